@@ -1,0 +1,2 @@
+// The game's entry point: everything of substance lives in the engine.
+int main() { return 0; }
