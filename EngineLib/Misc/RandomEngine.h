@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+// The engine's shared 32-bit Mersenne Twister. It starts from the generator's default seed 5489 and is never
+// reseeded, so its sequence is the same in every run.
+class RandomEngine {
+public:
+    static constexpr std::uint32_t kDefaultSeed = 5489u;
+
+    RandomEngine() : generator_(kDefaultSeed) {}
+
+    // The engine that particles, debris and RandomRange draw from.
+    static RandomEngine &Shared();
+
+    // One raw 32-bit output.
+    std::uint32_t Next() { return static_cast<std::uint32_t>(generator_()); }
+    // One output divided by 2^32: a float in [0, 1).
+    float Uniform();
+
+private:
+    std::mt19937 generator_;
+};
