@@ -1,0 +1,27 @@
+#include "EngineLib/Misc/FrameProfiler.h"
+
+#include "EngineLib/Misc/GameTime.h"
+#include "Platform/Clock.h"
+
+namespace FrameProfiler {
+
+std::vector<Section> Sections;
+
+void Mark(const std::string &label) {
+    if (FixedStepCount == 0) {
+        return;
+    }
+    const auto now = static_cast<std::int32_t>(platform::clock());
+    for (std::size_t i = 0; i < Sections.size(); ++i) {
+        if (Sections[i].name == label) {
+            const std::int32_t since = i == 0 ? FrameClock : Sections[i - 1].ticks;
+            Sections[i].seconds = static_cast<float>((now - since) * 0.001);
+            Sections[i].ticks = now;
+            return;
+        }
+    }
+    const std::int32_t since = Sections.empty() ? FrameClock : Sections.back().ticks;
+    Sections.push_back(Section{label, static_cast<float>((now - since) * 0.001), now});
+}
+
+} // namespace FrameProfiler
