@@ -1,0 +1,109 @@
+// The pooled allocator against glibc malloc/free on two replayed patterns of mixed sizes (16 to 4096 bytes):
+//  - scene load: many allocations, then all of them freed in allocation order;
+//  - spawn/despawn churn: a steady population where each step frees a random live object and allocates a new one.
+// Both allocators replay exactly the same sequence of requests.
+#include "EngineLib/Misc/MemoryPool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kPage = 0x10000;
+
+std::vector<std::int32_t> MixedSizes(std::size_t count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    // Mostly small objects and components, some larger records and buffers.
+    std::uniform_int_distribution<std::int32_t> small(16, 512);
+    std::uniform_int_distribution<std::int32_t> large(513, 4096);
+    std::uniform_int_distribution<int> pick(0, 3);
+    std::vector<std::int32_t> sizes(count);
+    for (std::int32_t &size : sizes) {
+        size = pick(random) == 0 ? large(random) : small(random);
+    }
+    return sizes;
+}
+
+// One churn step: which live slot dies and the size of the object that replaces it.
+struct ChurnStep {
+    std::size_t slot;
+    std::int32_t size;
+};
+
+std::vector<ChurnStep> ChurnSteps(std::size_t population, std::size_t steps) {
+    std::mt19937 random(77);
+    std::uniform_int_distribution<std::size_t> slot(0, population - 1);
+    const std::vector<std::int32_t> sizes = MixedSizes(steps, 78);
+    std::vector<ChurnStep> result(steps);
+    for (std::size_t i = 0; i < steps; ++i) {
+        result[i] = ChurnStep{slot(random), sizes[i]};
+    }
+    return result;
+}
+
+struct PoolAllocator {
+    static void Begin() { MemoryPool::AddPage(kPage); }
+    static void *Allocate(std::int32_t n) { return MemoryPool::Allocate(n); }
+    static void Free(void *p) { MemoryPool::Free(p); }
+    static void End() { MemoryPool::ReportLeaksAndRelease(); }
+};
+
+struct MallocAllocator {
+    static void Begin() {}
+    static void *Allocate(std::int32_t n) { return std::malloc(static_cast<std::size_t>(n)); }
+    static void Free(void *p) { std::free(p); }
+    static void End() {}
+};
+
+template <typename Allocator> void SceneLoad(benchmark::State &state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const std::vector<std::int32_t> sizes = MixedSizes(count, 1234);
+    std::vector<void *> blocks(count);
+    for (auto _ : state) {
+        Allocator::Begin();
+        for (std::size_t i = 0; i < count; ++i) {
+            blocks[i] = Allocator::Allocate(sizes[i]);
+        }
+        benchmark::DoNotOptimize(blocks.data());
+        for (void *block : blocks) {
+            Allocator::Free(block);
+        }
+        Allocator::End();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+
+template <typename Allocator> void SpawnChurn(benchmark::State &state) {
+    const auto population = static_cast<std::size_t>(state.range(0));
+    constexpr std::size_t kSteps = 4096;
+    const std::vector<std::int32_t> initial = MixedSizes(population, 99);
+    const std::vector<ChurnStep> steps = ChurnSteps(population, kSteps);
+    std::vector<void *> live(population);
+    Allocator::Begin();
+    for (std::size_t i = 0; i < population; ++i) {
+        live[i] = Allocator::Allocate(initial[i]);
+    }
+    for (auto _ : state) {
+        for (const ChurnStep &step : steps) {
+            Allocator::Free(live[step.slot]);
+            live[step.slot] = Allocator::Allocate(step.size);
+        }
+        benchmark::DoNotOptimize(live.data());
+    }
+    for (void *block : live) {
+        Allocator::Free(block);
+    }
+    Allocator::End();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kSteps));
+}
+
+} // namespace
+
+BENCHMARK(SceneLoad<PoolAllocator>)->Name("SceneLoad/MemoryPool")->Arg(256)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneLoad<MallocAllocator>)->Name("SceneLoad/malloc")->Arg(256)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpawnChurn<PoolAllocator>)->Name("SpawnChurn/MemoryPool")->Arg(256)->Arg(2048)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpawnChurn<MallocAllocator>)->Name("SpawnChurn/malloc")->Arg(256)->Arg(2048)->Unit(benchmark::kMicrosecond);
