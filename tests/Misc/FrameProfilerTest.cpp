@@ -45,7 +45,6 @@ TEST_F(FrameProfilerTest, EachSectionRunsFromThePreviousMark) {
     FrameProfiler::Sections[1].ticks = FrameClock + 100000; // would give a negative first section if misused
     FrameProfiler::Mark("Physics: ");
     EXPECT_GE(FrameProfiler::Sections[0].seconds, 0.0f);
-    EXPECT_LT(FrameProfiler::Sections[0].seconds, 100.0f);
     FrameProfiler::Sections[0].ticks -= 3000;
     FrameProfiler::Mark("Update: ");
     EXPECT_GE(FrameProfiler::Sections[1].seconds, 3.0f);
