@@ -14,6 +14,11 @@ public:
 
     constexpr bool operator==(const Color &) const = default;
 
+    // In place: (hue in degrees, saturation, value) in r, g, b become red, green, blue; alpha is untouched.
+    void HSVToRGB();
+    // (hue in degrees, saturation, value, alpha) of this colour.
+    Color RGBToHSV() const;
+
     // a when t <= 0, b when t >= 1, otherwise a + (b - a) t per channel.
     static constexpr Color Lerp(const Color &from, const Color &to, float t) {
         if (t <= 0.0f) {

@@ -20,6 +20,10 @@ public:
     constexpr float *operator[](int row) { return m[row]; }
     constexpr const float *operator[](int row) const { return m[row]; }
 
+    // Euler angles in degrees (x, y, z) of a rotation m = Rz(z) * Ry(y) * Rx(x). At y = +-90 degrees x and z turn
+    // about the same axis; the whole turn is then given to x and z is 0.
+    static Vector3D ToEuler(const Matrix3x3 &m);
+
     constexpr bool operator==(const Matrix3x3 &o) const {
         for (int r = 0; r < 3; ++r) {
             for (int c = 0; c < 3; ++c) {

@@ -2,6 +2,8 @@
 
 #include "EngineLib/Misc/Vector3D.h"
 
+class Matrix3x3;
+
 // 4x4 float matrix stored row by row (element [r][c] is float 4r + c). Points are column vectors multiplied on the
 // right (p' = M p), so the translation sits in [0][3], [1][3], [2][3]. Default-constructed matrices are the identity.
 class Matrix4x4 {
@@ -69,6 +71,29 @@ public:
         m[1][3] = t.y;
         m[2][3] = t.z;
     }
+
+    // Rotation about one axis by an angle in radians: 'x', 'y', or 'z' for any other letter.
+    static Matrix4x4 Rotation(float radians, char axis);
+    // Rz(z) * Ry(y) * Rx(x) of Euler angles in degrees (x applied first).
+    static Matrix4x4 FromEuler(const Vector3D &degrees);
+    // Rz(first) * Ry(second) * Rx(third), angles in degrees, in closed form.
+    static Matrix4x4 FromEulerAngles(float first, float second, float third);
+    // Euler angles in degrees of a rotation given as its 3x3 block (see Matrix3x3::ToEuler).
+    static Vector3D ToEuler(const Matrix3x3 &rotation);
+
+    // General inverse by cofactors; a matrix whose determinant is exactly 0 gives the identity.
+    void Inverse(Matrix4x4 &result) const;
+    Matrix4x4 Inverse() const;
+    // Inverse of a matrix made only of a rotation R and a translation t: R transposed, translation -(R^T t).
+    void InverseRigid(Matrix4x4 &result) const;
+    Matrix4x4 InverseRigid() const;
+
+    // Orthographic projection: x from [left, right] to [-1, 1], y from [bottom, top] to [1, -1] (down on screen),
+    // depth 0 at -near and 1 at -far.
+    static Matrix4x4 Orthographic(float left, float right, float bottom, float top, float nearPlane, float farPlane);
+    // World-to-camera matrix of a camera at position looking along forward; the camera looks along its own -z.
+    static Matrix4x4 ViewMatrix(const Vector3D &position, const Vector3D &forward, const Vector3D &up,
+                                const Vector3D &right);
 
     static constexpr Matrix4x4 Translation(const Vector3D &t) {
         Matrix4x4 result;

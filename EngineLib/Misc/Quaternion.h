@@ -24,4 +24,12 @@ public:
                 w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
     }
     constexpr Quaternion Conjugate() const { return {-x, -y, -z, w}; }
+
+    // Rotates a vector by this (unit) quaternion: q v q*.
+    Vector3D Rotate(const Vector3D &v) const;
+
+    // Spherical interpolation from q1 (t = 0) to q2 (t = 1) along the shorter arc; the result is normalised.
+    static Quaternion Slerp(const Quaternion &q1, const Quaternion &q2, float t);
+    // The rotation of Euler angles in degrees (x, y, z): qz * qy * qx, the same rotation as Matrix4x4::FromEuler.
+    static Quaternion FromEuler(const Vector3D &degrees);
 };

@@ -18,7 +18,15 @@ public:
     std::uint32_t Next() { return static_cast<std::uint32_t>(generator_()); }
     // One output divided by 2^32: a float in [0, 1).
     float Uniform();
+    // The uniform draw of one raw output.
+    static float ToUniform(std::uint32_t output);
 
 private:
     std::mt19937 generator_;
 };
+
+// A normally distributed value with mean (a + b) / 2 and standard deviation |b - a| / 3, clamped to the range;
+// a when the bounds lie within 1e-5 of each other. Draws from the shared engine.
+float RandomRange(float a, float b);
+// The same, drawing from the given engine.
+float RandomRange(RandomEngine &engine, float a, float b);

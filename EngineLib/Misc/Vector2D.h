@@ -33,6 +33,9 @@ public:
 
     constexpr float Dot(const Vector2D &o) const { return x * o.x + y * o.y; }
     float Length() const;
+
+    // Rotates in place by an angle in degrees, counter-clockwise for positive angles.
+    void Rotate(float degrees);
 };
 
 constexpr Vector2D operator*(float s, const Vector2D &v) {

@@ -48,6 +48,14 @@ public:
     constexpr float LengthSquared() const { return x * x + y * y + z * z; }
     float Length() const;
 
+    // Divides by the length in place; a vector of length 0 becomes (0, 0, 0).
+    void Normalize();
+    // A normalised copy, by the same rule.
+    Vector3D Normalized() const;
+
+    // A unit vector from three draws of platform::rand() (x, y, z in that order, each r / 32767 * 2 - 1).
+    static Vector3D RandomDirection();
+
     // (1 - t) a + t b per component; t is not clamped.
     static constexpr Vector3D Lerp(const Vector3D &a, const Vector3D &b, float t) {
         return {(1.0f - t) * a.x + t * b.x, (1.0f - t) * a.y + t * b.y, (1.0f - t) * a.z + t * b.z};

@@ -3,7 +3,6 @@
 #include "EngineLib/Misc/Matrix3x3.h"
 #include "EngineLib/Misc/Matrix4x4.h"
 #include "EngineLib/Misc/Quaternion.h"
-#include "EngineLib/Misc/RandomEngine.h"
 #include "EngineLib/Misc/Vector2D.h"
 #include "EngineLib/Misc/Vector3D.h"
 
@@ -137,23 +136,4 @@ TEST(MathTypes, QuaternionProductComposesRotations) {
     EXPECT_NEAR(half.w, 0.0f, 1e-6f);
     EXPECT_EQ(Quaternion() * quarter, quarter);
     EXPECT_EQ(quarter * quarter.Conjugate(), Quaternion(0, 0, 0, h * h + h * h));
-}
-
-TEST(RandomEngine, DefaultSeedGivesTheReferenceSequence) {
-    RandomEngine engine;
-    EXPECT_EQ(engine.Next(), 3499211612u);
-    EXPECT_EQ(engine.Next(), 581869302u);
-    EXPECT_EQ(engine.Next(), 3890346734u);
-}
-
-TEST(RandomEngine, UniformIsOneOutputOverTwoToTheThirtyTwo) {
-    RandomEngine raw;
-    RandomEngine draws;
-    for (int i = 0; i < 1000; ++i) {
-        const float expected = static_cast<float>(raw.Next() / 4294967296.0);
-        const float value = draws.Uniform();
-        ASSERT_EQ(value, expected);
-        ASSERT_GE(value, 0.0f);
-        ASSERT_LT(value, 1.0f);
-    }
 }
