@@ -1,0 +1,107 @@
+#include "EngineLib/Graphics/VulkanBuffer.h"
+
+#include "EngineLib/Graphics/VulkanUtil.h"
+
+#include <cstring>
+#include <iostream>
+#include <unordered_set>
+
+namespace {
+
+// Buffers created and not yet destroyed, so that a stale copy of a destroyed record cannot destroy twice.
+std::unordered_set<VkBuffer> &LiveBuffers() {
+    static std::unordered_set<VkBuffer> live;
+    return live;
+}
+
+} // namespace
+
+void VulkanBuffer::Create(VkBufferUsageFlags usage, uint64_t size) {
+    VkBufferCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    info.size = size;
+    info.usage = usage;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    if (vkCreateBuffer(VulkanUtil::Device, &info, nullptr, &buffer) != VK_SUCCESS) {
+        buffer = VK_NULL_HANDLE;
+        std::cout << "Failed to create buffer!" << std::endl;
+        return;
+    }
+    LiveBuffers().insert(buffer);
+    memory.category = VulkanMemoryUsage::Buffer;
+
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(VulkanUtil::Device, buffer, &requirements);
+    VkMemoryAllocateInfo allocInfo{};
+    allocInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    allocInfo.allocationSize = requirements.size;
+    allocInfo.memoryTypeIndex = VulkanUtil::FindMemoryType(
+        requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    VulkanUtil::AllocateMemory(allocInfo, memory);
+    vkBindBufferMemory(VulkanUtil::Device, buffer, memory.handle, 0);
+}
+
+VkResult VulkanBuffer::Map(uint64_t size, void **address) {
+    return vkMapMemory(VulkanUtil::Device, memory.handle, 0, size, 0, address);
+}
+
+void VulkanBuffer::Unmap() {
+    vkUnmapMemory(VulkanUtil::Device, memory.handle);
+}
+
+VkResult VulkanBuffer::Flush() {
+    VkMappedMemoryRange range{};
+    range.sType = VK_STRUCTURE_TYPE_MAPPED_MEMORY_RANGE;
+    range.memory = memory.handle;
+    range.offset = 0;
+    range.size = VK_WHOLE_SIZE;
+    return vkFlushMappedMemoryRanges(VulkanUtil::Device, 1, &range);
+}
+
+void VulkanBuffer::Destroy() {
+    if (buffer == VK_NULL_HANDLE) {
+        return;
+    }
+    if (LiveBuffers().erase(buffer) == 0) {
+        std::cout << "Destroying a GPU buffer that does not exist!" << std::endl;
+        // The memory of a stale record was freed with its buffer; FreeMemory refuses it as well.
+    } else {
+        vkDestroyBuffer(VulkanUtil::Device, buffer, nullptr);
+    }
+    VulkanUtil::FreeMemory(memory);
+    buffer = VK_NULL_HANDLE;
+}
+
+void VulkanBuffer::UploadIndices(const std::vector<uint32_t> &indices) {
+    const uint64_t size = indices.size() * sizeof(uint32_t);
+    if (size < sizeof(uint32_t)) {
+        return;
+    }
+    VulkanBuffer staging;
+    staging.Create(VK_BUFFER_USAGE_TRANSFER_SRC_BIT, size);
+    void *data = nullptr;
+    if (staging.Map(size, &data) == VK_SUCCESS) {
+        std::memcpy(data, indices.data(), size);
+        staging.Unmap();
+    }
+
+    Create(VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT, size);
+    if (staging.buffer == VK_NULL_HANDLE || buffer == VK_NULL_HANDLE) {
+        staging.Destroy();
+        return;
+    }
+
+    VkCommandBuffer commandBuffer = VulkanUtil::BeginSingleTimeCommands();
+    VkBufferCopy region{0, 0, size};
+    vkCmdCopyBuffer(commandBuffer, staging.buffer, buffer, 1, &region);
+    VulkanUtil::EndSingleTimeCommands(commandBuffer);
+
+    staging.Destroy();
+}
+
+void VulkanBuffer::DestroyReleased() {
+    for (VulkanBuffer &released : ReleasedBuffers) {
+        released.Destroy();
+    }
+    ReleasedBuffers.clear();
+}

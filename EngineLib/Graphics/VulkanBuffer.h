@@ -1,0 +1,33 @@
+#pragma once
+#include "EngineLib/Graphics/VulkanMemory.h"
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <vector>
+
+// A GPU buffer with its own host-visible, host-coherent memory, owned by value by its user.
+class VulkanBuffer {
+public:
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VulkanMemory memory;
+    // Host address of an owner that keeps the buffer mapped; the operations here neither set nor read it.
+    void *mapped = nullptr;
+
+    // Creates the buffer and binds fresh memory, counted as Buffer whatever category was set before.
+    void Create(VkBufferUsageFlags usage, uint64_t size);
+    VkResult Map(uint64_t size, void **address);
+    void Unmap();
+    VkResult Flush();
+    // Destroys the buffer and frees its memory; nothing for an empty record. A handle that is no longer a live
+    // buffer (a copy of a record destroyed already) is refused and the record cleared.
+    void Destroy();
+    // Fills this record as an index buffer through a staging copy; lists shorter than one index upload nothing.
+    void UploadIndices(const std::vector<uint32_t> &indices);
+
+    // Destroys every buffer handed to ReleasedBuffers and empties the list.
+    static void DestroyReleased();
+};
+
+// Buffers of destroyed render components, kept until the frames that may still use them are done.
+inline std::vector<VulkanBuffer> ReleasedBuffers;

@@ -1,0 +1,394 @@
+#include "EngineLib/Graphics/VulkanUtil.h"
+
+#include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <set>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace {
+
+// Handles of the allocations that are live, so that a stale copy of a freed record cannot free twice.
+std::unordered_set<VkDeviceMemory> &LiveAllocations() {
+    static std::unordered_set<VkDeviceMemory> live;
+    return live;
+}
+
+const char *UsageLabel(int32_t category) {
+    switch (static_cast<VulkanMemoryUsage>(category)) {
+    case VulkanMemoryUsage::Buffer:
+        return "Buffer Usage: ";
+    case VulkanMemoryUsage::Texture:
+        return "Texture Usage: ";
+    case VulkanMemoryUsage::Camera:
+        return "Camera Usage: ";
+    case VulkanMemoryUsage::Material:
+        return "Material Usage: ";
+    case VulkanMemoryUsage::Shadow:
+        return "Shadow Usage: ";
+    case VulkanMemoryUsage::Other:
+        return "Other Usage: ";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+uint32_t VulkanUtil::FindMemoryType(uint32_t typeBits, VkMemoryPropertyFlags properties) {
+    VkPhysicalDeviceMemoryProperties memoryProperties;
+    vkGetPhysicalDeviceMemoryProperties(PhysicalDevice, &memoryProperties);
+    for (uint32_t i = 0; i < memoryProperties.memoryTypeCount; ++i) {
+        if ((typeBits & (1u << i)) && (memoryProperties.memoryTypes[i].propertyFlags & properties) == properties) {
+            return i;
+        }
+    }
+    std::cout << "Failed to find suitable memory type!" << std::endl;
+    return 0;
+}
+
+void VulkanUtil::AllocateMemory(const VkMemoryAllocateInfo &info, VulkanMemory &memory) {
+    memory.size = info.allocationSize;
+    // Counted before the attempt: the report printed on failure includes the failed request.
+    MemoryUsageTable::Add(static_cast<int32_t>(memory.category), memory.size);
+    VkResult result = AllocateMemoryCall(Device, &info, nullptr, &memory.handle);
+    if (result != VK_SUCCESS) {
+        memory.handle = VK_NULL_HANDLE;
+        std::cout << "Failed to allocate buffer memory!" << std::endl;
+        PrintMemoryUsage();
+        switch (result) {
+        case VK_ERROR_OUT_OF_HOST_MEMORY:
+            throw std::runtime_error("Out of Host Memory");
+        case VK_ERROR_OUT_OF_DEVICE_MEMORY:
+            throw std::runtime_error("Out of Device Memory");
+        case VK_ERROR_OUT_OF_POOL_MEMORY:
+            throw std::runtime_error("Out of Pool Memory");
+        default:
+            throw std::runtime_error("Other error");
+        }
+    }
+    LiveAllocations().insert(memory.handle);
+}
+
+void VulkanUtil::FreeMemory(VulkanMemory &memory) {
+    if (memory.handle == VK_NULL_HANDLE) {
+        return;
+    }
+    if (LiveAllocations().erase(memory.handle) == 0) {
+        std::cout << "Freeing GPU memory that is not allocated!" << std::endl;
+    } else {
+        MemoryUsageTable::Remove(static_cast<int32_t>(memory.category), memory.size);
+        vkFreeMemory(Device, memory.handle, nullptr);
+    }
+    memory.handle = VK_NULL_HANDLE;
+    memory.size = 0;
+}
+
+void VulkanUtil::PrintMemoryUsage() {
+    uint64_t totalBytes = 0;
+    uint64_t totalAllocations = 0;
+    std::cout << std::right;
+    for (const auto &[category, entry] : MemoryUsageTable::Entries()) {
+        totalBytes += entry.bytes;
+        totalAllocations += entry.allocations;
+        const char *label = UsageLabel(category);
+        if (label == nullptr) {
+            continue;
+        }
+        std::cout << std::setw(20) << label << std::setw(20) << entry.bytes << std::setw(20)
+                  << ", Allocation: " << std::setw(5) << entry.allocations << std::endl;
+    }
+    std::cout << std::setw(20) << "Total Usage: " << std::setw(20) << totalBytes << std::setw(20)
+              << ", Total Allocation: " << std::setw(5) << totalAllocations << std::endl;
+}
+
+VkCommandBuffer VulkanUtil::BeginSingleTimeCommands() {
+    VkCommandBufferAllocateInfo allocInfo{};
+    allocInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    allocInfo.commandPool = CommandPool;
+    allocInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    allocInfo.commandBufferCount = 1;
+    VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
+    vkAllocateCommandBuffers(Device, &allocInfo, &commandBuffer);
+
+    VkCommandBufferBeginInfo beginInfo{};
+    beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(commandBuffer, &beginInfo);
+    return commandBuffer;
+}
+
+void VulkanUtil::EndSingleTimeCommands(VkCommandBuffer commandBuffer) {
+    vkEndCommandBuffer(commandBuffer);
+    VkSubmitInfo submitInfo{};
+    submitInfo.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submitInfo.commandBufferCount = 1;
+    submitInfo.pCommandBuffers = &commandBuffer;
+    vkQueueSubmit(GraphicsQueue, 1, &submitInfo, VK_NULL_HANDLE);
+    vkQueueWaitIdle(GraphicsQueue);
+    vkFreeCommandBuffers(Device, CommandPool, 1, &commandBuffer);
+}
+
+void VulkanUtil::CreateSemaphores(std::vector<VkSemaphore> &semaphores) {
+    semaphores.resize(VulkanCore::kMaxFramesInFlight);
+    VkSemaphoreCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
+    for (VkSemaphore &semaphore : semaphores) {
+        if (vkCreateSemaphore(Device, &info, nullptr, &semaphore) != VK_SUCCESS) {
+            semaphore = VK_NULL_HANDLE;
+            std::cout << "Failed to create semaphore!" << std::endl;
+        }
+    }
+}
+
+void VulkanUtil::CreateFences() {
+    VulkanCore::InFlightFences.resize(VulkanCore::kMaxFramesInFlight);
+    VkFenceCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+    info.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+    for (VkFence &fence : VulkanCore::InFlightFences) {
+        if (vkCreateFence(Device, &info, nullptr, &fence) != VK_SUCCESS) {
+            fence = VK_NULL_HANDLE;
+            std::cout << "Failed to create fence!" << std::endl;
+        }
+    }
+}
+
+QueueFamilyIndices VulkanUtil::FindQueueFamilies(const std::vector<VkQueueFamilyProperties> &families,
+                                                 const std::function<bool(uint32_t)> &canPresent) {
+    QueueFamilyIndices indices;
+    for (uint32_t i = 0; i < families.size(); ++i) {
+        if (families[i].queueCount > 0 && (families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT)) {
+            indices.graphicsFamily = i;
+        }
+        if (families[i].queueCount > 0 && canPresent(i)) {
+            indices.presentFamily = i;
+        }
+        if (indices.IsComplete()) {
+            break;
+        }
+    }
+    return indices;
+}
+
+std::vector<std::string> VulkanUtil::MissingExtensions(const std::vector<const char *> &required,
+                                                       const std::vector<VkExtensionProperties> &offered) {
+    std::set<std::string> missing(required.begin(), required.end());
+    for (const VkExtensionProperties &extension : offered) {
+        missing.erase(extension.extensionName);
+    }
+    return {missing.begin(), missing.end()};
+}
+
+bool VulkanUtil::CheckDeviceExtensionSupport(VkPhysicalDevice device) {
+    uint32_t count = 0;
+    vkEnumerateDeviceExtensionProperties(device, nullptr, &count, nullptr);
+    std::vector<VkExtensionProperties> offered(count);
+    vkEnumerateDeviceExtensionProperties(device, nullptr, &count, offered.data());
+    return MissingExtensions(VulkanCore::DeviceExtensions, offered).empty();
+}
+
+SwapChainSupportDetails VulkanUtil::QuerySwapChainSupport(VkPhysicalDevice device) {
+    SwapChainSupportDetails details;
+    vkGetPhysicalDeviceSurfaceCapabilitiesKHR(device, Surface, &details.capabilities);
+    uint32_t count = 0;
+    vkGetPhysicalDeviceSurfaceFormatsKHR(device, Surface, &count, nullptr);
+    details.formats.resize(count);
+    vkGetPhysicalDeviceSurfaceFormatsKHR(device, Surface, &count, details.formats.data());
+    count = 0;
+    vkGetPhysicalDeviceSurfacePresentModesKHR(device, Surface, &count, nullptr);
+    details.presentModes.resize(count);
+    vkGetPhysicalDeviceSurfacePresentModesKHR(device, Surface, &count, details.presentModes.data());
+    return details;
+}
+
+bool VulkanUtil::IsDeviceSuitable(VkPhysicalDevice device, QueueFamilyIndices &indices) {
+    uint32_t familyCount = 0;
+    vkGetPhysicalDeviceQueueFamilyProperties(device, &familyCount, nullptr);
+    std::vector<VkQueueFamilyProperties> families(familyCount);
+    vkGetPhysicalDeviceQueueFamilyProperties(device, &familyCount, families.data());
+
+    // Without a surface (the headless backend) frames go to offscreen images: the graphics family serves as the
+    // present family and no swap chain is needed.
+    const bool headless = Surface == VK_NULL_HANDLE;
+    indices = FindQueueFamilies(families, [&](uint32_t family) {
+        if (headless) {
+            return (families[family].queueFlags & VK_QUEUE_GRAPHICS_BIT) != 0;
+        }
+        VkBool32 supported = VK_FALSE;
+        vkGetPhysicalDeviceSurfaceSupportKHR(device, family, Surface, &supported);
+        return supported == VK_TRUE;
+    });
+
+    const bool extensionsSupported = CheckDeviceExtensionSupport(device);
+    bool swapChainAdequate = false;
+    if (extensionsSupported) {
+        if (headless) {
+            swapChainAdequate = true;
+        } else {
+            SwapChainSupportDetails support = QuerySwapChainSupport(device);
+            swapChainAdequate = !support.formats.empty() && !support.presentModes.empty();
+        }
+    }
+    VkPhysicalDeviceFeatures features;
+    vkGetPhysicalDeviceFeatures(device, &features);
+    return indices.IsComplete() && extensionsSupported && swapChainAdequate && features.samplerAnisotropy;
+}
+
+VkFormat VulkanUtil::FindSupportedFormat() {
+    for (VkFormat format : {VK_FORMAT_D32_SFLOAT, VK_FORMAT_D32_SFLOAT_S8_UINT, VK_FORMAT_D24_UNORM_S8_UINT}) {
+        VkFormatProperties properties;
+        vkGetPhysicalDeviceFormatProperties(PhysicalDevice, format, &properties);
+        if (properties.optimalTilingFeatures & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT) {
+            return format;
+        }
+    }
+    throw std::runtime_error("Failed to find supported format");
+}
+
+std::vector<char> VulkanUtil::ReadFile(const std::string &path) {
+    std::ifstream file(path, std::ios::ate | std::ios::binary);
+    if (!file.is_open()) {
+        std::cout << "Failed to open file!" << std::endl;
+        return {};
+    }
+    const std::streamoff size = file.tellg();
+    std::vector<char> bytes(size > 0 ? static_cast<size_t>(size) : 0, 0);
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+VkPipelineShaderStageCreateInfo VulkanUtil::CreateShaderModule(const std::string &path, VkShaderStageFlagBits stage) {
+    std::vector<char> code = ReadFile(path);
+    VkShaderModuleCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
+    // SPIR-V is a stream of 32-bit words: a file whose size is not a multiple of 4 is not a module.
+    VkShaderModule module = VK_NULL_HANDLE;
+    if (code.empty() || code.size() % 4 != 0) {
+        throw std::runtime_error("Failed to create shader module");
+    }
+    std::vector<uint32_t> words(code.size() / 4);
+    std::copy(code.begin(), code.end(), reinterpret_cast<char *>(words.data()));
+    info.codeSize = code.size();
+    info.pCode = words.data();
+    if (vkCreateShaderModule(Device, &info, nullptr, &module) != VK_SUCCESS) {
+        throw std::runtime_error("Failed to create shader module");
+    }
+    VkPipelineShaderStageCreateInfo stageInfo{};
+    stageInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
+    stageInfo.stage = stage;
+    stageInfo.module = module;
+    stageInfo.pName = "main";
+    return stageInfo;
+}
+
+void VulkanUtil::CreateImage(VkImage &image, VulkanMemory &memory, uint32_t width, uint32_t height, VkFormat format,
+                             VkImageUsageFlags usage, uint32_t mipLevels) {
+    VkImageCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = format;
+    info.extent = {width, height, 1};
+    info.mipLevels = mipLevels;
+    info.arrayLayers = 1;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = usage;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (vkCreateImage(Device, &info, nullptr, &image) != VK_SUCCESS) {
+        image = VK_NULL_HANDLE;
+        std::cout << "Failed to create image!" << std::endl;
+        return;
+    }
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(Device, image, &requirements);
+    VkMemoryAllocateInfo allocInfo{};
+    allocInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    allocInfo.allocationSize = requirements.size;
+    allocInfo.memoryTypeIndex = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    AllocateMemory(allocInfo, memory);
+    if (vkBindImageMemory(Device, image, memory.handle, 0) != VK_SUCCESS) {
+        std::cout << "Failed to bind memory to image!" << std::endl;
+    }
+}
+
+void VulkanUtil::CreateImageView(VkImageView &view, VkImage image, VkFormat format, VkImageAspectFlags aspect) {
+    VkImageViewCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    info.image = image;
+    info.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    info.format = format;
+    info.subresourceRange = {aspect, 0, 1, 0, 1};
+    if (vkCreateImageView(Device, &info, nullptr, &view) != VK_SUCCESS) {
+        view = VK_NULL_HANDLE;
+        std::cout << "Failed to create image view!" << std::endl;
+    }
+}
+
+VkAccessFlags VulkanUtil::SourceAccessMask(VkImageLayout oldLayout) {
+    switch (oldLayout) {
+    case VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL:
+        return VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    case VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL:
+        return VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
+        return VK_ACCESS_SHADER_READ_BIT;
+    case VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL:
+        return VK_ACCESS_TRANSFER_READ_BIT;
+    case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
+        return VK_ACCESS_TRANSFER_WRITE_BIT;
+    case VK_IMAGE_LAYOUT_PREINITIALIZED:
+        return VK_ACCESS_HOST_WRITE_BIT;
+    default:
+        return 0;
+    }
+}
+
+VkAccessFlags VulkanUtil::DestinationAccessMask(VkImageLayout newLayout) {
+    switch (newLayout) {
+    case VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL:
+        return VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    case VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL:
+        return VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
+        return VK_ACCESS_SHADER_READ_BIT;
+    case VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL:
+        return VK_ACCESS_TRANSFER_READ_BIT;
+    case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
+        return VK_ACCESS_TRANSFER_WRITE_BIT;
+    default:
+        return 0;
+    }
+}
+
+void VulkanUtil::TransitionImageLayout(VkImage image, VkImageLayout oldLayout, VkImageLayout newLayout,
+                                       const VkImageSubresourceRange &range, VkCommandBuffer commandBuffer,
+                                       VkPipelineStageFlags sourceStage, VkPipelineStageFlags destinationStage) {
+    const bool ownCommands = commandBuffer == VK_NULL_HANDLE;
+    if (ownCommands) {
+        commandBuffer = BeginSingleTimeCommands();
+    }
+    VkImageMemoryBarrier barrier{};
+    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    barrier.oldLayout = oldLayout;
+    barrier.newLayout = newLayout;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = image;
+    barrier.subresourceRange = range;
+    barrier.srcAccessMask = SourceAccessMask(oldLayout);
+    if (newLayout == VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL && barrier.srcAccessMask == 0) {
+        barrier.srcAccessMask = VK_ACCESS_HOST_WRITE_BIT | VK_ACCESS_TRANSFER_WRITE_BIT;
+    }
+    barrier.dstAccessMask = DestinationAccessMask(newLayout);
+    vkCmdPipelineBarrier(commandBuffer, sourceStage, destinationStage, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+    if (ownCommands) {
+        EndSingleTimeCommands(commandBuffer);
+    }
+}
