@@ -1,0 +1,32 @@
+// Message boxes: SDL's modal box on a display; standard error (and the headless capture) without one.
+#include "Platform/WindowSystem.h"
+#include <SDL.h>
+#include <cstdio>
+
+using namespace platform::detail;
+
+int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type) {
+    State &s = GetState();
+    platform::headless::MessageBoxRecord box{owner, text ? text : "", caption ? caption : "Error", type};
+    s.boxes.push_back(box);
+    if (s.boxObserver) {
+        s.boxObserver(box);
+    }
+    if (Current() == platform::Backend::Sdl) {
+        Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+        if ((type & 0xF0) == MB_ICONERROR) {
+            flags = SDL_MESSAGEBOX_ERROR;
+        } else if ((type & 0xF0) == MB_ICONWARNING) {
+            flags = SDL_MESSAGEBOX_WARNING;
+        }
+        // A hidden owner would keep the box out of sight, so hidden owners are not passed on.
+        WindowRecord *r = Find(owner);
+        SDL_Window *parent = (r && r->visible) ? r->sdl : nullptr;
+        if (SDL_ShowSimpleMessageBox(flags, box.caption.c_str(), box.text.c_str(), parent) == 0) {
+            return IDOK;
+        }
+    }
+    std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
+    std::fflush(stderr);
+    return IDOK;
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include "Platform/Backend.h"
+#include "Platform/Headless.h"
+#include "Platform/Shell.h"
+#include "Platform/Win32.h"
+#include "Platform/XInput.h"
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct _SDL_GameController;
+
+// Internal state shared by the window, input, pad and message-box calls of both backends.
+namespace platform::detail {
+
+struct WindowClass {
+    std::wstring name;
+    UINT style;
+    WNDPROC proc;
+};
+
+struct WindowRecord {
+    std::uintptr_t id = 0;
+    WNDPROC proc = nullptr;
+    UINT classStyle = 0;
+    std::string title;
+    DWORD style = 0;
+    RECT frame{}; // screen rectangle (headless); the SDL backend asks SDL
+    bool visible = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool destroying = false;
+    SDL_Window *sdl = nullptr;
+    bool vulkan = false;
+};
+
+struct State {
+    bool chosen = false;
+    Backend backend = Backend::Headless;
+    bool sdlVideo = false;
+
+    std::map<std::uintptr_t, WindowRecord> windows;
+    std::uintptr_t nextId = 1; // never reused, so a stale handle names nothing
+    std::vector<WindowClass> classes;
+    std::deque<MSG> queue;
+    std::array<BYTE, 256> keys{};
+    DWORD lastError = 0;
+
+    // headless
+    int screenWidth = 1600;
+    int screenHeight = 900;
+    POINT cursor{};
+    HWND focus = nullptr;
+    DWORD keyboardFailure = 0;
+    int cursorCounter = 0;
+
+    // pad
+    bool scriptedPadConnected = false;
+    XINPUT_GAMEPAD scriptedPad{};
+    bool sdlControllers = false;
+    bool sdlPadStarted = false;
+    _SDL_GameController *controller = nullptr;
+    XINPUT_GAMEPAD lastPad{};
+    DWORD packet = 0;
+    XINPUT_VIBRATION vibration{};
+    int vibrationCalls = 0;
+
+    std::vector<headless::MessageBoxRecord> boxes;
+    std::function<void(const headless::MessageBoxRecord &)> boxObserver;
+};
+
+State &GetState();
+// Chooses the backend on first use.
+Backend Current();
+
+inline HWND ToHandle(std::uintptr_t id) {
+    return reinterpret_cast<HWND>(id);
+}
+WindowRecord *Find(HWND window);
+HWND FindBySdl(SDL_Window *window);
+
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Sets a key's state byte; left and right modifier keys also set or clear their generic key.
+void SetKey(int vk, bool down);
+// The code a key message carries: Shift, Control and Alt keys by their generic code.
+int GenericKey(int vk);
+// Turns waiting SDL events into queued messages and key states (SDL backend only).
+void PumpSdlEvents();
+// Destroys every window without sending messages and empties the queue.
+void DropAllWindows();
+void ChangeFocus(HWND window);
+// Client-area origin of a window in screen coordinates.
+POINT ClientOrigin(const WindowRecord &record);
+
+} // namespace platform::detail

@@ -1,0 +1,136 @@
+// The pad calls over a virtual SDL game controller: no display and no device needed.
+#include "Platform/Headless.h"
+#include "Platform/XInput.h"
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace hl = platform::headless;
+
+struct Rumble {
+    int calls = 0;
+    Uint16 low = 0;
+    Uint16 high = 0;
+};
+Rumble gRumble;
+
+int OnRumble(void *, Uint16 low, Uint16 high) {
+    ++gRumble.calls;
+    gRumble.low = low;
+    gRumble.high = high;
+    return 0;
+}
+
+class SdlController : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hl::Reset();
+        hl::UseSdlControllers(true);
+        // Starts the controller subsystem before the device is attached, as the game does.
+        XINPUT_STATE state{};
+        XInputGetState(0, &state);
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Lumenwick test pad";
+        desc.Rumble = OnRumble;
+        index_ = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index_, 0) << SDL_GetError();
+        joystick_ = SDL_JoystickOpen(index_);
+        ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+        gRumble = {};
+    }
+    void TearDown() override {
+        if (joystick_) {
+            SDL_JoystickClose(joystick_);
+        }
+        hl::Reset(); // closes the controller the pad calls opened
+        if (index_ >= 0) {
+            SDL_JoystickDetachVirtual(index_);
+        }
+    }
+    XINPUT_GAMEPAD Read() {
+        XINPUT_STATE state{};
+        EXPECT_EQ(XInputGetState(0, &state), ERROR_SUCCESS);
+        return state.Gamepad;
+    }
+
+    int index_ = -1;
+    SDL_Joystick *joystick_ = nullptr;
+};
+
+TEST_F(SdlController, ButtonsBecomePadBits) {
+    struct Case {
+        SDL_GameControllerButton button;
+        WORD bit;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
+        {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
+        {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
+        {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
+        {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
+        {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
+        {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
+    };
+    EXPECT_EQ(Read().wButtons, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bit);
+        SDL_JoystickSetVirtualButton(joystick_, c.button, 1);
+        EXPECT_EQ(Read().wButtons, c.bit);
+        SDL_JoystickSetVirtualButton(joystick_, c.button, 0);
+        EXPECT_EQ(Read().wButtons, 0);
+    }
+}
+
+TEST_F(SdlController, SticksGrowUpwardAndTriggersSpanAByte) {
+    struct Case {
+        Sint16 sdlLeftY;
+        SHORT padLeftY;
+    };
+    for (Case c : {Case{-32768, 32767}, Case{32767, -32767}, Case{-16000, 16000}, Case{0, 0}}) {
+        SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, c.sdlLeftY);
+        EXPECT_EQ(Read().sThumbLY, c.padLeftY) << c.sdlLeftY;
+    }
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, 25000);
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_RIGHTX, -20000);
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_RIGHTY, -30000);
+    // Raw trigger values -32768..32767 read 0..32767 from SDL, then 0..255 on the pad.
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    XINPUT_GAMEPAD pad = Read();
+    EXPECT_EQ(pad.sThumbLX, 25000);
+    EXPECT_EQ(pad.sThumbRX, -20000);
+    EXPECT_EQ(pad.sThumbRY, 30000);
+    EXPECT_EQ(pad.bLeftTrigger, 255);
+    EXPECT_EQ(pad.bRightTrigger, 0);
+    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0); // half-way: 16384 of 32767
+    EXPECT_NEAR(Read().bRightTrigger, 128, 1);
+}
+
+TEST_F(SdlController, RumbleReachesTheControllerAndDetachingDisconnects) {
+    XINPUT_VIBRATION v{40000, 1000};
+    ASSERT_EQ(XInputSetState(0, &v), ERROR_SUCCESS);
+    EXPECT_EQ(gRumble.calls, 1);
+    EXPECT_EQ(gRumble.low, 40000);
+    EXPECT_EQ(gRumble.high, 1000);
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index_), 0);
+    index_ = -1;
+    XINPUT_STATE state{};
+    EXPECT_EQ(XInputGetState(0, &state), ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(XInputSetState(0, &v), ERROR_DEVICE_NOT_CONNECTED);
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The SDL backend on a real X server (Xvfb): windows, styles, key and mouse state from X input events.
+#include "Platform/Backend.h"
+#include "Platform/Win32.h"
+#include "tests/support/Desktop.h"
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+using testing_support::PumpUntil;
+using testing_support::RunCommand;
+
+std::vector<MSG> gSeen;
+
+LRESULT RecordingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    gSeen.push_back(MSG{w, m, wp, lp, 0, {}});
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+class SdlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.style = CS_DBLCLKS;
+            wc.lpfnWndProc = RecordingProc;
+            wc.lpszClassName = L"SdlWindowTest";
+            ASSERT_NE(RegisterClassExW(&wc), 0);
+            registered = true;
+        }
+        gSeen.clear();
+    }
+    void TearDown() override {
+        if (IsWindow(window_)) {
+            DestroyWindow(window_);
+        }
+    }
+    void OpenPopup() {
+        window_ = CreateWindowExA(0, "SdlWindowTest", "SdlWindowTest", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+        SetWindowLongPtrW(window_, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+        SetWindowPos(window_, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                     SWP_NOZORDER);
+        ShowWindow(window_, SW_SHOWMAXIMIZED);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == window_; })) << "the window never got the focus";
+    }
+    bool KeyDown(int vk) {
+        BYTE keys[256];
+        return GetKeyboardState(keys) && (keys[vk] & 0x80);
+    }
+
+    HWND window_ = nullptr;
+};
+
+TEST_F(SdlWindow, PopupCoversTheScreenAndCarriesAVulkanCapableSdlWindow) {
+    OpenPopup();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1600);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 900);
+    SDL_Window *sdl = platform::GetSdlWindow(window_);
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_VULKAN);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS);
+    RECT r{};
+    ASSERT_TRUE(PumpUntil([&] { return GetClientRect(window_, &r) && r.right == 1600 && r.bottom == 900; }));
+    // Back to a framed, resizable window.
+    SetWindowLongPtrW(window_, GWL_STYLE, WS_MAXIMIZE | WS_OVERLAPPEDWINDOW);
+    EXPECT_FALSE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+}
+
+TEST_F(SdlWindow, XKeyEventsBecomeKeyStatesAndMessages) {
+    OpenPopup();
+    gSeen.clear();
+    ASSERT_EQ(RunCommand("xdotool keydown a keydown Control_L keydown F7"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return KeyDown('A') && KeyDown(VK_LCONTROL) && KeyDown(VK_F7); }));
+    EXPECT_TRUE(KeyDown(VK_CONTROL));
+    ASSERT_EQ(RunCommand("xdotool keyup a keyup Control_L keyup F7"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !KeyDown('A') && !KeyDown(VK_CONTROL) && !KeyDown(VK_F7); }));
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    for (const MSG &m : gSeen) {
+        if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) {
+            keys.emplace_back(m.message, m.wParam);
+        }
+    }
+    const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_KEYDOWN, 'A'},      {WM_KEYDOWN, VK_CONTROL},
+                                                           {WM_KEYDOWN, VK_F7},    {WM_KEYUP, 'A'},
+                                                           {WM_KEYUP, VK_CONTROL}, {WM_KEYUP, VK_F7}};
+    EXPECT_EQ(keys, expected);
+}
+
+TEST_F(SdlWindow, MouseButtonsCursorAndWheel) {
+    OpenPopup();
+    gSeen.clear();
+    ASSERT_EQ(RunCommand("xdotool mousemove 300 200"), 0);
+    POINT p{};
+    ASSERT_TRUE(PumpUntil([&] { return GetCursorPos(&p) && p.x == 300 && p.y == 200; }));
+    ScreenToClient(window_, &p);
+    EXPECT_EQ(p.x, 300);
+    EXPECT_EQ(p.y, 200);
+    ASSERT_EQ(RunCommand("xdotool mousedown 3"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return KeyDown(VK_RBUTTON); }));
+    ASSERT_EQ(RunCommand("xdotool mouseup 3 click 4"), 0);
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const MSG &m : gSeen) {
+            if (m.message == WM_MOUSEWHEEL) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_FALSE(KeyDown(VK_RBUTTON));
+    bool sawDown = false;
+    for (const MSG &m : gSeen) {
+        if (m.message == WM_RBUTTONDOWN) {
+            sawDown = true;
+            EXPECT_EQ(LOWORD(m.lParam), 300);
+            EXPECT_EQ(HIWORD(m.lParam), 200);
+        }
+        if (m.message == WM_MOUSEWHEEL) {
+            EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(m.wParam), 120); // button 4 is one step away from the user
+        }
+    }
+    EXPECT_TRUE(sawDown);
+}
+
+} // namespace
