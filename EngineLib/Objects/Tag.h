@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+
+// A tag: its name and the one-bit mask the tag registry gives that name. Tags group scene objects and double as
+// collision layers. A new tag is "NoCollision", which the registry holds from start-up with the mask 2.
+class Tag {
+public:
+    static constexpr std::uint64_t kNoCollisionId = 2;
+
+    Tag() = default;
+    Tag(std::string tagName, std::uint64_t tagId) : name(std::move(tagName)), id(tagId) {}
+
+    bool operator==(const Tag &) const = default;
+
+    std::string name = "NoCollision";
+    std::uint64_t id = kNoCollisionId;
+};
