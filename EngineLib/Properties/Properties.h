@@ -1,9 +1,9 @@
 #pragma once
-// Reflection: per-class property tables, set by path and enumeration.
+// Reflection: per-class property tables, setting by path and enumeration.
 //
 // Declaring a reflected class
 // ---------------------------
-// In the class body, first line (like any access specifier it leaves the members after it private):
+// In the class body, as its first line (like an access specifier, it leaves the members after it private):
 //
 //     class ParticleSystem : public Component {
 //         PROPERTY_CLASS(ParticleSystem);
@@ -11,39 +11,62 @@
 //         ...
 //     };
 //
-// In the class's .cpp file, one line per entry in the order the properties are listed and written:
+// In the class's .cpp file, one line per entry, in the order the properties are listed and written to files:
 //
+//     // clang-format off
 //     PROPERTY_TABLE(ParticleSystem,
-//         PROPERTY_BASE(Component),                              // base class entry: first, only when the base
-//                                                                // class is reflected ("ParticleSystem/Component/...")
-//         PROPERTY(maxParticles),                                // single value: int, float, Vector3D, Color, ...
-//         PROPERTY(homingTarget).Text("Name of object to home to"),  // editor label or tool-tip
-//         PROPERTY(playing).Flags(property::flags::kNotListed),  // 0x01 kSetRefused, 0x02 kNotListed, 0x04 kHidden,
-//                                                                // 0x08 kSizeRecord, 0x10 kDiffersFromPrefab; OR them
-//         PROPERTY_AS(uid_, AssetID),                            // member published as a value record of the same
-//                                                                // bytes (uint64_t as AssetID, an enum as its record)
-//         PROPERTY(prefabNames_),                                // std::vector<T> of a value type T: "name[]",
-//         "name[i]" PROPERTY(buttonNameArray_),                            // std::array<std::string, 4>: fixed size,
-//         always 4 PROPERTY(speedInterpolation),                          // std::vector<R>, R a reflected record:
-//         "name[i]/..." PROPERTY_GROUP("$Emission",                            // "$" group, built on first use; groups
-//         nest
+//         PROPERTY_BASE(Component),
+//         PROPERTY(maxParticles),
+//         PROPERTY(homingTarget).Text("Name of object to home to"),
+//         PROPERTY(playing).Flags(property::flags::kNotListed),
+//         PROPERTY(uid_).Flags(property::flags::kHidden | property::flags::kSetRefused),
+//         PROPERTY_AS(ownerUid_, AssetID),
+//         PROPERTY(prefabNames_),
+//         PROPERTY(buttonNameArray_),
+//         PROPERTY(speedInterpolation),
+//         PROPERTY_GROUP("$Emission",
 //             PROPERTY(spawnInterval),
-//             PROPERTY_GROUP("$Non Uniform", PROPERTY(sizeX), PROPERTY(sizeY))),
-//         PROPERTY_ROUTINE("movableAsset", &Collider::AccessMovableAsset));  // own routine, given the whole object
+//             PROPERTY_GROUP("$Non Uniform",
+//                 PROPERTY(sizeX),
+//                 PROPERTY(sizeY))),
+//         PROPERTY_ROUTINE("movableAsset", &Collider::AccessMovableAsset));
+//     // clang-format on
 //
-// The member's declared type picks the routine and the value alternative; a type that is not one of them fails to
-// compile with a message. Members are named as declared; a leading "m_" is dropped from the property name.
-// Record types (vectors of records) are declared the same way and derive from property::base alone:
+// The entries:
+// - PROPERTY_BASE(Base): the reflected base class; always the first entry, and only when the base class is
+//   reflected. Its path element is the base table's name ("ParticleSystem/Component/isEnabled").
+// - PROPERTY(member): the member's declared type picks the routine and the value alternative:
+//   - a value alternative (int, bool, float, std::string, Vector3D, Color, Tag, AssetID, ...): a single value;
+//   - std::vector<T> or std::array<T, N> of a value alternative: a container, paths "name[]" (size) and "name[i]";
+//     std::array (the fixed array of four strings) always reports its N elements and ignores resizing;
+//   - std::vector<R> of a record R derived from property::base: paths "name[i]/member" through R's own table;
+//   - a single record R: paths "name/member".
+//   Any other type fails to compile with a message. A leading "m_" is dropped from the property name.
+// - PROPERTY_AS(member, T): the member published as the value record T of the same bytes (a uid held as
+//   std::uint64_t published as AssetID, an enumeration as SoundType); also for a vector of such members.
+// - PROPERTY_GROUP("$Name", entries...): a "$" category group; its table is built on first use; groups nest.
+// - PROPERTY_ROUTINE("name", routine): a routine of the class's own, `bool(void* object, T* value, bool get,
+//   std::uint64_t index)` or `property::table_ref(void* object, std::uint64_t index)`, given the whole object.
+// - .Text("...") adds the editor label or tool-tip; .Flags(...) sets the flags (OR them):
+//   0x01 kSetRefused, 0x02 kNotListed, 0x04 kHidden, 0x08 kSizeRecord, 0x10 kDiffersFromPrefab.
 //
-//     struct SoundInstance : property::base { PROPERTY_CLASS(SoundPlayer::SoundInstance); public: float delay; ... };
-//     PROPERTY_TABLE(SoundPlayer::SoundInstance, PROPERTY(delay), ...);   // table name "SoundPlayer::SoundInstance"
+// The table's name is the first argument of PROPERTY_TABLE as written: "ParticleSystem" (write the macro in the
+// class's own namespace, unqualified). Record types are declared the same way and derive from property::base
+// alone; a nested class keeps its enclosing class in the name:
+//
+//     struct SoundInstance : property::base {   // inside class SoundPlayer
+//         PROPERTY_CLASS(SoundInstance);
+//     public:
+//         float delay = 0.0f;
+//     };
+//     PROPERTY_TABLE(SoundPlayer::SoundInstance, PROPERTY(delay));   // table "SoundPlayer::SoundInstance"
 //
 // A class with no properties of its own leaves PROPERTY_CLASS out and so publishes its base class's table.
 //
-// Building: every PROPERTY_TABLE registers its table; the table (with its base tables, first-use built, and all of
-// its "$" groups) is built during static initialisation, before main. Two entries of one table whose names hash
-// alike stop the program there with the assertion "pPair->second != U.m_NameHash". property::BuildAllTables()
-// runs the same pass again at a point of the caller's choosing.
+// Building: every PROPERTY_TABLE registers its table, and the registration builds it (its base tables first, on
+// first use) and every "$" group below it during static initialisation, before main. Two entries of one table
+// whose names hash alike stop the program there with the assertion "pPair->second != U.m_NameHash".
+// property::BuildAllTables() runs the same pass again at a point of the caller's choosing.
 
 #include "EngineLib/Properties/HashName.h"
 #include "EngineLib/Properties/PropertyAssert.h"
