@@ -1,5 +1,7 @@
 #include "Platform/VulkanSurface.h"
 
+#include "Platform/Backend.h"
+
 #include <SDL.h>
 #include <SDL_vulkan.h>
 
@@ -10,49 +12,51 @@ namespace {
 constexpr uint32_t kDefaultWidth = 1600;
 constexpr uint32_t kDefaultHeight = 900;
 
-SDL_Window *MainWindow() {
-    return nullptr;
-}
-
 } // namespace
 
-bool HasVulkanWindow() {
-    SDL_Window *window = MainWindow();
-    return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_VULKAN) != 0;
+bool HasVulkanWindow(HWND window) {
+    return window != nullptr && GetSdlWindow(window) != nullptr;
 }
 
-std::vector<std::string> GetVulkanInstanceExtensions() {
-    if (!HasVulkanWindow()) {
+std::vector<std::string> GetVulkanInstanceExtensions(HWND window) {
+    SDL_Window *sdl = window != nullptr ? GetSdlWindow(window) : nullptr;
+    if (sdl == nullptr) {
         return {};
     }
     unsigned int count = 0;
-    if (!SDL_Vulkan_GetInstanceExtensions(MainWindow(), &count, nullptr)) {
+    if (!SDL_Vulkan_GetInstanceExtensions(sdl, &count, nullptr)) {
         return {};
     }
     std::vector<const char *> names(count);
-    if (!SDL_Vulkan_GetInstanceExtensions(MainWindow(), &count, names.data())) {
+    if (!SDL_Vulkan_GetInstanceExtensions(sdl, &count, names.data())) {
         return {};
     }
     return {names.begin(), names.begin() + count};
 }
 
-bool CreateVulkanSurface(VkInstance instance, VkSurfaceKHR *surface) {
-    if (!HasVulkanWindow()) {
-        return false;
-    }
-    return SDL_Vulkan_CreateSurface(MainWindow(), instance, surface) == SDL_TRUE;
+bool CreateVulkanSurface(HWND window, VkInstance instance, VkSurfaceKHR *surface) {
+    SDL_Window *sdl = window != nullptr ? GetSdlWindow(window) : nullptr;
+    return sdl != nullptr && SDL_Vulkan_CreateSurface(sdl, instance, surface) == SDL_TRUE;
 }
 
-void GetVulkanDrawableSize(uint32_t *width, uint32_t *height) {
+void GetVulkanDrawableSize(HWND window, uint32_t *width, uint32_t *height) {
     *width = kDefaultWidth;
     *height = kDefaultHeight;
-    SDL_Window *window = MainWindow();
     if (window == nullptr) {
         return;
     }
     int w = 0;
     int h = 0;
-    SDL_Vulkan_GetDrawableSize(window, &w, &h);
+    if (SDL_Window *sdl = GetSdlWindow(window)) {
+        SDL_Vulkan_GetDrawableSize(sdl, &w, &h);
+    } else {
+        RECT client{};
+        if (!GetClientRect(window, &client)) {
+            return;
+        }
+        w = client.right - client.left;
+        h = client.bottom - client.top;
+    }
     *width = static_cast<uint32_t>(w > 0 ? w : 0);
     *height = static_cast<uint32_t>(h > 0 ? h : 0);
 }

@@ -1,24 +1,27 @@
 #pragma once
+#include "Platform/Win32.h"
+
 #include <vulkan/vulkan.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The window system's part of the renderer's start-up: instance extensions and the presentation surface of the main
-// window. With the headless backend there is no window to present to, and the renderer draws offscreen.
+// The window system's part of the renderer's start-up: instance extensions and the presentation surface of a
+// window. A headless window (or none) has no surface, and the renderer draws offscreen instead.
 namespace platform {
 
-// True when the main window can carry a Vulkan surface.
-bool HasVulkanWindow();
+// True when the window is an SDL window made with Vulkan support.
+bool HasVulkanWindow(HWND window);
 
-// The instance extensions a surface on the main window needs; empty without such a window.
-std::vector<std::string> GetVulkanInstanceExtensions();
+// The instance extensions a surface on the window needs; empty when it cannot carry one.
+std::vector<std::string> GetVulkanInstanceExtensions(HWND window);
 
-// Creates the surface on the main window; false when there is no window or the window system refuses.
-bool CreateVulkanSurface(VkInstance instance, VkSurfaceKHR *surface);
+// Creates the surface on the window; false when it cannot carry one or the window system refuses.
+bool CreateVulkanSurface(HWND window, VkInstance instance, VkSurfaceKHR *surface);
 
-// The size in pixels of the main window's drawable area; the start-up size of the screen when there is no window.
-void GetVulkanDrawableSize(uint32_t *width, uint32_t *height);
+// The size in pixels of the window's drawable area: the client area of a headless window, 1600 x 900 when there is
+// no window at all.
+void GetVulkanDrawableSize(HWND window, uint32_t *width, uint32_t *height);
 
 } // namespace platform

@@ -16,6 +16,11 @@
 
 namespace {
 
+// The window the frames are for; none until the game's window exists.
+HWND MainWindow() {
+    return nullptr;
+}
+
 const char *const kRule = "======================================================";
 
 // A failure the renderer cannot carry on from: the report goes to standard error and the process ends.
@@ -187,7 +192,7 @@ void CreateInstance() {
 
     // The surface extension is always enabled: the swap-chain device extension depends on it, also headless.
     std::vector<std::string> names = {VK_KHR_SURFACE_EXTENSION_NAME};
-    for (const std::string &name : platform::GetVulkanInstanceExtensions()) {
+    for (const std::string &name : platform::GetVulkanInstanceExtensions(MainWindow())) {
         if (std::find(names.begin(), names.end(), name) == names.end()) {
             names.push_back(name);
         }
@@ -344,8 +349,8 @@ bool VulkanCore::Init() {
     CreateInstance();
 
     // 2. Surface on the main window; none with the headless backend.
-    if (platform::HasVulkanWindow()) {
-        if (!platform::CreateVulkanSurface(Instance, &Surface)) {
+    if (platform::HasVulkanWindow(MainWindow())) {
+        if (!platform::CreateVulkanSurface(MainWindow(), Instance, &Surface)) {
             VULKAN_CRITICAL("Failed to create Win32 Surface!");
         }
     }
@@ -501,7 +506,7 @@ void VulkanCore::CreateSwapChain() {
     if (Headless()) {
         uint32_t width = 0;
         uint32_t height = 0;
-        platform::GetVulkanDrawableSize(&width, &height);
+        platform::GetVulkanDrawableSize(MainWindow(), &width, &height);
         SwapChainExtent = {width, height};
         if (width == 0 || height == 0) {
             return;
@@ -520,7 +525,7 @@ void VulkanCore::CreateSwapChain() {
     SwapChainSupportDetails support = VulkanUtil::QuerySwapChainSupport(PhysicalDevice);
     uint32_t windowWidth = 0;
     uint32_t windowHeight = 0;
-    platform::GetVulkanDrawableSize(&windowWidth, &windowHeight);
+    platform::GetVulkanDrawableSize(MainWindow(), &windowWidth, &windowHeight);
     const VkExtent2D extent = ChooseExtent(support.capabilities, windowWidth, windowHeight);
     SwapChainExtent = extent;
     // A minimised window can report an empty surface: there is nothing to build until it has an area again.
