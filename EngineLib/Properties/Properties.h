@@ -62,6 +62,8 @@
 //     PROPERTY_TABLE(SoundPlayer::SoundInstance, PROPERTY(delay));   // table "SoundPlayer::SoundInstance"
 //
 // A class with no properties of its own leaves PROPERTY_CLASS out and so publishes its base class's table.
+// PROPERTY_CLASS also declares X::PropertyTable() (the table itself) and X::GetBaseTable(object), which gives
+// {object, X's table, valid}.
 //
 // Building: every PROPERTY_TABLE registers its table, and the registration builds it (its base tables first, on
 // first use) and every "$" group below it during static initialisation, before main. Two entries of one table
@@ -90,6 +92,9 @@
 public:                                                                                                                \
     static const ::property::table &PropertyTable();                                                                   \
     const ::property::table &GetPropertyTable() const override;                                                        \
+    /* {object, this class's table, valid}: the object seen through this class's table. */                             \
+    [[maybe_unused]] static ::property::table_ref GetBaseTable(void *object,                                           \
+                                                               std::uint64_t index = ::property::kNoIndex);            \
                                                                                                                        \
 private:                                                                                                               \
     static_assert(true, "")
@@ -97,6 +102,9 @@ private:                                                                        
 #define PROPERTY_TABLE(Class, ...)                                                                                     \
     const ::property::table &Class::GetPropertyTable() const {                                                         \
         return PropertyTable();                                                                                        \
+    }                                                                                                                  \
+    ::property::table_ref Class::GetBaseTable(void *object, std::uint64_t) {                                           \
+        return ::property::MakeTableRef(object, PropertyTable());                                                      \
     }                                                                                                                  \
     const ::property::table &Class::PropertyTable() {                                                                  \
         using Self = Class;                                                                                            \

@@ -100,6 +100,13 @@ TEST(PropertyTable, BaseEntryIsFoundByTheBaseTableNameOneLevelDown) {
     EXPECT_EQ(table::Find(leaf, "ChainMiddle"), &leaf.m_Access[0]);
     EXPECT_EQ(table::Find(leaf, "TestBase"), nullptr);
 
+    // Every reflected class offers its table as a nested view of an object.
+    ChainMiddle viewed;
+    const property::table_ref ref = ChainMiddle::GetBaseTable(&viewed);
+    EXPECT_TRUE(ref.valid);
+    EXPECT_EQ(ref.object, &viewed);
+    EXPECT_EQ(ref.table, &middle);
+
     // The chain reaches the grand-base's member.
     ChainLeaf object;
     EXPECT_TRUE(object.SetByPath("ChainLeaf/ChainMiddle/TestBase/isEnabled", property::value(false)));
