@@ -1,0 +1,142 @@
+// The critical-error report, run in child processes: it ends the process.
+#include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/SaveFolder.h"
+#include "Platform/Headless.h"
+#include "tests/support/TempDir.h"
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+namespace hl = platform::headless;
+using testing_support::ReadFileBytes;
+
+class ErrorLogReport : public ::testing::Test {
+protected:
+    // The child processes are new runs of this test program: they find the parent's folder in the environment.
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (const char *inherited = std::getenv("LUMENWICK_ERRORLOG_TEST_DIR")) {
+            root_ = inherited;
+        } else {
+            dir_.emplace();
+            root_ = dir_->Path().string();
+            setenv("LUMENWICK_ERRORLOG_TEST_DIR", root_.c_str(), 1);
+        }
+        documents_ = root_ + "/Documents";
+        setenv("XDG_DOCUMENTS_DIR", documents_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("XDG_DOCUMENTS_DIR");
+        unsetenv("LUMENWICK_ERRORLOG_TEST_DIR");
+    }
+
+    // What a child does before its critical check: the save folder, the headless platform, and a copy of every
+    // message box's text in a file (the process ends right after the box).
+    static void PrepareChild(const std::string &boxFile) {
+        SaveFolder::Create();
+        hl::Reset();
+        hl::SetMessageBoxObserver([boxFile](const hl::MessageBoxRecord &box) {
+            std::ofstream out(boxFile, std::ios::binary);
+            out << box.text << '\x1F' << box.caption << '\x1F' << box.type;
+        });
+    }
+    std::string LogFile() const { return documents_ + "/Tolvanes/ErrorLog.txt"; }
+    std::string LogEnginePath() const { return documents_ + "\\Tolvanes\\ErrorLog.txt"; }
+
+    std::optional<testing_support::TempDir> dir_;
+    std::string root_;
+    std::string documents_;
+};
+
+TEST_F(ErrorLogReport, WritesTheEightLineReportShowsTheBoxAndExitsWithAFailure) {
+    const std::string boxFile = root_ + "/box.txt";
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            ErrorLog::CriticalAssert(false, "User pressed f12", L"true == false", L"/src/EngineLib/Misc/Debug.cpp", 51);
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "true == false was false\\.");
+    EXPECT_EQ(ReadFileBytes(LogFile()), "Critical error evaluating (expression evaluated to false): \r\n"
+                                        "true == false\r\n"
+                                        "\r\n"
+                                        "The event occured at \r\n"
+                                        "/src/EngineLib/Misc/Debug.cpp\r\n"
+                                        "at line 51\r\n"
+                                        "\r\n"
+                                        "Additional information provided: User pressed f12.\r\n");
+    EXPECT_EQ(ReadFileBytes(boxFile),
+              "true == false was false.\nUser pressed f12\nError log created at: " + LogEnginePath() +
+                  "\x1F"
+                  "Error\x1F" +
+                  std::to_string(MB_ICONERROR | MB_TASKMODAL));
+}
+
+TEST_F(ErrorLogReport, WithoutAMessageTheLastLineHasNoLineEndAndASecondReportReplacesTheFirst) {
+    const std::string boxFile = root_ + "/box.txt";
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            ErrorLog::CriticalAssert(0, "first", L"a", L"first.cpp", 1);
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    ASSERT_NE(ReadFileBytes(LogFile()).find("first."), std::string::npos);
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            ErrorLog::CriticalAssert(0, nullptr, L"ifile.is_open()", L"RawFolderLoader.cpp", -1);
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    EXPECT_EQ(ReadFileBytes(LogFile()), "Critical error evaluating (expression evaluated to false): \r\n"
+                                        "ifile.is_open()\r\n"
+                                        "\r\n"
+                                        "The event occured at \r\n"
+                                        "RawFolderLoader.cpp\r\n"
+                                        "at line 4294967295\r\n"
+                                        "\r\n"
+                                        "No additional information provided.");
+    EXPECT_EQ(ReadFileBytes(boxFile), "ifile.is_open() was false.\n\nError log created at: " + LogEnginePath() +
+                                          "\x1F"
+                                          "Error\x1F" +
+                                          std::to_string(MB_ICONERROR | MB_TASKMODAL));
+}
+
+TEST_F(ErrorLogReport, NonAsciiTextIsWrittenAsUtf8AndTooLongATextIsLeftOut) {
+    const std::string boxFile = root_ + "/box.txt";
+    const std::wstring longPath(300, L'x');
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            ErrorLog::CriticalAssert(0, "m", L"caf\u00E9 != 0", longPath.c_str(), 7);
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    EXPECT_EQ(ReadFileBytes(LogFile()), "Critical error evaluating (expression evaluated to false): \r\n"
+                                        "caf\xC3\xA9 != 0\r\n"
+                                        "\r\n"
+                                        "The event occured at \r\n"
+                                        "\r\n"
+                                        "at line 7\r\n"
+                                        "\r\n"
+                                        "Additional information provided: m.\r\n");
+}
+
+TEST_F(ErrorLogReport, HoldingConditionDoesNothing) {
+    hl::Reset();
+    ErrorLog::CriticalAssert(1, "never", L"x", TOLVA_WFILE, __LINE__);
+    EXPECT_TRUE(hl::CapturedMessageBoxes().empty());
+    EXPECT_FALSE(std::ifstream(LogFile()).good());
+}
+
+TEST_F(ErrorLogReport, BoxTextGoesToStandardErrorWithoutADisplay) {
+    EXPECT_EXIT(
+        {
+            SaveFolder::Create();
+            hl::Reset();
+            ErrorLog::ShowAndExit("x > 0", "bad x");
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "Error: x > 0 was false\\.\nbad x\nError log created at: .*");
+}
+
+} // namespace
