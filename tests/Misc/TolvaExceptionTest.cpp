@@ -5,14 +5,18 @@
 TEST(TolvaException, EveryCodeCarriesItsName) {
     struct Case {
         int code;
-        const char* name;
+        const char *name;
     };
-    const Case cases[] = {{0, "GRAPHICS_BAD_TEXTURE"},      {1, "EDITOR_NULLPTR_EXCEPTION"},
-                          {2, "VIEWPORT_DIMENSIONS_ZERO"},  {3, ""},
-                          {4, "NULLPTR_EXCEPTION"},         {5, "EXCEED_GRAPHICS_RESOURCES"},
-                          {6, "CORRUPTED SCENE"},           {7, ""},
+    const Case cases[] = {{0, "GRAPHICS_BAD_TEXTURE"},
+                          {1, "EDITOR_NULLPTR_EXCEPTION"},
+                          {2, "VIEWPORT_DIMENSIONS_ZERO"},
+                          {3, ""},
+                          {4, "NULLPTR_EXCEPTION"},
+                          {5, "EXCEED_GRAPHICS_RESOURCES"},
+                          {6, "CORRUPTED SCENE"},
+                          {7, ""},
                           {-1, ""}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const TolvaException e(c.code, "what happened");
         EXPECT_EQ(e.type, c.code);
         EXPECT_EQ(e.typeName, c.name) << c.code;
@@ -23,7 +27,7 @@ TEST(TolvaException, EveryCodeCarriesItsName) {
 TEST(TolvaException, ShortFormIsAMissingObjectAndSurvivesACopyThroughThrow) {
     try {
         throw TolvaException(std::string("No component found"));
-    } catch (const TolvaException& caught) {
+    } catch (const TolvaException &caught) {
         const TolvaException copy = caught;
         EXPECT_EQ(copy.type, 4);
         EXPECT_EQ(copy.typeName, "NULLPTR_EXCEPTION");
