@@ -1,2 +1,6 @@
+#include "EngineLib/Misc/SystemStartup.h"
+
 // The game's entry point: everything of substance lives in the engine.
-int main() { return 0; }
+int main() {
+    return WinMain(GetModuleHandleW(nullptr), nullptr, nullptr, SW_SHOWDEFAULT);
+}

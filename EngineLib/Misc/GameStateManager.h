@@ -1,5 +1,6 @@
 #pragma once
 #include "EngineLib/Misc/GameState.h"
+#include "Platform/Win32.h"
 #include <cstdint>
 #include <vector>
 
@@ -17,4 +18,23 @@ public:
     static std::int32_t CurrentState;
     static std::int32_t PreviousState;
     static std::int32_t NextState;
+
+    // The last message the pump fetched (zeroed at start-up) and the accelerator table it translates with.
+    static MSG LastMessage;
+    static HACCEL Accelerators;
+
+    // Runs the state loop until the quit request: each turn loads (unless restarting) and initialises the current
+    // state, runs passes while no change is requested, then frees it and unloads it (unless restarting).
+    static void Run();
+    // One pass: the current state's update and draw, the frame clock, then the message pump.
+    static void RunPass();
+    // The frame clock at the end of a pass: the time since the last pass (now in milliseconds) becomes DeltaTime.
+    static void EndPass(std::int32_t now);
+    // DeltaTime becomes the elapsed seconds; the accumulator gathers them and FixedStepCount counts the whole
+    // fixed steps they make up, unless time stands still.
+    static void AdvanceClock(float elapsedSeconds);
+    // Hands every waiting message to the window procedure.
+    static void PumpMessages();
+    // The row of a state number; null when the table has none.
+    static const GameState *Row(std::int32_t state);
 };

@@ -1,0 +1,5 @@
+#include "EngineLib/AI/WaypointGraph.h"
+
+WaypointGraph *CurrentWaypointGraph = nullptr;
+
+void WaypointGraph::HideNodeLabels() {}

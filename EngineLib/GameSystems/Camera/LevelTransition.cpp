@@ -1,0 +1,3 @@
+#include "EngineLib/GameSystems/Camera/LevelTransition.h"
+
+void LevelTransition::OnFixedUpdate() {}

@@ -1,0 +1,3 @@
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+
+GameObject *PlayerObject = nullptr;

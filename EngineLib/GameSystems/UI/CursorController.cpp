@@ -1,0 +1,3 @@
+#include "EngineLib/GameSystems/UI/CursorController.h"
+
+void CursorController::UpdateActive() {}

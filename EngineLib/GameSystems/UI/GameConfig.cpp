@@ -1,0 +1,7 @@
+#include "EngineLib/GameSystems/UI/GameConfig.h"
+
+namespace GameConfig {
+
+void Load() {}
+
+} // namespace GameConfig

@@ -1,0 +1,19 @@
+#include "EngineLib/GameSystems/UI/UIManager.h"
+
+namespace UIManager {
+
+std::vector<std::pair<SoundPlayer *, int>> PausedSounds;
+std::uint8_t PauseRequestPending = 0;
+std::uint8_t PauseRequestIsPause = 0;
+
+void Init() {}
+
+void HandlePauseKey() {}
+
+void Update() {}
+
+void ResumePausedSounds() {}
+
+void StopPausedSounds() {}
+
+} // namespace UIManager

@@ -1,0 +1,41 @@
+#include "EngineLib/Misc/DebugOverlay.h"
+
+#include "EngineLib/Misc/DebugManager.h"
+#include "EngineLib/Misc/FrameProfiler.h"
+#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/Gizmo.h"
+#include "Platform/NumberText.h"
+
+namespace DebugOverlay {
+
+std::string BuildText() {
+    std::string text = "Velocity mode: ";
+    if (DebugManager::VelocityMode == 0) {
+        text += "per second";
+    } else if (DebugManager::VelocityMode == 1) {
+        text += "per frame";
+    }
+    text += "\n";
+    text += "Colliders : ";
+    text += DebugManager::ShowColliders ? "On" : "Off";
+    text += "\n";
+    text += "FPS: " + platform::FormatFloat(1.0f / DeltaTime) + "\n";
+
+    float total = 0.0f;
+    for (const FrameProfiler::Section &section : FrameProfiler::Sections) {
+        const float percentage = section.seconds * 100.0f / (TimeScale * FixedTimeStep);
+        total += percentage;
+        text += section.name + platform::FormatFloat(percentage) + "%\n";
+    }
+    text += "Total frame percentage: " + platform::FormatFloat(total) + "%";
+    return text;
+}
+
+void Draw() {
+    if (!DebugManager::ShowDebug) {
+        return;
+    }
+    Gizmo::DrawText(BuildText(), -1.0f, -0.9f, 5.0f, 50.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+} // namespace DebugOverlay

@@ -1,0 +1,293 @@
+#include "EngineLib/Misc/GameStates.h"
+
+#include "EngineLib/AI/BehaviourTree.h"
+#include "EngineLib/AI/WaypointGraph.h"
+#include "EngineLib/GameSystems/Camera/LevelTransition.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/UI/CursorController.h"
+#include "EngineLib/GameSystems/UI/GameConfig.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Misc/DebugManager.h"
+#include "EngineLib/Misc/DebugOverlay.h"
+#include "EngineLib/Misc/FrameProfiler.h"
+#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/Gizmo.h"
+#include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/LoadingScreen.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/SoundPlayer.h"
+#include "EngineLib/Misc/SoundSystem.h"
+#include "EngineLib/Misc/Window.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/ComponentRegistry.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Physics/ForceSet.h"
+#include "EngineLib/Physics/Moveable.h"
+#include "Platform/Clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+std::list<OnScreenMessage> OnScreenMessageList;
+
+void NoOp() {}
+
+namespace {
+
+constexpr int kControl = 0x11;
+constexpr int kKeyF = 0x46;
+
+bool KeyDown(const std::uint8_t *state, int key) {
+    return state != nullptr && (state[key] & 0xF0) != 0;
+}
+
+void Sleep100ms() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+} // namespace
+
+void GameLoad() {
+    // The renderer loads its graphics assets and creates their GPU objects here once it has them.
+    CallTrace::Note("AssetManager::LoadAllAssets");
+    AssetManager::LoadAllAssets();
+
+    LoadingScreen::Begin();
+    while (LoadingTimer < 0.6f) {
+        LoadingScreen::Advance();
+        LoadingScreen::DrawText("Loading Misc...", std::clamp(1.0f - LoadingTimer / 0.6f, 0.0f, 1.0f));
+        LoadingScreen::RenderFrame();
+    }
+    Sleep100ms();
+
+    LoadingScreen::Begin();
+    while (LoadingTimer < 0.8f) {
+        LoadingScreen::Advance();
+        LoadingFrame = 43 + static_cast<std::int32_t>(LoadingTimer / 0.8f * 16.0f);
+        LoadingScreen::RenderFrame();
+    }
+
+    CallTrace::Note("ComponentRegistry::RegisterTypeNames");
+    ComponentRegistry::RegisterTypeNames();
+    std::sort(ComponentTypeNames.begin(), ComponentTypeNames.end(), ComponentRegistry::NameLess);
+    std::sort(ComponentShortNames.begin(), ComponentShortNames.end(), ComponentRegistry::NameLess);
+    CallTrace::Note("GameConfig::Load");
+    GameConfig::Load();
+    CallTrace::Note("SceneManager::Init");
+    SceneManager::Init();
+}
+
+void GameInit() {
+    CallTrace::Note("SceneManager::LoadScene");
+    SceneManager::LoadScene();
+    // The list of tags in use is sorted by name here once the object model keeps it.
+    FrameClock = static_cast<std::int32_t>(platform::clock());
+    CallTrace::Note("Input::InitActionBindings");
+    Input::InitActionBindings();
+    CallTrace::Note("UIManager::Init");
+    UIManager::Init();
+    SceneRunning = 1;
+    UIManager::PauseRequestPending = 0;
+    UIManager::PauseRequestIsPause = 0;
+    CallTrace::Note("WaypointGraph::HideNodeLabels");
+    WaypointGraph::HideNodeLabels();
+
+    if (SceneManager::TransitionPending && SceneManager::LevelTransition != nullptr) {
+        ::LevelTransition *transition = SceneManager::LevelTransition;
+        transition->onRevealed = SceneManager::OnTransitionFinished;
+        if (transition->loadingAnimation != nullptr) {
+            transition->state = TRANSITION_LOADING_HOLD;
+            transition->holdTimer = 2.0f;
+        }
+    }
+}
+
+void GameUpdate() {
+    const bool fixedStep = FixedStepCount != 0;
+
+    // Without the focus the game gets out of the way, on every pass until the focus comes back.
+    const bool focused = Window::Token != nullptr && GetFocus() == Window::Handle;
+    if (!focused) {
+        CallTrace::Note("ShowWindow(SW_MINIMIZE)");
+        ShowWindow(Window::Handle, SW_MINIMIZE);
+    }
+
+    RECT client{};
+    GetClientRect(Window::Handle, &client);
+    Input::ClientSize = Vector2D(static_cast<float>(client.right), static_cast<float>(client.bottom));
+
+    CallTrace::Note("Input::UpdateRebinding");
+    Input::UpdateRebinding();
+
+    if (focused) {
+        Input::InputActive = 1;
+        CallTrace::Note("Input::PollKeyboard");
+        Input::PollKeyboard();
+        CallTrace::Note("Input::PollMouse");
+        Input::PollMouse();
+        CallTrace::Note("DebugManager::Update");
+        DebugManager::Update();
+    } else {
+        Input::InputActive = 0;
+    }
+
+    CallTrace::Note("UIManager::HandlePauseKey");
+    UIManager::HandlePauseKey();
+    if (SceneRunning) {
+        CallTrace::Note("SceneManager::Update");
+        SceneManager::Update();
+    }
+    CallTrace::Note("CursorController::UpdateActive");
+    CursorController::UpdateActive();
+    CallTrace::Note("Input::PollGamepad");
+    Input::PollGamepad();
+    CallTrace::Note("UIManager::Update");
+    UIManager::Update();
+
+    if (fixedStep && SceneRunning) {
+        GameStates::RunFixedStep();
+    }
+    CallTrace::Note("FrameProfiler::Mark Physics");
+    FrameProfiler::Mark("Physics: ");
+
+    GameStates::HandleFullscreenKey();
+
+    if (SceneManager::CurrentScene != nullptr) {
+        // The late-update broadcast over the scene's objects runs here once components exist.
+        CallTrace::Note("GameObject::BroadcastOnLateUpdate");
+    }
+    if (PlayerObject != nullptr) {
+        // The listener follows the player's transform and body once the object model provides them.
+        CallTrace::Note("SoundSystem::SetListener");
+    }
+    CallTrace::Note("SoundSystem::Update");
+    SoundSystem::Update();
+    GameStates::UpdateDelayedSounds();
+    // Deferred destruction of objects runs here once the object model keeps its list.
+
+    CallTrace::Note("FrameProfiler::Mark Update");
+    FrameProfiler::Mark("Update: ");
+    // The renderer gathers the next frame's data here once it has its update.
+    CallTrace::Note("FrameProfiler::Mark Vulkan Update");
+    FrameProfiler::Mark("Vulkan Update: ");
+}
+
+void GameDraw() {
+    CallTrace::Note("VulkanCore::DrawFrame");
+    VulkanCore::DrawFrame();
+    CallTrace::Note("FrameProfiler::Mark Render");
+    FrameProfiler::Mark("Render: ");
+    CallTrace::Note("DebugOverlay::Draw");
+    DebugOverlay::Draw();
+    GameStates::DrawOnScreenMessages();
+}
+
+void GameFree() {
+    CallTrace::Note("SceneManager::UnloadScene");
+    SceneManager::UnloadScene();
+    for (auto &[uid, tree] : AssetManager::BehaviourTreeInstanceMap) {
+        MemoryPool::Delete(tree);
+    }
+    AssetManager::BehaviourTreeInstanceMap.clear();
+}
+
+void GameUnload() {
+    if (CurrentWaypointGraph != nullptr) {
+        // The label objects belong to the editor objects that the asset manager destroys below.
+        CurrentWaypointGraph->nodeLabels_.clear();
+        CurrentWaypointGraph->edgeLabels_.clear();
+        MemoryPool::Delete(CurrentWaypointGraph);
+        CurrentWaypointGraph = nullptr;
+    }
+    CallTrace::Note("AssetManager::UnloadAllAssets");
+    AssetManager::UnloadAllAssets();
+}
+
+namespace GameStates {
+
+void RunFixedStep() {
+    if (SceneManager::CurrentScene != nullptr) {
+        // The fixed-update broadcast over the scene's objects runs here once components exist.
+        CallTrace::Note("GameObject::BroadcastOnFixedUpdate");
+    }
+    if (SceneManager::LevelTransition != nullptr) {
+        CallTrace::Note("LevelTransition::OnFixedUpdate");
+        SceneManager::LevelTransition->OnFixedUpdate();
+    }
+    if (SceneManager::FadeTransition != nullptr) {
+        CallTrace::Note("LevelTransition::OnFixedUpdate");
+        SceneManager::FadeTransition->OnFixedUpdate();
+    }
+
+    const float step = FixedTimeStep * TimeScale;
+    for (ForceSet *forceSet : ForceSetList) {
+        Moveable *owner = forceSet->owner;
+        if (owner == nullptr || !owner->isEnabled || !owner->objectActive) {
+            continue;
+        }
+        forceSet->Accumulate();
+        owner->AddForce(forceSet->summedForce * step);
+        owner->ClearBrake();
+    }
+
+    CallTrace::Note("CollisionManager::Update");
+    CollisionManager::Update();
+    CallTrace::Note("CollisionManager::IntegrateMoveables");
+    CollisionManager::IntegrateMoveables();
+}
+
+void HandleFullscreenKey() {
+    if (!Input::InputActive) {
+        return;
+    }
+    const std::uint8_t *previous = Input::PreviousKeyState;
+    const std::uint8_t *current = Input::CurrentKeyState;
+    if (KeyDown(previous, kControl) && KeyDown(current, kControl) && !KeyDown(previous, kKeyF) &&
+        KeyDown(current, kKeyF)) {
+        CallTrace::Note("Window::ToggleFullscreen");
+        Window::ToggleFullscreen();
+    }
+}
+
+void UpdateDelayedSounds() {
+    const float step = FixedTimeStep * TimeScale;
+    for (SoundPlayer *player : SoundPlayerList) {
+        for (SoundPlayer::SoundInstance &sound : player->sounds) {
+            if (sound.state != 1 || !(sound.delayTimer < sound.delay)) {
+                continue;
+            }
+            sound.delayTimer += step;
+            if (sound.delayTimer >= sound.delay) {
+                CallTrace::Note("SoundSystem::PlaySound");
+                SoundSystem::PlaySound(sound.fullPath, sound.type, sound.channelSlot, player->gameObject,
+                                       player->baseVolume, true, 1.0f);
+                sound.state = 0;
+            }
+        }
+    }
+}
+
+void DrawOnScreenMessages() {
+    const float limit =
+        OnScreenMessageList.size() > static_cast<std::size_t>(kMessageLines) ? kCrowdedMessageSeconds : kMessageSeconds;
+    int i = 0;
+    for (auto it = OnScreenMessageList.begin(); it != OnScreenMessageList.end() && i < kMessageLines; ++it, ++i) {
+        it->elapsed += TimeScale * DeltaTime;
+        if (it->elapsed < limit) {
+            Gizmo::DrawText(it->text, -0.9f, static_cast<float>(i) * 0.05f - 0.9f, 2.5f, 50.0f,
+                            Color(1.0f, 1.0f, 1.0f, 1.0f));
+        } else {
+            it->alive = 0;
+        }
+    }
+    while (!OnScreenMessageList.empty() && OnScreenMessageList.front().alive == 0) {
+        OnScreenMessageList.pop_front();
+    }
+}
+
+} // namespace GameStates

@@ -1,0 +1,38 @@
+#include "EngineLib/Misc/LoadingScreen.h"
+
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Misc/Gizmo.h"
+#include "Platform/Clock.h"
+
+#include <algorithm>
+
+float LoadingTimer = 0.0f;
+std::int32_t LoadingClock = static_cast<std::int32_t>(platform::clock());
+std::int32_t LoadingFrame = 0;
+
+namespace LoadingScreen {
+
+void Begin() {
+    LoadingTimer = 0.0f;
+    LoadingClock = static_cast<std::int32_t>(platform::clock());
+}
+
+void Advance() {
+    const auto now = static_cast<std::int32_t>(platform::clock());
+    const float dt = std::clamp(static_cast<float>(now - LoadingClock) / 1000.0f, 0.0f, kMaxStep);
+    LoadingTimer += dt;
+    LoadingClock = now;
+}
+
+void DrawText(const std::string &text, float alpha) {
+    CallTrace::Note("Gizmo::DrawText");
+    Gizmo::DrawText(text, -0.975f, 0.95f, 5.0f, 50.0f, Color(1.0f, 1.0f, 1.0f, alpha));
+}
+
+void RenderFrame() {
+    CallTrace::Note("VulkanCore::DrawFrame");
+    VulkanCore::DrawFrame();
+}
+
+} // namespace LoadingScreen

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// State of the loading sequences, shared by the start-up texts and the renderer's own asset loading.
+extern float LoadingTimer;        // seconds of the running sequence
+extern std::int32_t LoadingClock; // platform::clock() of the previous step
+extern std::int32_t LoadingFrame; // frame of the loading animation the renderer draws
+
+// The steps of a loading sequence: each step advances the timer by the real time since the previous step, at most
+// kMaxStep seconds, and then draws and renders one frame.
+namespace LoadingScreen {
+
+constexpr float kMaxStep = 0.05f;
+
+// Starts a sequence: the timer at 0, the clock at now.
+void Begin();
+// Advances the timer for one step.
+void Advance();
+// Draws a loading text at the top left of the screen in white with the given alpha.
+void DrawText(const std::string &text, float alpha);
+// Renders one frame with what has been drawn.
+void RenderFrame();
+
+} // namespace LoadingScreen

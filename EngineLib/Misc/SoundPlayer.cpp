@@ -1,0 +1,3 @@
+#include "EngineLib/Misc/SoundPlayer.h"
+
+std::vector<SoundPlayer *> SoundPlayerList;

@@ -1,0 +1,21 @@
+#include "EngineLib/Misc/SoundSystem.h"
+
+namespace SoundSystem {
+
+bool SystemCreated = false;
+
+void Init() {}
+
+void LoadGlobalProperties() {}
+
+void PlaySound(const std::string &, SoundType, std::int32_t, GameObject *, float, bool, float) {}
+
+void SetListener(const Vector3D &, const Vector3D &, const Vector3D &, const Vector3D &) {}
+
+void Update() {}
+
+void ReleaseSoundsAndSystem() {
+    SystemCreated = false;
+}
+
+} // namespace SoundSystem

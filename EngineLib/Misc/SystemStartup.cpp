@@ -1,0 +1,115 @@
+#include "EngineLib/Misc/SystemStartup.h"
+
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Misc/GameStateManager.h"
+#include "EngineLib/Misc/GameStates.h"
+#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/LoadingScreen.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Misc/SaveFolder.h"
+#include "EngineLib/Misc/SoundSystem.h"
+#include "EngineLib/Misc/Window.h"
+#include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Physics/PhysicsVariables.h"
+#include "Platform/Random.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <thread>
+
+int WinMain(HINSTANCE instance, HINSTANCE, char *, int) {
+    // The module carries no accelerator table, so every translation attempt in the pump fails.
+    GameStateManager::Accelerators = LoadAcceleratorsA(instance, "FontAccel");
+    GameStateManager::LastMessage = MSG{};
+    platform::srand(static_cast<unsigned int>(std::time(nullptr)));
+
+    if (GameStateManager::States.empty()) {
+        GameStateManager::States.resize(1);
+    }
+    GameStateManager::States[0] = GameState{NoOp, NoOp, NoOp, NoOp, NoOp, NoOp};
+    GameStateManager::CurrentState = GameStateManager::NextState = 0;
+    EditorMode = 0;
+
+    SystemInitialize(instance, "Lumenwick");
+
+    if (GameStateManager::States.size() < 3) {
+        GameStateManager::States.resize(3);
+    }
+    GameStateManager::States[2] = GameState{GameLoad, GameInit, GameUpdate, GameDraw, GameFree, GameUnload};
+    GameStateManager::NextState = GameStateManager::CurrentState = 2;
+
+    while (ShowCursor(FALSE) >= 0) {
+    }
+
+    if (GameStateManager::CurrentState != GS_QUIT) {
+        GameStateManager::Run();
+    }
+    SystemShutdown();
+    return static_cast<int>(GameStateManager::LastMessage.wParam);
+}
+
+void SystemInitialize(HINSTANCE instance, const char *title) {
+    CallTrace::Note("SaveFolder::Create");
+    SaveFolder::Create();
+    CallTrace::Note("MemoryPool::AddPage");
+    MemoryPool::AddPage(0x10000);
+
+    Window::Instance = instance;
+    CallTrace::Note("Window::RegisterWindowClass");
+    if (Window::RegisterWindowClass(instance) != 0) {
+        CallTrace::Note("Window::Create");
+        Window::Token = Window::Create(title, 1);
+    }
+
+    CallTrace::Note("RawFolderLoader::Init");
+    RawFolderLoader::Init();
+    CallTrace::Note("Input::InitKeyStates");
+    Input::InitKeyStates();
+    CallTrace::Note("VulkanCore::Init");
+    VulkanCore::Init();
+
+    LoadingScreen::Begin();
+    while (LoadingTimer < 0.6f) {
+        LoadingScreen::Advance();
+        LoadingScreen::DrawText("Initialising....0%", std::clamp(LoadingTimer / 0.6f, 0.0f, 1.0f));
+        LoadingScreen::RenderFrame();
+    }
+    for (int percent = 0; percent < 100; percent += 20) {
+        LoadingScreen::DrawText("Initialising.... " + std::to_string(percent) + "%", 1.0f);
+        LoadingScreen::RenderFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    CallTrace::Note("SoundSystem::Init");
+    SoundSystem::Init();
+    FixedTimeStep = 0.016666668f;
+    CallTrace::Note("PhysicsVariables::Load");
+    PhysicsVariables::Load();
+    CallTrace::Note("CollisionManager::LoadCollisionMatrix");
+    CollisionManager::LoadCollisionMatrix();
+    CallTrace::Note("SoundSystem::LoadGlobalProperties");
+    SoundSystem::LoadGlobalProperties();
+}
+
+void SystemShutdown() {
+    CallTrace::Note("MemoryPool::Free Window::Token");
+    MemoryPool::Free(Window::Token);
+    Window::Token = nullptr;
+    if (SoundSystem::SystemCreated) {
+        CallTrace::Note("SoundSystem::ReleaseSoundsAndSystem");
+        SoundSystem::ReleaseSoundsAndSystem();
+    }
+    CallTrace::Note("VulkanCore::Shutdown");
+    VulkanCore::Shutdown();
+    CallTrace::Note("Input::ClearKeyStates");
+    Input::ClearKeyStates();
+    CallTrace::Note("Input::FreeKeyStates");
+    Input::FreeKeyStates();
+    CallTrace::Note("MemoryPool::ReportLeaksAndRelease");
+    MemoryPool::ReportLeaksAndRelease();
+}

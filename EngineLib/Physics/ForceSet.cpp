@@ -1,0 +1,5 @@
+#include "EngineLib/Physics/ForceSet.h"
+
+std::vector<ForceSet *> ForceSetList;
+
+void ForceSet::Accumulate() {}

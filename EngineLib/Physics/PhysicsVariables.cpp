@@ -1,0 +1,7 @@
+#include "EngineLib/Physics/PhysicsVariables.h"
+
+namespace PhysicsVariables {
+
+void Load() {}
+
+} // namespace PhysicsVariables

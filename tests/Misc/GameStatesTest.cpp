@@ -1,0 +1,441 @@
+// The game state's passes on the headless platform: the order of the per-pass calls in each branch, the fixed
+// step, the debug and fullscreen keys, delayed sounds, on-screen messages and the init, free and unload steps.
+#include "EngineLib/Misc/GameStates.h"
+#include "EngineLib/AI/BehaviourTree.h"
+#include "EngineLib/AI/WaypointGraph.h"
+#include "EngineLib/GameSystems/Camera/LevelTransition.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Misc/DebugManager.h"
+#include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/Gizmo.h"
+#include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/SaveFolder.h"
+#include "EngineLib/Misc/SoundPlayer.h"
+#include "EngineLib/Misc/Window.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/ForceSet.h"
+#include "EngineLib/Physics/Moveable.h"
+#include "Platform/Headless.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace hl = platform::headless;
+using Trace = std::vector<std::string>;
+
+constexpr float kStep = 0.016666668f;
+
+bool BlockInUse(const void *p) {
+    for (const auto &page : MemoryPool::Pages) {
+        for (const auto &block : page) {
+            if (block.pointer == p) {
+                return block.inUse;
+            }
+        }
+    }
+    return false;
+}
+
+long Count(const Trace &trace, const std::string &name) {
+    return std::count(trace.begin(), trace.end(), name);
+}
+
+class GamePass : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hl::Reset();
+        if (MemoryPool::Pages.empty()) {
+            MemoryPool::AddPage(0x10000);
+        }
+        ASSERT_NE(Window::RegisterWindowClass(nullptr), 0);
+        Window::Token = Window::Create("Lumenwick", 1);
+        ASSERT_NE(Window::Token, nullptr);
+        Input::InitKeyStates();
+        ASSERT_NE(Input::CurrentKeyState, nullptr);
+
+        FixedTimeStep = kStep;
+        TimeScale = 1.0f;
+        DeltaTime = 0.01f;
+        SceneRunning = 1;
+        FixedStepCount = 0;
+        DebugManager::ShowDebug = 0;
+        DebugManager::ShowColliders = 0;
+        DebugManager::VelocityMode = 0;
+        SceneManager::LevelTransition = nullptr;
+        SceneManager::FadeTransition = nullptr;
+        SceneManager::TransitionPending = 0;
+        ForceSetList.clear();
+        SoundPlayerList.clear();
+        OnScreenMessageList.clear();
+        CallTrace::Sink = &trace_;
+    }
+    void TearDown() override {
+        CallTrace::Sink = nullptr;
+        ForceSetList.clear();
+        SoundPlayerList.clear();
+        SceneManager::LevelTransition = nullptr;
+        SceneManager::FadeTransition = nullptr;
+        Input::FreeKeyStates();
+        if (IsWindow(Window::Handle)) {
+            DestroyWindow(Window::Handle);
+        }
+        MemoryPool::Free(Window::Token);
+        Window::Token = nullptr;
+        Window::Handle = nullptr;
+        Window::Fullscreen = 1;
+        TimeScale = 1.0f;
+    }
+
+    // One pass of the game's update, with the trace of that pass only.
+    Trace Update() {
+        trace_.clear();
+        GameUpdate();
+        return trace_;
+    }
+
+    Trace trace_;
+};
+
+// The per-pass calls in the order the game state makes them, for one branch.
+Trace ExpectedUpdate(bool focused, bool running, bool fixed, bool transitions) {
+    Trace t;
+    if (!focused) {
+        t.push_back("ShowWindow(SW_MINIMIZE)");
+    }
+    t.push_back("Input::UpdateRebinding");
+    if (focused) {
+        t.insert(t.end(), {"Input::PollKeyboard", "Input::PollMouse", "DebugManager::Update"});
+    }
+    t.push_back("UIManager::HandlePauseKey");
+    if (running) {
+        t.push_back("SceneManager::Update");
+    }
+    t.insert(t.end(), {"CursorController::UpdateActive", "Input::PollGamepad", "UIManager::Update"});
+    if (fixed && running) {
+        if (transitions) {
+            t.insert(t.end(), {"LevelTransition::OnFixedUpdate", "LevelTransition::OnFixedUpdate"});
+        }
+        t.insert(t.end(), {"CollisionManager::Update", "CollisionManager::IntegrateMoveables"});
+    }
+    t.push_back("FrameProfiler::Mark Physics");
+    t.push_back("SoundSystem::Update");
+    t.insert(t.end(), {"FrameProfiler::Mark Update", "FrameProfiler::Mark Vulkan Update"});
+    return t;
+}
+
+TEST_F(GamePass, UpdateCallsRunInOrderInEveryBranch) {
+    LevelTransition level;
+    LevelTransition fade;
+    for (int focused = 0; focused < 2; ++focused) {
+        for (int running = 0; running < 2; ++running) {
+            for (int fixed = 0; fixed < 2; ++fixed) {
+                for (int transitions = 0; transitions < 2; ++transitions) {
+                    hl::SetFocus(focused ? Window::Handle : nullptr);
+                    SceneRunning = static_cast<std::uint8_t>(running);
+                    FixedStepCount = fixed;
+                    SceneManager::LevelTransition = transitions ? &level : nullptr;
+                    SceneManager::FadeTransition = transitions ? &fade : nullptr;
+                    const std::string branch =
+                        std::string(focused ? "focused" : "unfocused") + (running ? ", running" : ", paused") +
+                        (fixed ? ", fixed step" : ", no fixed step") + (transitions ? ", transitions" : "");
+                    EXPECT_EQ(Update(), ExpectedUpdate(focused, running, fixed, transitions)) << branch;
+                    EXPECT_EQ(Input::InputActive, focused) << branch;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GamePass, LosingTheFocusMinimisesTheWindowOnEveryPassAndDropsKeys) {
+    hl::SetFocus(nullptr);
+    hl::PressKey(VK_F7);
+    for (int pass = 0; pass < 3; ++pass) {
+        const Trace trace = Update();
+        EXPECT_EQ(Count(trace, "ShowWindow(SW_MINIMIZE)"), 1) << pass;
+        EXPECT_TRUE(hl::Inspect(Window::Handle).minimized) << pass;
+        EXPECT_EQ(Input::InputActive, 0);
+    }
+    EXPECT_EQ(DebugManager::ShowDebug, 0);
+}
+
+TEST_F(GamePass, FixedStepRunsOnceWhateverTheCount) {
+    Moveable body;
+    ForceSet forces;
+    forces.owner = &body;
+    forces.summedForce = Vector3D(6.0f, 0.0f, 0.0f);
+    ForceSetList = {&forces};
+
+    FixedStepCount = 7;
+    TimeScale = 0.5f;
+    const Trace trace = Update();
+    EXPECT_EQ(Count(trace, "CollisionManager::Update"), 1);
+    EXPECT_EQ(Count(trace, "CollisionManager::IntegrateMoveables"), 1);
+    EXPECT_FLOAT_EQ(body.vel_.x, 6.0f * kStep * 0.5f);
+}
+
+TEST_F(GamePass, ForcesReachOnlyEnabledBodiesOfActiveObjects) {
+    Moveable enabled;
+    Moveable disabled;
+    disabled.isEnabled = false;
+    Moveable inactive;
+    inactive.objectActive = false;
+    ForceSet a, b, c;
+    a.owner = &enabled;
+    b.owner = &disabled;
+    c.owner = &inactive;
+    for (ForceSet *set : {&a, &b, &c}) {
+        set->summedForce = Vector3D(0.0f, -60.0f, 0.0f);
+        set->owner->brake_ = true;
+    }
+    ForceSetList = {&a, &b, &c};
+    FixedStepCount = 1;
+    Update();
+    EXPECT_FLOAT_EQ(enabled.vel_.y, -60.0f * kStep);
+    EXPECT_FALSE(enabled.brake_);
+    EXPECT_EQ(disabled.vel_, Vector3D());
+    EXPECT_TRUE(disabled.brake_);
+    EXPECT_EQ(inactive.vel_, Vector3D());
+
+    // Paused: no fixed step at all.
+    SceneRunning = 0;
+    Update();
+    EXPECT_FLOAT_EQ(enabled.vel_.y, -60.0f * kStep);
+}
+
+TEST_F(GamePass, DebugKeysToggleOnThePassTheKeyGoesDown) {
+    struct Case {
+        int key;
+        const char *name;
+    };
+    for (const Case &c : {Case{VK_F7, "F7"}, Case{VK_F8, "F8"}, Case{VK_F9, "F9"}}) {
+        DebugManager::ShowDebug = 0;
+        DebugManager::VelocityMode = 0;
+        DebugManager::ShowColliders = 0;
+        auto flag = [&c] {
+            return c.key == VK_F7   ? int(DebugManager::ShowDebug)
+                   : c.key == VK_F8 ? int(DebugManager::VelocityMode)
+                                    : int(DebugManager::ShowColliders);
+        };
+        auto others = [&c] {
+            return (c.key == VK_F7 ? 0 : int(DebugManager::ShowDebug)) +
+                   (c.key == VK_F8 ? 0 : int(DebugManager::VelocityMode)) +
+                   (c.key == VK_F9 ? 0 : int(DebugManager::ShowColliders));
+        };
+        Update();
+        hl::PressKey(c.key);
+        Update();
+        EXPECT_EQ(flag(), 1) << c.name << " goes down";
+        Update();
+        EXPECT_EQ(flag(), 1) << c.name << " held";
+        hl::ReleaseKey(c.key);
+        Update();
+        EXPECT_EQ(flag(), 1) << c.name << " released";
+        hl::PressKey(c.key);
+        Update();
+        EXPECT_EQ(flag(), 0) << c.name << " goes down again";
+        hl::ReleaseKey(c.key);
+        Update();
+        EXPECT_EQ(others(), 0) << c.name << " touches no other flag";
+    }
+}
+
+TEST_F(GamePass, ControlFTogglesFullscreenOnlyWithControlAlreadyHeld) {
+    ASSERT_EQ(Window::Fullscreen, 1);
+    // Both keys going down in the same pass is not the chord.
+    hl::PressKey(VK_CONTROL);
+    hl::PressKey('F');
+    Update();
+    EXPECT_EQ(Window::Fullscreen, 1);
+    hl::ReleaseKey('F');
+    Update();
+
+    hl::PressKey('F');
+    Trace trace = Update();
+    EXPECT_EQ(Window::Fullscreen, 0);
+    EXPECT_EQ(Count(trace, "Window::ToggleFullscreen"), 1);
+    EXPECT_NE(hl::Inspect(Window::Handle).style & WS_OVERLAPPEDWINDOW, 0u);
+    Update();
+    EXPECT_EQ(Window::Fullscreen, 0) << "holding F toggles once";
+    hl::ReleaseKey('F');
+    Update();
+    hl::PressKey('F');
+    Update();
+    EXPECT_EQ(Window::Fullscreen, 1);
+    EXPECT_EQ(hl::Inspect(Window::Handle).style, WS_POPUP | WS_VISIBLE);
+}
+
+TEST_F(GamePass, DelayedSoundsAdvanceByOneScaledStepPerPass) {
+    SoundPlayer player;
+    player.sounds.resize(4);
+    player.sounds[0] = {"Sounds\\a.ogg", 0.03f, 0.0f, SoundType{}, 1, 1};  // plays on the second pass
+    player.sounds[1] = {"Sounds\\b.ogg", 0.01f, 0.02f, SoundType{}, 2, 1}; // already past its delay: left alone
+    player.sounds[2] = {"Sounds\\c.ogg", 0.01f, 0.0f, SoundType{}, 3, 0};  // idle
+    player.sounds[3] = {"Sounds\\d.ogg", 0.02f, 0.0f, SoundType{}, 4, 1};  // half steps: plays on the third pass
+    SoundPlayerList = {&player};
+
+    DeltaTime = 1.0f; // the frame time plays no part
+    Trace first = Update();
+    EXPECT_EQ(Count(first, "SoundSystem::PlaySound"), 0);
+    EXPECT_FLOAT_EQ(player.sounds[0].delayTimer, kStep);
+    EXPECT_FLOAT_EQ(player.sounds[3].delayTimer, kStep);
+    Trace second = Update();
+    EXPECT_EQ(Count(second, "SoundSystem::PlaySound"), 2);
+    EXPECT_EQ(player.sounds[0].state, 0);
+    EXPECT_EQ(player.sounds[3].state, 0);
+    EXPECT_EQ(player.sounds[1].state, 1);
+    EXPECT_FLOAT_EQ(player.sounds[1].delayTimer, 0.02f);
+    EXPECT_FLOAT_EQ(player.sounds[2].delayTimer, 0.0f);
+
+    player.sounds[0] = {"Sounds\\a.ogg", 0.02f, 0.0f, SoundType{}, 1, 1};
+    TimeScale = 0.5f;
+    Update();
+    Update();
+    EXPECT_EQ(player.sounds[0].state, 1) << "two half steps do not reach 0.02 s";
+    Update();
+    EXPECT_EQ(player.sounds[0].state, 0);
+}
+
+TEST_F(GamePass, OnScreenMessagesExpireAfterFiveSecondsOrHalfASecondWhenCrowded) {
+    DeltaTime = 1.0f;
+    for (const char *text : {"one", "two", "three"}) {
+        OnScreenMessageList.push_back({text, 0.0f, 1});
+    }
+    const int before = Gizmo::TextCount;
+    for (int frame = 0; frame < 4; ++frame) {
+        GameStates::DrawOnScreenMessages();
+    }
+    EXPECT_EQ(Gizmo::TextCount - before, 12);
+    EXPECT_EQ(Gizmo::LastText.text, "three");
+    EXPECT_FLOAT_EQ(Gizmo::LastText.x, -0.9f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.y, 2 * 0.05f - 0.9f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.scale, 2.5f);
+    EXPECT_EQ(OnScreenMessageList.size(), 3u);
+    GameStates::DrawOnScreenMessages();
+    EXPECT_TRUE(OnScreenMessageList.empty());
+
+    OnScreenMessageList.clear();
+    for (int i = 0; i < 12; ++i) {
+        OnScreenMessageList.push_back({"message " + std::to_string(i), 0.0f, 1});
+    }
+    DeltaTime = 0.25f;
+    GameStates::DrawOnScreenMessages();
+    EXPECT_EQ(OnScreenMessageList.size(), 12u);
+    GameStates::DrawOnScreenMessages(); // the first ten reach 0.5 s
+    ASSERT_EQ(OnScreenMessageList.size(), 2u);
+    EXPECT_EQ(OnScreenMessageList.front().text, "message 10");
+    EXPECT_FLOAT_EQ(OnScreenMessageList.front().elapsed, 0.0f);
+}
+
+TEST_F(GamePass, InitHandsTheLevelTransitionTheRevealAndHoldsItsLoadingAnimation) {
+    LevelTransition level;
+    int animation = 0;
+    level.loadingAnimation = reinterpret_cast<GameObject *>(&animation);
+    SceneManager::LevelTransition = &level;
+    SceneManager::TransitionPending = 1;
+    SceneRunning = 0;
+    UIManager::PauseRequestPending = 1;
+    UIManager::PauseRequestIsPause = 1;
+
+    trace_.clear();
+    GameInit();
+    EXPECT_EQ(trace_, (Trace{"SceneManager::LoadScene", "Input::InitActionBindings", "UIManager::Init",
+                             "WaypointGraph::HideNodeLabels"}));
+    EXPECT_EQ(SceneRunning, 1);
+    EXPECT_EQ(UIManager::PauseRequestPending, 0);
+    EXPECT_EQ(UIManager::PauseRequestIsPause, 0);
+    EXPECT_EQ(level.state, TRANSITION_LOADING_HOLD);
+    EXPECT_FLOAT_EQ(level.holdTimer, 2.0f);
+    ASSERT_TRUE(level.onRevealed);
+
+    SceneRunning = 0;
+    level.onRevealed();
+    EXPECT_EQ(SceneRunning, 1);
+    EXPECT_EQ(SceneManager::TransitionPending, 0);
+
+    // Without a loading animation the transition keeps its state.
+    LevelTransition plain;
+    SceneManager::LevelTransition = &plain;
+    SceneManager::TransitionPending = 1;
+    GameInit();
+    EXPECT_TRUE(plain.onRevealed);
+    EXPECT_EQ(plain.state, TRANSITION_IDLE);
+}
+
+TEST_F(GamePass, FreeDeletesTreeInstancesAndUnloadDeletesTheWaypointGraph) {
+    BehaviourTree *tree = MemoryPool::New<BehaviourTree>();
+    ASSERT_NE(tree, nullptr);
+    AssetManager::BehaviourTreeInstanceMap[42] = tree;
+    trace_.clear();
+    GameFree();
+    EXPECT_EQ(trace_, (Trace{"SceneManager::UnloadScene"}));
+    EXPECT_TRUE(AssetManager::BehaviourTreeInstanceMap.empty());
+    EXPECT_FALSE(BlockInUse(tree));
+
+    WaypointGraph *graph = MemoryPool::New<WaypointGraph>();
+    ASSERT_NE(graph, nullptr);
+    int label = 0;
+    graph->nodeLabels_.push_back(reinterpret_cast<GameObject *>(&label));
+    CurrentWaypointGraph = graph;
+    trace_.clear();
+    GameUnload();
+    EXPECT_EQ(trace_, (Trace{"AssetManager::UnloadAllAssets"}));
+    EXPECT_EQ(CurrentWaypointGraph, nullptr);
+    EXPECT_FALSE(BlockInUse(graph));
+}
+
+// F12 ends the process through the critical-error report; it runs in a child process.
+class DebugKeyReport : public GamePass {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        if (const char *inherited = std::getenv("LUMENWICK_F12_TEST_DIR")) {
+            root_ = inherited;
+        } else {
+            dir_.emplace();
+            root_ = dir_->Path().string();
+            setenv("LUMENWICK_F12_TEST_DIR", root_.c_str(), 1);
+        }
+        setenv("XDG_DOCUMENTS_DIR", (root_ + "/Documents").c_str(), 1);
+        SaveFolder::Create();
+        GamePass::SetUp();
+    }
+    void TearDown() override {
+        GamePass::TearDown();
+        unsetenv("XDG_DOCUMENTS_DIR");
+        unsetenv("LUMENWICK_F12_TEST_DIR");
+    }
+
+    std::optional<testing_support::TempDir> dir_;
+    std::string root_;
+};
+
+TEST_F(DebugKeyReport, F12WritesTheCriticalReportAndEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            Update();
+            hl::PressKey(VK_F12);
+            Update();
+            std::exit(99); // not reached
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    const std::string report = testing_support::ReadFileBytes(root_ + "/Documents/Tolvanes/ErrorLog.txt");
+    EXPECT_NE(report.find("Critical error evaluating (expression evaluated to false): \r\ntrue == false\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("DebugManager.cpp\r\nat line 51\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Additional information provided: User pressed f12."), std::string::npos) << report;
+}
+
+} // namespace
