@@ -1,0 +1,472 @@
+#include "EngineLib/Objects/Transform.h"
+
+#include "EngineLib/Misc/MathConstants.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Vector3D WrapAngles(const Vector3D &degrees) {
+    return {Transform::WrapAngle(degrees.x), Transform::WrapAngle(degrees.y), Transform::WrapAngle(degrees.z)};
+}
+
+Vector3D PerAxis(const Vector3D &a, const Vector3D &b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
+} // namespace
+
+Transform::Transform(GameObject *owner, std::uint64_t uid, const std::string &name)
+    : Asset(uid, AssetType::Transform, name), object_(owner) {
+    owner_.SetResolved(uid, name, owner);
+}
+
+Transform::Transform(GameObject *owner, const Transform &source)
+    : Asset(owner->uid_, AssetType::Transform, owner->name_), object_(owner) {
+    // The source's caches may be stale: take its world values as they are now.
+    auto &fresh = const_cast<Transform &>(source);
+    position_ = fresh.GetPosition();
+    rotation_ = fresh.GetRotation();
+    scale_ = fresh.GetScale();
+    forward_ = fresh.GetForward();
+    right_ = fresh.GetRight();
+    up_ = fresh.GetUp();
+    localPosition_ = position_;
+    localRotation_ = rotation_;
+    localScale_ = scale_;
+    RebuildLocalMatrices();
+    localMatrix_ = translationMatrix_ * rotationMatrix_ * scaleMatrix_;
+    worldMatrix_ = fresh.GetWorldMatrix();
+    owner_.SetResolved(owner->uid_, owner->name_, owner);
+    dirty_ = kWorldMatrixDirty;
+}
+
+Transform::~Transform() {
+    children_.clear();
+    parent_.Reset();
+    owner_.Reset();
+}
+
+std::string Transform::GetName() const {
+    return owner_.assetName;
+}
+
+Transform *Transform::GetParent() {
+    return parent_.IsSet() ? parent_.Get() : nullptr;
+}
+
+float Transform::WrapAngle(float degrees) {
+    float wrapped = std::fmod(degrees, 360.0f);
+    if (wrapped < 0.0f) {
+        wrapped += 360.0f;
+    }
+    if (std::fabs(wrapped - 360.0f) < 1e-5f) {
+        wrapped = 0.0f;
+    }
+    return wrapped;
+}
+
+Vector3D Transform::MatrixToEuler(const Matrix4x4 &m) {
+    const float x = std::atan2(m[2][1], m[2][2]);
+    const float y = std::atan2(-m[2][0], std::sqrt(m[2][1] * m[2][1] + m[2][2] * m[2][2]));
+    const float z = std::atan2(m[1][0], m[0][0]);
+    return WrapAngles({RadiansToDegrees(x), RadiansToDegrees(y), RadiansToDegrees(z)});
+}
+
+void Transform::MarkChildrenDirty(std::uint16_t bits) {
+    for (Transform *child : children_) {
+        child->dirty_ |= bits;
+        child->MarkChildrenDirty(bits);
+    }
+}
+
+Vector3D Transform::GetPosition() {
+    if (dirty_ & kPositionDirty) {
+        if (Transform *parent = GetParent()) {
+            localMatrix_ = translationMatrix_ * rotationMatrix_ * scaleMatrix_;
+            worldMatrix_ = parent->GetWorldMatrix() * localMatrix_;
+            position_ = worldMatrix_.GetTranslation();
+        } else {
+            position_ = localPosition_;
+        }
+        dirty_ &= static_cast<std::uint16_t>(~kPositionDirty);
+    }
+    return position_;
+}
+
+Vector3D Transform::GetRotation() {
+    if (dirty_ & kRotationDirty) {
+        if (Transform *parent = GetParent()) {
+            rotation_ =
+                MatrixToEuler(Matrix4x4::FromEuler(parent->GetRotation()) * Matrix4x4::FromEuler(localRotation_));
+        } else {
+            rotation_ = localRotation_;
+        }
+        dirty_ &= static_cast<std::uint16_t>(~kRotationDirty);
+    }
+    return rotation_;
+}
+
+Vector3D Transform::GetScale() {
+    if (dirty_ & kScaleDirty) {
+        if (Transform *parent = GetParent()) {
+            scale_ = PerAxis(parent->GetScale(), localScale_);
+        } else {
+            scale_ = localScale_;
+        }
+        dirty_ &= static_cast<std::uint16_t>(~kScaleDirty);
+    }
+    return scale_;
+}
+
+Vector3D Transform::GetForward() {
+    if (dirty_ & kForwardDirty) {
+        forward_ = Matrix4x4::FromEuler(GetRotation()).TransformDirection({0.0f, 0.0f, 1.0f}).Normalized();
+        dirty_ &= static_cast<std::uint16_t>(~kForwardDirty);
+    }
+    return forward_;
+}
+
+Vector3D Transform::GetRight() {
+    if (dirty_ & kRightDirty) {
+        right_ = (-Matrix4x4::FromEuler(GetRotation()).TransformDirection({1.0f, 0.0f, 0.0f})).Normalized();
+        dirty_ &= static_cast<std::uint16_t>(~kRightDirty);
+    }
+    return right_;
+}
+
+Vector3D Transform::GetUp() {
+    if (dirty_ & kUpDirty) {
+        up_ = Matrix4x4::FromEuler(GetRotation()).TransformDirection({0.0f, 1.0f, 0.0f}).Normalized();
+        dirty_ &= static_cast<std::uint16_t>(~kUpDirty);
+    }
+    return up_;
+}
+
+Matrix4x4 Transform::GetWorldMatrix() {
+    if (dirty_ & kWorldMatrixDirty) {
+        const Vector3D position = GetPosition();
+        const Vector3D rotation = GetRotation();
+        const Vector3D scale = GetScale();
+        worldMatrix_ = Matrix4x4::Translation(position) * Matrix4x4::FromEuler(rotation) * Matrix4x4::Scaling(scale);
+        dirty_ &= static_cast<std::uint16_t>(~kWorldMatrixDirty);
+    }
+    return worldMatrix_;
+}
+
+void Transform::SetLocalPosition(const Vector3D &position) {
+    localPosition_ = position;
+    position_ = position;
+    translationMatrix_ = Matrix4x4::Translation(position);
+    dirty_ |= 0x41;
+    MarkChildrenDirty(0x41);
+}
+
+void Transform::SetLocalRotation(const Vector3D &degrees) {
+    localRotation_ = WrapAngles(degrees);
+    dirty_ |= 0x3C4;
+    MarkChildrenDirty(0x3C5);
+    rotationMatrix_ = Matrix4x4::FromEuler(localRotation_);
+}
+
+void Transform::SetLocalScale(const Vector3D &scale) {
+    const bool unit =
+        std::fabs(scale.x - 1.0f) < 1e-5f && std::fabs(scale.y - 1.0f) < 1e-5f && std::fabs(scale.z - 1.0f) < 1e-5f;
+    localScale_ = unit ? Vector3D(1.0f, 1.0f, 1.0f) : scale;
+    dirty_ |= 0x51;
+    MarkChildrenDirty(0x51);
+    scaleMatrix_ = Matrix4x4::Scaling(localScale_);
+}
+
+void Transform::SetPosition(const Vector3D &position) {
+    if (Transform *parent = GetParent()) {
+        Refresh();
+        worldMatrix_.SetTranslation(position);
+        const Matrix4x4 local = parent->GetWorldMatrix().Inverse() * worldMatrix_;
+        localPosition_ = local.GetTranslation();
+    } else {
+        localPosition_ = position;
+    }
+    position_ = position;
+    dirty_ &= static_cast<std::uint16_t>(~kPositionDirty);
+    // The world matrix holds the old position until it is rebuilt, with or without a parent.
+    dirty_ |= kWorldMatrixDirty;
+    translationMatrix_ = Matrix4x4::Translation(localPosition_);
+    localMatrix_ = translationMatrix_ * rotationMatrix_ * scaleMatrix_;
+    MarkChildrenDirty(0x41);
+}
+
+void Transform::SetRotation(float x, float y, float z) {
+    rotation_ = WrapAngles({x, y, z});
+    dirty_ &= static_cast<std::uint16_t>(~kRotationDirty);
+    dirty_ |= 0x3C0;
+    MarkChildrenDirty(0x3C5);
+    if (Transform *parent = GetParent()) {
+        localRotation_ =
+            MatrixToEuler(Matrix4x4::FromEuler(parent->GetRotation()).Inverse() * Matrix4x4::FromEuler(rotation_));
+    } else {
+        localRotation_ = rotation_;
+    }
+    rotationMatrix_ = Matrix4x4::FromEuler(localRotation_);
+}
+
+void Transform::SetScale(const Vector3D &scale) {
+    scale_ = scale;
+    if (Transform *parent = GetParent()) {
+        const Vector3D parentScale = parent->GetScale();
+        localScale_ = {scale.x / parentScale.x, scale.y / parentScale.y, scale.z / parentScale.z};
+    } else {
+        localScale_ = scale;
+    }
+    scaleMatrix_ = Matrix4x4::Scaling(localScale_);
+    dirty_ &= static_cast<std::uint16_t>(~kScaleDirty);
+    dirty_ |= 0x41;
+    MarkChildrenDirty(0x51);
+}
+
+void Transform::RebuildLocalMatrices() {
+    translationMatrix_ = Matrix4x4::Translation(localPosition_);
+    rotationMatrix_ = Matrix4x4::FromEuler(localRotation_);
+    scaleMatrix_ = Matrix4x4::Scaling(localScale_);
+}
+
+void Transform::UpdateMatrix() {
+    localMatrix_ = translationMatrix_ * rotationMatrix_ * scaleMatrix_;
+    dirty_ |= kWorldMatrixDirty;
+    worldMatrix_ = GetWorldMatrix();
+}
+
+void Transform::Refresh() {
+    if (dirty_ == 0) {
+        return;
+    }
+    if (Transform *parent = GetParent()) {
+        parent->Refresh();
+    }
+    localMatrix_ = translationMatrix_ * rotationMatrix_ * scaleMatrix_;
+    GetWorldMatrix();
+    position_ = worldMatrix_.GetTranslation();
+    GetRotation();
+    dirty_ = static_cast<std::uint16_t>((dirty_ & ~kPositionDirty) | kWorldMatrixDirty);
+}
+
+bool Transform::IsSelfOrAncestor(const Transform *transform) const {
+    // Walks up through the reference that holds each transform, set or not, so that scene roots count as well.
+    const Transform *current = this;
+    int guard = 0;
+    while (current && guard++ < 1 << 20) {
+        if (current == transform) {
+            return true;
+        }
+        current = current->parent_.IsResolved() ? current->parent_.cached : nullptr;
+    }
+    return false;
+}
+
+bool Transform::HasChild(const Transform *child) const {
+    return std::find(children_.begin(), children_.end(), child) != children_.end();
+}
+
+void Transform::Unlink(std::size_t index) {
+    Transform *child = children_[index];
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    child->parent_.Reset();
+    // Without a parent its local values are its world values now: every cache of the subtree is stale.
+    child->dirty_ |= kAllDirty | kWorldMatrixDirty;
+    child->MarkChildrenDirty(kAllDirty | kWorldMatrixDirty);
+}
+
+bool Transform::AddChild(Transform *child) {
+    if (!child || IsSelfOrAncestor(child)) {
+        return false;
+    }
+    if (Transform *old = child->parent_.IsResolved() ? child->parent_.cached : child->GetParent()) {
+        // A child of a scene root has no set parent but is still in the root's list: it leaves that list too.
+        if (old->HasChild(child)) {
+            old->Unlink(static_cast<std::size_t>(std::find(old->children_.begin(), old->children_.end(), child) -
+                                                 old->children_.begin()));
+        }
+    }
+    child->parent_.SetResolved(uid_, GetName(), this);
+    children_.push_back(child);
+    child->dirty_ |= kWorldMatrixDirty;
+
+    const Vector3D scale = child->scale_;
+    const Vector3D rotation = child->rotation_;
+    const Vector3D position = child->position_;
+    child->SetScale(scale);
+    child->SetRotation(rotation.x, rotation.y, rotation.z);
+    child->SetPosition(position);
+    child->RebuildLocalMatrices();
+
+    GameObject *childObject = child->object_;
+    if (childObject && childObject->prefab_.Get()) {
+        if (GameObject *root = FindPrefabInstanceRoot(child)) {
+            childObject->prefabRoot_.SetResolved(root->uid_, root->GetName(), root);
+        }
+    }
+    return true;
+}
+
+bool Transform::AddChild(GameObject *child) {
+    return child ? AddChild(&child->transform_) : false;
+}
+
+bool Transform::AddRootChild(Transform *child) {
+    if (!child || IsSelfOrAncestor(child)) {
+        return false;
+    }
+    if (Transform *old = child->parent_.IsResolved() ? child->parent_.cached : child->GetParent()) {
+        if (old->HasChild(child)) {
+            old->Unlink(static_cast<std::size_t>(std::find(old->children_.begin(), old->children_.end(), child) -
+                                                 old->children_.begin()));
+        }
+    }
+    child->parent_.SetResolved(uid_, GetName(), this);
+    child->parent_.flags &= static_cast<std::uint8_t>(~ObjectRef<Transform>::kSet);
+    children_.push_back(child);
+    child->dirty_ |= kWorldMatrixDirty;
+
+    const Vector3D scale = child->scale_;
+    const Vector3D rotation = child->rotation_;
+    const Vector3D position = child->position_;
+    child->SetScale(scale);
+    child->SetRotation(rotation.x, rotation.y, rotation.z);
+    child->SetPosition(position);
+    child->RebuildLocalMatrices();
+    return true;
+}
+
+bool Transform::RemoveChild(Transform *child, bool destroy) {
+    if (!child) {
+        return false;
+    }
+    // Matched by identity rather than by uid: two objects that were given the same uid are still told apart.
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i] == child) {
+            Unlink(i);
+            if (destroy) {
+                GameObject::Destroy(child->object_, true);
+            }
+            return true;
+        }
+        if (children_[i]->RemoveChild(child, destroy)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Transform::DetachFromParent() {
+    Transform *parent = GetParent();
+    if (!parent_.IsSet()) {
+        return false;
+    }
+    if (parent) {
+        parent->RemoveChild(this, false);
+    }
+    parent_.Reset();
+    if (GameObject *root = ObjectRegistry::FindByUid(0); root && &root->transform_ != this) {
+        root->transform_.AddChild(this);
+    }
+    RebuildLocalMatrices();
+    localPosition_ = position_;
+    localRotation_ = rotation_;
+    localScale_ = scale_;
+    RebuildLocalMatrices();
+    return true;
+}
+
+void Transform::SetParent(GameObject *parent) {
+    if (parent) {
+        parent->transform_.AddChild(this);
+    }
+    RebuildLocalMatrices();
+}
+
+Transform *Transform::GetChild(std::size_t index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+}
+
+Transform *Transform::FindChild(const std::string &name, bool recursive) const {
+    for (Transform *child : children_) {
+        if (child->object_ && child->object_->GetName() == name) {
+            return child;
+        }
+        if (recursive) {
+            if (Transform *found = child->FindChild(name, true)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+Transform *Transform::FindChildByUid(std::uint64_t uid) const {
+    for (Transform *child : children_) {
+        if (child->object_ && child->object_->uid_ == uid) {
+            return child;
+        }
+        if (Transform *found = child->FindChildByUid(uid)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+GameObject *Transform::FindPrefabInstanceRoot(Transform *start) {
+    Transform *current = start;
+    while (current) {
+        Transform *parent = current->GetParent();
+        if (!parent) {
+            return nullptr;
+        }
+        if (!parent->object_ || !parent->object_->prefab_.Get()) {
+            return current->object_;
+        }
+        current = parent;
+    }
+    return nullptr;
+}
+
+void Transform::CopyChildrenFrom(const Transform &source, bool standalone) {
+    GameObject *top = nullptr;
+    for (Transform *sourceChild : source.children_) {
+        GameObject *sourceObject = sourceChild->object_;
+        if (!sourceObject) {
+            continue;
+        }
+        GameObject *copy = standalone ? MemoryPool::New<GameObject>(*sourceObject, standalone)
+                                      : MemoryPool::New<GameObject>(*sourceObject);
+        if (!copy) {
+            continue;
+        }
+        AddChild(&copy->transform_);
+        if (!copy->prefab_.Get()) {
+            continue;
+        }
+        // The top of the copy's prefab chain: up while the parents carry the same prefab.
+        Transform *current = &copy->transform_;
+        while (true) {
+            Transform *parent = current->GetParent();
+            if (!parent || !parent->object_ || !parent->object_->prefab_.Get() ||
+                parent->object_->prefab_.uid != copy->prefab_.uid) {
+                break;
+            }
+            current = parent;
+        }
+        top = current->object_;
+        copy->prefabRoot_.SetResolved(top->uid_, top->GetName(), top);
+    }
+    if (top && top->uid_ != uid_ && object_->prefab_.Get()) {
+        if (GameObject::RemovePrefabInstance) {
+            GameObject::RemovePrefabInstance(object_->prefab_.cached, object_);
+        }
+        return;
+    }
+    object_->prefabRoot_.SetResolved(object_->uid_, object_->GetName(), object_);
+}

@@ -1,0 +1,41 @@
+#include "tests/support/ObjectWorld.h"
+
+#include "EngineLib/Objects/ObjectRefWatchMap.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Objects/UsedTagList.h"
+
+namespace testing_support {
+
+void ObjectWorld::SetUp() {
+    ::testing::internal::CaptureStdout();
+    MemoryPool::ReportLeaksAndRelease();
+    ::testing::internal::GetCapturedStdout();
+    MemoryPool::AddPage(0x10000);
+    TagRegistry::Names() = {{"NoCollision", 1}};
+    UsedTagList::Tags().clear();
+    GameObject::DeferredDestroyList().clear();
+    ObjectRefWatchMap::Clear();
+}
+
+void ObjectWorld::TearDown() {
+    EXPECT_EQ(ObjectRegistry::Count(), 0u) << "objects left registered";
+    EXPECT_EQ(ObjectRefWatchMap::TotalCount(), 0u) << "references left in the watch map";
+    ::testing::internal::CaptureStdout();
+    MemoryPool::ReportLeaksAndRelease();
+    const std::string report = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(report, "") << "pool blocks still in use";
+}
+
+GameObject *ObjectWorld::Make(const std::string &name, const Vector3D &position) {
+    return MemoryPool::New<GameObject>(name, position, Vector3D{0.0f, 0.0f, 0.0f}, Vector3D{1.0f, 1.0f, 1.0f});
+}
+
+GameObject *ObjectWorld::MakeChild(GameObject *parent, const std::string &name, const Vector3D &localPosition) {
+    GameObject *child = Make(name);
+    parent->transform_.AddChild(&child->transform_);
+    child->transform_.SetLocalPosition(localPosition);
+    return child;
+}
+
+} // namespace testing_support
