@@ -12,10 +12,6 @@
 
 namespace {
 
-struct TagById {
-    bool operator()(const Tag &a, const Tag &b) const { return a.id < b.id; }
-};
-
 struct Location {
     ObjectRegistry::Map map = ObjectRegistry::Map::None;
     std::uint64_t uid = 0;
@@ -23,7 +19,7 @@ struct Location {
 };
 
 struct Registry {
-    std::map<Tag, UidMap, TagById> scene;
+    std::map<Tag, UidMap> scene; // ordered by tag id
     UidMap standalone;
     UidMap editor;
     std::unordered_map<const GameObject *, Location> locations;

@@ -13,6 +13,11 @@ public:
     Tag(std::string tagName, std::uint64_t tagId) : name(std::move(tagName)), id(tagId) {}
 
     bool operator==(const Tag &) const = default;
+    // Tags are ordered by id.
+    bool operator<(const Tag &other) const { return id < other.id; }
+
+    // Byte-wise order of the names, for sorting the list of used tags.
+    static bool LessByName(const Tag &a, const Tag &b) { return a.name < b.name; }
 
     std::string name = "NoCollision";
     std::uint64_t id = kNoCollisionId;

@@ -20,5 +20,5 @@ bool UsedTagList::Add(const Tag &tag) {
 
 void UsedTagList::SortByName() {
     auto &tags = Tags();
-    std::sort(tags.begin(), tags.end(), [](const Tag &a, const Tag &b) { return a.name < b.name; });
+    std::sort(tags.begin(), tags.end(), Tag::LessByName);
 }
