@@ -1,9 +1,11 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -139,4 +141,17 @@ TEST(VulkanCore, RecordsTheDeviceLimitsThatDecideTheBindingModel) {
     VulkanCore::Shutdown();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
+}
+
+TEST(VulkanCoreDeathTest, StartUpWithoutAnyVulkanDriverIsACriticalError) {
+    testing_support::TempDir documents;
+    EXPECT_EXIT(
+        {
+            // No driver to load: the instance cannot be created and the process ends with the critical report.
+            setenv("VK_ICD_FILENAMES", (documents.Path() / "none.json").c_str(), 1);
+            setenv("VK_DRIVER_FILES", (documents.Path() / "none.json").c_str(), 1);
+            setenv("XDG_DOCUMENTS_DIR", documents.Path().c_str(), 1);
+            VulkanCore::Init();
+        },
+        testing::ExitedWithCode(1), "Failed to create Vulkan instance!");
 }
