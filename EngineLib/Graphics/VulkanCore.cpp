@@ -3,6 +3,8 @@
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/Window.h"
 #include "Platform/VulkanSurface.h"
 
 #include <algorithm>
@@ -16,22 +18,15 @@
 
 namespace {
 
-// The window the frames are for; none until the game's window exists.
+// The window the frames are for: the game's window; none when the renderer runs without one.
 HWND MainWindow() {
-    return nullptr;
+    return Window::Handle;
 }
 
 const char *const kRule = "======================================================";
 
-// A failure the renderer cannot carry on from: the report goes to standard error and the process ends.
-[[noreturn]] void CriticalError(const char *message, const char *file, int line) {
-    std::cerr << "Critical error evaluating (expression evaluated to false): false\n"
-              << file << " (" << line << ")\n"
-              << message << std::endl;
-    std::exit(EXIT_FAILURE);
-}
-
-#define VULKAN_CRITICAL(message) CriticalError(message, __FILE__, __LINE__)
+// A failure the renderer cannot carry on from: the critical-error report ends the process.
+#define VULKAN_CRITICAL(message) ErrorLog::CriticalAssert(0, message, L"false", TOLVA_WFILE, __LINE__)
 
 struct AttachmentSpec {
     VkFormat format;
@@ -181,7 +176,7 @@ template <typename Handle, typename Destroy> void DestroyHandle(Handle &handle, 
     }
 }
 
-void CreateInstance() {
+bool CreateInstance() {
     VkApplicationInfo appInfo{};
     appInfo.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
     appInfo.pApplicationName = "Tolvanes";
@@ -214,17 +209,20 @@ void CreateInstance() {
     info.ppEnabledExtensionNames = extensions.data();
     if (vkCreateInstance(&info, nullptr, &VulkanCore::Instance) != VK_SUCCESS) {
         VULKAN_CRITICAL("Failed to create Vulkan instance!");
+        return false;
     }
     if (debugMessages) {
         VulkanDebugMessenger::Create(VulkanCore::Instance);
     }
+    return true;
 }
 
-void PickPhysicalDevice() {
+bool PickPhysicalDevice() {
     uint32_t count = 0;
     vkEnumeratePhysicalDevices(VulkanCore::Instance, &count, nullptr);
     if (count == 0) {
         VULKAN_CRITICAL("Failed to find graphics card that supports Vulkan!");
+        return false;
     }
     std::vector<VkPhysicalDevice> devices(count);
     vkEnumeratePhysicalDevices(VulkanCore::Instance, &count, devices.data());
@@ -233,13 +231,14 @@ void PickPhysicalDevice() {
         if (VulkanUtil::IsDeviceSuitable(device, indices)) {
             VulkanCore::PhysicalDevice = device;
             VulkanCore::Indices = indices;
-            return;
+            return true;
         }
     }
     VULKAN_CRITICAL("Failed to find suitable graphics card!");
+    return false;
 }
 
-void CreateLogicalDevice() {
+bool CreateLogicalDevice() {
     const float priority = 1.0f;
     std::vector<VkDeviceQueueCreateInfo> queueInfos;
     for (uint32_t family : VulkanCore::UniqueQueueFamilies(VulkanCore::Indices)) {
@@ -265,9 +264,11 @@ void CreateLogicalDevice() {
     info.ppEnabledExtensionNames = VulkanCore::DeviceExtensions.data();
     if (vkCreateDevice(VulkanCore::PhysicalDevice, &info, nullptr, &VulkanCore::Device) != VK_SUCCESS) {
         VULKAN_CRITICAL("Failed to create logical device!");
+        return false;
     }
     vkGetDeviceQueue(VulkanCore::Device, *VulkanCore::Indices.graphicsFamily, 0, &VulkanCore::GraphicsQueue);
     vkGetDeviceQueue(VulkanCore::Device, *VulkanCore::Indices.presentFamily, 0, &VulkanCore::PresentQueue);
+    return true;
 }
 
 void CreateRenderPasses() {
@@ -287,14 +288,16 @@ void CreateRenderPasses() {
     VulkanCore::SSAOPass = CreatePass({Colour(VK_FORMAT_B8G8R8A8_UNORM)}, DependencySet::Colour);
 }
 
-void CreateCommandPool() {
+bool CreateCommandPool() {
     VkCommandPoolCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
     info.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
     info.queueFamilyIndex = *VulkanCore::Indices.graphicsFamily;
     if (vkCreateCommandPool(VulkanCore::Device, &info, nullptr, &VulkanCore::CommandPool) != VK_SUCCESS) {
         VULKAN_CRITICAL("Failed to create command pool!");
+        return false;
     }
+    return true;
 }
 
 // A submission that failed leaves its frame's fence unsignalled; a fresh signalled fence keeps the next use of the
@@ -346,18 +349,23 @@ void VulkanCore::PrintGraphicsCardReport(std::ostream &out, const VkPhysicalDevi
 
 bool VulkanCore::Init() {
     // 1. Instance.
-    CreateInstance();
+    if (!CreateInstance()) {
+        return false;
+    }
 
     // 2. Surface on the main window; none with the headless backend.
     if (platform::HasVulkanWindow(MainWindow())) {
         if (!platform::CreateVulkanSurface(MainWindow(), Instance, &Surface)) {
             VULKAN_CRITICAL("Failed to create Win32 Surface!");
+            return false;
         }
     }
     VulkanUtil::Surface = Surface;
 
     // 3. Graphics card.
-    PickPhysicalDevice();
+    if (!PickPhysicalDevice()) {
+        return false;
+    }
 
     // 4. Properties and the report.
     vkGetPhysicalDeviceProperties(PhysicalDevice, &DeviceProperties);
@@ -366,7 +374,9 @@ bool VulkanCore::Init() {
     VulkanUtil::PhysicalDevice = PhysicalDevice;
 
     // 5. Logical device and queues.
-    CreateLogicalDevice();
+    if (!CreateLogicalDevice()) {
+        return false;
+    }
     VulkanUtil::Device = Device;
     VulkanUtil::GraphicsQueue = GraphicsQueue;
 
@@ -387,7 +397,9 @@ bool VulkanCore::Init() {
     CreateRenderPasses();
 
     // 11. Command pool.
-    CreateCommandPool();
+    if (!CreateCommandPool()) {
+        return false;
+    }
     VulkanUtil::CommandPool = CommandPool;
 
     // 15. Screen depth; 18. swap-chain framebuffers.
@@ -402,6 +414,9 @@ bool VulkanCore::Init() {
     ImagesInFlight.assign(SwapChainImages.size(), VK_NULL_HANDLE);
     CurrentFrame = 0;
     LastDrawnImage = -1;
+
+    // 25. From now on the window's size messages reach the renderer.
+    Window::ResizeHook = OnWindowResize;
 
     std::cout << "Vulkan Initialised" << std::endl;
     return true;

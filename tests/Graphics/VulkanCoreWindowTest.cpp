@@ -1,0 +1,157 @@
+#include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Window.h"
+#include "Platform/Backend.h"
+#include "Platform/Win32.h"
+#include "tests/support/Desktop.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using testing_support::PumpFor;
+using testing_support::PumpUntil;
+using testing_support::RunAndRead;
+using testing_support::RunCommand;
+
+namespace {
+
+// The colour ImageMagick reads at a pixel of a screenshot of the whole X screen.
+std::string ScreenPixel(const testing_support::TempDir &dir, int x, int y) {
+    const std::string shot = (dir.Path() / "shot.png").string();
+    if (RunCommand("import -window root '" + shot + "'") != 0) {
+        return "no screenshot";
+    }
+    std::string colour = RunAndRead("convert '" + shot + "' -format '%[pixel:p{" + std::to_string(x) + "," +
+                                    std::to_string(y) + "}]' info:");
+    while (!colour.empty() && (colour.back() == '\n' || colour.back() == '\r')) {
+        colour.pop_back();
+    }
+    return colour;
+}
+
+void DrawFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        PumpFor(1);
+        VulkanCore::DrawFrame();
+    }
+    vkDeviceWaitIdle(VulkanCore::Device);
+}
+
+// GPU objects that live per swap chain: a rebuild must give back exactly what it takes.
+struct Allocations {
+    uint32_t other = MemoryUsageTable::Get(static_cast<int32_t>(VulkanMemoryUsage::Other)).allocations;
+    uint32_t buffers = MemoryUsageTable::Get(static_cast<int32_t>(VulkanMemoryUsage::Buffer)).allocations;
+    bool operator==(const Allocations &) const = default;
+};
+
+} // namespace
+
+// The game's window on the X server, opened the way start-up opens it.
+class VulkanCoreWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
+        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
+        if (MemoryPool::Pages.empty()) {
+            MemoryPool::AddPage(0x10000);
+        }
+        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
+        Window::Token = Window::Create("Lumenwick", 1);
+        ASSERT_NE(Window::Token, nullptr);
+        RECT client{};
+        ASSERT_TRUE(PumpUntil([&] { return GetClientRect(Window::Handle, &client) && client.right == 1600; }));
+    }
+    void TearDown() override {
+        if (VulkanCore::Instance != VK_NULL_HANDLE) {
+            testing::internal::CaptureStdout();
+            VulkanCore::Shutdown();
+            testing::internal::GetCapturedStdout();
+        }
+        if (IsWindow(Window::Handle)) {
+            DestroyWindow(Window::Handle);
+        }
+        if (Window::Token) {
+            MemoryPool::Free(Window::Token);
+        }
+        Window::Token = nullptr;
+        Window::Handle = nullptr;
+        Window::ResizeHook = Window::NoOp;
+    }
+};
+
+TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
+    const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(VulkanCore::Init());
+    const std::string startup = testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(VulkanCore::Headless());
+    // Four images are asked for (one above the surface's minimum of three); the driver may add one for mailbox
+    // presentation. The report names the count the swap chain really has.
+    const SwapChainSupportDetails support = VulkanUtil::QuerySwapChainSupport(VulkanCore::PhysicalDevice);
+    EXPECT_EQ(VulkanCore::ChooseImageCount(support.capabilities), 4u);
+    const size_t imageCount = VulkanCore::SwapChainImages.size();
+    EXPECT_GE(imageCount, 4u);
+    EXPECT_NE(startup.find("Number of Swap Chain Images: " + std::to_string(imageCount) + "\n"), std::string::npos)
+        << startup;
+    EXPECT_EQ(VulkanCore::SwapChainExtent.width, 1600u);
+    EXPECT_EQ(VulkanCore::SwapChainExtent.height, 900u);
+    EXPECT_EQ(Window::ResizeHook, &VulkanCore::OnWindowResize);
+
+    testing_support::TempDir dir;
+    VulkanCore::ScreenClearColour = {1.0f, 0.0f, 0.0f, 1.0f};
+    DrawFrames(8);
+    EXPECT_EQ(ScreenPixel(dir, 10, 10), "srgb(255,0,0)");
+    EXPECT_EQ(ScreenPixel(dir, 1590, 890), "srgb(255,0,0)");
+    const Allocations baseline;
+
+    // Minimise. Without a window manager X does not iconify, so the size message the window would get is sent
+    // when the real one does not come.
+    ShowWindow(Window::Handle, SW_MINIMIZE);
+    if (!PumpUntil([] { return VulkanCore::WindowMinimised; })) {
+        SendMessageW(Window::Handle, WM_SIZE, SIZE_MINIMIZED, 0);
+    }
+    ASSERT_TRUE(VulkanCore::WindowMinimised);
+    EXPECT_FALSE(VulkanCore::WindowHasArea);
+    testing::internal::CaptureStdout();
+    DrawFrames(3);
+    // Restore: the first frame after it rebuilds the swap chain at the window's size.
+    ShowWindow(Window::Handle, SW_RESTORE);
+    if (!PumpUntil([] { return VulkanCore::WindowHasArea; })) {
+        SendMessageW(Window::Handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(1600, 900));
+    }
+    EXPECT_TRUE(VulkanCore::WindowResized);
+    VulkanCore::ScreenClearColour = {0.0f, 0.0f, 1.0f, 1.0f};
+    DrawFrames(6);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(VulkanCore::WindowResized);
+    EXPECT_EQ(VulkanCore::SwapChainImages.size(), imageCount);
+    EXPECT_TRUE(Allocations() == baseline);
+    EXPECT_EQ(ScreenPixel(dir, 10, 10), "srgb(0,0,255)");
+
+    // A smaller window: the swap chain follows it, and the screen outside the window keeps no clear colour.
+    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
+    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+    VulkanCore::ScreenClearColour = {0.0f, 1.0f, 0.0f, 1.0f};
+    testing::internal::CaptureStdout();
+    DrawFrames(6);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);
+    EXPECT_EQ(VulkanCore::SwapChainExtent.height, 600u);
+    EXPECT_EQ(VulkanCore::SwapChainImages.size(), imageCount);
+    EXPECT_TRUE(Allocations() == baseline);
+    EXPECT_EQ(ScreenPixel(dir, 10, 10), "srgb(0,255,0)");
+    EXPECT_NE(ScreenPixel(dir, 1200, 800), "srgb(0,255,0)");
+
+    testing::internal::CaptureStdout();
+    VulkanCore::Shutdown();
+    const std::string shutdown = testing::internal::GetCapturedStdout();
+    EXPECT_NE(shutdown.find("Vulkan Uninitialised\n"), std::string::npos);
+    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
+}
