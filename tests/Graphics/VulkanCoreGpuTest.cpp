@@ -1,6 +1,10 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Window.h"
+#include "Platform/Backend.h"
+#include "Platform/Win32.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -154,4 +158,55 @@ TEST(VulkanCoreDeathTest, StartUpWithoutAnyVulkanDriverIsACriticalError) {
             VulkanCore::Init();
         },
         testing::ExitedWithCode(1), "Failed to create Vulkan instance!");
+}
+
+// With the headless backend the game's window has no surface: the offscreen target takes the window's size and
+// follows its size changes, as a swap chain would.
+TEST(VulkanCore, HeadlessWindowSizesTheOffscreenTarget) {
+    platform::UseHeadlessBackend();
+    if (MemoryPool::Pages.empty()) {
+        MemoryPool::AddPage(0x10000);
+    }
+    ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
+    Window::Token = Window::Create("Lumenwick", 1);
+    ASSERT_NE(Window::Token, nullptr);
+    const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(VulkanCore::Init());
+    ASSERT_TRUE(VulkanCore::Headless());
+    EXPECT_EQ(VulkanCore::SwapChainExtent.width, 1600u);
+    EXPECT_EQ(VulkanCore::SwapChainExtent.height, 900u);
+
+    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(Window::Handle, nullptr, 0, 0, 640, 360, SWP_NOZORDER);
+    for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
+        DispatchMessageA(&msg);
+    }
+    EXPECT_TRUE(VulkanCore::WindowResized);
+    VulkanCore::ScreenClearColour = {0.0f, 1.0f, 0.0f, 1.0f};
+    for (int frame = 0; frame < 3; ++frame) {
+        VulkanCore::DrawFrame();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VulkanCore::SwapChainExtent.width, 640u);
+    EXPECT_EQ(VulkanCore::SwapChainExtent.height, 360u);
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_TRUE(VulkanCore::ReadScreenPixels(pixels, width, height));
+    EXPECT_EQ(width, 640u);
+    EXPECT_EQ(height, 360u);
+    EXPECT_EQ(pixels[1], 255);
+    EXPECT_EQ(pixels[2], 0);
+
+    testing::internal::CaptureStdout();
+    VulkanCore::Shutdown();
+    testing::internal::GetCapturedStdout();
+    DestroyWindow(Window::Handle);
+    MemoryPool::Free(Window::Token);
+    Window::Token = nullptr;
+    Window::Handle = nullptr;
+    Window::ResizeHook = Window::NoOp;
+    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
 }
