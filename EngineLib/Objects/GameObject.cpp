@@ -137,8 +137,10 @@ GameObject::~GameObject() {
         RemovePrefabInstance(prefab_.cached, this);
     }
     ObjectRefWatchMap::ReleaseWatchers(uid_, this);
+    // A queued object destroyed before the end of the frame leaves an empty place: the queue never holds a pointer
+    // to freed memory, and a walk over the queue that is destroying objects keeps its positions.
     auto &deferred = DeferredDestroyList();
-    deferred.erase(std::remove(deferred.begin(), deferred.end(), this), deferred.end());
+    std::replace(deferred.begin(), deferred.end(), this, static_cast<GameObject *>(nullptr));
 }
 
 GameObject *GameObject::CreateEditorObject(const std::string &name, const Vector3D &position, const Vector3D &rotation,
@@ -226,6 +228,16 @@ void GameObject::Destroy(GameObject *object, bool now) {
 void GameObject::Destroy(GameObject *&object) {
     Destroy(object, true);
     object = nullptr;
+}
+
+void GameObject::DestroyDeferredObjects(Transform *sceneRoot) {
+    auto &deferred = DeferredDestroyList();
+    for (std::size_t i = 0; i < deferred.size(); ++i) {
+        if (GameObject *object = deferred[i]; object && sceneRoot) {
+            sceneRoot->RemoveChild(&object->transform_, true);
+        }
+    }
+    deferred.clear();
 }
 
 void GameObject::DestroyNow() {

@@ -76,6 +76,9 @@ public:
     static void Destroy(GameObject *object, bool now);
     // Destroys the object and its subtree at once and clears the caller's pointer.
     static void Destroy(GameObject *&object);
+    // The end of the frame: every queued object found in the scene root's tree is taken out and destroyed with its
+    // subtree; objects elsewhere stay alive. The queue is empty afterwards.
+    static void DestroyDeferredObjects(Transform *sceneRoot);
 
     // Installed by the prefab code: unlinks an instance object from its prefab.
     inline static void (*RemovePrefabInstance)(Prefab *prefab, GameObject *instance) = nullptr;

@@ -329,8 +329,34 @@ TEST_F(GameObjectTest, DeferredDestructionQueuesAndAnObjectDestroyedAtOnceLeaves
     EXPECT_EQ(ObjectRegistry::FindByUid(a->uid_), a) << "alive until the end of the frame";
     // Destroyed at once in the meantime: the queue must not keep a pointer to freed memory.
     GameObject::Destroy(a, true);
-    ASSERT_EQ(queue.size(), 1u);
-    EXPECT_EQ(queue[0], b);
+    EXPECT_EQ(queue, (std::vector<GameObject *>{nullptr, nullptr, b}));
     GameObject::Destroy(b);
+    EXPECT_EQ(queue, (std::vector<GameObject *>{nullptr, nullptr, nullptr}));
+    GameObject::DestroyDeferredObjects(nullptr);
     EXPECT_TRUE(queue.empty());
+}
+
+TEST_F(GameObjectTest, TheEndOfTheFrameDestroysQueuedObjectsOfTheSceneTreeOnly) {
+    GameObject *root = MemoryPool::New<GameObject>("Level");
+    GameObject *parent = Make("Parent");
+    root->transform_.AddRootChild(&parent->transform_);
+    GameObject *child = MakeChild(parent, "Child");
+    GameObject *other = MakeChild(parent, "Other");
+    GameObject *outside = Make("Outside");
+    ObjectRef<GameObject> toChild(child->uid_, "Child");
+    ObjectRef<GameObject> toOutside(outside->uid_, "Outside");
+    // The child is queued twice and after its parent, which takes it along: it is destroyed once.
+    for (GameObject *queued : {parent, child, child, outside}) {
+        GameObject::Destroy(queued, false);
+    }
+    EXPECT_NE(toChild.Get(), nullptr) << "still alive during the frame";
+    GameObject::DestroyDeferredObjects(&root->transform_);
+    EXPECT_TRUE(GameObject::DeferredDestroyList().empty());
+    EXPECT_EQ(toChild.Get(), nullptr);
+    EXPECT_EQ(ObjectRegistry::FindByName("Other"), nullptr) << "destroyed with its parent";
+    EXPECT_EQ(toOutside.Get(), outside) << "not in the scene tree: it stays alive";
+    EXPECT_EQ(root->transform_.GetChildCount(), 0u);
+    (void)other;
+    GameObject::Destroy(outside);
+    GameObject::Destroy(root);
 }
