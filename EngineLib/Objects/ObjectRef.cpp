@@ -46,3 +46,7 @@ template <> void ObjectRef<GameObject>::TakeWatchFrom(ObjectRef &other) noexcept
     other.ownerId = 0;
     other.assetName.clear();
 }
+
+// References are 64 bytes: uid, owner uid, name, cached pointer and the state byte.
+static_assert(sizeof(ObjectRef<GameObject>) == 64);
+static_assert(sizeof(ObjectRef<Transform>) == 64);
