@@ -1,5 +1,6 @@
 #pragma once
 #include "EngineLib/Misc/Vector3D.h"
+#include "Platform/FmodReverbProperties.h"
 
 #include <cstdint>
 #include <string>
@@ -25,5 +26,9 @@ void SetListener(const Vector3D &position, const Vector3D &velocity, const Vecto
 void Update();
 // Releases every sound of the sound map, empties it and releases the device.
 void ReleaseSoundsAndSystem();
+// Reverb preset by index: 0 to 22 are, in order, Generic, Padded cell, Room, Bathroom, Living room, Stone room,
+// Auditorium, Concert hall, Cave, Arena, Hangar, Carpetted hallway, Hallway, Stone corridor, Alley, Forest, City,
+// Mountains, Quarry, Plain, Parking lot, Sewer pipe and Underwater; any other index gives the "off" preset.
+FMOD_REVERB_PROPERTIES GetReverbPreset(std::int32_t index);
 
 } // namespace SoundSystem
