@@ -1,5 +1,6 @@
 // Keyboard state, focus and cursor, and the translation of SDL events into window messages.
 #include "Platform/WindowSystem.h"
+#include "Platform/X11WindowEvents.h"
 #include <SDL.h>
 #include <cmath>
 #include <cstring>
@@ -193,6 +194,18 @@ LPARAM KeyParam(const SDL_KeyboardEvent &key, bool down, bool altDown) {
 void Translate(const SDL_Event &e) {
     State &s = GetState();
     switch (e.type) {
+    case SDL_SYSWMEVENT:
+        // A window destroyed by another client is closed as if the user had asked.
+        // Its SDL window is dropped: SDL would wait for the X server to map or unmap a window that no longer
+        // exists. SDL keeps its record of the window until its video shuts down.
+        if (HWND gone = DestroyedX11Window(e)) {
+            WindowRecord *r = Find(gone);
+            r->gone = true;
+            r->sdl = nullptr;
+            r->vulkan = false;
+            Post(gone, WM_CLOSE, 0, 0);
+        }
+        return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         HWND w = FindBySdl(SDL_GetWindowFromID(e.key.windowID));

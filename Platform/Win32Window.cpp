@@ -1,5 +1,6 @@
 // Windows, window classes and the message queue, over SDL2 or in memory (headless).
 #include "Platform/WindowSystem.h"
+#include "Platform/X11WindowEvents.h"
 #include <SDL.h>
 #include <SDL_vulkan.h>
 #include <algorithm>
@@ -38,6 +39,7 @@ bool StartSdlVideo() {
         return false;
     }
     s.sdlVideo = true;
+    WatchX11Windows();
     return true;
 }
 

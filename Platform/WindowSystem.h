@@ -34,6 +34,7 @@ struct WindowRecord {
     bool minimized = false;
     bool maximized = false;
     bool destroying = false;
+    bool gone = false; // its X window was destroyed by another client
     SDL_Window *sdl = nullptr;
     bool vulkan = false;
 };

@@ -1,0 +1,69 @@
+#include "Platform/X11WindowEvents.h"
+
+#include "Platform/WindowSystem.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
+namespace platform::detail {
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+XErrorHandler PreviousHandler = nullptr;
+
+// A request on a window another client destroyed fails with one of these; the close request that follows ends
+// the window in order.
+int IgnoreGoneWindows(Display *display, XErrorEvent *error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch) {
+        return 0;
+    }
+    return PreviousHandler != nullptr ? PreviousHandler(display, error) : 0;
+}
+#endif
+
+} // namespace
+
+void WatchX11Windows() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) {
+        return;
+    }
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    XErrorHandler previous = XSetErrorHandler(IgnoreGoneWindows);
+    if (previous != IgnoreGoneWindows) {
+        PreviousHandler = previous;
+    }
+#endif
+}
+
+HWND DestroyedX11Window(const SDL_Event &event) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    const XEvent &x = event.syswm.msg->msg.x11.event;
+    if (x.type != DestroyNotify) {
+        return nullptr;
+    }
+    for (auto &[id, record] : GetState().windows) {
+        if (record.sdl == nullptr || record.destroying || record.gone) {
+            continue;
+        }
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(record.sdl, &info) && info.subsystem == SDL_SYSWM_X11 &&
+            info.info.x11.window == x.xdestroywindow.window) {
+            return ToHandle(id);
+        }
+    }
+#endif
+    return nullptr;
+}
+
+} // namespace platform::detail
