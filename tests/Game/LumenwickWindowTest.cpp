@@ -1,0 +1,131 @@
+// The game itself under X: it opens its window, runs its loop with the loading texts, and a window closed from
+// outside ends it cleanly with nothing left in the pool.
+#include "tests/support/Desktop.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::RunAndRead;
+using testing_support::RunCommand;
+
+std::string Quote(const std::string &text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// Libraries the child must keep loaded: under the address sanitizer its runtime comes first, and the CPU Vulkan
+// driver stays loaded so that the sanitizer does not take its still-reachable memory for a leak when the loader
+// unloads it (the test programs keep it loaded the same way).
+std::string PreloadedLibraries() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    std::string asan;
+    while (std::getline(maps, line)) {
+        const std::size_t at = line.find('/');
+        if (at != std::string::npos && line.find("libasan.so") != std::string::npos) {
+            asan = line.substr(at);
+            break;
+        }
+    }
+    std::string driver;
+    for (const char *candidate : {"/usr/lib/x86_64-linux-gnu/libvulkan_lvp.so", "/usr/lib/libvulkan_lvp.so"}) {
+        if (std::filesystem::exists(candidate)) {
+            driver = candidate;
+            break;
+        }
+    }
+    std::string libraries = asan;
+    if (!driver.empty()) {
+        libraries += (libraries.empty() ? "" : ":") + driver;
+    }
+    return libraries;
+}
+
+// Waits for a condition, at most the given time: an upper bound for a slow machine, not a measurement.
+template <typename Condition> bool WaitFor(Condition condition, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
+}
+
+TEST(LumenwickOnX, OpensItsWindowRunsAndEndsCleanlyWhenTheWindowIsClosed) {
+    const char *display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        GTEST_SKIP() << "no X display";
+    }
+    const std::string binary = std::getenv("LUMENWICK_BINARY");
+    const std::string stage = std::getenv("LUMENWICK_STAGE");
+    ASSERT_TRUE(std::filesystem::exists(stage + "/folderLoc.txt"));
+
+    testing_support::TempDir dir;
+    const std::string output = (dir.Path() / "output.txt").string();
+    const std::string status = (dir.Path() / "status.txt").string();
+    const std::string documents = (dir.Path() / "Documents").string();
+
+    std::ostringstream command;
+    command << "cd " << Quote(stage) << " && ( env XDG_DOCUMENTS_DIR=" << Quote(documents)
+            << " LD_PRELOAD=" << Quote(PreloadedLibraries()) << " " << Quote(binary) << " > " << Quote(output)
+            << " 2>&1; echo $? > " << Quote(status) << " ) > /dev/null 2>&1 &";
+    ASSERT_EQ(RunCommand(command.str()), 0);
+
+    auto outputHas = [&output](const std::string &text) {
+        return ReadFileBytes(output).find(text) != std::string::npos;
+    };
+    auto finished = [&status] { return std::filesystem::exists(status) && !ReadFileBytes(status).empty(); };
+
+    // The loop runs once the last loading text has gone by.
+    const bool loaded = WaitFor([&] { return outputHas("Loading Misc...") || finished(); }, std::chrono::seconds(120));
+    std::string window;
+    if (loaded && !finished()) {
+        window = RunAndRead("xdotool search --name '^Lumenwick$' 2>/dev/null | head -n 1");
+        while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) {
+            window.pop_back();
+        }
+    }
+    ASSERT_FALSE(window.empty()) << ReadFileBytes(output);
+    const std::string geometry = RunAndRead("xdotool getwindowgeometry " + window);
+    EXPECT_NE(geometry.find("1600x900"), std::string::npos) << geometry;
+
+    // A few passes of the loop, then the window goes away from outside.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(RunCommand("xdotool windowclose " + window), 0);
+    ASSERT_TRUE(WaitFor(finished, std::chrono::seconds(120))) << ReadFileBytes(output);
+
+    const std::string text = ReadFileBytes(output);
+    EXPECT_EQ(std::atoi(ReadFileBytes(status).c_str()), 0) << text;
+    const std::size_t fadeIn = text.find("Initialising....0%\n");
+    const std::size_t steps = text.find("Initialising.... 0%\nInitialising.... 20%\nInitialising.... 40%\n"
+                                        "Initialising.... 60%\nInitialising.... 80%\n");
+    const std::size_t misc = text.find("Loading Misc...\n");
+    EXPECT_NE(fadeIn, std::string::npos) << text;
+    EXPECT_NE(steps, std::string::npos) << text;
+    EXPECT_LT(fadeIn, steps);
+    EXPECT_LT(steps, misc);
+    EXPECT_NE(text.find("Vulkan Initialised"), std::string::npos) << text;
+    EXPECT_NE(text.find("Vulkan Uninitialised"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Warning!! "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Deleting unallocated memory!"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(documents + "/Tolvanes/ErrorLog.txt"));
+}
+
+} // namespace
