@@ -22,7 +22,10 @@
 #include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/UsedTagList.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
@@ -85,7 +88,7 @@ void GameLoad() {
 void GameInit() {
     CallTrace::Note("SceneManager::LoadScene");
     SceneManager::LoadScene();
-    // The list of tags in use is sorted by name here once the object model keeps it.
+    UsedTagList::SortByName();
     FrameClock = static_cast<std::int32_t>(platform::clock());
     CallTrace::Note("Input::InitActionBindings");
     Input::InitActionBindings();
@@ -162,13 +165,17 @@ void GameUpdate() {
         CallTrace::Note("GameObject::BroadcastOnLateUpdate");
     }
     if (PlayerObject != nullptr) {
-        // The listener follows the player's transform and body once the object model provides them.
+        // The listener's velocity comes from the player's body once objects carry components.
         CallTrace::Note("SoundSystem::SetListener");
+        Transform &transform = PlayerObject->transform_;
+        SoundSystem::SetListener(transform.GetPosition(), Vector3D(0.0f, 0.0f, 0.0f), transform.GetForward(),
+                                 Vector3D(0.0f, 1.0f, 0.0f));
     }
     CallTrace::Note("SoundSystem::Update");
     SoundSystem::Update();
     GameStates::UpdateDelayedSounds();
-    // Deferred destruction of objects runs here once the object model keeps its list.
+    GameObject::DestroyDeferredObjects(
+        SceneManager::CurrentScene != nullptr ? SceneManager::CurrentScene->rootTransform_ : nullptr);
 
     CallTrace::Note("FrameProfiler::Mark Update");
     FrameProfiler::Mark("Update: ");

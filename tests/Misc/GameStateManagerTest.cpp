@@ -1,6 +1,8 @@
 // The state loop over a table of recorded callbacks, and the fixed-step counting of the frame clock.
 #include "EngineLib/Misc/GameStateManager.h"
 #include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Window.h"
 #include "Platform/Headless.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,29 @@ TEST_F(StateLoop, RequestsTakeEffectWhenThePassEnds) {
         EXPECT_EQ(Calls, c.expected) << c.name;
         EXPECT_EQ(GameStateManager::CurrentState, GS_QUIT) << c.name;
     }
+}
+
+TEST_F(StateLoop, ClosingTheWindowQuitsAfterThePassCompletes) {
+    if (MemoryPool::Pages.empty()) {
+        MemoryPool::AddPage(0x10000);
+    }
+    ASSERT_NE(Window::RegisterWindowClass(nullptr), 0);
+    Window::Token = Window::Create("Lumenwick", 1);
+    ASSERT_NE(Window::Token, nullptr);
+    // The close arrives during the second pass; the pump at its end hands it to the window procedure.
+    OnUpdate = [](int pass, int) {
+        if (pass == 2) {
+            platform::headless::RequestClose(Window::Handle);
+        }
+    };
+    GameStateManager::Run();
+    EXPECT_EQ(Calls,
+              (std::vector<std::string>{"load2", "init2", "update2", "draw2", "update2", "draw2", "free2", "unload2"}));
+    EXPECT_FALSE(IsWindow(Window::Handle));
+    EXPECT_EQ(GameStateManager::LastMessage.message, WM_QUIT);
+    MemoryPool::Free(Window::Token);
+    Window::Token = nullptr;
+    Window::Handle = nullptr;
 }
 
 TEST_F(StateLoop, RestartReturnsToThePreviousStateNumber) {

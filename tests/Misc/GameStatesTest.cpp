@@ -4,6 +4,7 @@
 #include "EngineLib/AI/BehaviourTree.h"
 #include "EngineLib/AI/WaypointGraph.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugManager.h"
@@ -16,6 +17,9 @@
 #include "EngineLib/Misc/SoundPlayer.h"
 #include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
@@ -212,6 +216,35 @@ TEST_F(GamePass, ForcesReachOnlyEnabledBodiesOfActiveObjects) {
     SceneRunning = 0;
     Update();
     EXPECT_FLOAT_EQ(enabled.vel_.y, -60.0f * kStep);
+}
+
+TEST_F(GamePass, PausedPassesStillEndTheFrameForTheSceneAndTheListener) {
+    GameObject *root = MemoryPool::New<GameObject>("Level");
+    Scene scene;
+    scene.root_ = root;
+    scene.rootTransform_ = &root->transform_;
+    GameObject *doomed = MemoryPool::New<GameObject>("Doomed", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
+    root->transform_.AddRootChild(&doomed->transform_);
+    GameObject *player = MemoryPool::New<GameObject>("Player", Vector3D(1, 2, 3), Vector3D(), Vector3D(1, 1, 1));
+    root->transform_.AddRootChild(&player->transform_);
+    SceneManager::CurrentScene = &scene;
+    PlayerObject = player;
+    GameObject::Destroy(doomed, false);
+
+    SceneRunning = 0;
+    FixedStepCount = 1;
+    const Trace trace = Update();
+    EXPECT_EQ(Count(trace, "SceneManager::Update"), 0);
+    EXPECT_EQ(Count(trace, "CollisionManager::Update"), 0);
+    EXPECT_EQ(Count(trace, "GameObject::BroadcastOnLateUpdate"), 1);
+    EXPECT_EQ(Count(trace, "SoundSystem::SetListener"), 1);
+    EXPECT_EQ(ObjectRegistry::FindByName("Doomed"), nullptr) << "destroyed at the end of the frame";
+    EXPECT_TRUE(GameObject::DeferredDestroyList().empty());
+    EXPECT_EQ(ObjectRegistry::FindByName("Player"), player);
+
+    PlayerObject = nullptr;
+    SceneManager::CurrentScene = nullptr;
+    GameObject::Destroy(root);
 }
 
 TEST_F(GamePass, DebugKeysToggleOnThePassTheKeyGoesDown) {
