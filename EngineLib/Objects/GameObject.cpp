@@ -1,6 +1,8 @@
 #include "EngineLib/Objects/GameObject.h"
 
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/UidGenerator.h"
+#include "EngineLib/Objects/BroadcastWalk.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/TagRegistry.h"
@@ -132,6 +134,9 @@ GameObject::GameObject(const GameObject &source, std::uint64_t uid)
 }
 
 GameObject::~GameObject() {
+    BroadcastWalk::ObjectDestroyed(this);
+    // An object destroyed without GameObject::Destroy still frees its components.
+    DestroyComponents();
     ObjectRegistry::Remove(this);
     if (prefab_.Get() && RemovePrefabInstance) {
         RemovePrefabInstance(prefab_.cached, this);
@@ -245,7 +250,12 @@ void GameObject::DestroyNow() {
     // that no list keeps a pointer to it.
     if (Transform *holder = transform_.parent_.IsResolved() ? transform_.parent_.cached : transform_.GetParent()) {
         auto &siblings = holder->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &transform_), siblings.end());
+        for (std::size_t i = siblings.size(); i-- > 0;) {
+            if (siblings[i] == &transform_) {
+                siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(i));
+                BroadcastWalk::ChildRemoved(holder, i);
+            }
+        }
     }
     transform_.parent_.Reset();
     while (!transform_.children_.empty()) {
@@ -261,14 +271,162 @@ void GameObject::DestroyNow() {
     MemoryPool::Delete(this);
 }
 
-// The component half fills in the four operations below. Until it exists no component can join an object.
-
-void GameObject::CloneComponentsFrom(const GameObject &, bool) {}
-
-void GameObject::DestroyComponents() {
-    components_.clear();
+std::list<Component *>::iterator GameObject::FindComponentByTypeName(const char *typeName) {
+    return std::find_if(components_.begin(), components_.end(),
+                        [typeName](const Component *component) { return component->typeName_ == typeName; });
 }
 
-void GameObject::RenameComponentReferences() {}
+void GameObject::EraseComponent(std::list<Component *>::iterator position) {
+    Component *component = *position;
+    // Out of the list before its destructor runs, so that no walk and no lookup meets a half-destroyed component.
+    BroadcastWalk::ComponentRemoving(this, position);
+    components_.erase(position);
+    MemoryPool::Delete(component);
+}
 
-void GameObject::RetargetComponentReferences() {}
+void GameObject::CloneComponentsFrom(const GameObject &source, bool attach) {
+    for (const Component *original : source.components_) {
+        Component *copy = original->Clone();
+        if (!copy) {
+            continue;
+        }
+        copy->uid_ = GenerateUID();
+        copy->owner_.SetResolved(uid_, name_, this);
+        copy->transform_.SetResolved(uid_, name_, &transform_);
+        components_.push_back(copy);
+        if (attach) {
+            copy->OnAttach();
+        }
+    }
+}
+
+void GameObject::DestroyComponents() {
+    while (!components_.empty()) {
+        EraseComponent(components_.begin());
+    }
+}
+
+void GameObject::RenameComponentReferences() {
+    for (Component *component : components_) {
+        component->owner_.assetName = name_;
+        component->transform_.assetName = name_;
+    }
+}
+
+void GameObject::RetargetComponentReferences() {
+    const bool set = uid_ != 0;
+    for (Component *component : components_) {
+        component->owner_.SetResolved(uid_, name_, this);
+        component->transform_.SetResolved(uid_, name_, &transform_);
+        if (!set) {
+            component->owner_.flags &= static_cast<std::uint8_t>(~ObjectRef<GameObject>::kSet);
+            component->transform_.flags &= static_cast<std::uint8_t>(~ObjectRef<Transform>::kSet);
+        }
+    }
+}
+
+namespace {
+
+enum class Pass { Update, FixedUpdate, LateUpdate, Load, Init, Unload, Instantiate };
+
+void Call(Component *component, Pass pass) {
+    switch (pass) {
+    case Pass::Update:
+        component->OnUpdate();
+        break;
+    case Pass::FixedUpdate:
+        component->OnFixedUpdate();
+        break;
+    case Pass::LateUpdate:
+        component->OnLateUpdate();
+        break;
+    case Pass::Load:
+        component->OnLoad();
+        break;
+    case Pass::Init:
+        component->OnInit();
+        break;
+    case Pass::Unload:
+        component->OnUnload();
+        break;
+    case Pass::Instantiate:
+        component->OnInstantiate();
+        break;
+    }
+}
+
+// The object's components in list order, then its children in child order. The walk re-reads both lists after
+// every call (a child added meanwhile is visited in the same pass) and leaves at once when the object was
+// destroyed by what it called.
+void Broadcast(GameObject *object, Pass pass) {
+    const bool perFrame = pass == Pass::Update || pass == Pass::FixedUpdate || pass == Pass::LateUpdate;
+    if (perFrame && !object->isActive) {
+        return;
+    }
+    BroadcastWalk walk(object);
+    auto &components = object->components_;
+    walk.walkingComponents = true;
+    walk.component = components.begin();
+    while (walk.component != components.end()) {
+        Component *component = *walk.component;
+        if (!perFrame || component->isEnabled) {
+            Call(component, pass);
+            if (walk.objectDestroyed) {
+                return;
+            }
+        }
+        if (walk.componentRemoved) {
+            walk.componentRemoved = false;
+        } else {
+            ++walk.component;
+        }
+    }
+    walk.walkingComponents = false;
+
+    walk.walkingChildren = true;
+    auto &children = object->transform_.children_;
+    for (std::size_t i = 0; i < children.size(); i = walk.nextChild) {
+        walk.nextChild = i + 1;
+        if (GameObject *child = children[i]->GetGameObject()) {
+            Broadcast(child, pass);
+        }
+        if (walk.objectDestroyed) {
+            return;
+        }
+    }
+    walk.walkingChildren = false;
+
+    if (pass == Pass::LateUpdate) {
+        object->transform_.UpdateMatrix();
+    }
+}
+
+} // namespace
+
+void GameObject::BroadcastOnUpdate() {
+    Broadcast(this, Pass::Update);
+}
+
+void GameObject::BroadcastOnFixedUpdate() {
+    Broadcast(this, Pass::FixedUpdate);
+}
+
+void GameObject::BroadcastOnLateUpdate() {
+    Broadcast(this, Pass::LateUpdate);
+}
+
+void GameObject::BroadcastOnLoad() {
+    Broadcast(this, Pass::Load);
+}
+
+void GameObject::BroadcastOnInit() {
+    Broadcast(this, Pass::Init);
+}
+
+void GameObject::BroadcastOnUnload() {
+    Broadcast(this, Pass::Unload);
+}
+
+void GameObject::BroadcastOnInstantiate() {
+    Broadcast(this, Pass::Instantiate);
+}

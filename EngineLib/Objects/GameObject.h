@@ -1,6 +1,8 @@
 #pragma once
+#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Vector3D.h"
 #include "EngineLib/Objects/Asset.h"
+#include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/ObjectRef.h"
 #include "EngineLib/Objects/Tag.h"
 #include "EngineLib/Objects/Transform.h"
@@ -8,9 +10,10 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
-class Component;
 class Prefab;
 
 // A named, tagged node of the object tree. It embeds its transform, owns its components, and is registered by uid
@@ -80,16 +83,86 @@ public:
     // subtree; objects elsewhere stay alive. The queue is empty afterwards.
     static void DestroyDeferredObjects(Transform *sceneRoot);
 
+    // The object's component of exactly class T when it has one (nothing else happens then); otherwise a new T made
+    // from the arguments in a pool block, attached, appended to the list, told OnAttach and given its property
+    // records. No life-cycle operation runs on it.
+    template <class T, class... Args> T *AddComponent(Args &&...args);
+    // The first component in list order whose class is T or derived from T; null when there is none.
+    template <class T> T *GetComponent() const;
+    // Destroys the first component of exactly class T at once and takes it out of the list; false when there is
+    // none. No life-cycle operation runs on it.
+    template <class T> bool RemoveComponent();
+
+    // The first component in list order whose type name is exactly the name.
+    std::list<Component *>::iterator FindComponentByTypeName(const char *typeName);
+    // Takes the component at the position out of the list and destroys it, returning its block to the pool.
+    void EraseComponent(std::list<Component *>::iterator position);
+
+    // Broadcasts over the object's subtree: its components in list order, then its children in child order. The
+    // per-frame ones (update, fixed update, late update) skip an inactive object with its whole subtree and disabled
+    // components, and the late update brings each visited transform's matrices up to date after its children; the
+    // others reach every object and component. Components may add or remove components and create, move or destroy
+    // objects while a broadcast runs: no remaining component or child is skipped.
+    void BroadcastOnUpdate();
+    void BroadcastOnFixedUpdate();
+    void BroadcastOnLateUpdate();
+    void BroadcastOnLoad();
+    void BroadcastOnInit();
+    void BroadcastOnUnload();
+    void BroadcastOnInstantiate();
+
     // Installed by the prefab code: unlinks an instance object from its prefab.
     inline static void (*RemovePrefabInstance)(Prefab *prefab, GameObject *instance) = nullptr;
 
 private:
     void DestroyNow();
 
-    // The component half of the object model: what a copy, a destruction, a rename and a change of uid do to the
-    // object's components. Nothing can put a component into components_ until that half exists.
+    // What a copy, a destruction, a rename and a change of uid do to the object's components.
     void CloneComponentsFrom(const GameObject &source, bool attach);
     void DestroyComponents();
     void RenameComponentReferences();
     void RetargetComponentReferences();
 };
+
+template <class T, class... Args> T *GameObject::AddComponent(Args &&...args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent: T must derive from Component");
+    static_assert(std::is_same_v<typename T::ComponentSelf, T>,
+                  "AddComponent: the class declares no type name of its own (COMPONENT_TYPE)");
+    for (Component *component : components_) {
+        // Only a T carries T's name; a component labelled with it by hand that is not a T is passed over.
+        if (component->typeName_ == T::kTypeName) {
+            if (T *existing = dynamic_cast<T *>(component)) {
+                return existing;
+            }
+        }
+    }
+    T *created = MemoryPool::New<T>(std::forward<Args>(args)...);
+    if (!created) {
+        return nullptr;
+    }
+    created->Attach(this, T::kTypeName);
+    components_.push_back(created);
+    created->OnAttach();
+    created->RebuildPropertyRecords();
+    return created;
+}
+
+template <class T> T *GameObject::GetComponent() const {
+    static_assert(std::is_base_of_v<Component, T>, "GetComponent: T must derive from Component");
+    for (Component *component : components_) {
+        if (T *found = dynamic_cast<T *>(component)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class T> bool GameObject::RemoveComponent() {
+    static_assert(std::is_base_of_v<Component, T>, "RemoveComponent: T must derive from Component");
+    auto it = FindComponentByTypeName(T::kTypeName);
+    if (it == components_.end()) {
+        return false;
+    }
+    EraseComponent(it);
+    return true;
+}

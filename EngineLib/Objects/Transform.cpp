@@ -2,6 +2,7 @@
 
 #include "EngineLib/Misc/MathConstants.h"
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/BroadcastWalk.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 
@@ -274,6 +275,7 @@ bool Transform::HasChild(const Transform *child) const {
 void Transform::Unlink(std::size_t index) {
     Transform *child = children_[index];
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    BroadcastWalk::ChildRemoved(this, index);
     child->parent_.Reset();
     // Without a parent its local values are its world values now: every cache of the subtree is stale.
     child->dirty_ |= kAllDirty | kWorldMatrixDirty;

@@ -1,0 +1,126 @@
+#pragma once
+
+// Every component type of the game, in registry order: the component registry walks this list from the top when it
+// looks a type name up. A class that exists is listed as BUILT(Class): its own .cpp file holds
+// COMPONENT_REGISTRY_ENTRY(Class). A class that does not exist yet is listed as MISSING(Class): its name is known
+// (the name tables list it), but adding, getting or removing it by name fails exactly as for an unknown name.
+// Building a class turns its one line from MISSING into BUILT; the order never changes.
+// clang-format off
+#define COMPONENT_TYPE_LIST(BUILT, MISSING) \
+    MISSING(SoundPlayer) /* 0 */ \
+    MISSING(RigidBody) /* 1 */ \
+    MISSING(VulkanRenderer) /* 2 */ \
+    MISSING(BehaviourAgent) /* 3 */ \
+    MISSING(AABBCollider3D) /* 4 */ \
+    MISSING(SphereCollider) /* 5 */ \
+    MISSING(OBBCollider3D) /* 6 */ \
+    MISSING(VulkanCamera) /* 7 */ \
+    MISSING(BulletManager) /* 8 */ \
+    MISSING(Bullet) /* 9 */ \
+    MISSING(DirectionalLight) /* 10 */ \
+    MISSING(PointLight) /* 11 */ \
+    MISSING(EnemyCharacter) /* 12 */ \
+    MISSING(PlayerCharacter) /* 13 */ \
+    MISSING(GameCharacter) /* 14 */ \
+    MISSING(GameCameraController) /* 15 */ \
+    MISSING(PlayerPuppet) /* 16 */ \
+    MISSING(ParticleSystem) /* 17 */ \
+    MISSING(TriggerableInterface) /* 18 */ \
+    MISSING(SingleSwitch) /* 19 */ \
+    MISSING(DoubleSwitch) /* 20 */ \
+    MISSING(Door) /* 21 */ \
+    MISSING(Turret) /* 22 */ \
+    MISSING(SpriteRenderer) /* 23 */ \
+    MISSING(PlayerHealthbarController) /* 24 */ \
+    MISSING(Animator) /* 25 */ \
+    MISSING(Dialogue) /* 26 */ \
+    MISSING(CutsceneManager) /* 27 */ \
+    MISSING(CutscenePage) /* 28 */ \
+    MISSING(CreditsCutscenePage) /* 29 */ \
+    MISSING(ButtonScale) /* 30 */ \
+    MISSING(CutsceneTransition) /* 31 */ \
+    MISSING(LightEnemyCharacter) /* 32 */ \
+    MISSING(EnemyHealthbarController) /* 33 */ \
+    MISSING(DamageApplier) /* 34 */ \
+    MISSING(CapsuleCollider) /* 35 */ \
+    MISSING(JumpEnabler) /* 36 */ \
+    MISSING(CameraPivot) /* 37 */ \
+    MISSING(CameraPivotFollower) /* 38 */ \
+    MISSING(Button) /* 39 */ \
+    MISSING(ProgressBarController) /* 40 */ \
+    MISSING(SpotLight) /* 41 */ \
+    MISSING(FlowerDoor) /* 42 */ \
+    MISSING(FontRenderer) /* 43 */ \
+    MISSING(TranslucentObjectHandler) /* 44 */ \
+    MISSING(KillZone) /* 45 */ \
+    MISSING(DoorTriggerSpawn) /* 46 */ \
+    MISSING(BGMController) /* 47 */ \
+    MISSING(ShakeObject) /* 48 */ \
+    MISSING(TriggerWin) /* 49 */ \
+    MISSING(BoneAttachment) /* 50 */ \
+    MISSING(StringSegment) /* 51 */ \
+    MISSING(StringPhysicsManager) /* 52 */ \
+    MISSING(TrailRenderer) /* 53 */ \
+    MISSING(LineRenderer) /* 54 */ \
+    MISSING(EnemyActivator) /* 55 */ \
+    MISSING(DragAndDropButton) /* 56 */ \
+    MISSING(Socket) /* 57 */ \
+    MISSING(PuppetKillBox) /* 58 */ \
+    MISSING(SliderController) /* 59 */ \
+    MISSING(FloorBreakTrigger) /* 60 */ \
+    MISSING(DebrisTumble) /* 61 */ \
+    MISSING(TimedDestructorComponent) /* 62 */ \
+    MISSING(DoorPetal) /* 63 */ \
+    MISSING(AIDirector) /* 64 */ \
+    MISSING(GauntletEvent) /* 65 */ \
+    MISSING(Rotator) /* 66 */ \
+    MISSING(GraphicsTrigger) /* 67 */ \
+    MISSING(ColourDistanceDisplay) /* 68 */ \
+    MISSING(PoisonZone) /* 69 */ \
+    MISSING(BossShield) /* 70 */ \
+    MISSING(BossTierOne) /* 71 */ \
+    MISSING(KnockbackVolume) /* 72 */ \
+    MISSING(BossPillar) /* 73 */ \
+    MISSING(BossPillarRing) /* 74 */ \
+    MISSING(BossSpinningTop) /* 75 */ \
+    MISSING(DiscCollider) /* 76 */ \
+    MISSING(LevelSelectMenu) /* 77 */ \
+    MISSING(Respawner) /* 78 */ \
+    MISSING(Collectable) /* 79 */ \
+    MISSING(BossSpawnerRing) /* 80 */ \
+    MISSING(BossWindowSpawner) /* 81 */ \
+    MISSING(BossGun) /* 82 */ \
+    MISSING(BossTierTwo) /* 83 */ \
+    MISSING(BossGunRing) /* 84 */ \
+    MISSING(Boss) /* 85 */ \
+    MISSING(LoadingPetal) /* 86 */ \
+    MISSING(ReportSelectMenu) /* 87 */ \
+    MISSING(LightController) /* 88 */ \
+    MISSING(SpriteAnimator) /* 89 */ \
+    MISSING(DirectionalLightCompanion) /* 90 */ \
+    MISSING(LightFlickerController) /* 91 */ \
+    MISSING(DeadPuppetScreenEffect) /* 92 */ \
+    MISSING(LevelTransition) /* 93 */ \
+    MISSING(BossTierThree) /* 94 */ \
+    MISSING(BossHand) /* 95 */ \
+    MISSING(BossBarrier) /* 96 */ \
+    MISSING(BossFingerStrings) /* 97 */ \
+    MISSING(ButtonPrompt) /* 98 */ \
+    MISSING(ReturnPrompt) /* 99 */ \
+    MISSING(DeployPrompt) /* 100 */ \
+    MISSING(RevivePrompt) /* 101 */ \
+    MISSING(TranslucentObject) /* 102 */ \
+    MISSING(HeavyEnemy) /* 103 */ \
+    MISSING(ReverbZone) /* 104 */ \
+    MISSING(CinematicCamera) /* 105 */ \
+    MISSING(GodRayActivator) /* 106 */ \
+    MISSING(BossActivator) /* 107 */ \
+    MISSING(ScreenFlashEffect) /* 108 */ \
+    MISSING(AttackPrompt) /* 109 */ \
+    MISSING(ButtonLayoutHelper) /* 110 */ \
+    MISSING(PlayerCinematics) /* 111 */ \
+    MISSING(BossSpotLightActivator) /* 112 */ \
+    MISSING(CursorController) /* 113 */ \
+    MISSING(LowHpPlayerScreenEffect) /* 114 */ \
+    MISSING(HighlightButton) /* 115 */
+// clang-format on
