@@ -1,14 +1,12 @@
 #pragma once
 #include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Properties/SoundType.h"
 #include "Platform/FmodReverbProperties.h"
 
 #include <cstdint>
 #include <string>
 
 class GameObject;
-
-// How a sound is mixed (effects, music, voices).
-enum SoundType : std::int32_t {};
 
 // The sound system. Stand-in until the audio subsystem exists: it creates no device and plays nothing.
 namespace SoundSystem {
