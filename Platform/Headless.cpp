@@ -36,23 +36,8 @@ void Button(int vk, bool down, bool doubleClick) {
     }
     WindowRecord *r = Find(w);
     bool dbl = down && doubleClick && (r->classStyle & CS_DBLCLKS);
-    UINT message = 0;
     WPARAM wParam = 0;
-    switch (vk) {
-    case VK_LBUTTON:
-        message = down ? (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
-        break;
-    case VK_RBUTTON:
-        message = down ? (dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
-        break;
-    case VK_MBUTTON:
-        message = down ? (dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
-        break;
-    default:
-        message = down ? (dbl ? WM_XBUTTONDBLCLK : WM_XBUTTONDOWN) : WM_XBUTTONUP;
-        wParam = static_cast<WPARAM>(vk == VK_XBUTTON1 ? XBUTTON1 : XBUTTON2) << 16;
-        break;
-    }
+    const UINT message = MouseButtonMessage(vk, down, dbl, wParam);
     Post(w, message, wParam, ClientCursor(w));
 }
 

@@ -257,23 +257,8 @@ void Translate(const SDL_Event &e) {
         }
         bool doubleClick = down && e.button.clicks >= 2 && (r->classStyle & CS_DBLCLKS);
         LPARAM where = MAKELPARAM(e.button.x, e.button.y);
-        UINT message = 0;
         WPARAM wParam = 0;
-        switch (vk) {
-        case VK_LBUTTON:
-            message = down ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
-            break;
-        case VK_RBUTTON:
-            message = down ? (doubleClick ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
-            break;
-        case VK_MBUTTON:
-            message = down ? (doubleClick ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
-            break;
-        default:
-            message = down ? (doubleClick ? WM_XBUTTONDBLCLK : WM_XBUTTONDOWN) : WM_XBUTTONUP;
-            wParam = static_cast<WPARAM>(vk == VK_XBUTTON1 ? XBUTTON1 : XBUTTON2) << 16;
-            break;
-        }
+        const UINT message = MouseButtonMessage(vk, down, doubleClick, wParam);
         Post(w, message, wParam, where);
         return;
     }
@@ -352,6 +337,20 @@ void Translate(const SDL_Event &e) {
 }
 
 } // namespace
+
+UINT MouseButtonMessage(int vk, bool down, bool doubleClick, WPARAM &wParam) {
+    switch (vk) {
+    case VK_LBUTTON:
+        return down ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+    case VK_RBUTTON:
+        return down ? (doubleClick ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
+    case VK_MBUTTON:
+        return down ? (doubleClick ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
+    default:
+        wParam = static_cast<WPARAM>(vk == VK_XBUTTON1 ? XBUTTON1 : XBUTTON2) << 16;
+        return down ? (doubleClick ? WM_XBUTTONDBLCLK : WM_XBUTTONDOWN) : WM_XBUTTONUP;
+    }
+}
 
 void SetKey(int vk, bool down) {
     State &s = GetState();

@@ -87,6 +87,9 @@ HWND FindBySdl(SDL_Window *window);
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Sets a key's state byte; left and right modifier keys also set or clear their generic key.
 void SetKey(int vk, bool down);
+// The button message for a mouse button's virtual key (down, up or double click); sets the X button's number in
+// the high word of wParam.
+UINT MouseButtonMessage(int vk, bool down, bool doubleClick, WPARAM &wParam);
 // The code a key message carries: Shift, Control and Alt keys by their generic code.
 int GenericKey(int vk);
 // Turns waiting SDL events into queued messages and key states (SDL backend only).

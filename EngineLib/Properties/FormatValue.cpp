@@ -27,21 +27,6 @@ void AppendFloats(std::string &out, std::initializer_list<float> values) {
     }
 }
 
-std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
-    std::string out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(what, start);
-        if (at == std::string_view::npos) {
-            out.append(text.substr(start));
-            return out;
-        }
-        out.append(text.substr(start, at - start));
-        out.append(with);
-        start = at + what.size();
-    }
-}
-
 void AppendStateFloats(std::string &out, const CameraState &state) {
     AppendFloats(out, {state.position.x, state.position.y, state.position.z, state.rotation.x, state.rotation.y,
                        state.rotation.z, state.fieldOfView});
@@ -128,6 +113,21 @@ template <class T> void AppendText(std::string &out, const T &v) {
 }
 
 } // namespace
+
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(what, start);
+        if (at == std::string_view::npos) {
+            out.append(text.substr(start));
+            return out;
+        }
+        out.append(text.substr(start, at - start));
+        out.append(with);
+        start = at + what.size();
+    }
+}
 
 void FormatValue(const property::value &value, std::string &output) {
     std::visit([&output](const auto &v) { AppendText(output, v); }, value);

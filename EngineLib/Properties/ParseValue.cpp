@@ -180,21 +180,6 @@ bool ReadIndexList(FieldList &fields, std::vector<std::int32_t> &indices) {
     return true;
 }
 
-std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with) {
-    std::string out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(what, start);
-        if (at == std::string_view::npos) {
-            out.append(text.substr(start));
-            return out;
-        }
-        out.append(text.substr(start, at - start));
-        out.append(with);
-        start = at + what.size();
-    }
-}
-
 template <class T> T ParseAlternative(std::string_view text) {
     if constexpr (std::is_same_v<T, int>) {
         return ParseInt(text);

@@ -181,6 +181,8 @@ void TrimLeadingSpaces(std::string &line);
 std::string GetLineValue(std::string_view line);
 // The key of a key line: the text before its first " : " (the whole line when there is none).
 std::string GetLineKey(std::string_view line);
+// The text with every occurrence of what replaced by with (the escapes of multi-line strings).
+std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with);
 
 // Reads the lines of a Variable record after its header, up to its "Value" line; the closing "}" stays in the
 // stream. Prints "Variable : An error occured!", "Failed to get variable type!" or "Failed to set variable value!"
