@@ -39,24 +39,24 @@ struct AttachmentSpec {
 enum class DependencySet { Colour, Depth };
 
 // One subpass with every attachment, two by-region dependencies; a failure is a runtime error.
-VkRenderPass CreatePass(const std::vector<AttachmentSpec> &specs, DependencySet set) {
+VkRenderPass CreatePass(const std::vector<AttachmentSpec> &plans, DependencySet set) {
     std::vector<VkAttachmentDescription> attachments;
     std::vector<VkAttachmentReference> colourRefs;
     VkAttachmentReference depthRef{};
     bool hasDepth = false;
-    for (uint32_t i = 0; i < specs.size(); ++i) {
-        const AttachmentSpec &spec = specs[i];
+    for (uint32_t i = 0; i < plans.size(); ++i) {
+        const AttachmentSpec &plan = plans[i];
         VkAttachmentDescription description{};
-        description.format = spec.format;
+        description.format = plan.format;
         description.samples = VK_SAMPLE_COUNT_1_BIT;
-        description.loadOp = spec.load;
+        description.loadOp = plan.load;
         description.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
         description.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
         description.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-        description.initialLayout = spec.initialLayout;
-        description.finalLayout = spec.finalLayout;
+        description.initialLayout = plan.initialLayout;
+        description.finalLayout = plan.finalLayout;
         attachments.push_back(description);
-        if (spec.depth) {
+        if (plan.depth) {
             depthRef = {i, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
             hasDepth = true;
         } else {
