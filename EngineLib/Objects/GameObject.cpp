@@ -5,6 +5,7 @@
 #include "EngineLib/Objects/BroadcastWalk.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UidClass.h"
 #include "EngineLib/Objects/UsedTagList.h"
@@ -217,6 +218,28 @@ void GameObject::SetTag(const std::string &name) {
 
 bool GameObject::CompareTag(const std::string &name) {
     return TagRegistry::GetTagId(name) == tag_.id;
+}
+
+void GameObject::LinkToPrefab(Prefab *prefab, GameObject *instanceRoot, GameObject *templateObject) {
+    prefabRoot_.Reset();
+    if (instanceRoot) {
+        prefabRoot_.SetResolved(instanceRoot->uid_, instanceRoot->GetName(), instanceRoot);
+    }
+    if (prefab) {
+        // The prefab is at hand: no lookup, so a prefab that is not in the prefab map links as well.
+        prefab_.SetResolved(prefab->uid_, prefab->GetName(), prefab);
+    }
+    prefabChildId_ = templateObject ? templateObject->uid_ : 0;
+    const auto &children = transform_.children_;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        GameObject *templateChild = nullptr;
+        if (templateObject && i < templateObject->transform_.children_.size()) {
+            templateChild = templateObject->transform_.children_[i]->GetGameObject();
+        }
+        if (GameObject *child = children[i]->GetGameObject()) {
+            child->LinkToPrefab(prefab, instanceRoot, templateChild);
+        }
+    }
 }
 
 void GameObject::Destroy(GameObject *object, bool now) {

@@ -111,6 +111,10 @@ public:
     void BroadcastOnUnload();
     void BroadcastOnInstantiate();
 
+    // Links the object and its subtree to the prefab: each object's instance root, its prefab and the uid of the
+    // template object at the same place in the template's tree (instance and template have the same shape).
+    void LinkToPrefab(Prefab *prefab, GameObject *instanceRoot, GameObject *templateObject);
+
     // Installed by the prefab code: unlinks an instance object from its prefab.
     inline static void (*RemovePrefabInstance)(Prefab *prefab, GameObject *instance) = nullptr;
 

@@ -7,6 +7,9 @@
 namespace SceneManager {
 
 Scene *CurrentScene = nullptr;
+std::string PendingSceneName;
+std::string TempScenePath;
+std::uint8_t HasCorruptedObjects = 0;
 std::uint8_t TransitionPending = 0;
 GameObject *LevelTransitionObject = nullptr;
 ::LevelTransition *LevelTransition = nullptr;

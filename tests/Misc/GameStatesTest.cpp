@@ -219,15 +219,13 @@ TEST_F(GamePass, ForcesReachOnlyEnabledBodiesOfActiveObjects) {
 }
 
 TEST_F(GamePass, PausedPassesStillEndTheFrameForTheSceneAndTheListener) {
-    GameObject *root = MemoryPool::New<GameObject>("Level");
-    Scene scene;
-    scene.root_ = root;
-    scene.rootTransform_ = &root->transform_;
+    Scene *scene = MemoryPool::New<Scene>("Level");
+    GameObject *root = scene->root_;
     GameObject *doomed = MemoryPool::New<GameObject>("Doomed", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
     root->transform_.AddRootChild(&doomed->transform_);
     GameObject *player = MemoryPool::New<GameObject>("Player", Vector3D(1, 2, 3), Vector3D(), Vector3D(1, 1, 1));
     root->transform_.AddRootChild(&player->transform_);
-    SceneManager::CurrentScene = &scene;
+    SceneManager::CurrentScene = scene;
     PlayerObject = player;
     GameObject::Destroy(doomed, false);
 
@@ -244,7 +242,7 @@ TEST_F(GamePass, PausedPassesStillEndTheFrameForTheSceneAndTheListener) {
 
     PlayerObject = nullptr;
     SceneManager::CurrentScene = nullptr;
-    GameObject::Destroy(root);
+    MemoryPool::Delete(scene);
 }
 
 TEST_F(GamePass, DebugKeysToggleOnThePassTheKeyGoesDown) {

@@ -1,0 +1,243 @@
+#include "EngineLib/Properties/PrefabSerializer.h"
+
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/Component.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/PrefabMeta.h"
+#include "EngineLib/Properties/SceneSerializer.h"
+#include "EngineLib/Properties/Serializer.h"
+#include "Platform/TextFile.h"
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+namespace Serializer {
+
+namespace {
+
+void Print(std::string_view message) {
+    std::cout << message << '\n';
+}
+
+// The actions of the prefab reader on the lines of the generic reading loop. Key lines are ignored.
+class PrefabReader : public RecordHandler {
+public:
+    Prefab *prefab = nullptr;
+    std::vector<std::uint64_t> uids; // of the objects read, in file order
+
+    void OnHeader(ScopeType type, const std::string &, std::istream &in) override {
+        switch (type) {
+        case ScopeType::Prefab:
+            // One prefab per file: a second Prefab record is read as no record at all.
+            if (!prefab) {
+                prefab = ReadPrefabHeader(in);
+            }
+            break;
+        case ScopeType::GameObject:
+            ReadObject(in);
+            break;
+        case ScopeType::Component:
+            component_ = ReadComponent(in, object_, kComponentRecord);
+            break;
+        case ScopeType::Variable: {
+            const PropertyRecord variable = ReadVariable(in);
+            if (component_) {
+                ApplyVariable(component_, variable, false);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void OnScopeEnd(ScopeType type) override {
+        if (type == ScopeType::Component && component_) {
+            ResetFromRecords(component_);
+        }
+    }
+
+private:
+    std::vector<GameObject *> objects_; // in file order; null for a record that failed
+    GameObject *object_ = nullptr;
+    Component *component_ = nullptr;
+
+    void ReadObject(std::istream &in) {
+        // Objects before the Prefab record have no prefab to join: they are not made.
+        if (!prefab) {
+            object_ = nullptr;
+            return;
+        }
+        GameObject *object = ReadGameObject(in, true, false);
+        if (object) {
+            uids.push_back(object->uid_);
+        }
+        if (objects_.empty()) {
+            prefab->root_ = object;
+        } else if (object) {
+            const std::uint64_t parentUid = object->transform_.parent_.uid;
+            for (GameObject *candidate : objects_) {
+                if (candidate && candidate->uid_ == parentUid && candidate != object) {
+                    candidate->transform_.AddChild(&object->transform_);
+                    break;
+                }
+            }
+        }
+        objects_.push_back(object);
+        object_ = object;
+    }
+};
+
+} // namespace
+
+Prefab *ReadPrefab(std::istream &in) {
+    PrefabReader reader;
+    const ReadResult result = ReadRecords(in, reader, ReadRules{});
+    Prefab *prefab = reader.prefab;
+    if (!prefab) {
+        return nullptr;
+    }
+    if (result == ReadResult::EndOfText) {
+        prefab->objects_ = reader.uids;
+    }
+    // A prefab that the map does not hold (its uid was taken by an earlier one) would belong to no one.
+    const auto found = AssetManager::PrefabMap.find(prefab->uid_);
+    if (found == AssetManager::PrefabMap.end() || found->second != prefab) {
+        MemoryPool::Delete(prefab);
+        return nullptr;
+    }
+    return prefab;
+}
+
+Prefab *ReadPrefabHeader(std::istream &in) {
+    std::string name;
+    std::string line;
+    bool haveName = false;
+    while (platform::GetLine(in, line)) {
+        TrimLeadingSpaces(line);
+        const std::string key = GetLineKey(line);
+        if (!haveName) {
+            if (key == "Name") {
+                name = GetLineValue(line);
+                haveName = true;
+            }
+            continue;
+        }
+        if (key != "UID") {
+            continue;
+        }
+        try {
+            const std::uint64_t uid = ParseUInt64(GetLineValue(line));
+            Prefab *prefab = MemoryPool::New<Prefab>(name, nullptr, uid);
+            if (!prefab) {
+                Print("Failed to create scene : " + name);
+                return nullptr;
+            }
+            AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
+            return prefab;
+        } catch (...) {
+            Print("Failed to create scene : " + name);
+            return nullptr;
+        }
+    }
+    Print("Scene : An error occured!");
+    return nullptr;
+}
+
+namespace {
+
+void WriteObjectKeys(const std::string &name, const std::string &tag, std::uint64_t uid, std::uint64_t parentUid,
+                     bool isActive, bool isActiveSelf, const Vector3D &position, const Vector3D &rotation,
+                     const Vector3D &scale) {
+    WriteKey<std::string>("Name", name);
+    WriteKey<std::string>("Tag", tag);
+    WriteKey<std::uint64_t>("UID", uid);
+    WriteKey<std::uint64_t>("Parent", parentUid);
+    WriteKey<bool>("isActive", isActive);
+    WriteKey<bool>("isActiveSelf", isActiveSelf);
+    WriteKey<Vector3D>("Local Position", position);
+    WriteKey<Vector3D>("Local Rotation", rotation);
+    WriteKey<Vector3D>("Local Scale", scale);
+}
+
+ScopeType ObjectChangeScope(int kind) {
+    switch (kind) {
+    case PrefabMeta::ObjectChange::kRootGameObject:
+        return ScopeType::RootGameObject;
+    case PrefabMeta::ObjectChange::kGameObject:
+        return ScopeType::GameObject;
+    case PrefabMeta::ObjectChange::kUpdateGameObject:
+        return ScopeType::UpdateGameObject;
+    default:
+        return ScopeType::RemoveGameObject;
+    }
+}
+
+ScopeType ComponentChangeScope(int kind) {
+    switch (kind) {
+    case PrefabMeta::ComponentChange::kRemoveComponent:
+        return ScopeType::RemoveComponent;
+    case PrefabMeta::ComponentChange::kUpdateComponent:
+        return ScopeType::UpdateComponent;
+    default:
+        return ScopeType::Component;
+    }
+}
+
+void OpenRecord(ScopeType type) {
+    SetScope(type);
+    OpenScope(ScopeHeader(type));
+}
+
+} // namespace
+
+bool WritePrefabMeta(const PrefabMeta &meta) {
+    BeginFile(ScopeType::PrefabMeta);
+    WriteKeyValue("$Version", "2");
+    OpenScope(ScopeHeader(ScopeType::PrefabMeta));
+    WriteKey<std::string>("Name", meta.GetName());
+    WriteKey<std::string>("UID", std::to_string(meta.uid_));
+    for (const auto &[sceneName, instances] : meta.sceneInstances_) {
+        OpenRecord(ScopeType::Scene);
+        WriteKey<std::string>("Name", sceneName);
+        for (const PrefabMeta::InstanceRecord &instance : instances) {
+            OpenRecord(ScopeType::RootGameObject);
+            WriteObjectKeys(instance.name, instance.tag, instance.uid, instance.parentUid, instance.isActive,
+                            instance.isActiveSelf, instance.localPosition, instance.localRotation, instance.localScale);
+            if (!instance.uidMap.empty()) {
+                OpenRecord(ScopeType::PrefabInstance);
+                for (const auto &[uid, templateUid] : instance.uidMap) {
+                    WriteKey<UidPair>("Instance Map", UidPair{uid, templateUid});
+                }
+                CloseScope();
+            }
+            CloseScope();
+            for (const PrefabMeta::ObjectChange &change : instance.changes) {
+                OpenRecord(ObjectChangeScope(change.kind));
+                if (change.kind == PrefabMeta::ObjectChange::kRemoveGameObject) {
+                    WriteKey<std::uint64_t>("Prefab Child ID", change.prefabChildId);
+                } else {
+                    WriteObjectKeys(change.name, change.tag, change.uid, change.parentUid, change.isActive,
+                                    change.isActiveSelf, change.localPosition, change.localRotation, change.localScale);
+                }
+                for (const PrefabMeta::ComponentChange &component : change.components) {
+                    OpenRecord(ComponentChangeScope(component.kind));
+                    WriteKey<std::string>("Name", component.typeName);
+                    for (const PropertyRecord &record : component.records) {
+                        Append(WriteVariable(record));
+                    }
+                    CloseScope();
+                }
+                CloseScope();
+            }
+        }
+        CloseScope();
+    }
+    CloseScope();
+    return WriteFile(meta.fullPath_);
+}
+
+} // namespace Serializer

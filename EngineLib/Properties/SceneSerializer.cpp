@@ -1,0 +1,741 @@
+#include "EngineLib/Properties/SceneSerializer.h"
+
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/Component.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Properties/Serializer.h"
+#include "Platform/TextFile.h"
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace Serializer {
+
+namespace {
+
+void Print(std::string_view message) {
+    std::cout << message << '\n';
+}
+
+// Collects one record's text apart from the file being written: the output is swapped out while the record is
+// written and put back afterwards.
+class RecordText {
+public:
+    RecordText() { std::swap(saved_, Output()); }
+    ~RecordText() { std::swap(saved_, Output()); }
+    RecordText(const RecordText &) = delete;
+    RecordText &operator=(const RecordText &) = delete;
+
+    std::string Take() {
+        std::string text;
+        std::swap(text, Output());
+        return text;
+    }
+
+private:
+    std::string saved_;
+};
+
+bool EndsWithBracket(const std::string &path) {
+    return !path.empty() && path.back() == ']';
+}
+
+// The first object below the template root (each child first itself, then its subtree) with the uid.
+GameObject *FindTemplateObject(GameObject *templateRoot, std::uint64_t uid) {
+    if (!templateRoot) {
+        return nullptr;
+    }
+    Transform *found = templateRoot->transform_.FindChildByUid(uid);
+    return found ? found->GetGameObject() : nullptr;
+}
+
+// Whether an object just made from a record with a non-zero parent uid is in its parent's tree.
+bool HasResolvedParent(GameObject *object, std::uint64_t parentUid) {
+    if (parentUid == 0) {
+        return true;
+    }
+    return object->transform_.parent_.IsSet() && object->transform_.parent_.Get() != nullptr;
+}
+
+// Sets one property of the component by the record at the index and keeps the records consistent afterwards.
+void SetRecordOnComponent(Component *component, std::size_t index, bool markDiffers) {
+    auto &records = component->propertyRecords_;
+    const std::string path = records[index].path;
+    const property::value value = records[index].value;
+    static_cast<property::base *>(component)->SetByPath(path, value);
+    if (EndsWithBracket(path)) {
+        component->RebuildPropertyRecords();
+    }
+    if (markDiffers && index < records.size()) {
+        records[index].flags |= property::flags::kDiffersFromPrefab;
+    }
+}
+
+// A container of the component that is empty has no records at all, so the size and elements written for it match
+// nothing: such a path is set on the component directly, and the records are rebuilt so that the elements that
+// follow find theirs.
+bool SetContainerPath(Component *component, const PropertyRecord &variable, bool markDiffers) {
+    if (variable.path.find('[') == std::string::npos) {
+        return false;
+    }
+    try {
+        if (!static_cast<property::base *>(component)->SetByPath(variable.path, variable.value)) {
+            return false;
+        }
+    } catch (const std::bad_variant_access &) {
+        return false; // a Variable of another alternative than the container's
+    }
+    component->RebuildPropertyRecords();
+    if (markDiffers) {
+        for (PropertyRecord &record : component->propertyRecords_) {
+            if (record.path == variable.path) {
+                record.flags |= property::flags::kDiffersFromPrefab;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+struct ObjectRecord {
+    std::string name;
+    bool hasPrefab = false;
+    std::uint64_t prefabUid = 0;
+    Tag tag = GameObject::DefaultTagName();
+    std::uint64_t uid = 0;
+    bool isActive = true;
+    bool isActiveSelf = true;
+    std::uint64_t parentUid = 0;
+    Vector3D position{0.0f, 0.0f, 0.0f};
+    Vector3D rotation{0.0f, 0.0f, 0.0f};
+    Vector3D scale{0.0f, 0.0f, 0.0f};
+};
+
+GameObject *MakeRecordObject(const ObjectRecord &record, bool standalone) {
+    return MemoryPool::New<GameObject>(record.name, record.position, record.rotation, record.scale, record.tag,
+                                       record.uid, record.isActive, record.isActiveSelf, record.parentUid, standalone);
+}
+
+// A plain object that did not reach its parent belongs to no tree: it is dropped.
+GameObject *KeepIfInTree(GameObject *object, std::uint64_t parentUid) {
+    if (object && !HasResolvedParent(object, parentUid)) {
+        GameObject::Destroy(object);
+        return nullptr;
+    }
+    return object;
+}
+
+GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
+    if (record.hasPrefab) {
+        const auto found = AssetManager::PrefabMap.find(record.prefabUid);
+        Prefab *prefab = found == AssetManager::PrefabMap.end() ? nullptr : found->second;
+        if (GameObject *root = prefab ? prefab->Instantiate(record.uid) : nullptr) {
+            root->SetName(record.name);
+            root->tag_ = record.tag;
+            root->SetActive(record.isActive, true);
+            // In a prefab file a parent uid of 0 names no object; in a scene file it names the scene root.
+            GameObject *parent =
+                record.parentUid != 0 || !standalone ? ObjectRegistry::FindByUid(record.parentUid) : nullptr;
+            if (parent && parent != root) {
+                parent->transform_.AddChild(&root->transform_);
+            } else if (record.parentUid != 0 || !standalone) {
+                // An instance whose parent is not there would float outside every tree.
+                GameObject::Destroy(root);
+                return nullptr;
+            }
+            root->transform_.RebuildLocalMatrices();
+            root->transform_.SetLocalScale(record.scale);
+            root->transform_.SetLocalRotation(record.rotation);
+            root->transform_.SetLocalPosition(record.position);
+            return root;
+        }
+        // The prefab is missing: a plain object with the recorded fields, marked corrupted.
+        GameObject *object = KeepIfInTree(MakeRecordObject(record, false), record.parentUid);
+        if (object) {
+            object->isCorrupted = true;
+        }
+        SceneManager::HasCorruptedObjects = 1;
+        return object;
+    }
+    return KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid);
+}
+
+struct AwaitedKey {
+    const char *key;
+    const char *message;
+};
+
+// The keys of an object record in the order they are awaited; index 1 ("Prefab") is optional.
+constexpr std::array<AwaitedKey, 10> kObjectKeys{{
+    {"Name", "Deserializing GameObject failed : Name"},
+    {"Prefab", nullptr},
+    {"Tag", "Deserializing GameObject failed : Tag"},
+    {"UID", "Deserializing GameObject failed : UID"},
+    {"isActive", "Deserializing GameObject failed : IsActive"},
+    {"isActiveSelf", "Deserializing GameObject failed : IsActiveSelf"},
+    {"Parent", "Deserializing GameObject failed : Parent"},
+    {"Local Position", "Deserializing GameObject failed : Position"},
+    {"Local Rotation", "Deserializing GameObject failed : Rotation"},
+    {"Local Scale", "Deserializing GameObject failed : Scale"},
+}};
+
+void StoreObjectKey(ObjectRecord &record, std::size_t step, const std::string &value) {
+    switch (step) {
+    case 0:
+        record.name = value;
+        break;
+    case 1:
+        record.hasPrefab = true;
+        record.prefabUid = ParseUInt64(value);
+        break;
+    case 2:
+        record.tag = Tag{value, TagRegistry::GetTagId(value)};
+        break;
+    case 3:
+        record.uid = ParseUInt64(value);
+        break;
+    case 4:
+        record.isActive = ParseBool(value);
+        break;
+    case 5:
+        record.isActiveSelf = ParseBool(value);
+        break;
+    case 6:
+        record.parentUid = ParseUInt64(value);
+        break;
+    case 7:
+        record.position = ParseVector3D(value);
+        break;
+    case 8:
+        record.rotation = ParseVector3D(value);
+        break;
+    default:
+        record.scale = ParseVector3D(value);
+        break;
+    }
+}
+
+GameObject *ReadObjectRecord(std::istream &in, bool standalone) {
+    ObjectRecord record;
+    std::size_t step = 0;
+    std::string line;
+    while (step < kObjectKeys.size() && platform::GetLine(in, line)) {
+        TrimLeadingSpaces(line);
+        const std::string key = GetLineKey(line);
+        if (step == 1) {
+            step = 2;
+            if (key == kObjectKeys[1].key) {
+                StoreObjectKey(record, 1, GetLineValue(line));
+                continue;
+            }
+        }
+        if (key == kObjectKeys[step].key) {
+            StoreObjectKey(record, step, GetLineValue(line));
+        } else {
+            Print(kObjectKeys[step].message);
+            if (step + 1 != kObjectKeys.size()) {
+                continue; // the next line is tested for the same key
+            }
+        }
+        ++step; // the line after "Local Rotation" ends the keys, whatever it holds
+    }
+    try {
+        if (step < kObjectKeys.size()) {
+            Print("Component : An error occured!");
+            record.hasPrefab = false;
+            return KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid);
+        }
+        return CreateObject(record, standalone);
+    } catch (...) {
+        Print("Deserializing GameObject failed : Create");
+        return nullptr;
+    }
+}
+
+constexpr std::array<AwaitedKey, 3> kUpdateTransformKeys{{
+    {"Local Position", "Deserializing GameObject failed : Position"},
+    {"Local Rotation", "Deserializing GameObject failed : Rotation"},
+    {"Local Scale", "Deserializing GameObject failed : Scale"},
+}};
+
+GameObject *ReadUpdateRecord(std::istream &in) {
+    std::string line;
+    std::uint64_t uid = 0;
+    bool found = false;
+    while (!found && platform::GetLine(in, line)) {
+        TrimLeadingSpaces(line);
+        if (GetLineKey(line) == "UID") {
+            uid = ParseUInt64(GetLineValue(line));
+            found = true;
+        } else {
+            Print("Deserializing Update GameObject failed : UID");
+        }
+    }
+    // The line after the uid is the "Parent" key: an update never moves an object to another parent.
+    if (!found || !platform::GetLine(in, line)) {
+        return nullptr;
+    }
+    std::array<Vector3D, 3> values{};
+    for (std::size_t step = 0; step < kUpdateTransformKeys.size();) {
+        if (!platform::GetLine(in, line)) {
+            return nullptr;
+        }
+        TrimLeadingSpaces(line);
+        if (GetLineKey(line) == kUpdateTransformKeys[step].key) {
+            values[step] = ParseVector3D(GetLineValue(line));
+            ++step;
+        } else {
+            Print(kUpdateTransformKeys[step].message);
+        }
+    }
+    // Uid 0 is the scene root, which no update record may move.
+    GameObject *object = uid != 0 ? ObjectRegistry::FindByUid(uid) : nullptr;
+    if (object) {
+        object->transform_.SetLocalScale(values[2]);
+        object->transform_.SetLocalRotation(values[1]);
+        object->transform_.SetLocalPosition(values[0]);
+    }
+    return object;
+}
+
+bool HoldsComponent(GameObject *object, const Component *component) {
+    return component &&
+           std::find(object->components_.begin(), object->components_.end(), component) != object->components_.end();
+}
+
+// The actions of the scene reader on the lines of the generic reading loop.
+class SceneReader : public RecordHandler {
+public:
+    Scene *scene = nullptr;
+
+    void OnHeader(ScopeType type, const std::string &line, std::istream &in) override {
+        switch (type) {
+        case ScopeType::Scene:
+            // A file holds one scene; a second Scene record is read as no record at all.
+            if (!scene) {
+                scene = ReadSceneHeader(in);
+                if (scene) {
+                    SceneManager::PendingSceneName = scene->sceneName_;
+                }
+            }
+            break;
+        case ScopeType::GameObject:
+            // Objects read before the Scene record have no scene to hang in.
+            object_ = scene ? ReadGameObject(in, false, false) : nullptr;
+            break;
+        case ScopeType::UpdateGameObject:
+            object_ = scene ? ReadGameObject(in, false, true) : nullptr;
+            break;
+        case ScopeType::Component:
+            component_ = ReadComponent(in, object_, kComponentRecord);
+            lastKind_ = kComponentRecord;
+            break;
+        case ScopeType::UpdateComponent:
+            component_ = ReadComponent(in, object_, kUpdateComponentRecord);
+            lastKind_ = kUpdateComponentRecord;
+            break;
+        case ScopeType::RemoveComponent: {
+            // The current component stays current, unless the record removed that very component.
+            const bool held = object_ && HoldsComponent(object_, component_);
+            ReadComponent(in, object_, kRemoveComponentRecord);
+            if (held && !HoldsComponent(object_, component_)) {
+                component_ = nullptr;
+            }
+            lastKind_ = kRemoveComponentRecord;
+            break;
+        }
+        case ScopeType::Variable: {
+            const PropertyRecord variable = ReadVariable(in);
+            if (component_) {
+                ApplyVariable(component_, variable, lastKind_ == kUpdateComponentRecord);
+            }
+            break;
+        }
+        case ScopeType::PrefabInstance:
+            queue_ << line;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void OnScopeEnd(ScopeType type) override {
+        if (type == ScopeType::Component && component_) {
+            ResetFromRecords(component_);
+        } else if (type == ScopeType::PrefabInstance) {
+            ReadInstance(queue_, object_);
+            queue_.clear();
+        }
+    }
+
+    void OnKeyLine(ScopeType top, const std::string &line) override {
+        if ((top == ScopeType::Component || top == ScopeType::UpdateComponent) && component_) {
+            auto &records = component_->propertyRecords_;
+            if (PropertyRecord *record = SetRecordFromLine(line, records)) {
+                SetRecordOnComponent(component_, static_cast<std::size_t>(record - records.data()),
+                                     lastKind_ == kUpdateComponentRecord);
+            }
+        } else if (top == ScopeType::PrefabInstance) {
+            queue_ << line << '\n';
+        }
+    }
+
+private:
+    GameObject *object_ = nullptr;
+    Component *component_ = nullptr;
+    int lastKind_ = kComponentRecord;
+    std::stringstream queue_;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+
+bool WriteScene(Scene *scene) {
+    if (!scene) {
+        Print("scene is empty!");
+        return false;
+    }
+    BeginFile(ScopeType::Scene);
+    OpenScope(ScopeHeader(ScopeType::Scene));
+    WriteKey<std::string>("Name", scene->root_ ? scene->root_->name_ : scene->sceneName_);
+    if (scene->root_) {
+        const std::string objects = WriteObjects(scene->root_);
+        Append(objects);
+    }
+    CloseScope();
+    return WriteFile(SceneManager::TempScenePath);
+}
+
+std::string WriteObjects(GameObject *parent) {
+    std::string text;
+    if (!parent) {
+        return text;
+    }
+    for (Transform *child : parent->transform_.children_) {
+        GameObject *object = child->GetGameObject();
+        if (!object) {
+            continue;
+        }
+        int kind = kObjectRecord;
+        if (object->prefab_.Get()) {
+            GameObject *instanceRoot = object->prefabRoot_.Get();
+            const bool isRoot = instanceRoot && instanceRoot->prefabRoot_.uid == object->uid_;
+            kind = isRoot ? kObjectRecord : kUpdateRecord;
+        }
+        text += WriteGameObject(object, kind);
+        text += WriteObjects(object);
+    }
+    return text;
+}
+
+std::string WriteGameObject(GameObject *object, int kind) {
+    RecordText record;
+    if (kind == kUpdateRecord) {
+        SetScope(ScopeType::UpdateGameObject);
+        OpenScope(ScopeHeader(ScopeType::UpdateGameObject));
+        WriteKey<std::uint64_t>("UID", object->uid_);
+    } else {
+        SetScope(ScopeType::GameObject);
+        OpenScope(ScopeHeader(ScopeType::GameObject));
+        WriteKey<std::string>("Name", object->name_);
+        if (object->prefab_.IsSet()) {
+            WriteKey<std::uint64_t>("Prefab", object->prefab_.uid);
+        }
+        WriteKey<std::string>("Tag", object->tag_.name);
+        WriteKey<std::uint64_t>("UID", object->uid_);
+        WriteKey<bool>("isActive", object->isActive);
+        WriteKey<bool>("isActiveSelf", object->isActiveSelf);
+    }
+    Append(WriteTransformKeys(&object->transform_));
+
+    // The template object this object was copied from; without one the components are written in full.
+    GameObject *templateObject = nullptr;
+    if (object->prefab_.IsSet()) {
+        if (Prefab *prefab = object->prefab_.Get()) {
+            templateObject =
+                kind == kUpdateRecord ? FindTemplateObject(prefab->root_, object->prefabChildId_) : prefab->root_;
+        }
+    }
+    if (templateObject && kind == kObjectRecord) {
+        SetScope(ScopeType::PrefabInstance);
+        OpenScope(ScopeHeader(ScopeType::PrefabInstance));
+        Append(WriteInstance(&object->transform_));
+        CloseScope();
+    }
+    if (templateObject) {
+        std::vector<std::pair<Component *, bool>> listed;
+        for (Component *component : templateObject->components_) {
+            listed.emplace_back(component, false);
+        }
+        for (Component *component : object->components_) {
+            const std::string typeName = component->GetName();
+            auto match = std::find_if(listed.begin(), listed.end(),
+                                      [&typeName](const auto &entry) { return entry.first->GetName() == typeName; });
+            if (match != listed.end()) {
+                match->second = true;
+                Append(WriteComponent(component, kUpdateComponentRecord));
+            } else {
+                Append(WriteComponent(component, kComponentRecord));
+            }
+        }
+        for (const auto &[component, used] : listed) {
+            if (!used) {
+                Append(WriteComponent(component, kRemoveComponentRecord));
+            }
+        }
+    } else {
+        for (Component *component : object->components_) {
+            Append(WriteComponent(component, kComponentRecord));
+        }
+    }
+    CloseScope();
+    return record.Take();
+}
+
+std::string WriteTransformKeys(Transform *transform) {
+    RecordText record;
+    std::uint64_t parentUid = 0;
+    if (transform->parent_.IsSet()) {
+        Transform *parent = transform->parent_.Get();
+        GameObject *parentObject = parent ? parent->GetGameObject() : nullptr;
+        parentUid = parentObject ? parentObject->uid_ : transform->parent_.uid;
+    }
+    WriteKey<std::uint64_t>("Parent", parentUid);
+    WriteKey<Vector3D>("Local Position", transform->localPosition_);
+    WriteKey<Vector3D>("Local Rotation", transform->localRotation_);
+    WriteKey<Vector3D>("Local Scale", transform->localScale_);
+    return record.Take();
+}
+
+std::string WriteInstance(Transform *transform) {
+    RecordText record;
+    GameObject *owner = transform->GetGameObject();
+    if (owner && owner->prefab_.Get()) {
+        WriteKey<UidPair>("Instance", UidPair{transform->uid_, owner->prefabChildId_});
+    }
+    for (Transform *child : transform->children_) {
+        Append(WriteInstance(child));
+    }
+    return record.Take();
+}
+
+std::string WriteComponent(Component *component, int kind) {
+    RecordText record;
+    switch (kind) {
+    case kComponentRecord:
+        SetScope(ScopeType::Component);
+        OpenScope(ScopeHeader(ScopeType::Component));
+        WriteKey<std::string>("Name", component->GetName());
+        component->RebuildPropertyRecords();
+        for (const PropertyRecord &property : component->propertyRecords_) {
+            Append(WriteVariable(property));
+        }
+        CloseScope();
+        break;
+    case kUpdateComponentRecord: {
+        const auto &records = component->propertyRecords_;
+        const bool anyDiffers = std::any_of(records.begin(), records.end(), [](const PropertyRecord &property) {
+            return (property.flags & property::flags::kDiffersFromPrefab) != 0;
+        });
+        if (!anyDiffers) {
+            return {};
+        }
+        SetScope(ScopeType::UpdateComponent);
+        OpenScope(ScopeHeader(ScopeType::UpdateComponent));
+        WriteKey<std::string>("Name", component->GetName());
+        for (const PropertyRecord &property : records) {
+            if ((property.flags & property::flags::kDiffersFromPrefab) != 0) {
+                Append(WriteVariable(property));
+            }
+        }
+        CloseScope();
+        break;
+    }
+    case kRemoveComponentRecord:
+        SetScope(ScopeType::RemoveComponent);
+        OpenScope(ScopeHeader(ScopeType::RemoveComponent));
+        WriteKey<std::string>("Name", component->GetName());
+        CloseScope();
+        break;
+    default:
+        return {};
+    }
+    return record.Take();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+Scene *ReadScene(std::istream &in) {
+    SceneReader reader;
+    ReadRules rules;
+    rules.versionLine = true;
+    ReadRecords(in, reader, rules);
+    return reader.scene;
+}
+
+Scene *ReadSceneHeader(std::istream &in) {
+    std::string line;
+    while (platform::GetLine(in, line)) {
+        TrimLeadingSpaces(line);
+        if (GetLineKey(line) != "Name") {
+            continue;
+        }
+        const std::string name = GetLineValue(line);
+        try {
+            Scene *scene = MemoryPool::New<Scene>(name);
+            if (!scene) {
+                Print("Failed to create scene : " + name);
+            }
+            return scene;
+        } catch (...) {
+            Print("Failed to create scene : " + name);
+            return nullptr;
+        }
+    }
+    Print("Scene : An error occured!");
+    return nullptr;
+}
+
+GameObject *ReadGameObject(std::istream &in, bool standalone, bool update) {
+    return update ? ReadUpdateRecord(in) : ReadObjectRecord(in, standalone);
+}
+
+Component *ReadComponent(std::istream &in, GameObject *object, int kind) {
+    std::string line;
+    bool found = false;
+    while (platform::GetLine(in, line)) {
+        TrimLeadingSpaces(line);
+        if (GetLineKey(line) == "Name") {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        Print("Component : An error occured!");
+        return nullptr;
+    }
+    if (!object) {
+        Print("Object is nullptr!!!");
+        return nullptr;
+    }
+    const std::string typeName = GetLineValue(line);
+    try {
+        switch (kind) {
+        case kComponentRecord:
+            return ComponentRegistry::AddComponent(ReaderComponentTypes(), typeName, object);
+        case kUpdateComponentRecord:
+            return ComponentRegistry::GetComponent(ReaderComponentTypes(), typeName, object);
+        case kRemoveComponentRecord:
+            ComponentRegistry::RemoveComponent(ReaderComponentTypes(), typeName, object);
+            return nullptr;
+        default:
+            return nullptr;
+        }
+    } catch (...) {
+        Print("Failed to get component by name!");
+        return nullptr;
+    }
+}
+
+void ReadInstance(std::istream &queue, GameObject *object) {
+    if (!object) {
+        return;
+    }
+    std::unordered_map<std::uint64_t, std::uint64_t> uids; // template uid -> recorded uid
+    std::string line;
+    while (platform::GetLine(queue, line)) {
+        TrimLeadingSpaces(line);
+        const UidPair pair = ParseUidPair(GetLineValue(line));
+        uids[pair.second] = pair.first;
+    }
+    ApplyInstanceUids(&object->transform_, uids);
+}
+
+void ApplyInstanceUids(Transform *transform, const std::unordered_map<std::uint64_t, std::uint64_t> &map) {
+    if (map.empty() || !transform) {
+        return;
+    }
+    GameObject *owner = transform->GetGameObject();
+    if (owner && owner->prefab_.Get()) {
+        const auto found = map.find(owner->prefabChildId_);
+        if (found != map.end() && found->second != 0) {
+            owner->SetUid(found->second);
+        }
+    }
+    for (Transform *child : transform->children_) {
+        ApplyInstanceUids(child, map);
+    }
+}
+
+bool MatchesPathSegments(const PropertyRecord &record, const std::string &path) {
+    bool any = false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string_view segment = std::string_view(path).substr(start, end - start);
+        if (!segment.empty()) {
+            if (record.path.find(segment) == std::string::npos) {
+                return false;
+            }
+            any = true;
+        }
+        start = end + 1;
+    }
+    return any;
+}
+
+bool ApplyVariable(Component *component, const PropertyRecord &variable, bool markDiffers) {
+    if (!component) {
+        return false;
+    }
+    auto &records = component->propertyRecords_;
+    const std::size_t alternative = variable.value.index();
+    auto taken = std::find_if(records.begin(), records.end(), [&](const PropertyRecord &record) {
+        return record.path == variable.path && record.value.index() == alternative;
+    });
+    if (taken == records.end()) {
+        taken = std::find_if(records.begin(), records.end(), [&](const PropertyRecord &record) {
+            return record.value.index() == alternative && MatchesPathSegments(record, variable.path);
+        });
+    }
+    if (taken == records.end()) {
+        return SetContainerPath(component, variable, markDiffers);
+    }
+    taken->value = variable.value;
+    SetRecordOnComponent(component, static_cast<std::size_t>(taken - records.begin()), markDiffers);
+    return true;
+}
+
+void ResetFromRecords(Component *component) {
+    if (!component) {
+        return;
+    }
+    // The records are copied first: setting a container's size may change the component's own list.
+    const std::vector<PropertyRecord> records = component->propertyRecords_;
+    for (const PropertyRecord &record : records) {
+        static_cast<property::base *>(component)->SetByPath(record.path, record.value);
+    }
+    component->RebuildPropertyRecords();
+}
+
+ComponentRegistry::TypeList &ReaderComponentTypes() {
+    static ComponentRegistry::TypeList types = ComponentRegistry::ComponentTypeList();
+    return types;
+}
+
+} // namespace Serializer

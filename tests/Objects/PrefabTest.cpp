@@ -1,0 +1,258 @@
+#include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/UidClass.h"
+#include "EngineLib/Properties/PrefabSerializer.h"
+#include "tests/support/SceneComponents.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using testing_support::SceneMarker;
+using testing_support::SceneMover;
+
+namespace {
+
+constexpr std::uint64_t kCrateRoot = 4611686018427389001ull;
+constexpr std::uint64_t kCrateLid = 4611686018427389002ull;
+constexpr std::uint64_t kCrateLoose = 4611686018427389003ull;
+
+std::string FixturePath(const std::string &relative) {
+    const char *fixtures = std::getenv("LUMENWICK_FIXTURES");
+    return std::string(fixtures ? fixtures : "tests/fixtures") + "/" + relative;
+}
+
+Prefab *ReadPrefabText(const std::string &text) {
+    std::istringstream in(text);
+    return Serializer::ReadPrefab(in);
+}
+
+std::string ObjectRecord(const std::string &name, std::uint64_t uid, std::uint64_t parent) {
+    return "  $1GameObject{\n    Name : {" + name + "}\n    Tag : {NoCollision}\n    UID : {" + std::to_string(uid) +
+           "}\n    isActive : {1}\n    isActiveSelf : {1}\n    Parent : {" + std::to_string(parent) +
+           "}\n    Local Position : {0.000000, 0.000000, 0.000000}\n"
+           "    Local Rotation : {0.000000, 0.000000, 0.000000}\n    Local Scale : {1.000000, 1.000000, 1.000000}\n  "
+           "}\n";
+}
+
+class PrefabTest : public testing_support::SceneWorld {
+protected:
+    Prefab *LoadCrate() {
+        ::testing::internal::CaptureStdout();
+        Prefab *prefab = Prefab::LoadFromFile(FixturePath("prefabs/Crate.pfb"));
+        output_ = ::testing::internal::GetCapturedStdout();
+        return prefab;
+    }
+
+    // The standalone object of the crate that stays outside the template tree.
+    static void DestroyLooseCrateObject() {
+        GameObject *loose = ObjectRegistry::FindByUid(kCrateLoose);
+        GameObject::Destroy(loose);
+    }
+
+    std::string output_;
+};
+
+TEST_F(PrefabTest, FileLoadsAsTemplateTreeOfStandaloneObjects) {
+    Prefab *prefab = LoadCrate();
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_EQ(output_, "");
+    EXPECT_EQ(AssetManager::PrefabMap.at(900002), prefab);
+    EXPECT_EQ(AssetManager::FindPrefab("Crate"), prefab);
+    EXPECT_EQ(AssetManager::FindPrefab("crate"), nullptr);
+    EXPECT_EQ(prefab->GetName(), "Crate");
+    EXPECT_EQ(prefab->objects_, (std::vector<std::uint64_t>{kCrateRoot, kCrateLid, kCrateLoose}));
+
+    GameObject *root = prefab->root_;
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->uid_, kCrateRoot);
+    EXPECT_EQ(ObjectRegistry::MapOf(root), ObjectRegistry::Map::Standalone);
+    EXPECT_EQ(root->tag_.name, "Props");
+    ASSERT_EQ(root->transform_.GetChildCount(), 1u);
+    GameObject *lid = root->transform_.GetChild(0)->GetGameObject();
+    EXPECT_EQ(lid->GetName(), "Lid");
+    EXPECT_EQ(ObjectRegistry::MapOf(lid), ObjectRegistry::Map::Standalone);
+    EXPECT_FALSE(lid->isActiveSelf);
+    EXPECT_FLOAT_EQ(lid->transform_.localPosition_.y, 1.0f);
+    EXPECT_FLOAT_EQ(lid->transform_.localRotation_.y, 90.0f);
+
+    ASSERT_EQ(root->components_.size(), 2u);
+    auto *mover = root->GetComponent<SceneMover>();
+    ASSERT_NE(mover, nullptr);
+    EXPECT_FLOAT_EQ(mover->speed, 2.5f);
+    EXPECT_EQ(mover->count, 0) << "key lines of component records are not read from prefab files";
+    EXPECT_NE(root->GetComponent<SceneMarker>(), nullptr);
+    ASSERT_NE(lid->GetComponent<SceneMover>(), nullptr);
+    EXPECT_EQ(lid->GetComponent<SceneMover>()->label, "lid");
+
+    // An object whose parent is 0 and which is not the first stays outside the tree.
+    GameObject *loose = ObjectRegistry::FindByUid(kCrateLoose);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(root->transform_.FindChildByUid(kCrateLoose), nullptr);
+    EXPECT_FALSE(loose->transform_.parent_.IsSet());
+    DestroyLooseCrateObject();
+}
+
+TEST_F(PrefabTest, VersionLineAndFailedFirstRecordLeaveThePrefabWithoutRoot) {
+    // The first object names a parent that does not exist: it is dropped, and the next one does not become root.
+    const std::string text = "$Version : {2}\n$0Prefab{\n  Name : {Broken}\n  UID : {77}\n" +
+                             ObjectRecord("Orphan", kCrateRoot, kCrateLoose) + ObjectRecord("Second", kCrateLid, 0) +
+                             "}\n";
+    ::testing::internal::CaptureStdout();
+    Prefab *prefab = ReadPrefabText(text);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(prefab->GetName(), "Broken");
+    EXPECT_EQ(prefab->root_, nullptr);
+    EXPECT_EQ(ObjectRegistry::FindByUid(kCrateRoot), nullptr);
+    EXPECT_EQ(prefab->objects_, (std::vector<std::uint64_t>{kCrateLid}));
+    GameObject *second = ObjectRegistry::FindByUid(kCrateLid);
+    ASSERT_NE(second, nullptr);
+    GameObject::Destroy(second);
+}
+
+TEST_F(PrefabTest, FilesWithoutUsablePrefabRecordGiveNull) {
+    struct Case {
+        const char *what;
+        std::string text;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", ""},
+        {"objects only", ObjectRecord("Lonely", kCrateRoot, 0), ""},
+        {"header cut short", "$0Prefab{\n  Name : {Cut}\n", "Scene : An error occured!\n"},
+    };
+    for (const Case &c : cases) {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(ReadPrefabText(c.text), nullptr) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output) << c.what;
+        EXPECT_EQ(ObjectRegistry::Count(), 0u) << c.what;
+    }
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Prefab::LoadFromFile(FixturePath("prefabs/NoSuchPrefab.pfb")), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("NoSuchPrefab.pfb"), std::string::npos);
+}
+
+TEST_F(PrefabTest, SecondPrefabWithTheSameUidIsNotKept) {
+    Prefab *first = ReadPrefabText("$0Prefab{\n  Name : {First}\n  UID : {500}\n}\n");
+    ASSERT_NE(first, nullptr);
+    Prefab *second = ReadPrefabText("$0Prefab{\n  Name : {Second}\n  UID : {500}\n" +
+                                    ObjectRecord("Template", kCrateRoot, 0) + "}\n");
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(AssetManager::PrefabMap.size(), 1u);
+    EXPECT_EQ(AssetManager::FindPrefab("First"), first);
+    EXPECT_EQ(AssetManager::FindPrefab("Second"), nullptr);
+    EXPECT_EQ(ObjectRegistry::FindByUid(kCrateRoot), nullptr) << "the refused prefab's template is gone with it";
+}
+
+TEST_F(PrefabTest, NameIsThePrefabsOwnNotThePathsName) {
+    Prefab *prefab = MemoryPool::New<Prefab>("Crate.v2", nullptr, 5);
+    EXPECT_EQ(prefab->GetName(), "Crate.v2");
+    EXPECT_EQ(prefab->Asset::GetName(), "Crate");
+    EXPECT_EQ(prefab->uid_, 5u);
+    EXPECT_EQ(prefab->fullPath_, AssetRoot + "Prefabs\\Crate.v2.pfb");
+    MemoryPool::Delete(prefab);
+
+    Prefab *fresh = MemoryPool::New<Prefab>("Fresh", nullptr, ~std::uint64_t{0});
+    EXPECT_NE(fresh->uid_, ~std::uint64_t{0});
+    EXPECT_GE(fresh->uid_, UidRangeLow);
+    MemoryPool::Delete(fresh);
+}
+
+TEST_F(PrefabTest, ConstructorCopiesTheGivenTreeAsStandaloneObjects) {
+    GameObject *source = testing_support::ObjectWorld::Make("Source");
+    GameObject *child = testing_support::ObjectWorld::MakeChild(source, "Child", {0.0f, 2.0f, 0.0f});
+    child->AddComponent<SceneMarker>()->power = 9;
+    Prefab *prefab = MemoryPool::New<Prefab>("Copied", source, 6);
+    GameObject::Destroy(source);
+    ASSERT_NE(prefab->root_, nullptr);
+    EXPECT_EQ(ObjectRegistry::MapOf(prefab->root_), ObjectRegistry::Map::Standalone);
+    ASSERT_EQ(prefab->root_->transform_.GetChildCount(), 1u);
+    GameObject *copy = prefab->root_->transform_.GetChild(0)->GetGameObject();
+    EXPECT_EQ(ObjectRegistry::MapOf(copy), ObjectRegistry::Map::Standalone);
+    ASSERT_NE(copy->GetComponent<SceneMarker>(), nullptr);
+    EXPECT_EQ(copy->GetComponent<SceneMarker>()->power, 9);
+    MemoryPool::Delete(prefab);
+}
+
+TEST_F(PrefabTest, InstancesAreLinkedCopiesWithNewUids) {
+    Prefab *prefab = LoadCrate();
+    ASSERT_NE(prefab, nullptr);
+    GameObject *instance = prefab->Instantiate(0);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(UidClassOf(instance->uid_), UidClass::Scene);
+    EXPECT_NE(instance->uid_, 0u);
+    EXPECT_EQ(prefab->instances_, (std::vector<GameObject *>{instance}));
+    EXPECT_EQ(instance->transform_.parent_.IsSet(), false);
+    ASSERT_EQ(instance->transform_.GetChildCount(), 1u);
+    GameObject *lid = instance->transform_.GetChild(0)->GetGameObject();
+    EXPECT_EQ(UidClassOf(lid->uid_), UidClass::Scene);
+    EXPECT_NE(lid->uid_, kCrateLid);
+
+    for (GameObject *object : {instance, lid}) {
+        EXPECT_EQ(object->prefab_.Get(), prefab) << object->GetName();
+        EXPECT_EQ(object->prefabRoot_.Get(), instance) << object->GetName();
+    }
+    EXPECT_EQ(instance->prefabChildId_, kCrateRoot);
+    EXPECT_EQ(lid->prefabChildId_, kCrateLid);
+    ASSERT_NE(instance->GetComponent<SceneMover>(), nullptr);
+    EXPECT_FLOAT_EQ(instance->GetComponent<SceneMover>()->speed, 2.5f);
+
+    GameObject *fixed = prefab->Instantiate(1234);
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->uid_, 1234u);
+    EXPECT_EQ(prefab->instances_, (std::vector<GameObject *>{instance, fixed}));
+
+    // Destroying a child of an instance removes nothing; destroying an instance root removes that instance.
+    GameObject *fixedLid = fixed->transform_.GetChild(0)->GetGameObject();
+    GameObject::Destroy(fixedLid);
+    EXPECT_EQ(prefab->instances_.size(), 2u);
+    GameObject::Destroy(instance);
+    EXPECT_EQ(prefab->instances_, (std::vector<GameObject *>{fixed}));
+    GameObject::Destroy(fixed);
+    EXPECT_TRUE(prefab->instances_.empty());
+    DestroyLooseCrateObject();
+}
+
+TEST_F(PrefabTest, RemoveInstanceUnlinksTheWholeTree) {
+    Prefab *prefab = LoadCrate();
+    ASSERT_NE(prefab, nullptr);
+    GameObject *instance = prefab->Instantiate(0);
+    GameObject *lid = instance->transform_.GetChild(0)->GetGameObject();
+    prefab->RemoveInstance(lid); // not listed: only unlinked
+    EXPECT_EQ(prefab->instances_.size(), 1u);
+    EXPECT_FALSE(lid->prefab_.IsSet());
+    EXPECT_EQ(lid->prefabChildId_, 0u);
+    prefab->RemoveInstance(instance);
+    EXPECT_TRUE(prefab->instances_.empty());
+    EXPECT_FALSE(instance->prefab_.IsSet());
+    EXPECT_EQ(instance->prefab_.uid, 0u);
+    EXPECT_EQ(instance->prefabRoot_.Get(), nullptr);
+    EXPECT_EQ(instance->prefabChildId_, 0u);
+    GameObject::Destroy(instance);
+    DestroyLooseCrateObject();
+}
+
+TEST_F(PrefabTest, InstancesOutliveTheirPrefab) {
+    Prefab *prefab = LoadCrate();
+    ASSERT_NE(prefab, nullptr);
+    GameObject *instance = prefab->Instantiate(0);
+    DestroyPrefabs();
+    EXPECT_EQ(ObjectRegistry::FindByUid(kCrateRoot), nullptr) << "the template tree goes with its prefab";
+    ASSERT_NE(ObjectRegistry::FindByUid(instance->uid_), nullptr);
+    EXPECT_FALSE(instance->prefab_.IsSet());
+    GameObject::Destroy(instance); // must not reach the freed prefab
+    DestroyLooseCrateObject();
+}
+
+} // namespace
