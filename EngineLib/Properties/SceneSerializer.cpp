@@ -160,8 +160,9 @@ GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
             root->transform_.SetLocalPosition(record.position);
             return root;
         }
-        // The prefab is missing: a plain object with the recorded fields, marked corrupted.
-        GameObject *object = KeepIfInTree(MakeRecordObject(record, false), record.parentUid);
+        // The prefab is missing: a plain object with the recorded fields, marked corrupted. In a prefab file it is a
+        // standalone object like the rest of the template, so that its children still find it.
+        GameObject *object = KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid);
         if (object) {
             object->isCorrupted = true;
         }

@@ -121,6 +121,23 @@ TEST_F(PrefabTest, VersionLineAndFailedFirstRecordLeaveThePrefabWithoutRoot) {
     GameObject::Destroy(second);
 }
 
+TEST_F(PrefabTest, MissingNestedPrefabGivesCorruptedTemplateObject) {
+    std::string record = ObjectRecord("Nested", kCrateRoot, 0);
+    record.insert(record.find("    Tag"), "    Prefab : {31337}\n");
+    const std::string text =
+        "$0Prefab{\n  Name : {Outer}\n  UID : {78}\n" + record + ObjectRecord("Inner", kCrateLid, kCrateRoot) + "}\n";
+    ::testing::internal::CaptureStdout();
+    Prefab *prefab = ReadPrefabText(text);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    ASSERT_NE(prefab, nullptr);
+    ASSERT_NE(prefab->root_, nullptr);
+    EXPECT_TRUE(prefab->root_->isCorrupted);
+    EXPECT_EQ(SceneManager::HasCorruptedObjects, 1);
+    EXPECT_EQ(ObjectRegistry::MapOf(prefab->root_), ObjectRegistry::Map::Standalone);
+    ASSERT_EQ(prefab->root_->transform_.GetChildCount(), 1u);
+    EXPECT_EQ(prefab->root_->transform_.GetChild(0)->GetGameObject()->GetName(), "Inner");
+}
+
 TEST_F(PrefabTest, FilesWithoutUsablePrefabRecordGiveNull) {
     struct Case {
         const char *what;
