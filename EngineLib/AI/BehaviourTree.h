@@ -1,7 +1,37 @@
 #pragma once
+#include "EngineLib/AI/BehaviourNodeType.h"
+#include "EngineLib/Objects/StaticAsset.h"
 
-// A behaviour tree. Stand-in until the behaviour-tree subsystem exists: an empty tree that can live in a pool block.
-class BehaviourTree {
+#include <array>
+#include <string>
+
+class BehaviourNode;
+
+// A behaviour tree asset: a named tree of nodes stored in "BehaviourTrees\" + tree name + ".bht". It publishes
+// StaticAsset's property table. The tree owns its root and so every node.
+class BehaviourTree : public StaticAsset {
 public:
-    virtual ~BehaviourTree() = default;
+    inline static const std::string kFolder = "BehaviourTrees\\";
+    inline static const std::string kExtension = ".bht";
+
+    std::string treeName;
+    BehaviourNode *root = nullptr;
+
+    // A new uid from the uid generator; the path from the tree name.
+    BehaviourTree(BehaviourNode *rootNode, const std::string &name);
+    ~BehaviourTree() override;
+
+    // The tree name.
+    std::string GetName() const override;
+    // Writes the tree's file (Serializer::WriteBehaviourTree).
+    bool Save() override;
+
+    // One default node per type index, each holding its own index. Entries already built are kept.
+    static void BuildPrototypeTable();
+    // A clone of the prototype of that type name (exact match); null, with "Error! Node type is none!" for a name
+    // not in the table or "N_None", or with the prototype message when the table was not built.
+    static BehaviourNode *CreateNode(const std::string &typeName);
 };
+
+// The node prototypes by type index; owned by the table, freed by the asset manager at shut-down.
+extern std::array<BehaviourNode *, kBehaviourNodeTypeCount> BehaviourNodePrototypes;

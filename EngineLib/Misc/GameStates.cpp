@@ -206,8 +206,8 @@ void GameFree() {
 void GameUnload() {
     if (CurrentWaypointGraph != nullptr) {
         // The label objects belong to the editor objects that the asset manager destroys below.
-        CurrentWaypointGraph->nodeLabels_.clear();
-        CurrentWaypointGraph->edgeLabels_.clear();
+        CurrentWaypointGraph->waypointLabels.clear();
+        CurrentWaypointGraph->wallLabels.clear();
         MemoryPool::Delete(CurrentWaypointGraph);
         CurrentWaypointGraph = nullptr;
     }

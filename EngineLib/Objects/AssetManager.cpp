@@ -6,7 +6,13 @@
 namespace AssetManager {
 
 std::unordered_map<std::uint64_t, Prefab *> PrefabMap;
+std::unordered_map<std::uint64_t, BehaviourTree *> BehaviourTreeMap;
 std::unordered_map<std::uint64_t, BehaviourTree *> BehaviourTreeInstanceMap;
+std::unordered_map<std::uint64_t, VulkanMaterial *> MaterialMap;
+std::unordered_map<std::uint64_t, Animation *> AnimationMap;
+std::unordered_map<std::uint64_t, MaterialGraph *> MaterialGraphMap;
+std::unordered_map<std::uint64_t, AvatarMask *> AvatarMaskMap;
+std::unordered_map<std::uint64_t, SpriteAnimation *> SpriteAnimationMap;
 
 namespace {
 

@@ -405,7 +405,7 @@ TEST_F(GamePass, InitHandsTheLevelTransitionTheRevealAndHoldsItsLoadingAnimation
 }
 
 TEST_F(GamePass, FreeDeletesTreeInstancesAndUnloadDeletesTheWaypointGraph) {
-    BehaviourTree *tree = MemoryPool::New<BehaviourTree>();
+    BehaviourTree *tree = MemoryPool::New<BehaviourTree>(nullptr, "Patrol");
     ASSERT_NE(tree, nullptr);
     AssetManager::BehaviourTreeInstanceMap[42] = tree;
     trace_.clear();
@@ -417,7 +417,7 @@ TEST_F(GamePass, FreeDeletesTreeInstancesAndUnloadDeletesTheWaypointGraph) {
     WaypointGraph *graph = MemoryPool::New<WaypointGraph>();
     ASSERT_NE(graph, nullptr);
     int label = 0;
-    graph->nodeLabels_.push_back(reinterpret_cast<GameObject *>(&label));
+    graph->waypointLabels.push_back(reinterpret_cast<GameObject *>(&label));
     CurrentWaypointGraph = graph;
     trace_.clear();
     GameUnload();

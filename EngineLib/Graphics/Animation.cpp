@@ -1,0 +1,38 @@
+#include "EngineLib/Graphics/Animation.h"
+
+#include "EngineLib/Misc/UidGenerator.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Properties/StaticAssetSerializer.h"
+
+// clang-format off
+PROPERTY_TABLE(Animation,
+    PROPERTY_BASE(StaticAsset),
+    PROPERTY_AS(playMode, AnimationType),
+    PROPERTY_AS(meshID, VulkanMeshData),
+    PROPERTY(startingKeyFrame),
+    PROPERTY(endingKeyFrame),
+    PROPERTY(duration));
+// clang-format on
+
+Animation::Animation() : StaticAsset(GenerateUID(), AssetType::Animation, "New Animation") {
+    SetFilePath(AssetFilePath(kFolder, name_, kExtension));
+    RebuildPropertyRecords();
+}
+
+void Animation::SetName(const std::string &name) {
+    const std::string newName = name;
+    StaticAsset::SetName(newName);
+    SetFilePath(AssetFilePath(kFolder, newName, kExtension));
+    RebuildPropertyRecords();
+    Save();
+}
+
+bool Animation::Save() {
+    return Serializer::WriteStaticAsset(this);
+}
+
+Animation *Animation::Load(std::istream &in) {
+    Animation *animation = Serializer::LoadStaticAsset<Animation>(in);
+    Serializer::EnterAsset(AssetManager::AnimationMap, animation);
+    return animation;
+}

@@ -1,0 +1,35 @@
+#include "EngineLib/Graphics/MaterialGraph.h"
+
+#include "EngineLib/Graphics/MaterialNode.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/AssetFilePath.h"
+#include "EngineLib/Properties/MaterialGraphSerializer.h"
+
+MaterialGraph::MaterialGraph(const std::string &name, std::uint64_t uid)
+    : StaticAsset(uid, AssetType::MaterialGraph, ""), graphName(name) {
+    outputNode = MemoryPool::New<MaterialNode>();
+    SetFilePath(AssetFilePath(kFolder, name, kExtension));
+    if (uid == 0) {
+        uid_ = 0xFFFFFFFFull;
+    }
+}
+
+MaterialGraph::~MaterialGraph() {
+    MemoryPool::Delete(outputNode);
+    for (MaterialNode *node : nodes) {
+        MemoryPool::Delete(node);
+    }
+}
+
+void MaterialGraph::SetName(const std::string &name) {
+    graphName = name;
+    StaticAsset::SetName(graphName);
+}
+
+std::string MaterialGraph::GetName() const {
+    return graphName;
+}
+
+bool MaterialGraph::Save() {
+    return Serializer::WriteMaterialGraph(this);
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "EngineLib/Misc/Color.h"
+#include "EngineLib/Objects/StaticAsset.h"
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+// A material: the shading parameters game components read by the material's uid, stored in
+// "Materials\" + name + ".mtl" as a static-asset file.
+class VulkanMaterial : public StaticAsset {
+    PROPERTY_CLASS(VulkanMaterial);
+
+public:
+    inline static const std::string kFolder = "Materials\\";
+    inline static const std::string kExtension = ".mtl";
+
+    std::uint32_t index = 0;
+    std::uint32_t shaderIndex = 0;
+    float metallic = 1.0f;
+    float smoothness = 1.0f;
+    Color rimColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color specularColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color tintColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+    // A fresh uid, the defaults above and the path of an unnamed material; records built.
+    VulkanMaterial();
+
+    // Renames the material, moves its path to the new name, rebuilds its records and saves it there at once (the
+    // file at the old path stays).
+    void SetName(const std::string &name) override;
+    // Writes the static-asset file.
+    bool Save() override;
+
+    // Reads a ".mtl" file into a new material entered in AssetManager::MaterialMap (an entry already under its uid
+    // is kept); null when the stream is not open or a header fails.
+    static VulkanMaterial *Load(std::istream &in);
+};

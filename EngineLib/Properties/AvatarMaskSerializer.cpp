@@ -1,0 +1,75 @@
+#include "EngineLib/Properties/AvatarMaskSerializer.h"
+
+#include "EngineLib/Graphics/AvatarMask.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Properties/Serializer.h"
+#include "Platform/TextFile.h"
+
+#include <exception>
+
+namespace Serializer {
+
+bool WriteAvatarMask(AvatarMask *mask) {
+    if (mask == nullptr) {
+        return false;
+    }
+    BeginFile(ScopeType::AvatarMask);
+    OpenScope(ScopeHeader(ScopeType::AvatarMask));
+    WriteKey<std::uint64_t>("Mask UID", mask->uid_);
+    WriteKey<std::string>("Mask Name", mask->GetName());
+    WriteKeyValue("Mask Reference", std::to_string(static_cast<std::uint32_t>(mask->reference_)));
+    WriteKeyValue("Mask Values", FormatIntList(mask->values_));
+    WriteKeyValue("Mask Parents", FormatIntList(mask->parents_));
+    CloseScope();
+    return WriteFile(mask->fullPath_);
+}
+
+AvatarMask *ReadAvatarMask(std::istream &in) {
+    static constexpr const char *kKeys[] = {"Mask UID", "Mask Name", "Mask Reference", "Mask Values",
+                                            "Mask Parents"};
+    std::size_t step = 0;
+    std::uint64_t uid = 0;
+    AvatarMask *mask = nullptr;
+    std::string line;
+    try {
+        while (step < std::size(kKeys) && platform::GetLine(in, line)) {
+            TrimLeadingSpaces(line);
+            if (line.find(kKeys[step]) == std::string::npos) {
+                continue;
+            }
+            const std::string value = GetLineValue(line);
+            switch (step) {
+            case 0:
+                uid = ParseUid(value).uid;
+                break;
+            case 1:
+                mask = MemoryPool::New<AvatarMask>(value, uid);
+                if (mask == nullptr) {
+                    return nullptr;
+                }
+                break;
+            case 2:
+                mask->reference_ = static_cast<std::int32_t>(ParseUInt(value));
+                break;
+            case 3:
+                mask->values_ = ParseIntList(value);
+                break;
+            default:
+                mask->parents_ = ParseIntList(value);
+                break;
+            }
+            ++step;
+        }
+    } catch (const std::exception &) {
+        // A mask half read is not kept.
+        MemoryPool::Delete(mask);
+        return nullptr;
+    }
+    if (mask != nullptr) {
+        AssetManager::AvatarMaskMap.emplace(mask->uid_, mask);
+    }
+    return mask;
+}
+
+} // namespace Serializer

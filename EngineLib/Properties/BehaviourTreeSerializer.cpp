@@ -1,0 +1,156 @@
+#include "EngineLib/Properties/BehaviourTreeSerializer.h"
+
+#include "EngineLib/AI/BehaviourNode.h"
+#include "EngineLib/AI/BehaviourTree.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Properties/Serializer.h"
+#include "Platform/TextFile.h"
+
+#include <iostream>
+#include <vector>
+
+namespace Serializer {
+
+namespace {
+
+constexpr const char *kReadError = "Error while deserializing behaviour tree! :)";
+
+// Frees every node read: the tops of the subtrees built so far (the root and any node left without a parent),
+// each with everything attached below it. Keeps `keep` when it is given.
+void FreeNodes(const std::vector<BehaviourNode *> &nodes, const BehaviourNode *keep = nullptr) {
+    for (BehaviourNode *node : nodes) {
+        if (node->parent == nullptr && node != keep) {
+            MemoryPool::Delete(node);
+        }
+    }
+}
+
+} // namespace
+
+bool WriteBehaviourTree(BehaviourTree *tree) {
+    if (tree == nullptr) {
+        std::cout << "Behaviour Tree is empty!\n";
+        return false;
+    }
+    BeginFile(ScopeType::Scene);
+    OpenScope(ScopeHeader(ScopeType::BehaviourTree));
+    WriteKey<std::string>("Tree name", tree->treeName);
+    if (tree->root != nullptr) {
+        int nextId = 0;
+        Append(WriteBehaviourNode(tree->root, nextId, -1));
+    }
+    CloseScope();
+    return WriteFile(tree->fullPath_);
+}
+
+std::string WriteBehaviourNode(BehaviourNode *node, int &nextId, int parentId) {
+    // The record is built apart and handed back; the output of the file being written is left as it was.
+    std::string saved;
+    std::swap(saved, Output());
+    OpenScope(ScopeHeader(ScopeType::BehaviourNode));
+    WriteKey<std::string>("Type", std::string(BehaviourNodeTypeName(node->typeIndex)));
+    WriteKey<std::string>("Name", node->name);
+    WriteKey<int>("ID", nextId);
+    WriteKey<int>("Parent ID", parentId);
+    WriteKey<Vector2D>("Position", node->position);
+    const int id = nextId;
+    for (BehaviourNode *child : node->children) {
+        ++nextId;
+        Append(WriteBehaviourNode(child, nextId, id));
+    }
+    CloseScope();
+    std::string text;
+    std::swap(text, Output());
+    std::swap(saved, Output());
+    return text;
+}
+
+BehaviourTree *ReadBehaviourTree(std::istream &in) {
+    enum class Await { TreeName, Type, Name, ParentId, Position, Error };
+    Await awaited = Await::TreeName;
+    std::string treeName;
+    std::vector<BehaviourNode *> nodes;
+    BehaviourNode *current = nullptr;
+    std::string line;
+    try {
+        while (platform::GetLine(in, line)) {
+            TrimLeadingSpaces(line);
+            switch (awaited) {
+            case Await::TreeName:
+                if (line.find("Tree name") != std::string::npos) {
+                    treeName = GetLineValue(line);
+                    awaited = Await::Type;
+                }
+                break;
+            case Await::Type:
+                if (line.find("Type") != std::string::npos) {
+                    current = BehaviourTree::CreateNode(GetLineValue(line));
+                    if (current == nullptr) {
+                        awaited = Await::Error;
+                        break;
+                    }
+                    nodes.push_back(current);
+                    awaited = Await::Name;
+                }
+                break;
+            case Await::Name:
+                if (line.find("Name") != std::string::npos) {
+                    current->name = GetLineValue(line);
+                    awaited = Await::ParentId;
+                }
+                break;
+            case Await::ParentId:
+                if (line.find("Parent ID") != std::string::npos) {
+                    const std::int32_t parentId = ParseInt(GetLineValue(line));
+                    // The parent must be a node read before this one: its number is below this node's.
+                    const auto before = static_cast<std::int64_t>(nodes.size()) - 1;
+                    if (parentId < -1 || parentId >= before) {
+                        std::cout << "Error! Parent ID " << parentId << " names no node read before!\n";
+                        awaited = Await::Error;
+                        break;
+                    }
+                    if (parentId >= 0) {
+                        BehaviourNode *parent = nodes[static_cast<std::size_t>(parentId)];
+                        parent->children.push_back(current);
+                        current->parent = parent;
+                        current->agent = parent->agent;
+                    }
+                    awaited = Await::Position;
+                }
+                break;
+            case Await::Position:
+                if (line.find("Position") != std::string::npos) {
+                    current->position = ParseVector2D(GetLineValue(line));
+                    awaited = Await::Type;
+                }
+                break;
+            case Await::Error:
+                std::cout << kReadError << '\n';
+                FreeNodes(nodes);
+                return nullptr;
+            }
+        }
+    } catch (const std::exception &) {
+        std::cout << kReadError << '\n';
+        FreeNodes(nodes);
+        return nullptr;
+    }
+    if (nodes.empty()) {
+        std::cout << kReadError << '\n';
+        return nullptr;
+    }
+    BehaviourNode *root = nodes.front();
+    // Nodes that hang from no parent but are not the root are not part of the tree.
+    FreeNodes(nodes, root);
+    BehaviourTree *tree = MemoryPool::New<BehaviourTree>(root, treeName);
+    if (tree == nullptr) {
+        MemoryPool::Delete(root);
+        std::cout << kReadError << '\n';
+        return nullptr;
+    }
+    AssetManager::BehaviourTreeMap.emplace(tree->uid_, tree);
+    return tree;
+}
+
+} // namespace Serializer

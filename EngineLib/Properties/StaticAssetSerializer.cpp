@@ -1,0 +1,77 @@
+#include "EngineLib/Properties/StaticAssetSerializer.h"
+
+#include "EngineLib/Objects/StaticAsset.h"
+#include "EngineLib/Properties/Serializer.h"
+
+#include <iostream>
+#include <stdexcept>
+
+namespace Serializer {
+
+namespace {
+
+bool EndsWith(const std::string &text, std::string_view end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class StaticAssetReader : public RecordHandler {
+public:
+    explicit StaticAssetReader(StaticAsset &asset) : asset_(asset) {}
+
+    void OnHeader(ScopeType type, const std::string &line, std::istream &in) override {
+        (void)line;
+        if (type != ScopeType::Variable) {
+            return;
+        }
+        const PropertyRecord read = ReadVariable(in);
+        PropertyRecord *match = nullptr;
+        for (PropertyRecord &record : asset_.propertyRecords_) {
+            if (record.path == read.path && record.value.index() == read.value.index()) {
+                match = &record;
+                break;
+            }
+        }
+        if (match == nullptr) {
+            std::cout << AssetTypeName(asset_.type_) << " variable (" << read.path << ") does not exist!\n";
+            return;
+        }
+        if (EndsWith(read.path, "[]")) {
+            // A list size the list cannot take is a list that cannot be made: the read fails.
+            const int count = std::get<int>(read.value);
+            if (count < 0 || count > property::kMaxContainerCount) {
+                throw std::length_error("list size out of range");
+            }
+        }
+        match->value = read.value;
+        asset_.SetByPath(read.path.c_str(), read.value);
+        if (EndsWith(read.path, "]")) {
+            // A list's size or one of its elements: the element records must exist before their Variables.
+            asset_.RebuildPropertyRecords();
+        }
+    }
+
+private:
+    StaticAsset &asset_;
+};
+
+} // namespace
+
+bool WriteStaticAsset(StaticAsset *asset) {
+    if (asset == nullptr) {
+        return false;
+    }
+    BeginFile(ScopeType::VulkanMaterial);
+    OpenScope(ScopeHeader(ScopeType::StaticAsset));
+    for (const PropertyRecord &record : asset->propertyRecords_) {
+        Append(WriteVariable(record));
+    }
+    CloseScope();
+    return WriteFile(asset->fullPath_);
+}
+
+bool ReadStaticAsset(std::istream &in, StaticAsset &asset) {
+    StaticAssetReader reader(asset);
+    return ReadRecords(in, reader, ReadRules{false, false}) == ReadResult::EndOfText;
+}
+
+} // namespace Serializer

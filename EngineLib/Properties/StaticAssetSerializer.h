@@ -1,0 +1,48 @@
+#pragma once
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/AssetFilePath.h"
+
+#include <cstdint>
+#include <istream>
+#include <unordered_map>
+
+class StaticAsset;
+
+// Static-asset files (materials ".mtl", animations ".ani", sprite animations ".sani", waypoint graphs ".wpg"): one
+// "$1StaticAsset{" record holding a Variable record per property record of the asset.
+namespace Serializer {
+
+// Writes the asset's property records (those not flagged "not listed") to its fullPath_. False when the file
+// cannot be written.
+bool WriteStaticAsset(StaticAsset *asset);
+
+// Reads the Variable records of a static-asset file into the asset: each sets the first property record with the
+// same path and value alternative and the property itself; a record without one prints "<Kind> variable (<path>)
+// does not exist!" and is skipped. A list size outside what a list may hold, or any failure while a header is
+// handled, prints "Undefined scope type!" and gives false.
+bool ReadStaticAsset(std::istream &in, StaticAsset &asset);
+
+// The loading procedure every static-asset kind shares: a default T in a pool block, the file read into it, then
+// its path derived from the asset folder and the name it read (T::kFolder, T::kExtension), never taken from the
+// file, and its records rebuilt. Null (the asset freed) when the stream is not open or the read failed. The caller
+// enters the asset in its map.
+template <class T> T *LoadStaticAsset(std::istream &in) {
+    T *asset = MemoryPool::New<T>();
+    if (asset == nullptr) {
+        return nullptr;
+    }
+    if (!in || !ReadStaticAsset(in, *asset)) {
+        MemoryPool::Delete(asset);
+        return nullptr;
+    }
+    asset->fullPath_ = AssetFilePath(T::kFolder, asset->name_, T::kExtension);
+    asset->RebuildPropertyRecords();
+    return asset;
+}
+
+// Enters the asset under its uid unless the uid is there already. True when it was entered.
+template <class T> bool EnterAsset(std::unordered_map<std::uint64_t, T *> &map, T *asset) {
+    return asset != nullptr && map.emplace(asset->uid_, asset).second;
+}
+
+} // namespace Serializer
