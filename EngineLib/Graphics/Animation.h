@@ -14,11 +14,11 @@ public:
     inline static const std::string kFolder = "Animations\\";
     inline static const std::string kExtension = ".ani";
 
-    std::int32_t playMode = 0;   // AnimationType: 0 once, 1 loop, 2 no end action, 3 hold
-    std::uint32_t meshID = 0;    // mesh slot whose baked frames the clip plays
+    std::int32_t playMode = 0; // AnimationType: 0 once, 1 loop, 2 no end action, 3 hold
+    std::uint32_t meshID = 0;  // mesh slot whose baked frames the clip plays
     std::int32_t startingKeyFrame = 0;
     std::int32_t endingKeyFrame = 0;
-    float duration = 0.0f;       // seconds
+    float duration = 0.0f; // seconds
 
     // "New Animation" with a fresh uid; records built.
     Animation();

@@ -16,7 +16,7 @@ struct MaterialNode {
     std::int32_t operation = -1;
     std::vector<std::int32_t> dependencies;      // input nodes; -1 for an unconnected input
     std::vector<std::int32_t> dependencyIndexes; // a second integer per input
-    std::int32_t id = 0;                          // -1 for the output node in files
-    Vector2D position{};                          // place in the graph editor
-    bool written = false;                         // already written during the current save of the graph
+    std::int32_t id = 0;                         // -1 for the output node in files
+    Vector2D position{};                         // place in the graph editor
+    bool written = false;                        // already written during the current save of the graph
 };

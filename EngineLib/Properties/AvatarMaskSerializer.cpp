@@ -26,8 +26,7 @@ bool WriteAvatarMask(AvatarMask *mask) {
 }
 
 AvatarMask *ReadAvatarMask(std::istream &in) {
-    static constexpr const char *kKeys[] = {"Mask UID", "Mask Name", "Mask Reference", "Mask Values",
-                                            "Mask Parents"};
+    static constexpr const char *kKeys[] = {"Mask UID", "Mask Name", "Mask Reference", "Mask Values", "Mask Parents"};
     std::size_t step = 0;
     std::uint64_t uid = 0;
     AvatarMask *mask = nullptr;

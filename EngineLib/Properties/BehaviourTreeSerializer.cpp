@@ -19,10 +19,15 @@ constexpr const char *kReadError = "Error while deserializing behaviour tree! :)
 // Frees every node read: the tops of the subtrees built so far (the root and any node left without a parent),
 // each with everything attached below it. Keeps `keep` when it is given.
 void FreeNodes(const std::vector<BehaviourNode *> &nodes, const BehaviourNode *keep = nullptr) {
+    // The tops are picked first: freeing one frees the nodes below it, which come later in the list.
+    std::vector<BehaviourNode *> tops;
     for (BehaviourNode *node : nodes) {
         if (node->parent == nullptr && node != keep) {
-            MemoryPool::Delete(node);
+            tops.push_back(node);
         }
+    }
+    for (BehaviourNode *top : tops) {
+        MemoryPool::Delete(top);
     }
 }
 
