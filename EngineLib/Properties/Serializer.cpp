@@ -284,6 +284,12 @@ std::string GetLineKey(std::string_view line) {
 }
 
 PropertyRecord ReadVariable(std::istream &in) {
+    bool complete = false;
+    return ReadVariable(in, complete);
+}
+
+PropertyRecord ReadVariable(std::istream &in, bool &complete) {
+    complete = false;
     PropertyRecord result{std::string(), property::value(0), nullptr, 0};
     std::int32_t type = -1;
     std::string line;
@@ -313,7 +319,9 @@ PropertyRecord ReadVariable(std::istream &in) {
             if (!ParseValue(static_cast<std::size_t>(static_cast<std::int64_t>(type)), GetLineValue(line),
                             result.value)) {
                 Print("Failed to set variable value!");
+                return result;
             }
+            complete = true;
             return result;
         }
     } while (platform::GetLine(in, line));

@@ -188,6 +188,8 @@ std::string ReplaceAll(std::string_view text, std::string_view what, std::string
 // stream. Prints "Variable : An error occured!", "Failed to get variable type!" or "Failed to set variable value!"
 // when the record is cut short, has type -1 or has a value that cannot be set. The record has no info and flags 0.
 PropertyRecord ReadVariable(std::istream &in);
+// The same; complete tells whether the record was read to its value and the value could be set.
+PropertyRecord ReadVariable(std::istream &in, bool &complete);
 
 // The short form of a property: finds the first record whose path is the line's key and parses the line's value
 // into it as the alternative it holds ("Failed to set variable value!" when that fails). Null when no record has

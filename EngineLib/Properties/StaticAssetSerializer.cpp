@@ -23,7 +23,12 @@ public:
         if (type != ScopeType::Variable) {
             return;
         }
-        const PropertyRecord read = ReadVariable(in);
+        bool complete = false;
+        const PropertyRecord read = ReadVariable(in, complete);
+        if (!complete) {
+            // Cut short, or no value could be read: ReadVariable has said so; nothing is set from it.
+            return;
+        }
         PropertyRecord *match = nullptr;
         for (PropertyRecord &record : asset_.propertyRecords_) {
             if (record.path == read.path && record.value.index() == read.value.index()) {
