@@ -132,9 +132,14 @@ TEST_F(StaticAssetFile, SpriteAnimationIsWrittenAsItsGoldenTextAndReadsBackTheSa
 TEST_F(StaticAssetFile, WaypointGraphWritesListSizesBeforeTheirElementsAndReadsBackTheSame) {
     WaypointGraph *graph = MemoryPool::New<WaypointGraph>("");
     graph->closeToNodeDist = 0.5f;
-    graph->waypoints = {WaypointNode{}, WaypointNode{{3.0f, 0.0f, 4.0f}}, WaypointNode{{-1.5f, 2.0f, 0.0f}}};
+    const auto point = [](float x, float y, float z) {
+        WaypointNode node;
+        node.position = {x, y, z};
+        return node;
+    };
+    graph->waypoints = {point(0.0f, 0.0f, 0.0f), point(3.0f, 0.0f, 4.0f), point(-1.5f, 2.0f, 0.0f)};
     graph->waypointEdges = {WaypointEdge{0, 1}, WaypointEdge{1, 2}};
-    graph->wallWaypoints = {WaypointNode{{2.0f, 0.0f, -1.0f}}, WaypointNode{{2.0f, 0.0f, 1.0f}}};
+    graph->wallWaypoints = {point(2.0f, 0.0f, -1.0f), point(2.0f, 0.0f, 1.0f)};
     WaypointEdge wall{0, 1};
     wall.flip = true;
     graph->wallEdges = {wall};
