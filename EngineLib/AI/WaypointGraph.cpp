@@ -43,7 +43,8 @@ bool WaypointGraph::Save() {
 void WaypointGraph::Load(const std::string &name) {
     MemoryPool::Delete(CurrentWaypointGraph);
     CurrentWaypointGraph = nullptr;
-    const std::string path = AssetFilePath(kFolder, name, kExtension);
+    // The scene's own name, as the scene list gives it, names the file.
+    const std::string path = AssetRoot + kFolder + name + kExtension;
     std::ifstream in = Serializer::OpenFile(path);
     if (WaypointGraph *graph = ReadFile(in)) {
         graph->SetFilePath(path);
