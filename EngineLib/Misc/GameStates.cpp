@@ -161,8 +161,10 @@ void GameUpdate() {
     GameStates::HandleFullscreenKey();
 
     if (SceneManager::CurrentScene != nullptr) {
-        // The late-update broadcast over the scene's objects runs here once components exist.
         CallTrace::Note("GameObject::BroadcastOnLateUpdate");
+        if (SceneManager::CurrentScene->root_ != nullptr) {
+            SceneManager::CurrentScene->root_->BroadcastOnLateUpdate();
+        }
     }
     if (PlayerObject != nullptr) {
         // The listener's velocity comes from the player's body once objects carry components.
@@ -219,8 +221,10 @@ namespace GameStates {
 
 void RunFixedStep() {
     if (SceneManager::CurrentScene != nullptr) {
-        // The fixed-update broadcast over the scene's objects runs here once components exist.
         CallTrace::Note("GameObject::BroadcastOnFixedUpdate");
+        if (SceneManager::CurrentScene->root_ != nullptr) {
+            SceneManager::CurrentScene->root_->BroadcastOnFixedUpdate();
+        }
     }
     if (SceneManager::LevelTransition != nullptr) {
         CallTrace::Note("LevelTransition::OnFixedUpdate");

@@ -1,7 +1,26 @@
 #include "EngineLib/Objects/AssetManager.h"
 
+#include "EngineLib/AI/BehaviourNode.h"
+#include "EngineLib/AI/BehaviourTree.h"
+#include "EngineLib/Graphics/Animation.h"
+#include "EngineLib/Graphics/AvatarMask.h"
+#include "EngineLib/Graphics/MaterialGraph.h"
+#include "EngineLib/Graphics/SpriteAnimation.h"
+#include "EngineLib/Graphics/VulkanMaterial.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRefLookup.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Properties/AvatarMaskSerializer.h"
+#include "EngineLib/Properties/BehaviourTreeSerializer.h"
+#include "EngineLib/Properties/MaterialGraphSerializer.h"
+#include "EngineLib/Properties/Serializer.h"
+
+#include <fstream>
+#include <vector>
 
 namespace AssetManager {
 
@@ -25,19 +44,103 @@ const bool kPrefabFinderInstalled = [] {
     return true;
 }();
 
-} // namespace
+// Opens each file of the list and hands the open stream to the reader, which enters what it read in its map.
+template <class Reader> void ReadEach(const std::vector<std::string> &files, Reader read) {
+    for (const std::string &path : files) {
+        std::ifstream file = Serializer::OpenFile(path);
+        if (file.is_open()) {
+            read(file);
+        }
+    }
+}
 
-void LoadAllAssets() {}
+// Destroys every asset of the map and returns its block; a block the pool does not have in use is reported by
+// the pool and not destroyed. The map is emptied first: an asset may take itself out of its map as it goes.
+template <class T> void FreeAll(std::unordered_map<std::uint64_t, T *> &map) {
+    std::vector<T *> assets;
+    assets.reserve(map.size());
+    for (const auto &[uid, asset] : map) {
+        assets.push_back(asset);
+    }
+    map.clear();
+    for (T *asset : assets) {
+        MemoryPool::Delete(asset);
+    }
+}
 
-void UnloadAllAssets() {}
+// Destroys every object of one registry map, each with its subtree. The uids are taken first: destroying an
+// object takes it and its children out of the map, so a uid already gone is passed over.
+void DestroyObjectsOf(ObjectRegistry::Map map) {
+    for (std::uint64_t uid : ObjectRegistry::UidsOf(map)) {
+        GameObject *object = ObjectRegistry::FindInMap(map, uid);
+        if (object != nullptr) {
+            GameObject::Destroy(object);
+        }
+    }
+    ObjectRegistry::Clear(map);
+}
 
-Prefab *FindPrefab(const std::string &name) {
-    for (const auto &[uid, prefab] : PrefabMap) {
-        if (prefab && prefab->GetName() == name) {
-            return prefab;
+template <class T> T *FindByName(const std::unordered_map<std::uint64_t, T *> &map, const std::string &name) {
+    for (const auto &[uid, asset] : map) {
+        if (asset != nullptr && asset->GetName() == name) {
+            return asset;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+bool LoadAllAssets() {
+    for (const std::string &path : RawFolderLoader::PrefabFiles) {
+        Prefab::LoadFromFile(path);
+    }
+    BehaviourTree::BuildPrototypeTable();
+    ReadEach(RawFolderLoader::BehaviourTreeFiles, [](std::istream &in) { Serializer::ReadBehaviourTree(in); });
+    ReadEach(RawFolderLoader::MaterialFiles, [](std::istream &in) { VulkanMaterial::Load(in); });
+    ReadEach(RawFolderLoader::AnimationFiles, [](std::istream &in) { Animation::Load(in); });
+    // A graph read gets its material preview once the renderer makes previews.
+    ReadEach(RawFolderLoader::MaterialGraphFiles, [](std::istream &in) { Serializer::ReadMaterialGraph(in); });
+    ReadEach(RawFolderLoader::AvatarMaskFiles, [](std::istream &in) { Serializer::ReadAvatarMask(in); });
+    ReadEach(RawFolderLoader::SpriteAnimationFiles, [](std::istream &in) { SpriteAnimation::Load(in); });
+    return true;
+}
+
+void UnloadAllAssets() {
+    FreeAll(PrefabMap);
+    FreeAll(BehaviourTreeMap);
+    for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
+        MemoryPool::Delete(prototype);
+        prototype = nullptr;
+    }
+    DestroyObjectsOf(ObjectRegistry::Map::Standalone);
+    DestroyObjectsOf(ObjectRegistry::Map::Editor);
+    // The transition copies were standalone objects: the scene manager must not keep pointers to them.
+    SceneManager::LevelTransitionObject = nullptr;
+    SceneManager::LevelTransition = nullptr;
+    SceneManager::FadeTransitionObject = nullptr;
+    SceneManager::FadeTransition = nullptr;
+    FreeAll(MaterialMap);
+    FreeAll(AnimationMap);
+    FreeAll(MaterialGraphMap);
+    FreeAll(AvatarMaskMap);
+    FreeAll(SpriteAnimationMap);
+}
+
+Prefab *FindPrefab(const std::string &name) {
+    return FindByName(PrefabMap, name);
+}
+
+BehaviourTree *FindBehaviourTree(const std::string &name) {
+    return FindByName(BehaviourTreeMap, name);
+}
+
+Animation *FindAnimation(const std::string &name) {
+    return FindByName(AnimationMap, name);
+}
+
+SpriteAnimation *FindSpriteAnimation(const std::string &name) {
+    return FindByName(SpriteAnimationMap, name);
 }
 
 } // namespace AssetManager

@@ -11,14 +11,14 @@ class Prefab;
 class SpriteAnimation;
 class VulkanMaterial;
 
-// The assets of the raw folder, loaded once when the game state loads. Built so far: the maps the asset readers
-// enter their assets in (each map owns its assets; an asset whose uid is present already is not entered), the
-// look-up of prefabs by name and the per-agent behaviour trees. Loading and unloading all assets do nothing yet.
+// The assets of the raw folder: every asset file is loaded once when the game state loads, kept in one map per kind
+// keyed by uid, found by name, and freed when the game state unloads. Each map owns its assets (MemoryPool blocks);
+// an asset whose uid is present already is not entered, and the one there stays.
 namespace AssetManager {
 
-// Prefabs by uid; a prefab whose uid is present already is not entered. The map owns its prefabs.
 extern std::unordered_map<std::uint64_t, Prefab *> PrefabMap;
 extern std::unordered_map<std::uint64_t, BehaviourTree *> BehaviourTreeMap;
+// Per-agent copies of behaviour trees; emptied by the game state's free step, not here.
 extern std::unordered_map<std::uint64_t, BehaviourTree *> BehaviourTreeInstanceMap;
 extern std::unordered_map<std::uint64_t, VulkanMaterial *> MaterialMap;
 extern std::unordered_map<std::uint64_t, Animation *> AnimationMap;
@@ -26,10 +26,18 @@ extern std::unordered_map<std::uint64_t, MaterialGraph *> MaterialGraphMap;
 extern std::unordered_map<std::uint64_t, AvatarMask *> AvatarMaskMap;
 extern std::unordered_map<std::uint64_t, SpriteAnimation *> SpriteAnimationMap;
 
-void LoadAllAssets();
+// Loads every asset kind of the raw folder loader's file lists, in order: prefabs, the behaviour-node prototypes,
+// behaviour trees, materials, animations, material graphs, avatar masks, sprite animations. A file that fails to
+// read is not entered; the others still are. Always true.
+bool LoadAllAssets();
+// Frees every asset of every map, the node prototypes, and every standalone and editor object still alive (the
+// transition copies, objects no scene holds).
 void UnloadAllAssets();
 
-// The first prefab of the map whose name (Prefab::GetName) is exactly the name; null when none is.
+// The first asset of the map whose name (its class's GetName) is exactly the name; null when none is.
 Prefab *FindPrefab(const std::string &name);
+BehaviourTree *FindBehaviourTree(const std::string &name);
+Animation *FindAnimation(const std::string &name);
+SpriteAnimation *FindSpriteAnimation(const std::string &name);
 
 } // namespace AssetManager

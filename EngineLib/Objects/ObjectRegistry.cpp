@@ -145,6 +145,51 @@ ObjectRegistry::Map ObjectRegistry::MapOf(const GameObject *object) {
     return found == registry.locations.end() ? Map::None : found->second.map;
 }
 
+namespace {
+
+UidMap *OwnMap(ObjectRegistry::Map map) {
+    Registry &registry = State();
+    switch (map) {
+    case ObjectRegistry::Map::Standalone:
+        return &registry.standalone;
+    case ObjectRegistry::Map::Editor:
+        return &registry.editor;
+    case ObjectRegistry::Map::Scene:
+    case ObjectRegistry::Map::None:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::uint64_t> ObjectRegistry::UidsOf(Map map) {
+    std::vector<std::uint64_t> uids;
+    if (const UidMap *own = OwnMap(map)) {
+        for (const auto &[uid, object] : own->Entries()) {
+            uids.push_back(uid);
+        }
+    }
+    return uids;
+}
+
+GameObject *ObjectRegistry::FindInMap(Map map, std::uint64_t uid) {
+    const UidMap *own = OwnMap(map);
+    return own ? own->Find(uid) : nullptr;
+}
+
+void ObjectRegistry::Clear(Map map) {
+    UidMap *own = OwnMap(map);
+    if (!own) {
+        return;
+    }
+    Registry &registry = State();
+    for (const auto &[uid, object] : std::list<UidMap::Entry>(own->Entries())) {
+        registry.locations.erase(object);
+        own->Erase(uid, object);
+    }
+}
+
 std::size_t ObjectRegistry::Count() {
     const Registry &registry = State();
     std::size_t count = registry.standalone.Size() + registry.editor.Size();

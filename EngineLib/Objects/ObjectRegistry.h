@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class GameObject;
 
@@ -31,6 +32,13 @@ public:
 
     // The map that holds the object, None when it is not registered.
     static Map MapOf(const GameObject *object);
+
+    // The uids of one map (Standalone or Editor), in the order they were registered; empty for the others.
+    static std::vector<std::uint64_t> UidsOf(Map map);
+    // The object under the uid in one map (Standalone or Editor), whatever the uid's class; null when none is.
+    static GameObject *FindInMap(Map map, std::uint64_t uid);
+    // Forgets every entry of one map (Standalone or Editor). The objects themselves are not touched.
+    static void Clear(Map map);
 
     // Entries in all maps together.
     static std::size_t Count();

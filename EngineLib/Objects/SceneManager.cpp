@@ -1,28 +1,399 @@
 #include "EngineLib/Objects/SceneManager.h"
 
+#include "EngineLib/AI/WaypointGraph.h"
+#include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/GameStateManager.h"
 #include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Misc/TolvaException.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Properties/SceneSerializer.h"
+#include "EngineLib/Properties/Serializer.h"
+#include "Platform/FilePath.h"
+#include "Platform/TextFile.h"
+
+#include <fstream>
+#include <iostream>
+#include <string>
 
 namespace SceneManager {
 
+std::vector<std::string> ScenePaths;
 Scene *CurrentScene = nullptr;
+int CurrentSceneIndex = 0;
+std::string PendingScenePath;
 std::string PendingSceneName;
 std::string TempScenePath;
-std::uint8_t HasCorruptedObjects = 0;
+int PlayIndex = 0;
+int Mode = kModeNone;
 std::uint8_t TransitionPending = 0;
+std::uint8_t FadeOnLoad = 0;
+std::uint8_t HasCorruptedObjects = 0;
 GameObject *LevelTransitionObject = nullptr;
 ::LevelTransition *LevelTransition = nullptr;
 GameObject *FadeTransitionObject = nullptr;
 ::LevelTransition *FadeTransition = nullptr;
 
-void Init() {}
+namespace {
 
-void LoadScene() {}
+constexpr int kControl = 0x11;
+constexpr int kOemPlus = 0xBB;  // the "=" key
+constexpr int kOemMinus = 0xBD; // the "-" key
 
-void Update() {}
+bool Down(const std::uint8_t *state, int key) {
+    return state != nullptr && (state[key] & 0xF0) != 0;
+}
 
-void UnloadScene() {}
+bool Held(int key) {
+    return Down(Input::PreviousKeyState, key) && Down(Input::CurrentKeyState, key);
+}
+
+bool Pressed(int key) {
+    return !Down(Input::PreviousKeyState, key) && Down(Input::CurrentKeyState, key);
+}
+
+void RequestRestartForFade() {
+    GameStateManager::NextState = GS_RESTART;
+}
+
+// Covers the screen with the Level Transition, whose callback restarts the game state. Without a Level Transition
+// nothing would ever call back, so the restart is asked for at once.
+void FadeOutLevelTransition() {
+    if (LevelTransition != nullptr) {
+        LevelTransition->FadeOut(RequestRestart);
+    } else {
+        RequestRestart();
+    }
+}
+
+// A standalone copy of the named prefab's template tree, told OnLoad; null when there is no such prefab or it has
+// no template tree. The copy's root is a standalone object: it belongs to no scene and survives every change.
+GameObject *CopyTransitionPrefab(const std::string &name, ::LevelTransition *&transition) {
+    transition = nullptr;
+    Prefab *prefab = AssetManager::FindPrefab(name);
+    if (prefab == nullptr || prefab->root_ == nullptr) {
+        return nullptr;
+    }
+    GameObject *copy = MemoryPool::New<GameObject>(*prefab->root_, false, true);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    transition = copy->GetComponent<::LevelTransition>();
+    return copy;
+}
+
+} // namespace
+
+std::string SceneNameFromPath(const std::string &path) {
+    const std::size_t separator = path.rfind('\\');
+    const std::size_t start = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < start) {
+        return path.substr(start);
+    }
+    return path.substr(start, dot - start);
+}
+
+void Init() {
+    if (FetchScenesFromConfig()) {
+        std::cout << "Successfully fetched scenes from config" << std::endl;
+    } else {
+        std::cout << "Failed to fetched scenes from config" << std::endl;
+    }
+    if (!ScenePaths.empty()) {
+        PendingScenePath = ScenePaths.front();
+        PendingSceneName = SceneNameFromPath(PendingScenePath);
+        CurrentSceneIndex = 0;
+    }
+    Mode = kModeNone;
+
+    LevelTransitionObject = CopyTransitionPrefab("Level Transition", LevelTransition);
+    if (LevelTransitionObject != nullptr) {
+        LevelTransitionObject->BroadcastOnLoad();
+    }
+    FadeTransitionObject = CopyTransitionPrefab("Fade Transition", FadeTransition);
+    if (FadeTransitionObject == nullptr) {
+        return;
+    }
+    if (FadeTransition != nullptr) {
+        FadeTransition->fadeColour = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    FadeTransitionObject->BroadcastOnLoad();
+}
+
+bool FetchScenesFromConfig() {
+    std::ifstream file(platform::ToOsPath(AssetRoot + "Config\\SceneConfig.ini"));
+    if (!file.is_open()) {
+        return false;
+    }
+    std::vector<std::string> paths;
+    std::string line;
+    while (platform::GetLine(file, line)) {
+        if (!line.empty()) {
+            paths.push_back(line);
+        }
+    }
+    ScenePaths = std::move(paths);
+    return true;
+}
+
+Scene *ReadPendingScene() {
+    std::ifstream file = Serializer::OpenFile(PendingScenePath);
+    if (!file.is_open()) {
+        return nullptr;
+    }
+    return Serializer::ReadScene(file);
+}
+
+void LoadScene() {
+    HasCorruptedObjects = 0;
+    if (CurrentWaypointGraph != nullptr) {
+        MemoryPool::Delete(CurrentWaypointGraph);
+        CurrentWaypointGraph = nullptr;
+    }
+    UIManager::PausedSounds.clear();
+
+    if (!PendingSceneName.empty()) {
+        CurrentScene = ReadPendingScene();
+        const std::size_t temp = PendingScenePath.find(".temp");
+        if (temp != std::string::npos) {
+            PendingScenePath.erase(temp);
+        }
+        if (CurrentScene != nullptr) {
+            CurrentScene->SetFilePath(PendingScenePath);
+            CurrentScene->Asset::SetName(PendingSceneName);
+            CurrentScene->sceneName_ = PendingSceneName;
+            if (CurrentScene->root_ != nullptr) {
+                CurrentScene->root_->SetName(PendingSceneName);
+            }
+        }
+        PendingSceneName.clear();
+        PendingScenePath.clear();
+    }
+
+    if (CurrentScene != nullptr) {
+        WaypointGraph::Load(CurrentScene->GetName());
+        if (GameObject *root = CurrentScene->root_) {
+            if (EditorMode) {
+                root->BroadcastOnInstantiate();
+                if (Mode == kModePlaying) {
+                    root->BroadcastOnInit();
+                }
+            } else {
+                root->BroadcastOnLoad();
+                root->BroadcastOnInit();
+            }
+        }
+        std::cout << "Successfully loaded scene : " << CurrentScene->sceneName_ << std::endl;
+    } else {
+        std::cout << "Failed to load scene" << std::endl;
+    }
+
+    if (EditorMode && Mode == kModeStopped) {
+        SaveTempScene();
+    }
+    if (TransitionPending) {
+        SceneRunning = 0;
+        UIManager::StopPausedSounds();
+        // Only the Level Transition's reveal ends the change; without one nothing would, so it ends here.
+        if (LevelTransition == nullptr) {
+            OnTransitionFinished();
+        }
+    }
+    if (FadeOnLoad) {
+        if (FadeTransition != nullptr) {
+            FadeTransition->FadeIn();
+        }
+        FadeOnLoad = 0;
+    }
+}
+
+void Update() {
+    if (CurrentScene != nullptr && CurrentScene->root_ != nullptr) {
+        CurrentScene->root_->BroadcastOnUpdate();
+    }
+    if (LevelTransition != nullptr) {
+        LevelTransition->OnUpdate();
+    }
+    if (FadeTransition != nullptr) {
+        FadeTransition->OnUpdate();
+    }
+
+    if (!Input::InputActive || !Held(kControl)) {
+        return;
+    }
+    if (Pressed(kOemPlus)) {
+        NextScene();
+    } else if (Pressed(kOemMinus)) {
+        PreviousScene();
+    }
+}
+
+void UnloadScene() {
+    if (CurrentScene != nullptr) {
+        try {
+            if (CurrentScene->root_ != nullptr) {
+                CurrentScene->root_->BroadcastOnUnload();
+            }
+        } catch (...) {
+            std::cout << "Failed to unload scene : " << CurrentScene->sceneName_ << std::endl;
+        }
+    } else {
+        std::cout << "No scene to unload" << std::endl;
+    }
+    MemoryPool::Delete(CurrentScene);
+    CurrentScene = nullptr;
+}
+
+bool GoToScene(int index, bool withTransition) {
+    // The index is tested before anything starts: a fade begun for a scene that is not in the list would restart
+    // the game state into no scene at all.
+    if (index < 0 || static_cast<std::size_t>(index) >= ScenePaths.size()) {
+        return false;
+    }
+    if (withTransition) {
+        TransitionPending = 1;
+        FadeOutLevelTransition();
+    }
+    PendingScenePath = ScenePaths[static_cast<std::size_t>(index)];
+    PendingSceneName = SceneNameFromPath(PendingScenePath);
+    CurrentSceneIndex = index;
+    if (TransitionPending) {
+        return true;
+    }
+    if (FadeTransition != nullptr) {
+        FadeTransition->FadeOut(RequestRestartForFade);
+        FadeOnLoad = 1;
+    } else {
+        RequestRestart();
+    }
+    TransitionPending = 0;
+    return true;
+}
+
+int FindCurrentSceneIndex() {
+    if (CurrentScene == nullptr) {
+        return CurrentSceneIndex;
+    }
+    for (std::size_t i = ScenePaths.size(); i-- > 0;) {
+        if (ScenePaths[i] == CurrentScene->fullPath_) {
+            return static_cast<int>(i);
+        }
+    }
+    return CurrentSceneIndex;
+}
+
+bool NextScene() {
+    if (TransitionPending) {
+        return true;
+    }
+    CurrentSceneIndex = FindCurrentSceneIndex();
+    // The last scene has no next one; neither has an index that lies outside the list.
+    if (CurrentSceneIndex < 0 || static_cast<std::size_t>(CurrentSceneIndex) + 1 >= ScenePaths.size()) {
+        return false;
+    }
+    TransitionPending = 1;
+    FadeOutLevelTransition();
+    return GoToScene(CurrentSceneIndex + 1, false);
+}
+
+void PreviousScene() {
+    CurrentSceneIndex = FindCurrentSceneIndex();
+    if (CurrentSceneIndex <= 0 || static_cast<std::size_t>(CurrentSceneIndex) > ScenePaths.size()) {
+        return;
+    }
+    TransitionPending = 1;
+    FadeOutLevelTransition();
+    GoToScene(CurrentSceneIndex - 1, false);
+}
+
+void AddToScene(GameObject *object) {
+    if (object == nullptr) {
+        std::cout << "WARNING: object is empty!" << std::endl;
+        return;
+    }
+    if (CurrentScene == nullptr || CurrentScene->rootTransform_ == nullptr) {
+        std::cout << "WARNING: No scene is currently selected!" << std::endl;
+        return;
+    }
+    CurrentScene->rootTransform_->AddRootChild(&object->transform_);
+}
+
+bool Play() {
+    if (Mode == kModeStopped) {
+        if (HasCorruptedObjects) {
+            if (CurrentScene != nullptr && CurrentScene->rootTransform_ != nullptr &&
+                CurrentScene->rootTransform_->HasCorruptedObject()) {
+                try {
+                    DebugLog::Log(DebugLog::SYSTEM, "Cannot save scene while there are corrupted objects");
+                    throw TolvaException(TolvaException::CORRUPTED_SCENE, "Please resolve corrupted object first");
+                } catch (const TolvaException &) {
+                    return false;
+                }
+            }
+            HasCorruptedObjects = 0;
+        }
+        SaveTempScene();
+        Mode = kModePlaying;
+        PlayIndex = CurrentSceneIndex;
+        if (CurrentScene != nullptr && CurrentScene->root_ != nullptr) {
+            CurrentScene->root_->BroadcastOnInit();
+        }
+    } else if (Mode == kModePaused) {
+        Mode = kModePlaying;
+    }
+    WaypointGraph::HideNodeLabels();
+    return true;
+}
+
+bool SaveTempScene() {
+    if (CurrentScene == nullptr) {
+        return Serializer::WriteScene(nullptr);
+    }
+    const int copy = RawFolderLoader::GetFreeCopyNumber(CurrentScene->GetName() + ".scn.temp");
+    TempScenePath = CurrentScene->fullPath_ + ".temp." + std::to_string(copy);
+    return Serializer::WriteScene(CurrentScene);
+}
+
+void Stop() {
+    ReloadTempScene();
+    CurrentSceneIndex = PlayIndex;
+    Mode = kModeStopped;
+    // The graph's node labels show again once labels carry font renderers.
+    if (LevelTransition != nullptr) {
+        LevelTransition->Reset();
+    }
+    if (FadeTransition != nullptr) {
+        FadeTransition->Reset();
+    }
+    TransitionPending = 0;
+    FadeOnLoad = 0;
+}
+
+void ReloadTempScene() {
+    PendingScenePath = TempScenePath;
+    GameStateManager::NextState = GS_RESTART;
+
+    std::string path = TempScenePath;
+    const std::size_t temp = path.find(".temp");
+    if (temp != std::string::npos) {
+        path.erase(temp);
+    }
+    const std::size_t separator = path.rfind('\\');
+    std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    const std::size_t extension = name.find(".scn");
+    if (extension != std::string::npos) {
+        name.erase(extension);
+    }
+    PendingSceneName = name;
+}
 
 void RequestRestart() {
     GameStateManager::NextState = GS_RESTART;

@@ -420,6 +420,18 @@ Transform *Transform::FindChildByUid(std::uint64_t uid) const {
     return nullptr;
 }
 
+bool Transform::HasCorruptedObject() const {
+    if (object_ != nullptr && object_->isCorrupted) {
+        return true;
+    }
+    for (const Transform *child : children_) {
+        if (child != nullptr && child->HasCorruptedObject()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 GameObject *Transform::FindPrefabInstanceRoot(Transform *start) {
     Transform *current = start;
     while (current) {

@@ -123,6 +123,9 @@ public:
     // a prefab; null when the start has no parent.
     static GameObject *FindPrefabInstanceRoot(Transform *start);
 
+    // True when the owner of this transform or of any transform below it is marked corrupted.
+    bool HasCorruptedObject() const;
+
     // Euler angles in degrees (x, y, z) of a rotation matrix Rz * Ry * Rx, each wrapped into [0, 360).
     static Vector3D MatrixToEuler(const Matrix4x4 &m);
     // An angle in degrees wrapped into [0, 360); anything within 1e-5 of 360 becomes 0.

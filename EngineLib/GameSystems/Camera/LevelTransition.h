@@ -1,4 +1,7 @@
 #pragma once
+#include "EngineLib/Misc/Color.h"
+#include "EngineLib/Objects/Component.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -6,17 +9,39 @@ class GameObject;
 
 enum LevelTransitionState : std::int32_t {
     TRANSITION_IDLE = 0,
+    TRANSITION_FADING_IN = 1,  // uncovering the screen
+    TRANSITION_FADING_OUT = 2, // covering the screen
+    TRANSITION_LOADING_IN = 3,
+    TRANSITION_LOADING_OUT = 4,
     TRANSITION_LOADING_HOLD = 5,
 };
 
-// The full-screen fade between scenes. Stand-in until the camera and transition subsystem exists: it holds the
-// fields the game state sets; its fixed step does nothing.
-class LevelTransition {
+// The full-screen fade between scenes, the component of the "Level Transition" and "Fade Transition" objects.
+// Stand-in until the camera and transition subsystem exists: it keeps what the scene manager and the game state
+// hand it (the fade colour, the callbacks, the state a fade starts in) but runs no fade, so its callbacks are
+// never called by the transition itself. No file can add it yet: the component registry lists it as not built.
+class LevelTransition : public Component {
+    COMPONENT_TYPE(LevelTransition);
+
 public:
     std::function<void()> onRevealed; // run when the fade has revealed the scene
+    std::function<void()> onCovered;  // run when a fade-out has covered the screen
     LevelTransitionState state = TRANSITION_IDLE;
-    float holdTimer = 0.0f;                 // seconds
+    float holdTimer = 0.0f;  // seconds
+    float coverAlpha = 0.0f; // how much of the screen the cover hides, 0 to 1
+    Color fadeColour{1.0f, 1.0f, 1.0f, 1.0f};
     GameObject *loadingAnimation = nullptr; // null when the loading animation is missing
 
-    void OnFixedUpdate();
+    LevelTransition() = default;
+    LevelTransition(const LevelTransition &source) = default;
+
+    void OnUpdate() override;
+    void OnFixedUpdate() override;
+
+    // Starts covering the screen; the callback replaces any earlier one and is meant to run once it is covered.
+    void FadeOut(std::function<void()> callback);
+    // Starts uncovering the screen.
+    void FadeIn();
+    // Back to idle and uncovered; the callbacks stay.
+    void Reset();
 };
