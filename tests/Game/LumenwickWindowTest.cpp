@@ -1,5 +1,5 @@
-// The game itself under X: it opens its window, runs its loop with the loading texts, and a window closed from
-// outside ends it cleanly with nothing left in the pool.
+// The game itself under X: it opens its window, runs its loop with the loading texts and the start scene, and a
+// window closed from outside ends it cleanly with nothing left in the pool.
 #include "tests/support/Desktop.h"
 #include "tests/support/TempDir.h"
 
@@ -92,8 +92,9 @@ TEST(LumenwickOnX, OpensItsWindowRunsAndEndsCleanlyWhenTheWindowIsClosed) {
     };
     auto finished = [&status] { return std::filesystem::exists(status) && !ReadFileBytes(status).empty(); };
 
-    // The loop runs once the last loading text has gone by.
-    const bool loaded = WaitFor([&] { return outputHas("Loading Misc...") || finished(); }, std::chrono::seconds(120));
+    // The loop runs once the start scene has loaded.
+    const bool loaded =
+        WaitFor([&] { return outputHas("Successfully loaded scene : ") || finished(); }, std::chrono::seconds(120));
     std::string window;
     if (loaded && !finished()) {
         window = RunAndRead("xdotool search --name '^Lumenwick$' 2>/dev/null | head -n 1");
@@ -120,6 +121,11 @@ TEST(LumenwickOnX, OpensItsWindowRunsAndEndsCleanlyWhenTheWindowIsClosed) {
     EXPECT_NE(steps, std::string::npos) << text;
     EXPECT_LT(fadeIn, steps);
     EXPECT_LT(steps, misc);
+    // The start scene of the demo's scene list, named by its file's Scene record.
+    const std::size_t scene = text.find("Successfully loaded scene : Lantern Hall\n");
+    EXPECT_NE(scene, std::string::npos) << text;
+    EXPECT_LT(misc, scene);
+    EXPECT_EQ(text.find("Failed to load scene"), std::string::npos) << text;
     EXPECT_NE(text.find("Vulkan Initialised"), std::string::npos) << text;
     EXPECT_NE(text.find("Vulkan Uninitialised"), std::string::npos) << text;
     EXPECT_EQ(text.find("Warning!! "), std::string::npos) << text;

@@ -1,0 +1,137 @@
+// The demo content in Assets/: the scene list names two scenes that load with their nested objects and prefab
+// instances, every scene file is exactly what the engine's scene writer gives for it, and the text files have
+// CR LF line ends.
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Properties/SceneSerializer.h"
+#include "Platform/FilePath.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::ReadFileBytes;
+
+class DemoContent : public testing_support::ObjectWorld {
+protected:
+    void SetUp() override {
+        ObjectWorld::SetUp();
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(std::getenv("LUMENWICK_SOURCE_DIR"));
+        AssetRoot = "Assets\\";
+        RawFolderLoader::PrefabFiles.clear();
+        RawFolderLoader::SceneFileNames.clear();
+        RawFolderLoader::PreloadFilesInFolder("Assets");
+        testing::internal::CaptureStdout();
+        AssetManager::LoadAllAssets();
+        SceneManager::Init();
+        output_ = testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override {
+        testing::internal::CaptureStdout();
+        if (SceneManager::CurrentScene != nullptr) {
+            SceneManager::UnloadScene();
+        }
+        AssetManager::UnloadAllAssets();
+        testing::internal::GetCapturedStdout();
+        SceneManager::ScenePaths.clear();
+        SceneManager::PendingScenePath.clear();
+        SceneManager::PendingSceneName.clear();
+        SceneManager::TempScenePath.clear();
+        RawFolderLoader::PrefabFiles.clear();
+        RawFolderLoader::SceneFileNames.clear();
+        AssetRoot.clear();
+        std::filesystem::current_path(previous_);
+        ObjectWorld::TearDown();
+    }
+    // Loads the listed scene as a change to it would; the load's output.
+    static std::string LoadListed(int index) {
+        testing::internal::CaptureStdout();
+        if (SceneManager::CurrentScene != nullptr) {
+            SceneManager::UnloadScene();
+        }
+        SceneManager::CurrentSceneIndex = index;
+        SceneManager::PendingScenePath = SceneManager::ScenePaths[index];
+        SceneManager::PendingSceneName = SceneManager::SceneNameFromPath(SceneManager::PendingScenePath);
+        SceneManager::LoadScene();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    std::filesystem::path previous_;
+    std::string output_;
+};
+
+TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstances) {
+    EXPECT_NE(output_.find("Successfully fetched scenes from config\n"), std::string::npos) << output_;
+    ASSERT_EQ(SceneManager::ScenePaths,
+              (std::vector<std::string>{"Assets\\Scenes\\LanternHall.scn", "Assets\\Scenes\\GardenWalk.scn"}));
+    Prefab *lantern = AssetManager::FindPrefab("Lantern");
+    ASSERT_NE(lantern, nullptr);
+
+    EXPECT_EQ(LoadListed(0), "Successfully loaded scene : Lantern Hall\n");
+    EXPECT_EQ(SceneManager::HasCorruptedObjects, 0);
+    GameObject *hall = ObjectRegistry::FindByName("Hall");
+    ASSERT_NE(hall, nullptr);
+    EXPECT_EQ(hall->transform_.GetChildCount(), 4u);
+    EXPECT_NE(hall->transform_.FindChild("Sconce", true), nullptr);
+    GameObject *hanging = ObjectRegistry::FindByName("Hanging Lantern");
+    ASSERT_NE(hanging, nullptr);
+    EXPECT_EQ(hanging->prefab_.Get(), lantern);
+    EXPECT_EQ(ObjectRegistry::FindByUid(1103)->transform_.GetParent(), &ObjectRegistry::FindByUid(1102)->transform_);
+    EXPECT_FLOAT_EQ(ObjectRegistry::FindByUid(1103)->transform_.localPosition_.y, 0.35f) << "the instance's change";
+    EXPECT_FLOAT_EQ(ObjectRegistry::FindByUid(1203)->transform_.localPosition_.y, 0.25f) << "the prefab's value";
+
+    EXPECT_EQ(LoadListed(1), "Successfully loaded scene : Garden Walk\n");
+    EXPECT_EQ(ObjectRegistry::FindByName("Hall"), nullptr);
+    GameObject *gate = ObjectRegistry::FindByName("Gate");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(gate->transform_.FindChild("Gate Lantern", false), nullptr);
+    EXPECT_NE(gate->transform_.FindChild("Flame", true), nullptr);
+}
+
+TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
+    testing_support::TempDir dir;
+    for (int index = 0; index < static_cast<int>(SceneManager::ScenePaths.size()); ++index) {
+        SCOPED_TRACE(SceneManager::ScenePaths[index]);
+        LoadListed(index);
+        ASSERT_NE(SceneManager::CurrentScene, nullptr);
+        SceneManager::TempScenePath = (dir.Path() / "copy.scn").string();
+        ASSERT_TRUE(Serializer::WriteScene(SceneManager::CurrentScene));
+        const std::string file = SceneManager::ScenePaths[index];
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "copy.scn"), ReadFileBytes(platform::ToOsPath(file)));
+    }
+}
+
+TEST_F(DemoContent, TextFilesHaveCrLfLineEnds) {
+    int checked = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator("Assets")) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".scn" && extension != ".pfb" && extension != ".ini")) {
+            continue;
+        }
+        const std::string bytes = ReadFileBytes(entry.path());
+        ++checked;
+        EXPECT_FALSE(bytes.empty()) << entry.path();
+        EXPECT_EQ(bytes.back(), '\n') << entry.path();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\n') {
+                ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << entry.path() << " at byte " << i;
+            }
+        }
+    }
+    EXPECT_GE(checked, 4);
+}
+
+} // namespace

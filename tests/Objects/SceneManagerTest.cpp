@@ -1,0 +1,509 @@
+// The scene manager over a small raw folder (tests/fixtures/SceneManager, copied to a temporary folder that is the
+// working directory, so that the listed paths open as written): the scene list, loading and naming, unloading,
+// changes by index, next and previous with either transition or none, and the play-mode copies.
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/GameSystems/Camera/LevelTransition.h"
+#include "EngineLib/Misc/DebugLog.h"
+#include "EngineLib/Misc/GameStateManager.h"
+#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/Scene.h"
+#include "tests/support/SceneComponents.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::ReadFileBytes;
+using testing_support::SceneMover;
+
+constexpr int kRunning = 2; // the game state's row
+
+class SceneManagerWorld : public testing_support::SceneWorld {
+protected:
+    void SetUp() override {
+        SceneWorld::SetUp();
+        std::filesystem::copy(std::string(std::getenv("LUMENWICK_FIXTURES")) + "/SceneManager", dir_.Path(),
+                              std::filesystem::copy_options::recursive);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(dir_.Path());
+        AssetRoot = "Game\\";
+        ResetGlobals();
+    }
+    void TearDown() override {
+        if (SceneManager::CurrentScene != nullptr) {
+            testing::internal::CaptureStdout();
+            SceneManager::UnloadScene();
+            testing::internal::GetCapturedStdout();
+        }
+        ResetGlobals();
+        std::filesystem::current_path(previous_);
+        AssetRoot.clear();
+        SceneWorld::TearDown();
+    }
+
+    static void ResetGlobals() {
+        SceneManager::ScenePaths.clear();
+        SceneManager::CurrentSceneIndex = 0;
+        SceneManager::PendingScenePath.clear();
+        SceneManager::PendingSceneName.clear();
+        SceneManager::TempScenePath.clear();
+        SceneManager::PlayIndex = 0;
+        SceneManager::Mode = SceneManager::kModeNone;
+        SceneManager::TransitionPending = 0;
+        SceneManager::FadeOnLoad = 0;
+        SceneManager::HasCorruptedObjects = 0;
+        SceneManager::LevelTransitionObject = nullptr;
+        SceneManager::LevelTransition = nullptr;
+        SceneManager::FadeTransitionObject = nullptr;
+        SceneManager::FadeTransition = nullptr;
+        RawFolderLoader::SceneFileNames.clear();
+        GameStateManager::NextState = kRunning;
+        SceneRunning = 1;
+        EditorMode = 0;
+    }
+
+    // Init, then the start scene loaded; the output of both.
+    static std::string InitAndLoad() {
+        testing::internal::CaptureStdout();
+        SceneManager::Init();
+        SceneManager::LoadScene();
+        return testing::internal::GetCapturedStdout();
+    }
+    static std::string Load() {
+        testing::internal::CaptureStdout();
+        SceneManager::LoadScene();
+        return testing::internal::GetCapturedStdout();
+    }
+    // What the restart does to the scene: the free step, then the init step.
+    static std::string Restart() {
+        testing::internal::CaptureStdout();
+        SceneManager::UnloadScene();
+        SceneManager::LoadScene();
+        GameStateManager::NextState = kRunning;
+        return testing::internal::GetCapturedStdout();
+    }
+
+    testing_support::TempDir dir_;
+    std::filesystem::path previous_;
+};
+
+TEST(SceneNameFromPath, TakesTheFileNameUpToItsLastDot) {
+    struct Case {
+        const char *path;
+        const char *name;
+    };
+    for (const Case &c : {Case{"Assets\\Scenes\\Hall.scn", "Hall"}, Case{"Hall.scn", "Hall"}, Case{"Hall", "Hall"},
+                          Case{"Scenes\\My.Level.scn", "My.Level"}, Case{"Old.Scenes\\Hall", "Hall"},
+                          Case{"Scenes\\.scn", ""}, Case{"Scenes\\", ""}, Case{"", ""}}) {
+        EXPECT_EQ(SceneManager::SceneNameFromPath(c.path), c.name) << c.path;
+    }
+}
+
+TEST_F(SceneManagerWorld, TheSceneListSkipsEmptyLinesAndItsFirstPathIsTheStartScene) {
+    testing::internal::CaptureStdout();
+    SceneManager::Init();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Successfully fetched scenes from config\n");
+    EXPECT_EQ(SceneManager::ScenePaths, (std::vector<std::string>{"Game\\Scenes\\Hall.scn", "Game\\Scenes\\Yard.scn",
+                                                                  "Game\\Scenes\\Missing.scn"}));
+    EXPECT_EQ(SceneManager::PendingScenePath, "Game\\Scenes\\Hall.scn");
+    EXPECT_EQ(SceneManager::PendingSceneName, "Hall");
+    EXPECT_EQ(SceneManager::CurrentSceneIndex, 0);
+    EXPECT_EQ(SceneManager::Mode, SceneManager::kModeNone);
+    EXPECT_EQ(SceneManager::LevelTransitionObject, nullptr);
+    EXPECT_EQ(SceneManager::FadeTransitionObject, nullptr);
+}
+
+TEST_F(SceneManagerWorld, WithoutASceneListNothingIsPendingAndTheFirstLoadFails) {
+    AssetRoot = "NoConfig\\";
+    SceneManager::ScenePaths = {"kept"};
+    EXPECT_FALSE(SceneManager::FetchScenesFromConfig());
+    EXPECT_EQ(SceneManager::ScenePaths, std::vector<std::string>{"kept"}) << "the list stays as it was";
+
+    SceneManager::ScenePaths.clear();
+    const std::string output = InitAndLoad();
+    EXPECT_EQ(output, "Failed to fetched scenes from config\nFailed to load scene\n");
+    EXPECT_TRUE(SceneManager::PendingScenePath.empty());
+    EXPECT_EQ(SceneManager::CurrentScene, nullptr);
+}
+
+TEST_F(SceneManagerWorld, TheStartSceneIsNamedByItsRecordLinkedAndBroadcast) {
+    const std::string output = InitAndLoad();
+    EXPECT_NE(output.find("Successfully loaded scene : Great Hall\n"), std::string::npos) << output;
+    Scene *scene = SceneManager::CurrentScene;
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetName(), "Great Hall");
+    EXPECT_EQ(scene->sceneName_, "Great Hall");
+    EXPECT_EQ(scene->root_->GetName(), "Great Hall");
+    EXPECT_EQ(scene->fullPath_, "Game\\Scenes\\Hall.scn");
+    EXPECT_TRUE(SceneManager::PendingSceneName.empty());
+    EXPECT_TRUE(SceneManager::PendingScenePath.empty());
+
+    GameObject *root = ObjectRegistry::FindByName("Hall Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->transform_.GetParent(), scene->rootTransform_);
+    ASSERT_EQ(root->transform_.GetChildCount(), 1u);
+    EXPECT_EQ(root->transform_.GetChild(0)->GetGameObject()->GetName(), "Lamp");
+    auto *mover = root->GetComponent<SceneMover>();
+    ASSERT_NE(mover, nullptr);
+    EXPECT_FLOAT_EQ(mover->speed, 2.5f);
+    EXPECT_EQ(mover->loaded, 1);
+    EXPECT_EQ(mover->initialised, 1);
+    EXPECT_EQ(mover->instantiated, 0);
+}
+
+TEST_F(SceneManagerWorld, AListedSceneThatIsMissingLoadsNothingAndEmptiesThePendingScene) {
+    InitAndLoad();
+    ASSERT_TRUE(SceneManager::GoToScene(2, false));
+    EXPECT_EQ(SceneManager::PendingSceneName, "Missing");
+    const std::string output = Restart();
+    EXPECT_EQ(output, "Failed to load scene\n");
+    EXPECT_EQ(SceneManager::CurrentScene, nullptr);
+    EXPECT_TRUE(SceneManager::PendingScenePath.empty());
+    EXPECT_TRUE(SceneManager::PendingSceneName.empty());
+    EXPECT_EQ(ObjectRegistry::FindByName("Hall Root"), nullptr) << "the old scene was freed";
+
+    testing::internal::CaptureStdout();
+    SceneManager::UnloadScene();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "No scene to unload\n");
+}
+
+TEST_F(SceneManagerWorld, UnloadingBroadcastsAndFreesTheWholeTree) {
+    InitAndLoad();
+    ASSERT_NE(ObjectRegistry::FindByName("Lamp"), nullptr);
+    testing::internal::CaptureStdout();
+    SceneManager::UnloadScene();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(SceneManager::CurrentScene, nullptr);
+    EXPECT_EQ(ObjectRegistry::Count(), 0u);
+}
+
+TEST_F(SceneManagerWorld, AnIndexOutsideTheListIsRefusedBeforeAnyFadeStarts) {
+    InitAndLoad();
+    LevelTransition level;
+    LevelTransition fade;
+    SceneManager::LevelTransition = &level;
+    SceneManager::FadeTransition = &fade;
+    for (const auto &[index, withTransition] :
+         {std::pair{-1, true}, std::pair{3, true}, std::pair{3, false}, std::pair{-1, false}, std::pair{1000, true}}) {
+        EXPECT_FALSE(SceneManager::GoToScene(index, withTransition)) << index;
+        EXPECT_EQ(level.state, TRANSITION_IDLE) << index;
+        EXPECT_FALSE(level.onCovered) << index;
+        EXPECT_EQ(fade.state, TRANSITION_IDLE) << index;
+        EXPECT_EQ(SceneManager::TransitionPending, 0) << index;
+        EXPECT_EQ(SceneManager::FadeOnLoad, 0) << index;
+        EXPECT_EQ(GameStateManager::NextState, kRunning) << index;
+        EXPECT_TRUE(SceneManager::PendingSceneName.empty()) << index;
+        EXPECT_EQ(SceneManager::CurrentSceneIndex, 0) << index;
+    }
+    // The running scene goes on: nothing is pending for the next restart.
+    EXPECT_NE(SceneManager::CurrentScene, nullptr);
+}
+
+TEST_F(SceneManagerWorld, APlainChangeFadesOutWithTheFadeTransitionAndFadesInAfterTheRestart) {
+    InitAndLoad();
+    LevelTransition level;
+    LevelTransition fade;
+    SceneManager::LevelTransition = &level;
+    SceneManager::FadeTransition = &fade;
+
+    EXPECT_TRUE(SceneManager::GoToScene(1, false));
+    EXPECT_EQ(level.state, TRANSITION_IDLE);
+    EXPECT_EQ(fade.state, TRANSITION_FADING_OUT);
+    EXPECT_EQ(SceneManager::FadeOnLoad, 1);
+    EXPECT_EQ(SceneManager::TransitionPending, 0);
+    EXPECT_EQ(SceneManager::PendingScenePath, "Game\\Scenes\\Yard.scn");
+    EXPECT_EQ(SceneManager::CurrentSceneIndex, 1);
+    EXPECT_EQ(GameStateManager::NextState, kRunning) << "the restart waits for the screen to be covered";
+    ASSERT_TRUE(fade.onCovered);
+    fade.onCovered();
+    EXPECT_EQ(GameStateManager::NextState, GS_RESTART);
+
+    const std::string output = Restart();
+    EXPECT_EQ(output, "Successfully loaded scene : Yard\n");
+    EXPECT_EQ(fade.state, TRANSITION_FADING_IN) << "the fade-in starts at once";
+    EXPECT_EQ(SceneManager::FadeOnLoad, 0);
+    EXPECT_EQ(SceneRunning, 1);
+}
+
+TEST_F(SceneManagerWorld, AChangeThroughTheLevelTransitionHoldsTheSceneUntilTheReveal) {
+    InitAndLoad();
+    LevelTransition level;
+    LevelTransition fade;
+    SceneManager::LevelTransition = &level;
+    SceneManager::FadeTransition = &fade;
+
+    EXPECT_TRUE(SceneManager::GoToScene(1, true));
+    EXPECT_EQ(level.state, TRANSITION_FADING_OUT);
+    EXPECT_EQ(fade.state, TRANSITION_IDLE);
+    EXPECT_EQ(SceneManager::TransitionPending, 1);
+    EXPECT_EQ(SceneManager::FadeOnLoad, 0);
+    ASSERT_TRUE(level.onCovered);
+    level.onCovered();
+    EXPECT_EQ(GameStateManager::NextState, GS_RESTART);
+
+    EXPECT_TRUE(SceneManager::NextScene()) << "a change is pending already";
+    EXPECT_EQ(SceneManager::CurrentSceneIndex, 1);
+
+    Restart();
+    EXPECT_EQ(SceneManager::CurrentScene->sceneName_, "Yard");
+    EXPECT_EQ(SceneRunning, 0) << "held until the Level Transition reveals the scene";
+    EXPECT_EQ(SceneManager::TransitionPending, 1);
+    SceneManager::OnTransitionFinished();
+    EXPECT_EQ(SceneRunning, 1);
+    EXPECT_EQ(SceneManager::TransitionPending, 0);
+}
+
+TEST_F(SceneManagerWorld, WithoutTransitionsAChangeRestartsAtOnceAndEndsWithTheLoad) {
+    InitAndLoad();
+    for (bool withTransition : {false, true}) {
+        SCOPED_TRACE(withTransition);
+        const int target = SceneManager::CurrentScene->sceneName_ == "Yard" ? 0 : 1;
+        EXPECT_TRUE(SceneManager::GoToScene(target, withTransition));
+        EXPECT_EQ(GameStateManager::NextState, GS_RESTART);
+        EXPECT_EQ(SceneManager::FadeOnLoad, 0);
+        Restart();
+        ASSERT_NE(SceneManager::CurrentScene, nullptr);
+        EXPECT_EQ(SceneManager::CurrentScene->fullPath_, SceneManager::ScenePaths[target]);
+        EXPECT_EQ(SceneRunning, 1);
+        EXPECT_EQ(SceneManager::TransitionPending, 0) << "no reveal would ever end the change";
+    }
+    EXPECT_TRUE(SceneManager::NextScene()) << "not stuck on a change that cannot end";
+}
+
+TEST_F(SceneManagerWorld, NextSceneFollowsTheListAndStopsAtItsEnd) {
+    InitAndLoad();
+    LevelTransition level;
+    SceneManager::LevelTransition = &level;
+    SceneManager::ScenePaths = {"Game\\Scenes\\Hall.scn", "Game\\Scenes\\Yard.scn"};
+
+    EXPECT_TRUE(SceneManager::NextScene());
+    EXPECT_EQ(SceneManager::CurrentSceneIndex, 1);
+    EXPECT_EQ(level.state, TRANSITION_FADING_OUT);
+    level.onCovered();
+    Restart();
+    SceneManager::OnTransitionFinished();
+    level.Reset();
+    level.onCovered = nullptr;
+
+    EXPECT_FALSE(SceneManager::NextScene()) << "the last scene has no next one";
+    EXPECT_EQ(level.state, TRANSITION_IDLE);
+    EXPECT_FALSE(level.onCovered);
+    EXPECT_EQ(SceneManager::TransitionPending, 0);
+    EXPECT_EQ(GameStateManager::NextState, kRunning);
+}
+
+TEST_F(SceneManagerWorld, TheCurrentIndexIsTheLastListEntryOfTheLoadedScene) {
+    InitAndLoad();
+    SceneManager::ScenePaths = {"Game\\Scenes\\Hall.scn", "Game\\Scenes\\Yard.scn", "Game\\Scenes\\Hall.scn"};
+    EXPECT_EQ(SceneManager::FindCurrentSceneIndex(), 2);
+    EXPECT_FALSE(SceneManager::NextScene()) << "index 2 is the last";
+    SceneManager::ScenePaths = {"elsewhere"};
+    SceneManager::CurrentSceneIndex = 0;
+    EXPECT_EQ(SceneManager::FindCurrentSceneIndex(), 0) << "no entry matches: the index stays";
+}
+
+class SceneKeys : public SceneManagerWorld {
+protected:
+    void SetUp() override {
+        SceneManagerWorld::SetUp();
+        savedCurrent_ = Input::CurrentKeyState;
+        savedPrevious_ = Input::PreviousKeyState;
+        savedActive_ = Input::InputActive;
+        Input::CurrentKeyState = current_.data();
+        Input::PreviousKeyState = previous_.data();
+        Input::InputActive = 1;
+    }
+    void TearDown() override {
+        Input::CurrentKeyState = savedCurrent_;
+        Input::PreviousKeyState = savedPrevious_;
+        Input::InputActive = savedActive_;
+        SceneManagerWorld::TearDown();
+    }
+    // Control held on both passes, the key up before and down now.
+    void PressWithControl(int key) {
+        previous_.fill(0);
+        current_.fill(0);
+        previous_[0x11] = current_[0x11] = 0x80;
+        current_[key] = 0x80;
+    }
+
+    std::array<std::uint8_t, 256> current_{};
+    std::array<std::uint8_t, 256> previous_{};
+    std::uint8_t *savedCurrent_ = nullptr;
+    std::uint8_t *savedPrevious_ = nullptr;
+    std::uint8_t savedActive_ = 0;
+};
+
+TEST_F(SceneKeys, ControlAndEqualsGoesOnControlAndMinusGoesBackButNotBeforeTheFirstScene) {
+    InitAndLoad();
+    LevelTransition level;
+    SceneManager::LevelTransition = &level;
+
+    PressWithControl(0xBD);
+    SceneManager::Update();
+    EXPECT_EQ(level.state, TRANSITION_IDLE) << "the first scene has no previous one";
+    EXPECT_EQ(SceneManager::TransitionPending, 0);
+
+    PressWithControl(0xBB);
+    Input::InputActive = 0;
+    SceneManager::Update();
+    EXPECT_EQ(SceneManager::TransitionPending, 0) << "no keys without the focus";
+    Input::InputActive = 1;
+    SceneManager::Update();
+    EXPECT_EQ(SceneManager::TransitionPending, 1);
+    EXPECT_EQ(SceneManager::PendingSceneName, "Yard");
+    level.onCovered();
+    Restart();
+    SceneManager::OnTransitionFinished();
+
+    PressWithControl(0xBD);
+    SceneManager::Update();
+    EXPECT_EQ(SceneManager::TransitionPending, 1);
+    EXPECT_EQ(SceneManager::CurrentSceneIndex, 0);
+    EXPECT_EQ(SceneManager::PendingSceneName, "Hall");
+    level.onCovered();
+    EXPECT_EQ(GameStateManager::NextState, GS_RESTART);
+}
+
+TEST_F(SceneManagerWorld, AddToScenePutsAnObjectUnderTheRootOrSaysWhyNot) {
+    GameObject *loose = Make("Loose");
+    testing::internal::CaptureStdout();
+    SceneManager::AddToScene(nullptr);
+    SceneManager::AddToScene(loose);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING: object is empty!\nWARNING: No scene is currently selected!\n");
+    InitAndLoad();
+    SceneManager::AddToScene(loose);
+    EXPECT_EQ(SceneManager::CurrentScene->rootTransform_->FindChildByUid(loose->uid_), &loose->transform_);
+    EXPECT_EQ(SceneManager::CurrentScene->rootTransform_->GetChildCount(), 2u);
+}
+
+TEST_F(SceneManagerWorld, PlayOutsideTheStoppedModeWritesNothing) {
+    InitAndLoad();
+    EXPECT_TRUE(SceneManager::Play());
+    EXPECT_EQ(SceneManager::Mode, SceneManager::kModeNone);
+    SceneManager::Mode = SceneManager::kModePaused;
+    EXPECT_TRUE(SceneManager::Play());
+    EXPECT_EQ(SceneManager::Mode, SceneManager::kModePlaying);
+    EXPECT_TRUE(SceneManager::TempScenePath.empty());
+    EXPECT_FALSE(std::filesystem::exists("Game/Scenes/Hall.scn.temp.1"));
+}
+
+TEST_F(SceneManagerWorld, PlayIsRefusedWhileTheSceneHoldsACorruptedObject) {
+    InitAndLoad();
+    SceneManager::Mode = SceneManager::kModeStopped;
+    SceneManager::HasCorruptedObjects = 1;
+    ObjectRegistry::FindByName("Lamp")->isCorrupted = true;
+    EXPECT_TRUE(SceneManager::CurrentScene->rootTransform_->HasCorruptedObject());
+    DebugLog::History[DebugLog::SYSTEM].clear();
+
+    EXPECT_FALSE(SceneManager::Play());
+    EXPECT_EQ(SceneManager::Mode, SceneManager::kModeStopped);
+    EXPECT_EQ(DebugLog::History[DebugLog::SYSTEM],
+              std::vector<std::string>{"[SYSTEM] Cannot save scene while there are corrupted objects"});
+    EXPECT_TRUE(SceneManager::TempScenePath.empty());
+
+    // Once the object is mended, the flag is dropped and play mode starts.
+    ObjectRegistry::FindByName("Lamp")->isCorrupted = false;
+    EXPECT_TRUE(SceneManager::Play());
+    EXPECT_EQ(SceneManager::HasCorruptedObjects, 0);
+    EXPECT_EQ(SceneManager::Mode, SceneManager::kModePlaying);
+}
+
+TEST_F(SceneManagerWorld, ThePlayModeCopyIsTheSceneWrittenNextToItUnderTheFirstFreeNumber) {
+    InitAndLoad();
+    RawFolderLoader::SceneFileNames = {"Hall.scn", "Great Hall.scn.temp.1"};
+    SceneManager::Mode = SceneManager::kModeStopped;
+    SceneManager::CurrentSceneIndex = 0;
+    auto *mover = ObjectRegistry::FindByName("Hall Root")->GetComponent<SceneMover>();
+
+    EXPECT_TRUE(SceneManager::Play());
+    EXPECT_EQ(SceneManager::Mode, SceneManager::kModePlaying);
+    EXPECT_EQ(SceneManager::PlayIndex, 0);
+    EXPECT_EQ(mover->initialised, 2) << "play mode initialises the scene again";
+    EXPECT_EQ(SceneManager::TempScenePath, "Game\\Scenes\\Hall.scn.temp.2");
+    // The copy is exactly the scene file: the fixture is in the form the writer gives.
+    EXPECT_EQ(ReadFileBytes("Game/Scenes/Hall.scn.temp.2"), ReadFileBytes("Game/Scenes/Hall.scn"));
+
+    // Stopping reloads the copy under the path and name of the scene it was copied from.
+    SceneManager::CurrentSceneIndex = 1;
+    SceneManager::Stop();
+    EXPECT_EQ(SceneManager::Mode, SceneManager::kModeStopped);
+    EXPECT_EQ(SceneManager::CurrentSceneIndex, 0);
+    EXPECT_EQ(GameStateManager::NextState, GS_RESTART);
+    EXPECT_EQ(SceneManager::PendingScenePath, "Game\\Scenes\\Hall.scn.temp.2");
+    EXPECT_EQ(SceneManager::PendingSceneName, "Hall");
+    const std::string output = Restart();
+    EXPECT_EQ(output, "Successfully loaded scene : Great Hall\n");
+    EXPECT_EQ(SceneManager::CurrentScene->fullPath_, "Game\\Scenes\\Hall.scn");
+    EXPECT_NE(ObjectRegistry::FindByName("Lamp"), nullptr);
+}
+
+TEST_F(SceneManagerWorld, TheCopyNameTakesTheFileNameUpToScnFromAnyCopyPath) {
+    struct Case {
+        const char *temp;
+        const char *name;
+    };
+    for (const Case &c : {Case{"Game\\Scenes\\Hall.scn.temp.12", "Hall"}, Case{"Hall.scn.temp.1", "Hall"},
+                          Case{"Game\\Old.scn\\Hall.scn.temp.3", "Hall"}, Case{"Game\\Scenes\\Hall", "Hall"}}) {
+        SceneManager::TempScenePath = c.temp;
+        SceneManager::ReloadTempScene();
+        EXPECT_EQ(SceneManager::PendingScenePath, c.temp);
+        EXPECT_EQ(SceneManager::PendingSceneName, c.name) << c.temp;
+    }
+}
+
+TEST_F(SceneManagerWorld, SavingWithoutASceneWritesNothing) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(SceneManager::SaveTempScene());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "scene is empty!\n");
+}
+
+TEST_F(SceneManagerWorld, TransitionPrefabsBecomeStandaloneCopiesThatTheAssetManagerFrees) {
+    for (const char *name : {"Level Transition", "Fade Transition"}) {
+        GameObject *source = MemoryPool::New<GameObject>(name, Vector3D(), Vector3D(), Vector3D(1, 1, 1));
+        source->AddComponent<LevelTransition>();
+        MakeChild(source, "Cover");
+        auto *prefab = MemoryPool::New<Prefab>(name, source, std::uint64_t(-1));
+        AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
+        GameObject::Destroy(source);
+    }
+    InitAndLoad();
+    for (GameObject *copy : {SceneManager::LevelTransitionObject, SceneManager::FadeTransitionObject}) {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(ObjectRegistry::MapOf(copy), ObjectRegistry::Map::Standalone);
+        ASSERT_EQ(copy->transform_.GetChildCount(), 1u);
+        // Only the root is standalone; the objects below it belong to it, not to any scene's tree.
+        EXPECT_EQ(ObjectRegistry::MapOf(copy->transform_.GetChild(0)->GetGameObject()), ObjectRegistry::Map::Scene);
+    }
+    ASSERT_NE(SceneManager::LevelTransition, nullptr);
+    ASSERT_NE(SceneManager::FadeTransition, nullptr);
+    EXPECT_EQ(SceneManager::LevelTransition->owner_.Get(), SceneManager::LevelTransitionObject);
+    EXPECT_EQ(SceneManager::FadeTransition->fadeColour, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(SceneManager::LevelTransition->fadeColour, Color(1.0f, 1.0f, 1.0f, 1.0f));
+
+    // The copies outlive the scene and go with the assets.
+    Restart();
+    EXPECT_EQ(ObjectRegistry::MapOf(SceneManager::FadeTransitionObject), ObjectRegistry::Map::Standalone);
+    EXPECT_EQ(SceneManager::FadeTransitionObject->transform_.GetChildCount(), 1u);
+    SceneManager::UnloadScene();
+    AssetManager::UnloadAllAssets();
+    EXPECT_EQ(SceneManager::LevelTransitionObject, nullptr);
+    EXPECT_EQ(SceneManager::FadeTransition, nullptr);
+    EXPECT_TRUE(AssetManager::PrefabMap.empty());
+    EXPECT_EQ(ObjectRegistry::Count(), 0u);
+}
+
+} // namespace
