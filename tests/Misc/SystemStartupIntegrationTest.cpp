@@ -108,6 +108,11 @@ TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     GameDraw();
     EXPECT_EQ(trace, (Trace{"VulkanCore::DrawFrame", "FrameProfiler::Mark Render", "DebugOverlay::Draw"}));
 
+    // The game state's unload frees what its load made (the behaviour-node prototypes among them).
+    trace.clear();
+    GameUnload();
+    EXPECT_EQ(trace, (Trace{"AssetManager::UnloadAllAssets"}));
+
     trace.clear();
     testing::internal::CaptureStdout();
     SystemShutdown();
