@@ -2,6 +2,7 @@
 // working directory, so that the listed paths open as written): the scene list, loading and naming, unloading,
 // changes by index, next and previous with either transition or none, and the play-mode copies.
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/AI/WaypointGraph.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/GameStateManager.h"
@@ -161,6 +162,30 @@ TEST_F(SceneManagerWorld, TheStartSceneIsNamedByItsRecordLinkedAndBroadcast) {
     EXPECT_EQ(mover->loaded, 1);
     EXPECT_EQ(mover->initialised, 1);
     EXPECT_EQ(mover->instantiated, 0);
+}
+
+TEST_F(SceneManagerWorld, TheSceneLoadsItsWaypointGraphByItsNameAndGoesOnWithoutABadOne) {
+    const std::string assets = std::string(std::getenv("LUMENWICK_FIXTURES")) + "/assets/static/";
+    std::filesystem::create_directories("Game/WaypointGraphs");
+    std::filesystem::copy_file(assets + "Level1.wpg", "Game/WaypointGraphs/Great Hall.wpg");
+    // A list count past what a list may hold: the graph is refused, the scene still loads.
+    std::filesystem::copy_file(assets + "HugeCount.wpg", "Game/WaypointGraphs/Yard.wpg");
+
+    InitAndLoad();
+    ASSERT_NE(CurrentWaypointGraph, nullptr);
+    EXPECT_GT(CurrentWaypointGraph->waypoints.size(), 1u);
+    ASSERT_TRUE(SceneManager::GoToScene(1, false));
+    const std::string output = Restart();
+    EXPECT_NE(output.find("Successfully loaded scene : Yard\n"), std::string::npos) << output;
+    EXPECT_EQ(CurrentWaypointGraph, nullptr);
+    ASSERT_TRUE(SceneManager::GoToScene(0, false));
+    Restart();
+    EXPECT_NE(CurrentWaypointGraph, nullptr);
+    testing::internal::CaptureStdout();
+    SceneManager::UnloadScene();
+    SceneManager::LoadScene(); // nothing pending: the graph of the scene left goes all the same
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(CurrentWaypointGraph, nullptr);
 }
 
 TEST_F(SceneManagerWorld, AListedSceneThatIsMissingLoadsNothingAndEmptiesThePendingScene) {
