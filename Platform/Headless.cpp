@@ -58,19 +58,8 @@ void Key(int vk, bool down) {
     }
     bool alt = (s.keys[VK_MENU] & 0x80) != 0;
     int key = GenericKey(vk);
-    bool system = alt || key == VK_MENU || key == VK_F10;
-    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    DWORD lParam = 1u;
-    if (alt) {
-        lParam |= 1u << 29;
-    }
-    if (!down || repeat) {
-        lParam |= 1u << 30;
-    }
-    if (!down) {
-        lParam |= 1u << 31;
-    }
-    Post(w, message, static_cast<WPARAM>(key), static_cast<LPARAM>(lParam));
+    // A scripted key has no scan code.
+    Post(w, KeyMessage(key, down, alt), static_cast<WPARAM>(key), KeyParam(0, down, repeat, alt));
 }
 
 } // namespace

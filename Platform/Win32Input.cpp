@@ -158,6 +158,25 @@ int GenericKey(int vk) {
     }
 }
 
+UINT KeyMessage(int genericKey, bool down, bool altDown) {
+    const bool system = altDown || genericKey == VK_MENU || genericKey == VK_F10;
+    return down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+}
+
+LPARAM KeyParam(unsigned scanCode, bool down, bool repeat, bool altDown) {
+    DWORD value = 1u | ((static_cast<DWORD>(scanCode) & 0xFFu) << 16);
+    if (altDown) {
+        value |= 1u << 29;
+    }
+    if (!down || repeat) {
+        value |= 1u << 30;
+    }
+    if (!down) {
+        value |= 1u << 31;
+    }
+    return static_cast<LPARAM>(value);
+}
+
 namespace {
 
 int MouseKey(Uint8 button) {
@@ -175,20 +194,6 @@ int MouseKey(Uint8 button) {
     default:
         return 0;
     }
-}
-
-LPARAM KeyParam(const SDL_KeyboardEvent &key, bool down, bool altDown) {
-    DWORD value = 1u | ((static_cast<DWORD>(key.keysym.scancode) & 0xFFu) << 16);
-    if (altDown) {
-        value |= 1u << 29;
-    }
-    if (!down || key.repeat) {
-        value |= 1u << 30;
-    }
-    if (!down) {
-        value |= 1u << 31;
-    }
-    return static_cast<LPARAM>(value);
 }
 
 void Translate(const SDL_Event &e) {
@@ -220,9 +225,8 @@ void Translate(const SDL_Event &e) {
         }
         bool alt = (s.keys[VK_MENU] & 0x80) != 0;
         int key = GenericKey(vk);
-        bool system = alt || key == VK_MENU || key == VK_F10;
-        UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-        Post(w, message, static_cast<WPARAM>(key), KeyParam(e.key, down, alt));
+        Post(w, KeyMessage(key, down, alt), static_cast<WPARAM>(key),
+             KeyParam(static_cast<unsigned>(e.key.keysym.scancode), down, e.key.repeat != 0, alt));
         return;
     }
     case SDL_TEXTINPUT: {

@@ -92,6 +92,11 @@ void SetKey(int vk, bool down);
 UINT MouseButtonMessage(int vk, bool down, bool doubleClick, WPARAM &wParam);
 // The code a key message carries: Shift, Control and Alt keys by their generic code.
 int GenericKey(int vk);
+// The message a key change posts: the system key messages while Alt is down and for Alt and F10 themselves.
+UINT KeyMessage(int genericKey, bool down, bool altDown);
+// A key message's lParam: repeat count 1, the scan code in bits 16-23, Alt down (bit 29), key down before (bit 30)
+// and key released (bit 31).
+LPARAM KeyParam(unsigned scanCode, bool down, bool repeat, bool altDown);
 // Turns waiting SDL events into queued messages and key states (SDL backend only).
 void PumpSdlEvents();
 // Destroys every window without sending messages and empties the queue.
