@@ -13,6 +13,22 @@
 
 namespace {
 constexpr int kKeyCount = 256;
+
+// 1 when a key or button that is down now (cur) and was down last frame (prev) is in the asked InputState.
+std::uint8_t MatchesState(bool cur, bool prev, std::int32_t state) {
+    switch (state) {
+    case InputState::PRESSED:
+        return cur && !prev;
+    case InputState::HELD:
+        return cur && prev;
+    case InputState::RELEASED:
+        return prev && !cur;
+    case InputState::UP:
+        return !cur && !prev;
+    default:
+        return 0;
+    }
+}
 } // namespace
 
 std::uint8_t *Input::CurrentKeyState = nullptr;
@@ -194,40 +210,14 @@ std::uint8_t Input::GetAction(std::int32_t action, std::int32_t state) {
         if (b < 0 || b >= GamepadState::kButtonCount || RebindingActive) {
             return 0;
         }
-        bool cur = CurrentPad.buttons[b] != 0;
-        bool prev = PreviousPad.buttons[b] != 0;
-        switch (state) {
-        case InputState::PRESSED:
-            return cur && !prev;
-        case InputState::HELD:
-            return cur && prev;
-        case InputState::RELEASED:
-            return prev && !cur;
-        case InputState::UP:
-            return !cur && !prev;
-        default:
-            return 0;
-        }
+        return MatchesState(CurrentPad.buttons[b] != 0, PreviousPad.buttons[b] != 0, state);
     }
     auto it = ActionToKey.find(action);
     std::int32_t k = it == ActionToKey.end() ? -1 : it->second;
     if (k < 0 || RebindingActive || !InputActive) {
         return 0;
     }
-    bool cur = KeyDown(CurrentKeyState, k);
-    bool prev = KeyDown(PreviousKeyState, k);
-    switch (state) {
-    case InputState::PRESSED:
-        return cur && !prev;
-    case InputState::HELD:
-        return cur && prev;
-    case InputState::RELEASED:
-        return prev && !cur;
-    case InputState::UP:
-        return !cur && !prev;
-    default:
-        return 0;
-    }
+    return MatchesState(KeyDown(CurrentKeyState, k), KeyDown(PreviousKeyState, k), state);
 }
 
 void Input::EndRebinding() {
