@@ -124,28 +124,25 @@ Vector3D Transform::GetScale() {
     return scale_;
 }
 
-Vector3D Transform::GetForward() {
-    if (dirty_ & kForwardDirty) {
-        forward_ = Matrix4x4::FromEuler(GetRotation()).TransformDirection({0.0f, 0.0f, 1.0f}).Normalized();
-        dirty_ &= static_cast<std::uint16_t>(~kForwardDirty);
+Vector3D Transform::CachedDirection(std::uint16_t dirtyBit, Vector3D &cache, const Vector3D &axis, float sign) {
+    if (dirty_ & dirtyBit) {
+        cache = (Matrix4x4::FromEuler(GetRotation()).TransformDirection(axis) * sign).Normalized();
+        dirty_ &= static_cast<std::uint16_t>(~dirtyBit);
     }
-    return forward_;
+    return cache;
+}
+
+Vector3D Transform::GetForward() {
+    return CachedDirection(kForwardDirty, forward_, {0.0f, 0.0f, 1.0f}, 1.0f);
 }
 
 Vector3D Transform::GetRight() {
-    if (dirty_ & kRightDirty) {
-        right_ = (-Matrix4x4::FromEuler(GetRotation()).TransformDirection({1.0f, 0.0f, 0.0f})).Normalized();
-        dirty_ &= static_cast<std::uint16_t>(~kRightDirty);
-    }
-    return right_;
+    // Right points along the negated x axis.
+    return CachedDirection(kRightDirty, right_, {1.0f, 0.0f, 0.0f}, -1.0f);
 }
 
 Vector3D Transform::GetUp() {
-    if (dirty_ & kUpDirty) {
-        up_ = Matrix4x4::FromEuler(GetRotation()).TransformDirection({0.0f, 1.0f, 0.0f}).Normalized();
-        dirty_ &= static_cast<std::uint16_t>(~kUpDirty);
-    }
-    return up_;
+    return CachedDirection(kUpDirty, up_, {0.0f, 1.0f, 0.0f}, 1.0f);
 }
 
 Matrix4x4 Transform::GetWorldMatrix() {
@@ -282,7 +279,7 @@ void Transform::Unlink(std::size_t index) {
     child->MarkChildrenDirty(kAllDirty | kWorldMatrixDirty);
 }
 
-bool Transform::AddChild(Transform *child) {
+bool Transform::Adopt(Transform *child, bool setParent) {
     if (!child || IsSelfOrAncestor(child)) {
         return false;
     }
@@ -294,6 +291,9 @@ bool Transform::AddChild(Transform *child) {
         }
     }
     child->parent_.SetResolved(uid_, GetName(), this);
+    if (!setParent) {
+        child->parent_.flags &= static_cast<std::uint8_t>(~ObjectRef<Transform>::kSet);
+    }
     children_.push_back(child);
     child->dirty_ |= kWorldMatrixDirty;
 
@@ -304,7 +304,13 @@ bool Transform::AddChild(Transform *child) {
     child->SetRotation(rotation.x, rotation.y, rotation.z);
     child->SetPosition(position);
     child->RebuildLocalMatrices();
+    return true;
+}
 
+bool Transform::AddChild(Transform *child) {
+    if (!Adopt(child, true)) {
+        return false;
+    }
     GameObject *childObject = child->object_;
     if (childObject && childObject->prefab_.Get()) {
         if (GameObject *root = FindPrefabInstanceRoot(child)) {
@@ -319,28 +325,7 @@ bool Transform::AddChild(GameObject *child) {
 }
 
 bool Transform::AddRootChild(Transform *child) {
-    if (!child || IsSelfOrAncestor(child)) {
-        return false;
-    }
-    if (Transform *old = child->parent_.IsResolved() ? child->parent_.cached : child->GetParent()) {
-        if (old->HasChild(child)) {
-            old->Unlink(static_cast<std::size_t>(std::find(old->children_.begin(), old->children_.end(), child) -
-                                                 old->children_.begin()));
-        }
-    }
-    child->parent_.SetResolved(uid_, GetName(), this);
-    child->parent_.flags &= static_cast<std::uint8_t>(~ObjectRef<Transform>::kSet);
-    children_.push_back(child);
-    child->dirty_ |= kWorldMatrixDirty;
-
-    const Vector3D scale = child->scale_;
-    const Vector3D rotation = child->rotation_;
-    const Vector3D position = child->position_;
-    child->SetScale(scale);
-    child->SetRotation(rotation.x, rotation.y, rotation.z);
-    child->SetPosition(position);
-    child->RebuildLocalMatrices();
-    return true;
+    return Adopt(child, false);
 }
 
 bool Transform::RemoveChild(Transform *child, bool destroy) {

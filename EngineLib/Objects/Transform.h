@@ -139,4 +139,10 @@ private:
     bool HasChild(const Transform *child) const;
     // Takes the child out of this transform's own list and marks it as having no parent.
     void Unlink(std::size_t index);
+    // Moves the child from its old parent's list to the end of this one's, keeping its world position, rotation and
+    // scale. A root child gets no set parent. False for a null child or one that is this transform or an ancestor.
+    bool Adopt(Transform *child, bool setParent);
+    // The cached world direction under the dirty bit, rebuilt first when stale: the local axis turned by the world
+    // rotation, times sign, normalized.
+    Vector3D CachedDirection(std::uint16_t dirtyBit, Vector3D &cache, const Vector3D &axis, float sign);
 };
