@@ -351,20 +351,8 @@ VkAccessFlags VulkanUtil::SourceAccessMask(VkImageLayout oldLayout) {
 }
 
 VkAccessFlags VulkanUtil::DestinationAccessMask(VkImageLayout newLayout) {
-    switch (newLayout) {
-    case VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL:
-        return VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-    case VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL:
-        return VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-    case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
-        return VK_ACCESS_SHADER_READ_BIT;
-    case VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL:
-        return VK_ACCESS_TRANSFER_READ_BIT;
-    case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
-        return VK_ACCESS_TRANSFER_WRITE_BIT;
-    default:
-        return 0;
-    }
+    // The layout's source access, except that a transition into the preinitialised layout waits on nothing.
+    return newLayout == VK_IMAGE_LAYOUT_PREINITIALIZED ? 0 : SourceAccessMask(newLayout);
 }
 
 void VulkanUtil::TransitionImageLayout(VkImage image, VkImageLayout oldLayout, VkImageLayout newLayout,
