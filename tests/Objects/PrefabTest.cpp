@@ -9,27 +9,23 @@
 #include "EngineLib/Objects/UidClass.h"
 #include "EngineLib/Properties/PrefabSerializer.h"
 #include "tests/support/SceneComponents.h"
+#include "tests/support/SceneFileWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+using testing_support::DestroyLooseCrateObject;
+using testing_support::FixturePath;
+using testing_support::kCrateLid;
+using testing_support::kCrateLoose;
+using testing_support::kCrateRoot;
 using testing_support::SceneMarker;
 using testing_support::SceneMover;
 
 namespace {
-
-constexpr std::uint64_t kCrateRoot = 4611686018427389001ull;
-constexpr std::uint64_t kCrateLid = 4611686018427389002ull;
-constexpr std::uint64_t kCrateLoose = 4611686018427389003ull;
-
-std::string FixturePath(const std::string &relative) {
-    const char *fixtures = std::getenv("LUMENWICK_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/" + relative;
-}
 
 Prefab *ReadPrefabText(const std::string &text) {
     std::istringstream in(text);
@@ -51,12 +47,6 @@ protected:
         Prefab *prefab = Prefab::LoadFromFile(FixturePath("prefabs/Crate.pfb"));
         output_ = ::testing::internal::GetCapturedStdout();
         return prefab;
-    }
-
-    // The standalone object of the crate that stays outside the template tree.
-    static void DestroyLooseCrateObject() {
-        GameObject *loose = ObjectRegistry::FindByUid(kCrateLoose);
-        GameObject::Destroy(loose);
     }
 
     std::string output_;

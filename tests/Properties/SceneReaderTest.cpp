@@ -8,45 +8,25 @@
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/SceneComponents.h"
+#include "tests/support/SceneFileWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+using testing_support::FixturePath;
+using testing_support::kCrateLid;
 using testing_support::SceneMarker;
 using testing_support::SceneMover;
 
 namespace {
 
-constexpr std::uint64_t kCrateRoot = 4611686018427389001ull;
-constexpr std::uint64_t kCrateLid = 4611686018427389002ull;
-constexpr std::uint64_t kCrateLoose = 4611686018427389003ull;
-
-std::string FixturePath(const std::string &relative) {
-    const char *fixtures = std::getenv("LUMENWICK_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/" + relative;
-}
-
-class SceneReaderTest : public testing_support::SceneWorld {
+class SceneReaderTest : public testing_support::SceneFileWorld {
 protected:
-    void TearDown() override {
-        if (scene_) {
-            MemoryPool::Delete(scene_);
-        }
-        GameObject *loose = ObjectRegistry::FindByUid(kCrateLoose);
-        GameObject::Destroy(loose);
-        SceneWorld::TearDown();
-    }
-
-    void LoadCrate() {
-        ::testing::internal::CaptureStdout();
-        ASSERT_NE(Prefab::LoadFromFile(FixturePath("prefabs/Crate.pfb")), nullptr);
-        ::testing::internal::GetCapturedStdout();
-    }
+    void LoadCrate() { ASSERT_NE(LoadCrateSilently(), nullptr); }
 
     // Reads a scene file of the fixtures; the messages printed are kept in output_.
     void ReadFixture(const std::string &name) {
@@ -89,7 +69,6 @@ protected:
         return nullptr;
     }
 
-    Scene *scene_ = nullptr;
     std::string output_;
 };
 

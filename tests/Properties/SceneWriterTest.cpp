@@ -7,54 +7,30 @@
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tests/support/SceneComponents.h"
+#include "tests/support/SceneFileWorld.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 
+using testing_support::FixturePath;
 using testing_support::SceneMarker;
 using testing_support::SceneMover;
 
 namespace {
 
-constexpr std::uint64_t kCrateRoot = 4611686018427389001ull;
-constexpr std::uint64_t kCrateLid = 4611686018427389002ull;
-constexpr std::uint64_t kCrateLoose = 4611686018427389003ull;
-
-std::string FixturePath(const std::string &relative) {
-    const char *fixtures = std::getenv("LUMENWICK_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/" + relative;
-}
-
-class SceneWriterTest : public testing_support::SceneWorld {
+class SceneWriterTest : public testing_support::SceneFileWorld {
 protected:
-    void TearDown() override {
-        if (scene_) {
-            MemoryPool::Delete(scene_);
-        }
-        GameObject *loose = ObjectRegistry::FindByUid(kCrateLoose);
-        GameObject::Destroy(loose);
-        SceneWorld::TearDown();
-    }
-
     // A scene object with a fixed uid under the object with the parent uid (0: the scene root).
     static GameObject *Place(const std::string &name, std::uint64_t uid, std::uint64_t parent,
                              const Vector3D &position = {0.0f, 0.0f, 0.0f},
                              const Vector3D &rotation = {0.0f, 0.0f, 0.0f}) {
         return MemoryPool::New<GameObject>(name, position, rotation, Vector3D{1.0f, 1.0f, 1.0f},
                                            GameObject::DefaultTagName(), uid, true, true, parent, false);
-    }
-
-    Prefab *LoadCrate() {
-        ::testing::internal::CaptureStdout();
-        Prefab *prefab = Prefab::LoadFromFile(FixturePath("prefabs/Crate.pfb"));
-        ::testing::internal::GetCapturedStdout();
-        return prefab;
     }
 
     // A crate instance under the scene root, with its lid moved to the uid given.
@@ -101,7 +77,6 @@ protected:
         }
     }
 
-    Scene *scene_ = nullptr;
     testing_support::TempDir dir_;
 };
 
@@ -137,7 +112,7 @@ TEST_F(SceneWriterTest, NestedPlainObjectsWithComponents) {
 }
 
 TEST_F(SceneWriterTest, PrefabInstanceWritesOnlyItsChanges) {
-    Prefab *prefab = LoadCrate();
+    Prefab *prefab = LoadCrateSilently();
     ASSERT_NE(prefab, nullptr);
     scene_ = MemoryPool::New<Scene>("Instances");
     GameObject *crate = PlaceCrate(prefab, "Crate A", 2001, 2002, {5.0f, 0.0f, 0.0f});
@@ -156,7 +131,7 @@ TEST_F(SceneWriterTest, PrefabInstanceWritesOnlyItsChanges) {
 }
 
 TEST_F(SceneWriterTest, TwoComponentsOfOneTypeAgainstOneTemplateComponent) {
-    Prefab *prefab = LoadCrate();
+    Prefab *prefab = LoadCrateSilently();
     ASSERT_NE(prefab, nullptr);
     scene_ = MemoryPool::New<Scene>("Twins");
     GameObject *crate = PlaceCrate(prefab, "Crate B", 3001, 3002, {0.0f, 0.0f, 0.0f});
@@ -181,7 +156,7 @@ TEST_F(SceneWriterTest, TwoComponentsOfOneTypeAgainstOneTemplateComponent) {
 }
 
 TEST_F(SceneWriterTest, UnresolvedPrefabOrTemplateWritesPlainComponents) {
-    Prefab *prefab = LoadCrate();
+    Prefab *prefab = LoadCrateSilently();
     ASSERT_NE(prefab, nullptr);
     scene_ = MemoryPool::New<Scene>("Orphans");
     GameObject *crate = PlaceCrate(prefab, "Crate C", 4001, 4002, {0.0f, 0.0f, 0.0f});

@@ -1,0 +1,40 @@
+#include "tests/support/SceneFileWorld.h"
+
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace testing_support {
+
+std::string FixturePath(const std::string &relative) {
+    const char *fixtures = std::getenv("LUMENWICK_FIXTURES");
+    return std::string(fixtures ? fixtures : "tests/fixtures") + "/" + relative;
+}
+
+void DestroyLooseCrateObject() {
+    GameObject *loose = ObjectRegistry::FindByUid(kCrateLoose);
+    GameObject::Destroy(loose);
+}
+
+void SceneFileWorld::TearDown() {
+    if (scene_) {
+        MemoryPool::Delete(scene_);
+    }
+    DestroyLooseCrateObject();
+    SceneWorld::TearDown();
+}
+
+Prefab *SceneFileWorld::LoadCrateSilently() {
+    ::testing::internal::CaptureStdout();
+    Prefab *prefab = Prefab::LoadFromFile(FixturePath("prefabs/Crate.pfb"));
+    ::testing::internal::GetCapturedStdout();
+    return prefab;
+}
+
+} // namespace testing_support
