@@ -111,16 +111,7 @@ void TypeText(const std::string &utf8) {
     if (!w) {
         return;
     }
-    for (wchar_t c : platform::MultibyteToWide(utf8)) {
-        char32_t cp = static_cast<char32_t>(c);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            Post(w, WM_CHAR, 0xD800 + (cp >> 10), 1);
-            Post(w, WM_CHAR, 0xDC00 + (cp & 0x3FF), 1);
-        } else {
-            Post(w, WM_CHAR, cp, 1);
-        }
-    }
+    PostText(w, utf8);
 }
 
 void MoveMouse(int x, int y) {

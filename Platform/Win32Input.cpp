@@ -177,6 +177,19 @@ LPARAM KeyParam(unsigned scanCode, bool down, bool repeat, bool altDown) {
     return static_cast<LPARAM>(value);
 }
 
+void PostText(HWND window, const std::string &utf8) {
+    for (wchar_t c : platform::MultibyteToWide(utf8)) {
+        char32_t cp = static_cast<char32_t>(c);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            Post(window, WM_CHAR, 0xD800 + (cp >> 10), 1);
+            Post(window, WM_CHAR, 0xDC00 + (cp & 0x3FF), 1);
+        } else {
+            Post(window, WM_CHAR, cp, 1);
+        }
+    }
+}
+
 namespace {
 
 int MouseKey(Uint8 button) {
@@ -234,17 +247,7 @@ void Translate(const SDL_Event &e) {
         if (!w) {
             return;
         }
-        std::wstring text = platform::MultibyteToWide(e.text.text);
-        for (wchar_t c : text) {
-            char32_t cp = static_cast<char32_t>(c);
-            if (cp >= 0x10000) {
-                cp -= 0x10000;
-                Post(w, WM_CHAR, 0xD800 + (cp >> 10), 1);
-                Post(w, WM_CHAR, 0xDC00 + (cp & 0x3FF), 1);
-            } else {
-                Post(w, WM_CHAR, cp, 1);
-            }
-        }
+        PostText(w, e.text.text);
         return;
     }
     case SDL_MOUSEBUTTONDOWN:

@@ -97,6 +97,9 @@ UINT KeyMessage(int genericKey, bool down, bool altDown);
 // A key message's lParam: repeat count 1, the scan code in bits 16-23, Alt down (bit 29), key down before (bit 30)
 // and key released (bit 31).
 LPARAM KeyParam(unsigned scanCode, bool down, bool repeat, bool altDown);
+// Posts UTF-8 text to the window as WM_CHAR messages, one a UTF-16 unit (characters past 0xFFFF as surrogate
+// pairs).
+void PostText(HWND window, const std::string &utf8);
 // Turns waiting SDL events into queued messages and key states (SDL backend only).
 void PumpSdlEvents();
 // Destroys every window without sending messages and empties the queue.
