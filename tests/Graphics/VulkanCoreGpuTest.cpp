@@ -6,6 +6,7 @@
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using testing_support::Lines;
 
 size_t IndexOf(const std::vector<std::string> &lines, const std::string &line) {
     for (size_t i = 0; i < lines.size(); ++i) {

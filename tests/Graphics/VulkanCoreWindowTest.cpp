@@ -7,6 +7,7 @@
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/Desktop.h"
+#include "tests/support/GameWindowCleanup.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -72,15 +73,7 @@ protected:
             VulkanCore::Shutdown();
             testing::internal::GetCapturedStdout();
         }
-        if (IsWindow(Window::Handle)) {
-            DestroyWindow(Window::Handle);
-        }
-        if (Window::Token) {
-            MemoryPool::Free(Window::Token);
-        }
-        Window::Token = nullptr;
-        Window::Handle = nullptr;
-        Window::ResizeHook = Window::NoOp;
+        testing_support::CloseGameWindow();
     }
 };
 

@@ -24,6 +24,7 @@
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
 #include "Platform/Headless.h"
+#include "tests/support/PoolBlocks.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,21 +37,12 @@
 
 namespace {
 
+using testing_support::BlockInUse;
+
 namespace hl = platform::headless;
 using Trace = std::vector<std::string>;
 
 constexpr float kStep = 0.016666668f;
-
-bool BlockInUse(const void *p) {
-    for (const auto &page : MemoryPool::Pages) {
-        for (const auto &block : page) {
-            if (block.pointer == p) {
-                return block.inUse;
-            }
-        }
-    }
-    return false;
-}
 
 long Count(const Trace &trace, const std::string &name) {
     return std::count(trace.begin(), trace.end(), name);

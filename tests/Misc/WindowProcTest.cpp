@@ -3,11 +3,15 @@
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Headless.h"
+#include "tests/support/GameWindowCleanup.h"
+#include "tests/support/PoolBlocks.h"
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
 
 namespace {
+
+using testing_support::BlockInUse;
 
 namespace hl = platform::headless;
 
@@ -17,17 +21,6 @@ std::vector<std::pair<int, int>> gKeys;
 std::vector<int> gChars;
 std::vector<std::pair<int, int>> gButtons;
 std::vector<double> gWheel;
-
-bool BlockInUse(const void *p) {
-    for (const auto &page : MemoryPool::Pages) {
-        for (const auto &block : page) {
-            if (block.pointer == p) {
-                return block.inUse;
-            }
-        }
-    }
-    return false;
-}
 
 class GameWindow : public ::testing::Test {
 protected:
@@ -46,15 +39,7 @@ protected:
         GameStateManager::NextState = 2;
     }
     void TearDown() override {
-        if (IsWindow(Window::Handle)) {
-            DestroyWindow(Window::Handle);
-        }
-        if (Window::Token) {
-            MemoryPool::Free(Window::Token);
-        }
-        Window::Token = nullptr;
-        Window::Handle = nullptr;
-        Window::ResizeHook = Window::NoOp;
+        testing_support::CloseGameWindow();
         Window::SizeHook = nullptr;
         Window::KeyHook = nullptr;
         Window::CharHook = nullptr;
