@@ -2,6 +2,7 @@
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/Input.h"
 #include "tests/Misc/InputTestSupport.h"
+#include "tests/support/VirtualPad.h"
 #include <SDL.h>
 #include <set>
 
@@ -329,13 +330,7 @@ TEST_F(InputPad, VirtualControllerGivesPadStateDirectionsAndActions) {
     hl::UseSdlControllers(true);
     Input::PollGamepad(); // starts the controller subsystem; nothing attached yet
     EXPECT_EQ(Input::GamepadConnected, 0);
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Lumenwick test pad";
-    int index = SDL_JoystickAttachVirtualEx(&desc);
+    int index = testing_support::AttachVirtualPad();
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick *js = SDL_JoystickOpen(index);
     ASSERT_NE(js, nullptr);

@@ -1,6 +1,7 @@
 // The pad calls over a virtual SDL game controller: no display and no device needed.
 #include "Platform/Headless.h"
 #include "Platform/XInput.h"
+#include "tests/support/VirtualPad.h"
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -30,14 +31,7 @@ protected:
         // Starts the controller subsystem before the device is attached, as the game does.
         XINPUT_STATE state{};
         XInputGetState(0, &state);
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Lumenwick test pad";
-        desc.Rumble = OnRumble;
-        index_ = SDL_JoystickAttachVirtualEx(&desc);
+        index_ = testing_support::AttachVirtualPad(OnRumble);
         ASSERT_GE(index_, 0) << SDL_GetError();
         joystick_ = SDL_JoystickOpen(index_);
         ASSERT_NE(joystick_, nullptr) << SDL_GetError();
