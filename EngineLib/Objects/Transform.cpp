@@ -57,7 +57,8 @@ std::string Transform::GetName() const {
 }
 
 Transform *Transform::GetParent() {
-    return parent_.IsSet() ? parent_.Get() : nullptr;
+    Transform *parent = parent_.IsSet() ? parent_.Get() : nullptr;
+    return parent == this ? nullptr : parent;
 }
 
 float Transform::WrapAngle(float degrees) {

@@ -113,7 +113,8 @@ public:
     // The first transform in the subtree (pre-order) whose object has the uid.
     Transform *FindChildByUid(std::uint64_t uid) const;
 
-    // The parent for computations: null when the parent reference is not set or cannot be found.
+    // The parent for computations: null when the parent reference is not set or cannot be found, and when it names
+    // the transform itself (an object record whose "Parent" is its own uid), which would recurse without end.
     Transform *GetParent();
 
     // Copies the children of the source under this transform (the owner is the copy of the source's owner).

@@ -4,6 +4,7 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/PrefabMeta.h"
 #include "EngineLib/Properties/SceneSerializer.h"
@@ -12,6 +13,7 @@
 
 #include <iostream>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace Serializer {
@@ -60,6 +62,33 @@ public:
         }
     }
 
+    // An object left outside the template tree stays where its uid finds it. One that its uid does not find (a uid
+    // of another class, or one an earlier object holds) could never be reached again: it is destroyed, with the
+    // objects that hang from it.
+    void DestroyUnreachableObjects() {
+        std::unordered_set<const GameObject *> attached; // the objects that hang from another object read
+        for (const GameObject *object : objects_) {
+            if (object) {
+                for (const Transform *child : object->transform_.children_) {
+                    attached.insert(child->GetGameObject());
+                }
+            }
+        }
+        std::vector<GameObject *> unreachable;
+        for (GameObject *object : objects_) {
+            if (object && object != prefab->root_ && attached.count(object) == 0 &&
+                ObjectRegistry::FindByUid(object->uid_) != object) {
+                unreachable.push_back(object);
+            }
+        }
+        for (GameObject *object : unreachable) {
+            GameObject::Destroy(object);
+        }
+        objects_.clear();
+        object_ = nullptr;
+        component_ = nullptr;
+    }
+
 private:
     std::vector<GameObject *> objects_; // in file order; null for a record that failed
     GameObject *object_ = nullptr;
@@ -75,6 +104,7 @@ private:
         if (object) {
             uids.push_back(object->uid_);
         }
+        bool attached = false;
         if (objects_.empty()) {
             prefab->root_ = object;
         } else if (object) {
@@ -82,9 +112,15 @@ private:
             for (GameObject *candidate : objects_) {
                 if (candidate && candidate->uid_ == parentUid && candidate != object) {
                     candidate->transform_.AddChild(&object->transform_);
+                    attached = true;
                     break;
                 }
             }
+        }
+        // The root and the objects left outside the tree have no parent: a "Parent" uid kept on them could later
+        // resolve to the object itself or to one of its own descendants, a loop in the tree.
+        if (object && !attached) {
+            object->transform_.parent_.Reset();
         }
         objects_.push_back(object);
         object_ = object;
@@ -100,6 +136,7 @@ Prefab *ReadPrefab(std::istream &in) {
     if (!prefab) {
         return nullptr;
     }
+    reader.DestroyUnreachableObjects();
     if (result == ReadResult::EndOfText) {
         prefab->objects_ = reader.uids;
     }

@@ -60,9 +60,11 @@ GameObject *FindTemplateObject(GameObject *templateRoot, std::uint64_t uid) {
     return found ? found->GetGameObject() : nullptr;
 }
 
-// Whether an object just made from a record with a non-zero parent uid is in its parent's tree.
-bool HasResolvedParent(GameObject *object, std::uint64_t parentUid) {
-    if (parentUid == 0) {
+// Whether an object just made from a record is in its parent's tree. In a prefab file a parent uid of 0 names no
+// object; in a scene file it names the scene root, and an object that did not reach it (a record claiming the
+// root's own uid 0 finds itself as its parent) belongs to no tree either.
+bool HasResolvedParent(GameObject *object, std::uint64_t parentUid, bool standalone) {
+    if (parentUid == 0 && standalone) {
         return true;
     }
     return object->transform_.parent_.IsSet() && object->transform_.parent_.Get() != nullptr;
@@ -128,8 +130,8 @@ GameObject *MakeRecordObject(const ObjectRecord &record, bool standalone) {
 }
 
 // A plain object that did not reach its parent belongs to no tree: it is dropped.
-GameObject *KeepIfInTree(GameObject *object, std::uint64_t parentUid) {
-    if (object && !HasResolvedParent(object, parentUid)) {
+GameObject *KeepIfInTree(GameObject *object, std::uint64_t parentUid, bool standalone) {
+    if (object && !HasResolvedParent(object, parentUid, standalone)) {
         GameObject::Destroy(object);
         return nullptr;
     }
@@ -162,14 +164,14 @@ GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
         }
         // The prefab is missing: a plain object with the recorded fields, marked corrupted. In a prefab file it is a
         // standalone object like the rest of the template, so that its children still find it.
-        GameObject *object = KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid);
+        GameObject *object = KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
         if (object) {
             object->isCorrupted = true;
         }
         SceneManager::HasCorruptedObjects = 1;
         return object;
     }
-    return KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid);
+    return KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
 }
 
 struct AwaitedKey {
@@ -255,7 +257,7 @@ GameObject *ReadObjectRecord(std::istream &in, bool standalone) {
         if (step < kObjectKeys.size()) {
             Print("Component : An error occured!");
             record.hasPrefab = false;
-            return KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid);
+            return KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
         }
         return CreateObject(record, standalone);
     } catch (...) {

@@ -150,6 +150,23 @@ TEST_F(PrefabTest, FilesWithoutUsablePrefabRecordGiveNull) {
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("NoSuchPrefab.pfb"), std::string::npos);
 }
 
+TEST_F(PrefabTest, RootNamingItselfAsParentAndUnreachableObjects) {
+    // The root names itself as its parent; a cut-short record ends with uid 0, which no lookup of a standalone uid
+    // finds.
+    const std::string text = "$0Prefab{\n  Name : {Odd}\n  UID : {79}\n" +
+                             ObjectRecord("Root", kCrateRoot, kCrateRoot) + ObjectRecord("Lid", kCrateLid, kCrateRoot) +
+                             "  $1GameObject{\n    Name : {Cut}\n";
+    ::testing::internal::CaptureStdout();
+    Prefab *prefab = ReadPrefabText(text);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Component : An error occured!\n");
+    ASSERT_NE(prefab, nullptr);
+    ASSERT_NE(prefab->root_, nullptr);
+    EXPECT_FALSE(prefab->root_->transform_.parent_.IsSet()) << "the root has no parent";
+    EXPECT_EQ(prefab->root_->transform_.GetWorldMatrix().GetTranslation().y, 0.0f) << "no parent loop to walk";
+    ASSERT_EQ(prefab->root_->transform_.GetChildCount(), 1u);
+    EXPECT_EQ(ObjectRegistry::Count(), 2u) << "the cut-short object, which nothing could reach, is gone";
+}
+
 TEST_F(PrefabTest, SecondPrefabWithTheSameUidIsNotKept) {
     Prefab *first = ReadPrefabText("$0Prefab{\n  Name : {First}\n  UID : {500}\n}\n");
     ASSERT_NE(first, nullptr);

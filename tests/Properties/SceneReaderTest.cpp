@@ -246,6 +246,13 @@ TEST_F(SceneReaderTest, BrokenFilesGiveMessagesNotCrashes) {
          "    Local Rotation : {0, 0, 0}\n    Local Scale : {1, 1, 1}\n    $2Component{\n      Name : {class Nope}\n"
          "      Nope/x : {1}\n    }\n  }\n}\n",
          true, ""},
+        {"object cut short, so holding the root's uid 0", "$0Scene{\n  Name : {Z}\n  $1GameObject{\n", true,
+         "Component : An error occured!\n"},
+        {"object claiming the root's uid 0",
+         "$0Scene{\n  Name : {Z}\n  $1GameObject{\n    Name : {Zero}\n    Tag : {NoCollision}\n    UID : {0}\n"
+         "    isActive : {1}\n    isActiveSelf : {1}\n    Parent : {0}\n    Local Position : {0, 0, 0}\n"
+         "    Local Rotation : {0, 0, 0}\n    Local Scale : {1, 1, 1}\n  }\n}\n",
+         true, ""},
         {"instance lines that do not parse",
          "$0Scene{\n  Name : {P}\n  $2PrefabInstance{\n    Instance : {x, y}\n  }\n}\n", true, ""},
     };
