@@ -27,6 +27,7 @@
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/AssetFiles.h"
 #include "tests/support/SceneComponents.h"
+#include "tests/support/SceneFileWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -257,13 +258,8 @@ std::size_t RunMutations(const std::vector<std::pair<std::string, std::string>> 
     return total;
 }
 
-std::string FixtureFile(const std::string &relative) {
-    const char *fixtures = std::getenv("LUMENWICK_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/" + relative;
-}
-
 std::string FixtureText(const std::string &relative) {
-    return testing_support::ReadFileBytes(FixtureFile(relative));
+    return testing_support::ReadFileBytes(testing_support::FixturePath(relative));
 }
 
 // Destroys the standalone objects that a prefab file named by uid and that outlived their prefab: the objects
