@@ -80,6 +80,18 @@ void DestroyObjectsOf(ObjectRegistry::Map map) {
     ObjectRegistry::Clear(map);
 }
 
+// A reader hands back the asset it read even when its uid was taken already and the map kept the first one: such an
+// asset belongs to nobody, so it is freed here.
+template <class T> void KeepOrFree(const std::unordered_map<std::uint64_t, T *> &map, T *asset) {
+    if (asset == nullptr) {
+        return;
+    }
+    const auto entry = map.find(asset->uid_);
+    if (entry == map.end() || entry->second != asset) {
+        MemoryPool::Delete(asset);
+    }
+}
+
 template <class T> T *FindByName(const std::unordered_map<std::uint64_t, T *> &map, const std::string &name) {
     for (const auto &[uid, asset] : map) {
         if (asset != nullptr && asset->GetName() == name) {
@@ -96,13 +108,18 @@ bool LoadAllAssets() {
         Prefab::LoadFromFile(path);
     }
     BehaviourTree::BuildPrototypeTable();
-    ReadEach(RawFolderLoader::BehaviourTreeFiles, [](std::istream &in) { Serializer::ReadBehaviourTree(in); });
-    ReadEach(RawFolderLoader::MaterialFiles, [](std::istream &in) { VulkanMaterial::Load(in); });
-    ReadEach(RawFolderLoader::AnimationFiles, [](std::istream &in) { Animation::Load(in); });
+    ReadEach(RawFolderLoader::BehaviourTreeFiles,
+             [](std::istream &in) { KeepOrFree(BehaviourTreeMap, Serializer::ReadBehaviourTree(in)); });
+    ReadEach(RawFolderLoader::MaterialFiles,
+             [](std::istream &in) { KeepOrFree(MaterialMap, VulkanMaterial::Load(in)); });
+    ReadEach(RawFolderLoader::AnimationFiles, [](std::istream &in) { KeepOrFree(AnimationMap, Animation::Load(in)); });
     // A graph read gets its material preview once the renderer makes previews.
-    ReadEach(RawFolderLoader::MaterialGraphFiles, [](std::istream &in) { Serializer::ReadMaterialGraph(in); });
-    ReadEach(RawFolderLoader::AvatarMaskFiles, [](std::istream &in) { Serializer::ReadAvatarMask(in); });
-    ReadEach(RawFolderLoader::SpriteAnimationFiles, [](std::istream &in) { SpriteAnimation::Load(in); });
+    ReadEach(RawFolderLoader::MaterialGraphFiles,
+             [](std::istream &in) { KeepOrFree(MaterialGraphMap, Serializer::ReadMaterialGraph(in)); });
+    ReadEach(RawFolderLoader::AvatarMaskFiles,
+             [](std::istream &in) { KeepOrFree(AvatarMaskMap, Serializer::ReadAvatarMask(in)); });
+    ReadEach(RawFolderLoader::SpriteAnimationFiles,
+             [](std::istream &in) { KeepOrFree(SpriteAnimationMap, SpriteAnimation::Load(in)); });
     return true;
 }
 

@@ -126,7 +126,8 @@ TEST_F(AssetManagerWorld, EveryKindLoadsIntoItsMapAndFaultyFilesAreLeftOut) {
     AssetRoot = "Raw\\";
     RawFolderLoader::BehaviourTreeFiles = {assets + "bht/Patrol.bht", assets + "bht/ParentHuge.bht",
                                            assets + "bht/ParentPastEnd.bht"};
-    RawFolderLoader::MaterialFiles = {assets + "static/StoredPathElsewhere.mtl"};
+    // Both materials carry one uid: the map keeps the first and the second is freed, not leaked.
+    RawFolderLoader::MaterialFiles = {assets + "static/StoredPathElsewhere.mtl", assets + "static/Stone.mtl"};
     RawFolderLoader::AnimationFiles = {assets + "static/Walk.ani", assets + "static/Missing.ani"};
     RawFolderLoader::MaterialGraphFiles = {assets + "mgr/Rock.mgr", assets + "mgr/Empty.mgr"};
     RawFolderLoader::AvatarMaskFiles = {assets + "ask/Arm.ask", assets + "ask/NoName.ask"};
