@@ -189,6 +189,7 @@ void GameUpdate() {
 void GameDraw() {
     CallTrace::Note("VulkanCore::DrawFrame");
     VulkanCore::DrawFrame();
+    Gizmo::ClearFrame();
     CallTrace::Note("FrameProfiler::Mark Render");
     FrameProfiler::Mark("Render: ");
     CallTrace::Note("DebugOverlay::Draw");
@@ -236,9 +237,12 @@ void RunFixedStep() {
     }
 
     const float step = FixedTimeStep * TimeScale;
-    for (ForceSet *forceSet : ForceSetList) {
+    // By index: a body's AddForce may make another body join the list.
+    for (std::size_t i = 0; i < ForceSetList.size(); ++i) {
+        ForceSet *forceSet = ForceSetList[i];
         Moveable *owner = forceSet->owner;
-        if (owner == nullptr || !owner->isEnabled || !owner->objectActive) {
+        GameObject *object = owner != nullptr ? owner->owner_.Get() : nullptr;
+        if (object == nullptr || !owner->isEnabled || !object->isActive) {
             continue;
         }
         forceSet->Accumulate();

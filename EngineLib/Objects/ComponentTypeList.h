@@ -8,7 +8,7 @@
 // clang-format off
 #define COMPONENT_TYPE_LIST(BUILT, MISSING) \
     MISSING(SoundPlayer) /* 0 */ \
-    MISSING(RigidBody) /* 1 */ \
+    BUILT(RigidBody) /* 1 */ \
     MISSING(VulkanRenderer) /* 2 */ \
     MISSING(BehaviourAgent) /* 3 */ \
     MISSING(AABBCollider3D) /* 4 */ \

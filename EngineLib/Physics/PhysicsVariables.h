@@ -1,9 +1,26 @@
 #pragma once
+#include <string>
 
-// Gravity, capsule bump tolerance and climb angles from "PhysicsVariables.cfg". Stand-in until the physics
-// subsystem exists: loading reads nothing.
+// The physics tuning values of "PhysicsVariables.cfg" in the raw asset folder: four lines, each a label and the
+// value from a fixed column on. Read once at start-up; a missing file is written with the values in force.
 namespace PhysicsVariables {
 
+inline constexpr float kDefaultGravity = 2.5f;
+inline constexpr float kDefaultCapsuleBumpTolerance = 1e-07f;
+inline constexpr float kDefaultObbMinStopClimbAngle = 70.0f;
+inline constexpr float kDefaultObbMaxStopClimbAngle = 90.0f;
+
+extern float Gravity;              // units per second squared
+extern float CapsuleBumpTolerance; // capsule against axis-aligned box: the bump band
+extern float ObbMinStopClimbAngle; // degrees from straight up, inclusive
+extern float ObbMaxStopClimbAngle; // degrees, exclusive
+extern std::string FilePath;       // AssetRoot + "PhysicsVariables.cfg", set by Load
+
+// Sets the path and reads the four values: each line's text from its column on, read like atof. A line shorter
+// than its column, or a missing line, keeps the value in force. When the file cannot be opened it is written.
 void Load();
+// Writes the four lines with the values in force (shortest general form, six significant digits); a failure to
+// write is not reported.
+void Save();
 
 } // namespace PhysicsVariables

@@ -23,6 +23,8 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
+#include "EngineLib/Physics/PhysicsVariables.h"
+#include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
 #include "tests/support/PoolBlocks.h"
 #include "tests/support/TempDir.h"
@@ -73,6 +75,7 @@ protected:
         SceneManager::FadeTransition = nullptr;
         SceneManager::TransitionPending = 0;
         ForceSetList.clear();
+        MoveableList.clear();
         SoundPlayerList.clear();
         OnScreenMessageList.clear();
         CallTrace::Sink = &trace_;
@@ -80,6 +83,7 @@ protected:
     void TearDown() override {
         CallTrace::Sink = nullptr;
         ForceSetList.clear();
+        MoveableList.clear();
         SoundPlayerList.clear();
         SceneManager::LevelTransition = nullptr;
         SceneManager::FadeTransition = nullptr;
@@ -166,48 +170,96 @@ TEST_F(GamePass, LosingTheFocusMinimisesTheWindowOnEveryPassAndDropsKeys) {
     EXPECT_EQ(DebugManager::ShowDebug, 0);
 }
 
+// A body of its own object with a permanent sideways force and no gravity, joined to the physics lists.
+RigidBody *PushedBody(const std::string &name, const Vector3D &force) {
+    GameObject *object = MemoryPool::New<GameObject>(name, Vector3D(), Vector3D(), Vector3D(1, 1, 1));
+    RigidBody *body = object->AddComponent<RigidBody>();
+    body->gravity_ = false;
+    body->OnInit();
+    body->AddTimedForce(0, force, -1.0f);
+    return body;
+}
+
 TEST_F(GamePass, FixedStepRunsOnceWhateverTheCount) {
-    Moveable body;
-    ForceSet forces;
-    forces.owner = &body;
-    forces.summedForce = Vector3D(6.0f, 0.0f, 0.0f);
-    ForceSetList = {&forces};
+    RigidBody *body = PushedBody("Pushed", Vector3D(6.0f, 0.0f, 0.0f));
 
     FixedStepCount = 7;
     TimeScale = 0.5f;
     const Trace trace = Update();
     EXPECT_EQ(Count(trace, "CollisionManager::Update"), 1);
     EXPECT_EQ(Count(trace, "CollisionManager::IntegrateMoveables"), 1);
-    EXPECT_FLOAT_EQ(body.vel_.x, 6.0f * kStep * 0.5f);
+    EXPECT_FLOAT_EQ(body->vel_.x, 6.0f * kStep * 0.5f);
+    GameObject *object = body->owner_.Get();
+    EXPECT_FLOAT_EQ(object->transform_.GetPosition().x, 6.0f * kStep * 0.5f * kStep * 0.5f);
+    GameObject::Destroy(object);
 }
 
 TEST_F(GamePass, ForcesReachOnlyEnabledBodiesOfActiveObjects) {
-    Moveable enabled;
-    Moveable disabled;
-    disabled.isEnabled = false;
-    Moveable inactive;
-    inactive.objectActive = false;
-    ForceSet a, b, c;
-    a.owner = &enabled;
-    b.owner = &disabled;
-    c.owner = &inactive;
-    for (ForceSet *set : {&a, &b, &c}) {
-        set->summedForce = Vector3D(0.0f, -60.0f, 0.0f);
-        set->owner->brake_ = true;
+    RigidBody *enabled = PushedBody("Enabled", Vector3D(0.0f, -60.0f, 0.0f));
+    RigidBody *disabled = PushedBody("Disabled", Vector3D(0.0f, -60.0f, 0.0f));
+    disabled->isEnabled = false;
+    RigidBody *inactive = PushedBody("Inactive", Vector3D(0.0f, -60.0f, 0.0f));
+    inactive->owner_.Get()->SetActive(false, true);
+    for (RigidBody *body : {enabled, disabled, inactive}) {
+        body->braked_ = true;
     }
-    ForceSetList = {&a, &b, &c};
     FixedStepCount = 1;
     Update();
-    EXPECT_FLOAT_EQ(enabled.vel_.y, -60.0f * kStep);
-    EXPECT_FALSE(enabled.brake_);
-    EXPECT_EQ(disabled.vel_, Vector3D());
-    EXPECT_TRUE(disabled.brake_);
-    EXPECT_EQ(inactive.vel_, Vector3D());
+    EXPECT_FLOAT_EQ(enabled->vel_.y, -60.0f * kStep);
+    EXPECT_FALSE(enabled->braked_);
+    EXPECT_EQ(disabled->vel_, Vector3D());
+    EXPECT_TRUE(disabled->braked_);
+    EXPECT_EQ(inactive->vel_, Vector3D());
+    EXPECT_TRUE(inactive->braked_);
 
     // Paused: no fixed step at all.
     SceneRunning = 0;
     Update();
-    EXPECT_FLOAT_EQ(enabled.vel_.y, -60.0f * kStep);
+    EXPECT_FLOAT_EQ(enabled->vel_.y, -60.0f * kStep);
+    for (RigidBody *body : {enabled, disabled, inactive}) {
+        GameObject *object = body->owner_.Get();
+        GameObject::Destroy(object);
+    }
+    EXPECT_TRUE(ForceSetList.empty()) << "destroyed bodies leave the force-set list";
+}
+
+TEST_F(GamePass, AFrameOfThreeFixedStepsAppliesOneGravityStep) {
+    PhysicsVariables::Gravity = PhysicsVariables::kDefaultGravity;
+    GameObject *object = MemoryPool::New<GameObject>("Falling", Vector3D(0, 10, 0), Vector3D(), Vector3D(1, 1, 1));
+    RigidBody *body = object->AddComponent<RigidBody>();
+    body->OnInit();
+
+    FixedStepCount = 3;
+    Update();
+    EXPECT_FLOAT_EQ(body->vel_.y, -2.5f * kStep);
+    EXPECT_FLOAT_EQ(object->transform_.GetPosition().y, 10.0f - 2.5f * kStep * kStep);
+    GameObject::Destroy(object);
+}
+
+TEST_F(GamePass, ABodyFallsAsTheIntegrationSaysOverSixtyFrames) {
+    PhysicsVariables::Gravity = PhysicsVariables::kDefaultGravity;
+    GameObject *object = MemoryPool::New<GameObject>("Falling", Vector3D(0, 10, 0), Vector3D(), Vector3D(1, 1, 1));
+    RigidBody *body = object->AddComponent<RigidBody>();
+    body->OnInit();
+
+    FixedStepCount = 1;
+    double expectedY = 10.0;
+    for (int frame = 1; frame <= 60; ++frame) {
+        Update();
+        // After frame n the velocity is -2.5 n step, and the frame moved the body by that velocity over one step.
+        EXPECT_NEAR(body->vel_.y, -2.5 * frame * kStep, 1e-5) << frame;
+        expectedY += -2.5 * frame * kStep * kStep;
+    }
+    EXPECT_NEAR(body->vel_.y, -2.5, 1e-5);
+    EXPECT_NEAR(object->transform_.GetPosition().y, expectedY, 1e-4);
+    EXPECT_NEAR(object->transform_.GetPosition().y, 10.0 - 2.5 * kStep * kStep * 60 * 61 / 2, 1e-4);
+
+    // Frames without a fixed step leave the body where it is.
+    FixedStepCount = 0;
+    const Vector3D resting = object->transform_.GetPosition();
+    Update();
+    EXPECT_EQ(object->transform_.GetPosition(), resting);
+    GameObject::Destroy(object);
 }
 
 TEST_F(GamePass, PausedPassesStillEndTheFrameForTheSceneAndTheListener) {

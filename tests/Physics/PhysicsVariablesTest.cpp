@@ -1,0 +1,127 @@
+// "PhysicsVariables.cfg" on a scratch asset folder: the file written when missing, the column rule, short and
+// missing lines, CR LF, and the values written back.
+#include "EngineLib/Physics/PhysicsVariables.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using testing_support::TempDir;
+
+constexpr const char *kDefaultFile = "Gravity: 2.5\n"
+                                     "Capsule bump ignore tolerance: 1e-07\n"
+                                     "Obb min stop climb angle (deg): 70\n"
+                                     "Obb max stop climb angle (deg): 90\n";
+
+class PhysicsVariablesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedRoot_ = AssetRoot;
+        AssetRoot = root_.Path().string() + "/";
+        SetValues({PhysicsVariables::kDefaultGravity, PhysicsVariables::kDefaultCapsuleBumpTolerance,
+                   PhysicsVariables::kDefaultObbMinStopClimbAngle, PhysicsVariables::kDefaultObbMaxStopClimbAngle});
+    }
+    void TearDown() override {
+        AssetRoot = savedRoot_;
+        SetValues({PhysicsVariables::kDefaultGravity, PhysicsVariables::kDefaultCapsuleBumpTolerance,
+                   PhysicsVariables::kDefaultObbMinStopClimbAngle, PhysicsVariables::kDefaultObbMaxStopClimbAngle});
+    }
+
+    using Values = std::array<float, 4>;
+    static void SetValues(const Values &v) {
+        PhysicsVariables::Gravity = v[0];
+        PhysicsVariables::CapsuleBumpTolerance = v[1];
+        PhysicsVariables::ObbMinStopClimbAngle = v[2];
+        PhysicsVariables::ObbMaxStopClimbAngle = v[3];
+    }
+    static Values GetValues() {
+        return {PhysicsVariables::Gravity, PhysicsVariables::CapsuleBumpTolerance,
+                PhysicsVariables::ObbMinStopClimbAngle, PhysicsVariables::ObbMaxStopClimbAngle};
+    }
+
+    TempDir root_;
+    std::string savedRoot_;
+};
+
+TEST_F(PhysicsVariablesTest, AMissingFileIsWrittenWithTheDefaults) {
+    PhysicsVariables::Load();
+    EXPECT_EQ(PhysicsVariables::FilePath, AssetRoot + "PhysicsVariables.cfg");
+    EXPECT_EQ(root_.Read("PhysicsVariables.cfg"), kDefaultFile);
+    EXPECT_EQ(GetValues(), (Values{2.5f, 1e-07f, 70.0f, 90.0f}));
+}
+
+TEST_F(PhysicsVariablesTest, ValuesAreReadFromTheirColumnLikeAtof) {
+    struct Case {
+        const char *what;
+        std::string file;
+        Values expected; // from the defaults 2.5, 1e-07, 70, 90
+    };
+    const std::string rest = "Capsule bump ignore tolerance: 0.5\n"
+                             "Obb min stop climb angle (deg): 60\n"
+                             "Obb max stop climb angle (deg): 80\n";
+    const Case cases[] = {
+        {"earth gravity", "Gravity: 9.81\n" + rest, {9.81f, 0.5f, 60, 80}},
+        {"no blank after the colon: the value starts at the tenth character",
+         "Gravity:9.81\n" + rest,
+         {0.81f, 0.5f, 60, 80}},
+        {"the label is not compared", "XXXXXXXXX4\n" + rest, {4, 0.5f, 60, 80}},
+        {"blanks, sign, exponent and trailing text", "Gravity:   -1.5e1 m/s2\n" + rest, {-15, 0.5f, 60, 80}},
+        {"not a number reads as 0", "Gravity: fast\n" + rest, {0, 0.5f, 60, 80}},
+        {"all zero",
+         "Gravity: 0\nCapsule bump ignore tolerance: 0\nObb min stop climb angle (deg): 0\n"
+         "Obb max stop climb angle (deg): 0\n",
+         {0, 0, 0, 0}},
+        {"CR LF reads like LF",
+         "Gravity: 9.81\r\nCapsule bump ignore tolerance: 0.5\r\nObb min stop climb angle (deg): 60\r\n"
+         "Obb max stop climb angle (deg): 80\r\n",
+         {9.81f, 0.5f, 60, 80}},
+        {"a line shorter than its column keeps the value",
+         "Gravity: 3\nCapsule bump\n" + rest.substr(35),
+         {3, 1e-07f, 60, 80}},
+        {"a line ending at its column reads as 0", "Gravity: \n" + rest, {0, 0.5f, 60, 80}},
+        {"missing lines keep their values", "Gravity: 3\nCapsule bump ignore tolerance: 0.25", {3, 0.25f, 70, 90}},
+        {"an empty file keeps every value", "", {2.5f, 1e-07f, 70, 90}},
+        {"further lines are ignored", "Gravity: 3\n" + rest + "Gravity: 7\n", {3, 0.5f, 60, 80}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetValues({2.5f, 1e-07f, 70, 90});
+        root_.Write("PhysicsVariables.cfg", c.file);
+        PhysicsVariables::Load();
+        const Values got = GetValues();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(got[i], c.expected[i]) << "value " << i;
+        }
+        EXPECT_EQ(root_.Read("PhysicsVariables.cfg"), c.file) << "an existing file is never rewritten";
+    }
+}
+
+TEST_F(PhysicsVariablesTest, SaveWritesTheValuesInForceInShortestForm) {
+    PhysicsVariables::Load(); // sets the path, writes the defaults
+    SetValues({9.81f, 0.000125f, 65.5f, 1234567.0f});
+    PhysicsVariables::Save();
+    EXPECT_EQ(root_.Read("PhysicsVariables.cfg"), "Gravity: 9.81\n"
+                                                  "Capsule bump ignore tolerance: 0.000125\n"
+                                                  "Obb min stop climb angle (deg): 65.5\n"
+                                                  "Obb max stop climb angle (deg): 1.23457e+06\n");
+    SetValues({0, 0, 0, 0});
+    PhysicsVariables::Load();
+    EXPECT_EQ(GetValues(), (Values{9.81f, 0.000125f, 65.5f, 1234570.0f}));
+}
+
+TEST_F(PhysicsVariablesTest, AnUnwritableFolderLeavesTheValuesAndReportsNothing) {
+    AssetRoot = (root_.Path() / "no such folder").string() + "/";
+    testing::internal::CaptureStdout();
+    PhysicsVariables::Load();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(GetValues(), (Values{2.5f, 1e-07f, 70.0f, 90.0f}));
+    EXPECT_FALSE(std::filesystem::exists(root_.Path() / "no such folder"));
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#include "tests/support/PhysicsWorld.h"
+
+#include "EngineLib/Misc/DebugManager.h"
+#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/Gizmo.h"
+#include "EngineLib/Physics/ForceSet.h"
+#include "EngineLib/Physics/Moveable.h"
+#include "EngineLib/Physics/PhysicsVariables.h"
+
+namespace testing_support {
+
+void PhysicsWorld::SetUp() {
+    ObjectWorld::SetUp();
+    FixedTimeStep = kStep;
+    TimeScale = 1.0f;
+    PhysicsVariables::Gravity = PhysicsVariables::kDefaultGravity;
+    PhysicsVariables::CapsuleBumpTolerance = PhysicsVariables::kDefaultCapsuleBumpTolerance;
+    PhysicsVariables::ObbMinStopClimbAngle = PhysicsVariables::kDefaultObbMinStopClimbAngle;
+    PhysicsVariables::ObbMaxStopClimbAngle = PhysicsVariables::kDefaultObbMaxStopClimbAngle;
+    MoveableList.clear();
+    ForceSetList.clear();
+    DebugManager::ShowDebug = 0;
+    DebugManager::ShowColliders = 0;
+    DebugManager::VelocityMode = 0;
+    Gizmo::ClearFrame();
+}
+
+void PhysicsWorld::TearDown() {
+    EXPECT_TRUE(MoveableList.empty()) << "bodies left in the moveable list";
+    EXPECT_TRUE(ForceSetList.empty()) << "force sets left in the list";
+    MoveableList.clear();
+    ForceSetList.clear();
+    TimeScale = 1.0f;
+    DebugManager::ShowDebug = 0;
+    DebugManager::ShowColliders = 0;
+    DebugManager::VelocityMode = 0;
+    Gizmo::ClearFrame();
+    ObjectWorld::TearDown();
+}
+
+RigidBody *PhysicsWorld::MakeBody(const std::string &name, const Vector3D &position, bool gravity) {
+    GameObject *object = Make(name, position);
+    RigidBody *body = object->AddComponent<RigidBody>();
+    body->gravity_ = gravity;
+    body->OnInit();
+    return body;
+}
+
+void PhysicsWorld::DestroyBody(Moveable *body) {
+    GameObject *object = body->owner_.Get();
+    GameObject::Destroy(object);
+}
+
+} // namespace testing_support
