@@ -11,9 +11,9 @@
     BUILT(RigidBody) /* 1 */ \
     MISSING(VulkanRenderer) /* 2 */ \
     MISSING(BehaviourAgent) /* 3 */ \
-    MISSING(AABBCollider3D) /* 4 */ \
-    MISSING(SphereCollider) /* 5 */ \
-    MISSING(OBBCollider3D) /* 6 */ \
+    BUILT(AABBCollider3D) /* 4 */ \
+    BUILT(SphereCollider) /* 5 */ \
+    BUILT(OBBCollider3D) /* 6 */ \
     MISSING(VulkanCamera) /* 7 */ \
     MISSING(BulletManager) /* 8 */ \
     MISSING(Bullet) /* 9 */ \
@@ -42,7 +42,7 @@
     MISSING(LightEnemyCharacter) /* 32 */ \
     MISSING(EnemyHealthbarController) /* 33 */ \
     MISSING(DamageApplier) /* 34 */ \
-    MISSING(CapsuleCollider) /* 35 */ \
+    BUILT(CapsuleCollider) /* 35 */ \
     MISSING(JumpEnabler) /* 36 */ \
     MISSING(CameraPivot) /* 37 */ \
     MISSING(CameraPivotFollower) /* 38 */ \
@@ -83,7 +83,7 @@
     MISSING(BossPillar) /* 73 */ \
     MISSING(BossPillarRing) /* 74 */ \
     MISSING(BossSpinningTop) /* 75 */ \
-    MISSING(DiscCollider) /* 76 */ \
+    BUILT(DiscCollider) /* 76 */ \
     MISSING(LevelSelectMenu) /* 77 */ \
     MISSING(Respawner) /* 78 */ \
     MISSING(Collectable) /* 79 */ \

@@ -43,5 +43,7 @@ protected:
     void JoinBodyLists();
 };
 
+template <> struct ObjectRefLookup<Moveable> : ComponentRefLookup<Moveable> {};
+
 // Every moveable the integration walks, in the order they joined, each once.
 extern std::vector<Moveable *> MoveableList;

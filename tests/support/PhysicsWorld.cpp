@@ -3,6 +3,7 @@
 #include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/Gizmo.h"
+#include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
 #include "EngineLib/Physics/PhysicsVariables.h"
@@ -19,6 +20,7 @@ void PhysicsWorld::SetUp() {
     PhysicsVariables::ObbMaxStopClimbAngle = PhysicsVariables::kDefaultObbMaxStopClimbAngle;
     MoveableList.clear();
     ForceSetList.clear();
+    CollisionManager::ColliderMap.clear();
     DebugManager::ShowDebug = 0;
     DebugManager::ShowColliders = 0;
     DebugManager::VelocityMode = 0;
@@ -28,8 +30,14 @@ void PhysicsWorld::SetUp() {
 void PhysicsWorld::TearDown() {
     EXPECT_TRUE(MoveableList.empty()) << "bodies left in the moveable list";
     EXPECT_TRUE(ForceSetList.empty()) << "force sets left in the list";
+    for (const auto &[tag, lists] : CollisionManager::ColliderMap) {
+        for (const auto &list : lists) {
+            EXPECT_TRUE(list.empty()) << "colliders left listed under " << tag.name;
+        }
+    }
     MoveableList.clear();
     ForceSetList.clear();
+    CollisionManager::ColliderMap.clear();
     TimeScale = 1.0f;
     DebugManager::ShowDebug = 0;
     DebugManager::ShowColliders = 0;

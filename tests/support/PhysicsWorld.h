@@ -7,8 +7,9 @@
 
 namespace testing_support {
 
-// Object tests with bodies: a step of 1/60 s at time scale 1, the default physics variables, empty body lists and
-// no debug drawing. Afterwards the body lists must be empty again (every body destroyed with its object).
+// Object tests with bodies and colliders: a step of 1/60 s at time scale 1, the default physics variables, empty
+// body lists, an empty collider table and no debug drawing. Afterwards the body lists and every list of the
+// collider table must be empty again (every body and collider destroyed with its object).
 class PhysicsWorld : public ObjectWorld {
 protected:
     static constexpr float kStep = 0.016666668f;

@@ -1,0 +1,122 @@
+#include "EngineLib/Physics/AABBCollider3D.h"
+
+#include "EngineLib/Misc/Gizmo.h"
+#include "EngineLib/Objects/ComponentType.h"
+#include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/CollisionManager.h"
+
+#include <algorithm>
+
+// clang-format off
+PROPERTY_TABLE(AABBCollider3D,
+    PROPERTY_BASE(Component),
+    PROPERTY_BASE(Collider),
+    PROPERTY(centerPoint).Text("Center"),
+    PROPERTY(posOffsets).Text("Positive offsets"),
+    PROPERTY(negOffsets).Text("Negative offsets"),
+    PROPERTY(ignoreRotation).Text("Ignore rotation when building bounding box"));
+// clang-format on
+
+COMPONENT_REGISTRY_ENTRY(AABBCollider3D)
+
+namespace {
+
+Vector3D Min(const Vector3D &a, const Vector3D &b) {
+    return Vector3D(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+}
+
+Vector3D Max(const Vector3D &a, const Vector3D &b) {
+    return Vector3D(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+}
+
+// NaN compares false both ways, so a NaN component stays as it is.
+float ClampPositive(float value) {
+    return value <= 0.0f ? 0.001f : value;
+}
+
+float ClampNegative(float value) {
+    return value >= 0.0f ? -0.001f : value;
+}
+
+} // namespace
+
+AABBCollider3D::~AABBCollider3D() {
+    CollisionManager::UnregisterCollider(this);
+}
+
+void AABBCollider3D::OnInit() {
+    Collider::OnInit();
+    ClampOffsets();
+}
+
+void AABBCollider3D::OnEditorUpdate() {
+    ClampOffsets();
+    OnUpdate();
+    if (DrawingColliders()) {
+        DrawWireShape();
+    }
+}
+
+void AABBCollider3D::ClampOffsets(Vector3D &positive, Vector3D &negative) {
+    positive = Vector3D(ClampPositive(positive.x), ClampPositive(positive.y), ClampPositive(positive.z));
+    negative = Vector3D(ClampNegative(negative.x), ClampNegative(negative.y), ClampNegative(negative.z));
+}
+
+void AABBCollider3D::ClampOffsets() {
+    ClampOffsets(posOffsets, negOffsets);
+}
+
+void AABBCollider3D::UpdateWorldShape() {
+    Transform *transform = GetTransform();
+    if (transform == nullptr) {
+        return;
+    }
+    const Vector3D rotation = transform->GetRotation();
+    transform->UpdateMatrix();
+    const Matrix4x4 m =
+        ignoreRotation ? transform->translationMatrix_ * transform->scaleMatrix_ : transform->GetWorldMatrix();
+
+    const Vector3D high = centerPoint + posOffsets;
+    const Vector3D low = centerPoint + negOffsets;
+    const Vector3D a = m.TransformPoint(high);
+    const Vector3D b = m.TransformPoint(low);
+    worldMax = a;
+    worldMin = b;
+    worldCenter = m.TransformPoint(centerPoint);
+
+    if (!ignoreRotation && (rotation.x != 0.0f || rotation.y != 0.0f || rotation.z != 0.0f)) {
+        Vector3D lowest = Min(a, b);
+        Vector3D highest = Max(a, b);
+        for (int k = 1; k < 7; ++k) {
+            const Vector3D corner = m.TransformPoint(BoxFace::Corner(low, high, k));
+            lowest = Min(lowest, corner);
+            highest = Max(highest, corner);
+        }
+        worldMin = lowest;
+        worldMax = highest;
+    } else {
+        worldMin = Min(a, b);
+        worldMax = Max(a, b);
+    }
+    UpdateSweptBounds();
+}
+
+void AABBCollider3D::UpdateSweptBounds() {
+    SweepWorldBox(worldMin, worldMax);
+}
+
+BoxFace *AABBCollider3D::GetFaces() {
+    Vector3D corners[8];
+    for (int k = 0; k < 8; ++k) {
+        corners[k] = BoxFace::Corner(worldMin, worldMax, k);
+    }
+    BoxFace::BuildBoxFaces(corners, faces);
+    return faces;
+}
+
+void AABBCollider3D::DrawWireShape() {
+    UpdateWorldShape();
+    const Vector3D centre = (worldMin + worldMax) * 0.5f;
+    const Vector3D size = worldMax - worldMin;
+    Gizmo::DrawBox(Matrix4x4::Translation(centre) * Matrix4x4::Scaling(size));
+}

@@ -1,0 +1,158 @@
+#include "EngineLib/Physics/Collider.h"
+
+#include "EngineLib/Misc/DebugManager.h"
+#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/CollisionInfo.h"
+#include "EngineLib/Physics/CollisionManager.h"
+
+#include <algorithm>
+#include <vector>
+
+// The three properties of the Moveable reference: its uid, the name and the uid of the object that owns it.
+// clang-format off
+PROPERTY_TABLE(Collider,
+    PROPERTY_BASE(Component),
+    PROPERTY(isTrigger).Text("Is trigger?"),
+    PROPERTY_ROUTINE("movableAsset", +[](void *object, AssetID *value, bool get, std::uint64_t) -> bool {
+        auto &reference = static_cast<Self *>(object)->movableAsset;
+        if (get) {
+            value->uid = reference.uid;
+        } else {
+            reference.WriteUid(value->uid);
+        }
+        return true;
+    }).Flags(property::flags::kHidden),
+    PROPERTY_ROUTINE("movableAsset_asset_name", +[](void *object, std::string *value, bool get, std::uint64_t) -> bool {
+        auto &reference = static_cast<Self *>(object)->movableAsset;
+        if (get) {
+            *value = reference.assetName;
+        } else {
+            reference.WriteAssetName(*value);
+        }
+        return true;
+    }).Flags(property::flags::kHidden),
+    PROPERTY_ROUTINE("movableAsset_owner_id", +[](void *object, AssetID *value, bool get, std::uint64_t) -> bool {
+        auto &reference = static_cast<Self *>(object)->movableAsset;
+        if (get) {
+            value->uid = reference.ownerId;
+        } else {
+            reference.WriteOwnerId(value->uid);
+        }
+        return true;
+    }).Flags(property::flags::kHidden));
+// clang-format on
+
+Collider::Collider(const Collider &source)
+    : Component(source), sweptMin(source.sweptMin), sweptMax(source.sweptMax), movableAsset(source.movableAsset),
+      motionTime(source.motionTime), moveable(source.moveable), isTrigger(source.isTrigger) {}
+
+Collider::~Collider() {
+    movableAsset.Reset();
+    movableAsset.assetName.clear();
+}
+
+void Collider::OnInit() {
+    GameObject *object = owner_.Get();
+    moveable = object != nullptr ? object->GetComponent<Moveable>() : nullptr;
+    if (moveable != nullptr) {
+        movableAsset.Set(moveable->uid_, moveable->GetName(), object->uid_);
+        RebuildPropertyRecords();
+    }
+    CollisionManager::RegisterCollider(this);
+    motionTime = TimeScale * FixedTimeStep + 0.001f;
+}
+
+bool Collider::DrawingColliders() {
+    return DebugManager::ShowDebug && DebugManager::ShowColliders;
+}
+
+void Collider::OnLateUpdate() {
+    if (DrawingColliders()) {
+        DrawWireShape();
+    }
+}
+
+void Collider::OnEditorUpdate() {
+    OnUpdate();
+    if (DrawingColliders()) {
+        DrawWireShape();
+    }
+}
+
+void Collider::DrawGizmo() {
+    DrawWireShape();
+}
+
+void Collider::Unregister() {
+    CollisionManager::UnregisterCollider(this);
+}
+
+namespace {
+
+// Every enabled component of the object, then of each ancestor up to the root, in component order. A component
+// that a handler took off its object is passed over.
+template <class Deliver> void DeliverToSideAndAncestors(Collider *collider, Deliver deliver) {
+    if (collider == nullptr) {
+        return;
+    }
+    for (Transform *transform = collider->GetTransform(); transform != nullptr; transform = transform->GetParent()) {
+        GameObject *object = transform->GetGameObject();
+        if (object == nullptr) {
+            continue;
+        }
+        const std::vector<Component *> components(object->components_.begin(), object->components_.end());
+        for (Component *component : components) {
+            const auto &current = object->components_;
+            if (std::find(current.begin(), current.end(), component) == current.end()) {
+                continue;
+            }
+            if (component->isEnabled) {
+                deliver(component);
+            }
+        }
+    }
+}
+
+template <class Deliver> void DeliverToBothSides(CollisionInfo &info, Deliver deliver) {
+    DeliverToSideAndAncestors(info.colliderA, deliver);
+    info.Flip();
+    DeliverToSideAndAncestors(info.colliderA, deliver);
+}
+
+} // namespace
+
+void Collider::SendCollision(CollisionInfo &info) {
+    DeliverToBothSides(info, [&info](Component *component) { component->OnCollision(info); });
+}
+
+void Collider::SendTrigger(CollisionInfo &info) {
+    DeliverToBothSides(info, [&info](Component *component) { component->OnTrigger(info); });
+}
+
+bool Collider::SweptBoundsOverlap(const Collider &other) const {
+    return !(sweptMin.x > other.sweptMax.x || other.sweptMin.x > sweptMax.x || sweptMin.y > other.sweptMax.y ||
+             other.sweptMin.y > sweptMax.y || sweptMin.z > other.sweptMax.z || other.sweptMin.z > sweptMax.z);
+}
+
+void Collider::SweepWorldBox(const Vector3D &worldMin, const Vector3D &worldMax) {
+    sweptMin = worldMin;
+    sweptMax = worldMax;
+    Moveable *body = movableAsset.Get();
+    if (body == nullptr) {
+        return;
+    }
+    const Vector3D velocity = body->isEnabled ? body->stepVel_ : Vector3D(0.0f, 0.0f, 0.0f);
+    const Vector3D d = velocity * motionTime;
+    auto stretch = [](float delta, float &low, float &high) {
+        if (delta < 0.0f) {
+            low += delta;
+        } else {
+            high += delta;
+        }
+    };
+    stretch(d.x, sweptMin.x, sweptMax.x);
+    stretch(d.y, sweptMin.y, sweptMax.y);
+    stretch(d.z, sweptMin.z, sweptMax.z);
+}
