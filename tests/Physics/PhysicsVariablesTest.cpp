@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -113,6 +114,18 @@ TEST_F(PhysicsVariablesTest, SaveWritesTheValuesInForceInShortestForm) {
     SetValues({0, 0, 0, 0});
     PhysicsVariables::Load();
     EXPECT_EQ(GetValues(), (Values{9.81f, 0.000125f, 65.5f, 1234570.0f}));
+}
+
+TEST_F(PhysicsVariablesTest, TheShippedFileHoldsTheDefaults) {
+    const char *source = std::getenv("LUMENWICK_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string shipped =
+        testing_support::ReadFileBytes(std::filesystem::path(source) / "Assets" / "PhysicsVariables.cfg");
+    EXPECT_EQ(shipped, kDefaultFile) << "the file the game ships with is the one it would write";
+    root_.Write("PhysicsVariables.cfg", shipped);
+    SetValues({0, 0, 0, 0});
+    PhysicsVariables::Load();
+    EXPECT_EQ(GetValues(), (Values{2.5f, 1e-07f, 70.0f, 90.0f}));
 }
 
 TEST_F(PhysicsVariablesTest, AnUnwritableFolderLeavesTheValuesAndReportsNothing) {

@@ -7,7 +7,9 @@
 #include "EngineLib/Misc/Gizmo.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Physics/PhysicsVariables.h"
+#include "EngineLib/Physics/SphereCollider.h"
 #include "tests/support/MathNear.h"
 #include "tests/support/PhysicsWorld.h"
 #include "tests/support/TableRows.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using testing_support::operator<<;
 
@@ -205,6 +208,31 @@ TEST_F(RigidBodyTest, ACopyKeepsTheSettingsAndForcesButNotThePerContactState) {
     EXPECT_EQ(copy->forceSet_.owner, nullptr);
     MemoryPool::Delete(copy);
     DestroyBody(source);
+}
+
+TEST_F(RigidBodyTest, APrefabInstanceInitialisesWithOneGravityForceAndItsOwnBody) {
+    GameObject *source = Make("Crate");
+    source->AddComponent<RigidBody>();
+    source->AddComponent<SphereCollider>();
+    Prefab *prefab = MemoryPool::New<Prefab>("Crate", source, 7);
+    GameObject::Destroy(source);
+
+    GameObject *instance = prefab->Instantiate(0);
+    ASSERT_NE(instance, nullptr);
+    instance->BroadcastOnInstantiate();
+    instance->BroadcastOnInit();
+    auto *body = instance->GetComponent<RigidBody>();
+    auto *sphere = instance->GetComponent<SphereCollider>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(body->forceSet_.owner, body);
+    EXPECT_EQ(body->forceSet_.forceLists[RigidBody::kGravityList].size(), 1u);
+    EXPECT_EQ(MoveableList, (std::vector<Moveable *>{body})) << "the template never joins";
+    EXPECT_EQ(sphere->movableAsset.Get(), body);
+    GameStates::RunFixedStep();
+    EXPECT_FLOAT_EQ(body->vel_.y, -2.5f * kStep);
+    GameObject::Destroy(instance);
+    MemoryPool::Delete(prefab);
 }
 
 TEST_F(RigidBodyTest, TheFixedUpdateClearsTheClampFlag) {
