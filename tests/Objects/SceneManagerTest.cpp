@@ -134,7 +134,10 @@ TEST_F(SceneManagerWorld, WithoutASceneListNothingIsPendingAndTheFirstLoadFails)
 
     SceneManager::ScenePaths.clear();
     const std::string output = InitAndLoad();
-    EXPECT_EQ(output, "Failed to fetched scenes from config\nFailed to load scene\n");
+    EXPECT_EQ(output, "Failed to fetched scenes from config\n"
+                      "The scene list NoConfig/Config/SceneConfig.ini could not be opened: it does not exist\n"
+                      "Failed to load scene\n"
+                      "No scene was pending: the scene list named none\n");
     EXPECT_TRUE(SceneManager::PendingScenePath.empty());
     EXPECT_EQ(SceneManager::CurrentScene, nullptr);
 }
@@ -193,7 +196,8 @@ TEST_F(SceneManagerWorld, AListedSceneThatIsMissingLoadsNothingAndEmptiesThePend
     ASSERT_TRUE(SceneManager::GoToScene(2, false));
     EXPECT_EQ(SceneManager::PendingSceneName, "Missing");
     const std::string output = Restart();
-    EXPECT_EQ(output, "Failed to load scene\n");
+    EXPECT_EQ(output, "Failed to load scene\n"
+                      "The scene file Game/Scenes/Missing.scn could not be opened: it does not exist\n");
     EXPECT_EQ(SceneManager::CurrentScene, nullptr);
     EXPECT_TRUE(SceneManager::PendingScenePath.empty());
     EXPECT_TRUE(SceneManager::PendingSceneName.empty());
