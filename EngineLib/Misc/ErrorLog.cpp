@@ -69,8 +69,15 @@ void ErrorLog::CriticalAssert(std::uint8_t condition, const char *message, const
         LastReport = ReportFile::Written;
     } else {
         LastReport = ReportFile::Failed;
+        // The terminal gets plain line ends.
+        std::string shown;
+        for (const char c : report) {
+            if (c != '\r') {
+                shown += c;
+            }
+        }
         std::fprintf(stderr, "The error log could not be written to %s (%s). The report:\n%s\n", LastReportPath.c_str(),
-                     LastReportReason.c_str(), report.c_str());
+                     LastReportReason.c_str(), shown.c_str());
         std::fflush(stderr);
     }
     ShowAndExit(expressionText.c_str(), message);

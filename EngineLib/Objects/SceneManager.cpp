@@ -153,6 +153,11 @@ bool FetchScenesFromConfig() {
     const std::filesystem::path path = platform::ToOsPath(AssetRoot + "Config\\SceneConfig.ini");
     errno = 0;
     std::ifstream file(path);
+    // A folder opens as a stream on this system but holds no lines: it is refused as what it is.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        file.close();
+    }
     if (!file.is_open()) {
         ConfigProblem =
             "The scene list " + path.generic_string() + " could not be opened: " + WhyNotOpened(path, errno);
@@ -179,6 +184,10 @@ Scene *ReadPendingScene() {
     const std::filesystem::path path = platform::ToOsPath(PendingScenePath);
     errno = 0;
     std::ifstream file = Serializer::OpenFile(PendingScenePath);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        file.close();
+    }
     if (!file.is_open()) {
         LoadProblem = "The scene file " + path.generic_string() + " could not be opened: " + WhyNotOpened(path, errno);
         return nullptr;

@@ -164,8 +164,8 @@ TEST_F(ErrorLogReport, AnUnwritableSaveFolderGetsTheReportOnStandardErrorAndNoCl
             ::testing::ExitedWithCode(ErrorLog::kExitStatus),
             "The error log could not be written to " + logFile +
                 " \\([^)]+\\)\\. The report:\n"
-                "Critical error evaluating \\(expression evaluated to false\\): \r\n"
-                "true == false\r\n.*Additional information provided: User pressed f12\\.\r\n")
+                "Critical error evaluating \\(expression evaluated to false\\): \n"
+                "true == false\n.*Additional information provided: User pressed f12\\.\n")
             << folder.saveFolder;
         const std::string box = ReadFileBytes(boxFile);
         EXPECT_EQ(box.rfind("true == false was false.\nUser pressed f12\nThe error log could not be created at: " +
