@@ -2,12 +2,30 @@
 
 #include "Platform/FilePath.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <utility>
 
 namespace {
+
+// Counts the line breaks of a file up to a position, going on from where the last count stopped: the lines of one
+// file are asked for in reading order, so a file with many messages is still counted once.
+struct LineCounter {
+    std::ifstream file;
+    std::streamoff countedTo = 0;
+    std::size_t breaks = 0;
+    char last = '\n';
+
+    void Reset() {
+        file.close();
+        file.clear();
+        countedTo = 0;
+        breaks = 0;
+        last = '\n';
+    }
+};
 
 struct ContextState {
     std::string file;
@@ -16,6 +34,7 @@ struct ContextState {
     std::string key;
     bool reported = false; // the current key line was reported already
     std::set<std::uint64_t> missingPrefabs;
+    LineCounter lines;
 };
 
 ContextState &State() {
@@ -34,22 +53,29 @@ std::size_t LastLineNumber() {
     if (position <= 0) {
         return 0;
     }
-    std::ifstream file(state.file, std::ios::binary);
-    if (!file.is_open()) {
-        return 0;
-    }
-    std::size_t breaks = 0;
-    char last = '\n';
-    std::streamoff read = 0;
-    char c = 0;
-    while (read < position && file.get(c)) {
-        ++read;
-        last = c;
-        if (c == '\n') {
-            ++breaks;
+    LineCounter &lines = state.lines;
+    if (position < lines.countedTo || !lines.file.is_open()) {
+        lines.Reset();
+        lines.file.open(state.file, std::ios::binary);
+        if (!lines.file.is_open()) {
+            return 0;
         }
     }
-    return last == '\n' ? breaks : breaks + 1;
+    char buffer[4096];
+    while (lines.countedTo < position) {
+        const std::streamoff want = std::min<std::streamoff>(position - lines.countedTo, sizeof buffer);
+        lines.file.read(buffer, static_cast<std::streamsize>(want));
+        const std::streamsize got = lines.file.gcount();
+        if (got <= 0) {
+            break;
+        }
+        for (std::streamsize i = 0; i < got; ++i) {
+            lines.breaks += buffer[i] == '\n' ? 1 : 0;
+        }
+        lines.last = buffer[got - 1];
+        lines.countedTo += got;
+    }
+    return lines.last == '\n' ? lines.breaks : lines.breaks + 1;
 }
 
 } // namespace
@@ -64,6 +90,7 @@ ReadContext::FileScope::FileScope(const std::string &path, std::istream &in)
     state.key.clear();
     state.reported = false;
     state.missingPrefabs.clear();
+    state.lines.Reset();
 }
 
 ReadContext::FileScope::~FileScope() {
@@ -74,6 +101,7 @@ ReadContext::FileScope::~FileScope() {
     state.key = std::move(key_);
     state.reported = reported_;
     state.missingPrefabs = std::move(missingPrefabs_);
+    state.lines.Reset();
 }
 
 const std::string &ReadContext::File() {

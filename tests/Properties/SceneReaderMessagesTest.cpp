@@ -279,6 +279,44 @@ TEST_F(SceneReaderMessages, ARecordLackingAKeyGivesOneLineAndLeavesTheNextRecord
     }
 }
 
+// Update and component records that lack their key end where the record ends: one line, and the records after
+// them are read as they stand.
+TEST_F(SceneReaderMessages, UpdateAndComponentRecordsLackingTheirKeyStopAtTheirEnd) {
+    ObjectKeys crate;
+    crate.body = "    $2Component{\n"
+                 "      SceneMover/speed : {3.0}\n"
+                 "    }\n"
+                 "    $2Component{\n"
+                 "      Name : {class SceneMarker}\n"
+                 "      SceneMarker/power : {8}\n"
+                 "    }\n";
+    ObjectKeys barrel;
+    barrel.name = "Barrel";
+    barrel.uid = "7002";
+    const std::string update = "  $1UpdateGameObject{\n"
+                               "    Parent : {0}\n"
+                               "    Local Position : {9.000000, 9.000000, 9.000000}\n"
+                               "  }\n";
+    const std::string text = SceneText(ObjectText(crate) + update + ObjectText(barrel));
+    Read(text);
+    ASSERT_NE(scene_, nullptr);
+    ASSERT_EQ(lines_.size(), 2u);
+    EXPECT_EQ(lines_[0], "Component : An error occured! (" + At(LineOf(text, "SceneMover/speed"), "Component") +
+                             ": the record has no \"Name\" line)");
+    EXPECT_EQ(lines_[1], "Deserializing Update GameObject failed : UID (" +
+                             At(LineOf(text, "Parent", text.find("$1UpdateGameObject")), "UpdateGameObject") +
+                             ": no \"UID\" line; the record is skipped)");
+    GameObject *object = ObjectRegistry::FindByUid(7001);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetComponent<SceneMover>(), nullptr);
+    ASSERT_NE(object->GetComponent<testing_support::SceneMarker>(), nullptr) << "the next component record is read";
+    EXPECT_EQ(object->GetComponent<testing_support::SceneMarker>()->power, 8);
+    EXPECT_EQ(object->transform_.localPosition_, (Vector3D{1.0f, 2.0f, 3.0f})) << "no update applies to it";
+    GameObject *next = ObjectRegistry::FindByUid(7002);
+    ASSERT_NE(next, nullptr) << "the record after the update record is its own object";
+    EXPECT_EQ(next->GetName(), "Barrel");
+}
+
 TEST_F(SceneReaderMessages, ManyRecordsWithoutANameGiveOneLineEach) {
     constexpr int kObjects = 2000;
     std::string objects;
