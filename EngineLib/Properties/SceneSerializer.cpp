@@ -9,6 +9,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Objects/UidClass.h"
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
@@ -307,6 +308,15 @@ GameObject *ReadObjectRecord(std::istream &in, bool standalone) {
                   Detail(std::string("no \"") + kObjectKeys[missing].key + "\" line " + what));
         }
     };
+    // A scene object's uid is of the scene class: one of another class (a negative number read modulo 2^64, say)
+    // would leave the object where no "Parent" look-up finds it, so it is read as a bad number.
+    const auto store = [&record, standalone](std::size_t step, const std::string &value) {
+        StoreObjectKey(record, step, value);
+        if (step == 3 && !standalone && UidClassOf(record.uid) != UidClass::Scene) {
+            ReadContext::ReportBadNumber(value, "is not the uid of a scene object");
+            record.uid = 0;
+        }
+    };
     bool complete = false;
     std::string line;
     bool retest = false; // the line read last is tested again for the next key
@@ -324,12 +334,12 @@ GameObject *ReadObjectRecord(std::istream &in, bool standalone) {
         if (step == 1) {
             step = 2;
             if (key == kObjectKeys[1].key) {
-                StoreObjectKey(record, 1, GetLineValue(line));
+                store(1, GetLineValue(line));
                 continue;
             }
         }
         if (key == kObjectKeys[step].key) {
-            StoreObjectKey(record, step, GetLineValue(line));
+            store(step, GetLineValue(line));
             if (step == 0) {
                 ReadContext::SetRecord("GameObject \"" + record.name + "\"");
             }

@@ -180,6 +180,36 @@ TEST_F(SceneReaderMessages, NumbersTheFormatCannotHoldFallBackWithOneLineNamingF
     }
 }
 
+// A negative uid reads modulo 2^64 by the number rules, which gives a uid of another class than the scene's: such
+// an object could never be found by its uid, so the uid reads as a bad number and the object is left out with one
+// line each; an object naming it as its parent follows it, and says so.
+TEST_F(SceneReaderMessages, AUidOfAnotherClassReadsAsABadNumber) {
+    ObjectKeys odd;
+    odd.uid = "-2147483649";
+    ObjectKeys child;
+    child.name = "Child";
+    child.uid = "7002";
+    child.parent = "-2147483649";
+    ObjectKeys fine;
+    fine.name = "Fine";
+    fine.uid = "7003";
+    const std::string text = SceneText(ObjectText(odd) + ObjectText(child) + ObjectText(fine));
+    Read(text);
+    ASSERT_NE(scene_, nullptr);
+    EXPECT_EQ(lines_,
+              (std::vector<std::string>{
+                  "Warning: " + At(LineOf(text, "UID : {-2147483649}"), "GameObject \"Crate\"") +
+                      ", key \"UID\": \"-2147483649\" is not the uid of a scene object; read as a bad number",
+                  "Warning: a GameObject was left out (" + At(LineOf(text, "Local Scale"), "GameObject \"Crate\"") +
+                      ": its uid 0 is the scene root's)",
+                  "Warning: a GameObject was left out (" +
+                      At(LineOf(text, "Local Scale", text.find("Child")), "GameObject \"Child\"") +
+                      ": its parent 18446744071562067967 is not read before it; its children go too)"}));
+    EXPECT_EQ(scene_->rootTransform_->GetChildCount(), 1u);
+    ASSERT_NE(ObjectRegistry::FindByUid(7003), nullptr);
+    EXPECT_EQ(ObjectRegistry::FindByUid(0), scene_->root_);
+}
+
 TEST_F(SceneReaderMessages, NumbersInComponentValuesAreReportedByTheirVariableOrKeyLine) {
     ObjectKeys keys;
     keys.body = "    $2Component{\n"
