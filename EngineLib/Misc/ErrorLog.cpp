@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 // The report's texts are converted into buffers of this size; a text that does not fit is left out.
@@ -64,7 +66,11 @@ void ErrorLog::CriticalAssert(std::uint8_t condition, const char *message, const
     }
     // Opening for writing empties the file: each report replaces the previous one. When the file cannot be
     // written the report goes to standard error instead, so that it is not lost, and the box says so.
-    LastReportPath = platform::ToOsPath(SaveFolder::GetFilePath("ErrorLog.txt")).generic_string();
+    // Named by its full path: a save folder in the working directory still gives a path the user can find.
+    std::error_code ignored;
+    const std::filesystem::path logPath = platform::ToOsPath(SaveFolder::GetFilePath("ErrorLog.txt"));
+    const std::filesystem::path fullPath = std::filesystem::absolute(logPath, ignored);
+    LastReportPath = (fullPath.empty() ? logPath : fullPath).generic_string();
     if (WriteReport(LastReportPath, report, LastReportReason)) {
         LastReport = ReportFile::Written;
     } else {

@@ -145,6 +145,28 @@ TEST_F(ErrorLogReport, BoxTextGoesToStandardErrorWithoutADisplayAndNamesNoLogTha
     EXPECT_FALSE(std::filesystem::exists(LogFile()));
 }
 
+// A save folder given relative to the working directory (no Documents folder was found) is still named by its
+// full path.
+TEST_F(ErrorLogReport, ARelativeSaveFolderIsNamedByItsFullPath) {
+    const std::string boxFile = root_ + "/box.txt";
+    const std::string work = root_ + "/work";
+    std::filesystem::create_directories(work + "/Tolvanes");
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            std::filesystem::current_path(work);
+            SaveFolder::Path = "Tolvanes";
+            ErrorLog::CriticalAssert(false, "m", L"e", L"f.cpp", 1);
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    EXPECT_EQ(ReadFileBytes(boxFile).rfind(
+                  "e was false.\nm\nError log created at: " + work + "/Tolvanes/ErrorLog.txt\x1F", 0),
+              0u)
+        << ReadFileBytes(boxFile);
+    EXPECT_NE(ReadFileBytes(work + "/Tolvanes/ErrorLog.txt").find("Additional information provided: m.\r\n"),
+              std::string::npos);
+}
+
 // A save folder that cannot take the log: the report is not lost but shown on standard error, the box says that
 // no log was created, and nothing claims otherwise.
 TEST_F(ErrorLogReport, AnUnwritableSaveFolderGetsTheReportOnStandardErrorAndNoClaimOfALog) {
