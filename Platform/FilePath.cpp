@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -11,14 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
+bool EqualNoCase(const std::string &a, const std::string &b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
 // The entry of folder whose name matches name without regard to case, or an empty path.
-fs::path FindNoCase(const fs::path& folder, const std::string& name) {
+fs::path FindNoCase(const fs::path &folder, const std::string &name) {
     std::error_code ec;
     std::vector<fs::path> matches;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
@@ -51,7 +54,7 @@ fs::path ToOsPath(std::string_view enginePath) {
     // Walk element by element, keeping exact matches and resolving the missing ones without regard to case.
     fs::path resolved;
     bool first = true;
-    for (const fs::path& part : exact) {
+    for (const fs::path &part : exact) {
         const std::string name = part.string();
         if (first && exact.has_root_directory() && name == exact.root_directory().string()) {
             resolved = part;
@@ -74,6 +77,19 @@ fs::path ToOsPath(std::string_view enginePath) {
         resolved = candidate;
     }
     return resolved;
+}
+
+bool IsWritableFolder(const fs::path &folder, std::string &reason) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        reason = ec ? ec.message() : std::string("not a folder");
+        return false;
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform

@@ -14,4 +14,8 @@ std::filesystem::path ToOsPath(std::string_view enginePath);
 // The converted path without the case-insensitive lookup.
 std::string ToOsSeparators(std::string_view enginePath);
 
+// Whether this process may create files in the folder. False, with the system's reason, when it is no folder or
+// refuses writing (a read-only mount, missing permissions).
+bool IsWritableFolder(const std::filesystem::path &folder, std::string &reason);
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/AssetFilePath.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "EngineLib/Properties/StaticAssetSerializer.h"
 
@@ -46,6 +47,7 @@ void WaypointGraph::Load(const std::string &name) {
     // The scene's own name, as the scene list gives it, names the file.
     const std::string path = AssetRoot + kFolder + name + kExtension;
     std::ifstream in = Serializer::OpenFile(path);
+    const ReadContext::FileScope reading(path, in);
     if (WaypointGraph *graph = ReadFile(in)) {
         graph->SetFilePath(path);
     }

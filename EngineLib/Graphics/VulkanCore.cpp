@@ -5,6 +5,7 @@
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/Window.h"
+#include "Platform/VulkanDrivers.h"
 #include "Platform/VulkanSurface.h"
 
 #include <algorithm>
@@ -211,6 +212,7 @@ bool CreateInstance() {
         VULKAN_CRITICAL("Failed to create Vulkan instance!");
         return false;
     }
+    platform::KeepVulkanDriversLoaded();
     if (debugMessages) {
         VulkanDebugMessenger::Create(VulkanCore::Instance);
     }

@@ -3,13 +3,42 @@
 #include "EngineLib/Misc/Window.h"
 #include "Platform/FilePath.h"
 #include "Platform/Shell.h"
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 // The report's texts are converted into buffers of this size; a text that does not fit is left out.
 constexpr std::size_t kTextBuffer = 260;
+
+// What became of the last report of this process, for the box that follows it.
+enum class ReportFile { NotWritten, Written, Failed };
+ReportFile LastReport = ReportFile::NotWritten;
+std::string LastReportPath;   // the OS path of "ErrorLog.txt", "/" separators
+std::string LastReportReason; // why it could not be written
+
+// Writes the report in one piece, replacing an earlier one. False, with the reason, when the file cannot be
+// opened, written or closed.
+bool WriteReport(const std::string &path, const std::string &report, std::string &reason) {
+    errno = 0;
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        reason = std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    const bool written = std::fwrite(report.data(), 1, report.size(), file) == report.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        reason = std::strerror(writeError != 0 ? writeError : (errno != 0 ? errno : EIO));
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 void ErrorLog::CriticalAssert(std::uint8_t condition, const char *message, const wchar_t *expression,
@@ -36,11 +65,26 @@ void ErrorLog::CriticalAssert(std::uint8_t condition, const char *message, const
         report += "No additional information provided.";
     }
     // Opening for writing empties the file: each report replaces the previous one. When the file cannot be
-    // opened the report is lost, and the box and the exit still follow.
-    std::ofstream out(platform::ToOsPath(SaveFolder::GetFilePath("ErrorLog.txt")), std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(report.data(), static_cast<std::streamsize>(report.size()));
-        out.close();
+    // written the report goes to standard error instead, so that it is not lost, and the box says so.
+    // Named by its full path: a save folder in the working directory still gives a path the user can find.
+    std::error_code ignored;
+    const std::filesystem::path logPath = platform::ToOsPath(SaveFolder::GetFilePath("ErrorLog.txt"));
+    const std::filesystem::path fullPath = std::filesystem::absolute(logPath, ignored);
+    LastReportPath = (fullPath.empty() ? logPath : fullPath).generic_string();
+    if (WriteReport(LastReportPath, report, LastReportReason)) {
+        LastReport = ReportFile::Written;
+    } else {
+        LastReport = ReportFile::Failed;
+        // The terminal gets plain line ends.
+        std::string shown;
+        for (const char c : report) {
+            if (c != '\r') {
+                shown += c;
+            }
+        }
+        std::fprintf(stderr, "The error log could not be written to %s (%s). The report:\n%s\n", LastReportPath.c_str(),
+                     LastReportReason.c_str(), shown.c_str());
+        std::fflush(stderr);
     }
     ShowAndExit(expressionText.c_str(), message);
 }
@@ -50,7 +94,13 @@ void ErrorLog::ShowAndExit(const char *expression, const char *message) {
     if (message) {
         text += message;
     }
-    text += "\nError log created at: " + SaveFolder::GetFilePath("ErrorLog.txt");
+    // The box names the log only where one was really written, by the path the system knows it under.
+    if (LastReport == ReportFile::Written) {
+        text += "\nError log created at: " + LastReportPath;
+    } else if (LastReport == ReportFile::Failed) {
+        text += "\nThe error log could not be created at: " + LastReportPath + " (" + LastReportReason +
+                "). The report was written to standard error.";
+    }
     ShowWindow(Window::GetHandle(), SW_HIDE);
     MessageBoxA(nullptr, text.c_str(), nullptr, MB_ICONERROR | MB_TASKMODAL);
     // A critical error is a failure: the exit status says so. The exit handlers still run.

@@ -7,7 +7,8 @@
 #define TOLVA_WFILE TOLVA_WIDE_FILE(__FILE__)
 
 // The unrecoverable failure path: a report in "ErrorLog.txt" in the save folder, the window hidden, an error box
-// naming the log, and the end of the process.
+// naming the log, and the end of the process. When the log cannot be written, the report goes to standard error
+// and the box says that no log was created.
 class ErrorLog {
 public:
     // Does nothing when the condition holds. Otherwise writes the report (replacing an earlier one), shows the box
@@ -15,7 +16,7 @@ public:
     static void CriticalAssert(std::uint8_t condition, const char *message, const wchar_t *expression,
                                const wchar_t *sourceFile, std::int32_t line);
     // Hides the window, shows the report box for the expression and message (may be null) and ends the process
-    // with a failure status.
+    // with a failure status. The box names the log file (its OS path) only when this process wrote one.
     [[noreturn]] static void ShowAndExit(const char *expression, const char *message);
 
     // The exit status of a process ended by a critical error.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <system_error>
 
 std::string AssetRoot;
@@ -113,6 +114,23 @@ void Init() {
     platform::GetLine(ifile, line);
     RootFolder = line;
     AssetRoot = line + "\\";
+
+    // Without a usable folder nothing loads and no scene can start: say which file is wrong and how.
+    std::error_code error;
+    const std::string listPath = std::filesystem::absolute("folderLoc.txt", error).generic_string();
+    if (RootFolder.empty()) {
+        std::cout << "The folder list " << listPath
+                  << " names no raw asset folder: its line 2 must hold the folder's path" << std::endl;
+    } else {
+        const std::filesystem::path folder = platform::ToOsPath(RootFolder);
+        if (!std::filesystem::exists(folder, error)) {
+            std::cout << "The raw asset folder " << folder.generic_string() << " named in " << listPath
+                      << " does not exist" << std::endl;
+        } else if (!std::filesystem::is_directory(folder, error)) {
+            std::cout << "The raw asset folder " << folder.generic_string() << " named in " << listPath
+                      << " is not a folder" << std::endl;
+        }
+    }
 
     TextureFiles.clear();
     MeshFiles.clear();

@@ -2,6 +2,7 @@
 #include "Platform/FilePath.h"
 #include "Platform/Shell.h"
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 std::string SaveFolder::Path;
@@ -19,8 +20,19 @@ void SaveFolder::Create() {
     // Without a Documents folder the save folder lives in the working directory rather than at the file
     // system's root.
     Path = documents.empty() ? std::string("Tolvanes") : documents + "\\Tolvanes";
-    std::error_code ignored;
-    std::filesystem::create_directories(platform::ToOsPath(Path), ignored);
+    const std::filesystem::path folder = platform::ToOsPath(Path);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    // A folder that cannot hold files loses the error log and the progress file without a word: say so once,
+    // at start-up, and go on.
+    std::string reason;
+    if (error && !std::filesystem::is_directory(folder)) {
+        std::cout << "Warning: the save folder " << folder.generic_string() << " could not be created ("
+                  << error.message() << "); the error log and the progress file cannot be saved" << std::endl;
+    } else if (!platform::IsWritableFolder(folder, reason)) {
+        std::cout << "Warning: the save folder " << folder.generic_string() << " is not writable (" << reason
+                  << "); the error log and the progress file cannot be saved" << std::endl;
+    }
 }
 
 std::string SaveFolder::GetFilePath(const std::string &name) {

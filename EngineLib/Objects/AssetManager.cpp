@@ -17,6 +17,7 @@
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 #include "EngineLib/Properties/BehaviourTreeSerializer.h"
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 
 #include <fstream>
@@ -49,6 +50,7 @@ template <class Reader> void ReadEach(const std::vector<std::string> &files, Rea
     for (const std::string &path : files) {
         std::ifstream file = Serializer::OpenFile(path);
         if (file.is_open()) {
+            const ReadContext::FileScope reading(path, file);
             read(file);
         }
     }

@@ -6,6 +6,7 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Properties/PrefabSerializer.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ Prefab *Prefab::LoadFromFile(const std::string &path) {
         std::cout << "Failed to open prefab : " << path << '\n';
         return nullptr;
     }
+    const ReadContext::FileScope reading(path, in);
     return Serializer::ReadPrefab(in);
 }
 

@@ -14,11 +14,15 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -57,6 +61,22 @@ bool Held(int key) {
 
 bool Pressed(int key) {
     return !Down(Input::PreviousKeyState, key) && Down(Input::CurrentKeyState, key);
+}
+
+// Why the scene list or the last scene could not be had, for the line after the failure message.
+std::string ConfigProblem;
+std::string LoadProblem;
+
+// Why a file that would not open could not be: it is missing, it is a folder, or the system's reason.
+std::string WhyNotOpened(const std::filesystem::path &path, int openError) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return "it does not exist";
+    }
+    if (std::filesystem::is_directory(path, error)) {
+        return "it is a folder";
+    }
+    return openError != 0 ? std::strerror(openError) : "it cannot be read";
 }
 
 void RequestRestartForFade() {
@@ -106,6 +126,7 @@ void Init() {
         std::cout << "Successfully fetched scenes from config" << std::endl;
     } else {
         std::cout << "Failed to fetched scenes from config" << std::endl;
+        std::cout << ConfigProblem << std::endl;
     }
     if (!ScenePaths.empty()) {
         PendingScenePath = ScenePaths.front();
@@ -129,8 +150,17 @@ void Init() {
 }
 
 bool FetchScenesFromConfig() {
-    std::ifstream file(platform::ToOsPath(AssetRoot + "Config\\SceneConfig.ini"));
+    const std::filesystem::path path = platform::ToOsPath(AssetRoot + "Config\\SceneConfig.ini");
+    errno = 0;
+    std::ifstream file(path);
+    // A folder opens as a stream on this system but holds no lines: it is refused as what it is.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        file.close();
+    }
     if (!file.is_open()) {
+        ConfigProblem =
+            "The scene list " + path.generic_string() + " could not be opened: " + WhyNotOpened(path, errno);
         return false;
     }
     std::vector<std::string> paths;
@@ -141,15 +171,34 @@ bool FetchScenesFromConfig() {
         }
     }
     ScenePaths = std::move(paths);
+    // A list without a scene leaves the game nothing to show: that is no success.
+    if (ScenePaths.empty()) {
+        ConfigProblem =
+            "The scene list " + path.generic_string() + " names no scene: it holds no line that is not empty";
+        return false;
+    }
     return true;
 }
 
 Scene *ReadPendingScene() {
+    const std::filesystem::path path = platform::ToOsPath(PendingScenePath);
+    errno = 0;
     std::ifstream file = Serializer::OpenFile(PendingScenePath);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        file.close();
+    }
     if (!file.is_open()) {
+        LoadProblem = "The scene file " + path.generic_string() + " could not be opened: " + WhyNotOpened(path, errno);
         return nullptr;
     }
-    return Serializer::ReadScene(file);
+    const ReadContext::FileScope reading(PendingScenePath, file);
+    Scene *scene = Serializer::ReadScene(file);
+    if (scene == nullptr) {
+        LoadProblem = "The scene file " + path.generic_string() +
+                      " holds no scene: no \"$0Scene{\" record with a \"Name\" line was read";
+    }
+    return scene;
 }
 
 void LoadScene() {
@@ -160,6 +209,7 @@ void LoadScene() {
     }
     UIManager::PausedSounds.clear();
 
+    LoadProblem = "No scene was pending: the scene list named none";
     if (!PendingSceneName.empty()) {
         CurrentScene = ReadPendingScene();
         const std::size_t temp = PendingScenePath.find(".temp");
@@ -194,6 +244,7 @@ void LoadScene() {
         std::cout << "Successfully loaded scene : " << CurrentScene->sceneName_ << std::endl;
     } else {
         std::cout << "Failed to load scene" << std::endl;
+        std::cout << LoadProblem << std::endl;
     }
 
     if (EditorMode && Mode == kModeStopped) {

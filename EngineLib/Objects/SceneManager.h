@@ -52,11 +52,14 @@ std::string SceneNameFromPath(const std::string &path);
 // objects made from their prefabs.
 void Init();
 // Reads AssetRoot + "Config\SceneConfig.ini": every line that is not empty, in order, becomes the scene list.
-// False, with the list left as it was, when the file cannot be opened.
+// False, with the list left as it was, when the file cannot be opened (or is a folder); false too when it names no
+// scene, the list then empty. Init prints the reason on the line after its failure message.
 bool FetchScenesFromConfig();
-// The game state's init step: loads, names and broadcasts the pending scene.
+// The game state's init step: loads, names and broadcasts the pending scene. A failure to load prints the file and
+// the reason on the line after "Failed to load scene".
 void LoadScene();
-// The pending scene read from its file; null when it cannot be opened or holds no usable scene.
+// The pending scene read from its file, whose messages name that file; null when it cannot be opened or holds no
+// usable scene.
 Scene *ReadPendingScene();
 // Per pass while the scene runs: the scene's update broadcast, both transitions, and the scene keys (Control and
 // "=" for the next scene, Control and "-" for the previous one).

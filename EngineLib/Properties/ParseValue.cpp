@@ -1,8 +1,10 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -18,11 +20,28 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+// The number at the start of a field as the file holds it, for messages: up to the next "," or the end, without
+// the blanks around it.
+std::string_view NumberText(std::string_view text) {
+    std::size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) {
+        ++first;
+    }
+    std::size_t last = std::min(text.find(',', first), text.size());
+    while (last > first && IsBlank(text[last - 1])) {
+        --last;
+    }
+    return text.substr(first, last - first);
+}
+
 // Signed 32-bit: blanks, a sign, digits; out of range is bad.
 bool ReadInt(std::string_view text, std::int32_t &out) {
     long long v = 0;
-    if (!platform::ParseInteger(text, v) || v < std::numeric_limits<std::int32_t>::min() ||
-        v > std::numeric_limits<std::int32_t>::max()) {
+    if (!platform::ParseInteger(text, v)) {
+        return false;
+    }
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+        ReadContext::ReportBadNumber(NumberText(text), "is outside the range of a 32-bit integer");
         return false;
     }
     out = static_cast<std::int32_t>(v);
@@ -48,6 +67,9 @@ bool ReadUnsigned(std::string_view text, std::uint64_t largest, std::uint64_t &o
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         const std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
         if (magnitude > (largest - digit) / 10) {
+            ReadContext::ReportBadNumber(NumberText(text), largest == std::numeric_limits<std::uint64_t>::max()
+                                                               ? "is outside the range of an unsigned 64-bit integer"
+                                                               : "is outside the range of an unsigned 32-bit integer");
             return false;
         }
         magnitude = magnitude * 10 + digit;
@@ -71,17 +93,18 @@ bool ReadUInt32(std::string_view text, std::uint32_t &out) {
     return true;
 }
 
-// A float: an optional sign, digits with an optional point, an optional exponent, or an infinity or NaN
-// spelling. No number, or a finite number too large for a float, is bad; a number too small reads as zero.
+// A float: an optional sign, digits with an optional point, an optional exponent. No number is bad; so are the
+// infinity and NaN spellings and a number too large for a float, which no field can use (a NaN or infinite
+// transform breaks everything it touches). A number too small reads as zero.
 bool ReadFloat(std::string_view text, float &out) {
     double wide = 0.0;
     std::size_t end = 0;
     if (!platform::ParseDouble(text, wide, &end)) {
         return false;
     }
-    if (std::isnan(wide)) {
-        out = std::numeric_limits<float>::quiet_NaN();
-        return true;
+    if (!std::isfinite(wide)) {
+        ReadContext::ReportBadNumber(NumberText(text), "is not a finite number");
+        return false;
     }
     std::size_t start = 0;
     while (start < end && IsBlank(text[start])) {
@@ -92,15 +115,12 @@ bool ReadFloat(std::string_view text, float &out) {
         negative = text[start] == '-';
         ++start;
     }
-    if (start < end && (text[start] == 'i' || text[start] == 'I')) {
-        out = negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-        return true;
-    }
     // Read the digits again as a float so that the value is the float nearest to the text.
     float narrow = 0.0f;
     const auto result = std::from_chars(text.data() + start, text.data() + end, narrow, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         if (std::fabs(wide) > 1.0) {
+            ReadContext::ReportBadNumber(NumberText(text), "is too large for a float");
             return false;
         }
         narrow = 0.0f;

@@ -9,6 +9,8 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Objects/UidClass.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
@@ -26,6 +28,31 @@ namespace {
 
 void Print(std::string_view message) {
     std::cout << message << '\n';
+}
+
+// Where the reader is, for a message: " (file line N, record: what)"; without a file, the record alone.
+std::string Detail(const std::string &what) {
+    std::string where = ReadContext::Where();
+    if (where.empty()) {
+        where = ReadContext::Record();
+    }
+    return " (" + where + (where.empty() ? "" : ": ") + what + ")";
+}
+
+// A header or a "}": the line belongs to the record after the one being read, or closes it.
+bool EndsRecord(const std::string &line) {
+    return !line.empty() && (line[0] == '$' || line[0] == '}');
+}
+
+// Puts the stream back to a position taken before a line was read, so that the reading loop gets that line
+// again. False when the stream cannot go back.
+bool PutBack(std::istream &in, std::streampos mark) {
+    if (mark == std::streampos(-1)) {
+        return false;
+    }
+    in.clear();
+    in.seekg(mark);
+    return static_cast<bool>(in);
 }
 
 // Collects one record's text apart from the file being written: the output is swapped out while the record is
@@ -129,9 +156,16 @@ GameObject *MakeRecordObject(const ObjectRecord &record, bool standalone) {
                                        record.uid, record.isActive, record.isActiveSelf, record.parentUid, standalone);
 }
 
-// A plain object that did not reach its parent belongs to no tree: it is dropped.
+// A plain object that did not reach its parent belongs to no tree: it is dropped. So is a scene object holding the
+// root's uid 0 (a record without a "UID" line): it would answer for the root in later "Parent" look-ups, whichever
+// tag it has.
 GameObject *KeepIfInTree(GameObject *object, std::uint64_t parentUid, bool standalone) {
-    if (object && !HasResolvedParent(object, parentUid, standalone)) {
+    if (object && (!HasResolvedParent(object, parentUid, standalone) || (!standalone && object->uid_ == 0))) {
+        // In a scene file a parent uid of 0 is the root, which only an object holding the root's own uid misses.
+        Print("Warning: a GameObject was left out" +
+              Detail(object->uid_ == 0 && !standalone
+                         ? std::string("its uid 0 is the scene root's")
+                         : "its parent " + std::to_string(parentUid) + " is not read before it; its children go too"));
         GameObject::Destroy(object);
         return nullptr;
     }
@@ -153,6 +187,8 @@ GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
                 parent->transform_.AddChild(&root->transform_);
             } else if (record.parentUid != 0 || !standalone) {
                 // An instance whose parent is not there would float outside every tree.
+                Print("Warning: a prefab instance was left out" +
+                      Detail("its parent " + std::to_string(record.parentUid) + " is not read before it"));
                 GameObject::Destroy(root);
                 return nullptr;
             }
@@ -163,7 +199,12 @@ GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
             return root;
         }
         // The prefab is missing: a plain object with the recorded fields, marked corrupted. In a prefab file it is a
-        // standalone object like the rest of the template, so that its children still find it.
+        // standalone object like the rest of the template, so that its children still find it. The missing prefab
+        // is named once per file, however many objects use it.
+        if (ReadContext::FirstMissingPrefab(record.prefabUid)) {
+            Print("Warning: prefab " + std::to_string(record.prefabUid) + " is missing" +
+                  Detail("objects using it load without its parts and are marked corrupted"));
+        }
         GameObject *object = KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
         if (object) {
             object->isCorrupted = true;
@@ -229,32 +270,103 @@ void StoreObjectKey(ObjectRecord &record, std::size_t step, const std::string &v
     }
 }
 
+// Whether the key is the key of one of the object record's steps.
+bool IsObjectKey(const std::string &key) {
+    return std::any_of(kObjectKeys.begin(), kObjectKeys.end(),
+                       [&key](const AwaitedKey &awaited) { return key == awaited.key; });
+}
+
+// Whether a line further on in the same record holds the key. The stream is put back where it was; a stream that
+// cannot go back gives false.
+bool KeyAheadInRecord(std::istream &in, const std::string &key) {
+    const std::streampos mark = in.tellg();
+    if (mark == std::streampos(-1)) {
+        return false;
+    }
+    bool found = false;
+    std::string line;
+    while (!found && platform::GetLine(in, line)) {
+        TrimLeadingSpaces(line);
+        if (EndsRecord(line)) {
+            break;
+        }
+        found = GetLineKey(line) == key;
+    }
+    PutBack(in, mark);
+    return found;
+}
+
 GameObject *ReadObjectRecord(std::istream &in, bool standalone) {
     ObjectRecord record;
     std::size_t step = 0;
+    // Each awaited key is named once for its record, however many lines are tested for it.
+    std::array<bool, kObjectKeys.size()> named{};
+    const auto nameMissing = [&named](std::size_t missing, const char *what) {
+        if (kObjectKeys[missing].message && !named[missing]) {
+            named[missing] = true;
+            Print(kObjectKeys[missing].message +
+                  Detail(std::string("no \"") + kObjectKeys[missing].key + "\" line " + what));
+        }
+    };
+    // A scene object's uid is of the scene class: one of another class (a negative number read modulo 2^64, say)
+    // would leave the object where no "Parent" look-up finds it, so it is read as a bad number.
+    const auto store = [&record, standalone](std::size_t step, const std::string &value) {
+        StoreObjectKey(record, step, value);
+        if (step == 3 && !standalone && UidClassOf(record.uid) != UidClass::Scene) {
+            ReadContext::ReportBadNumber(value, "is not the uid of a scene object");
+            record.uid = 0;
+        }
+    };
+    bool complete = false;
     std::string line;
-    while (step < kObjectKeys.size() && platform::GetLine(in, line)) {
-        TrimLeadingSpaces(line);
+    bool retest = false; // the line read last is tested again for the next key
+    std::streampos mark; // where the line read last begins
+    while (step < kObjectKeys.size()) {
+        if (!retest) {
+            mark = in.tellg();
+            if (!platform::GetLine(in, line)) {
+                break;
+            }
+            TrimLeadingSpaces(line);
+        }
+        retest = false;
         const std::string key = GetLineKey(line);
         if (step == 1) {
             step = 2;
             if (key == kObjectKeys[1].key) {
-                StoreObjectKey(record, 1, GetLineValue(line));
+                store(1, GetLineValue(line));
                 continue;
             }
         }
         if (key == kObjectKeys[step].key) {
-            StoreObjectKey(record, step, GetLineValue(line));
-        } else {
-            Print(kObjectKeys[step].message);
-            if (step + 1 != kObjectKeys.size()) {
-                continue; // the next line is tested for the same key
+            store(step, GetLineValue(line));
+            if (step == 0) {
+                ReadContext::SetRecord("GameObject \"" + record.name + "\"");
             }
+            ++step;
+            continue;
         }
-        ++step; // the line after "Local Rotation" ends the keys, whatever it holds
+        // The record ends (or the next one begins) before its keys do: the line is left to the reading loop, and
+        // the object is made from what the record holds.
+        if (EndsRecord(line) && PutBack(in, mark)) {
+            nameMissing(step, "before the record ends; the default is kept");
+            complete = true;
+            break;
+        }
+        // A line out of order: the awaited key comes later in the record, and this line is passed over.
+        if (KeyAheadInRecord(in, kObjectKeys[step].key)) {
+            nameMissing(step, "where it was awaited; the lines before it are passed over");
+            continue;
+        }
+        // The awaited key is missing from the record: it keeps its default, and a line holding another of the
+        // record's keys is tested for the next one.
+        nameMissing(step, "in the record; the default is kept");
+        ++step;
+        retest = IsObjectKey(key) && step < kObjectKeys.size();
     }
+    complete = complete || step == kObjectKeys.size();
     try {
-        if (step < kObjectKeys.size()) {
+        if (!complete) {
             Print("Component : An error occured!");
             record.hasPrefab = false;
             return KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
@@ -276,34 +388,74 @@ GameObject *ReadUpdateRecord(std::istream &in) {
     std::string line;
     std::uint64_t uid = 0;
     bool found = false;
-    while (!found && platform::GetLine(in, line)) {
+    bool named = false; // a missing key is named once for its record
+    while (!found) {
+        const std::streampos mark = in.tellg();
+        if (!platform::GetLine(in, line)) {
+            break;
+        }
         TrimLeadingSpaces(line);
         if (GetLineKey(line) == "UID") {
             uid = ParseUInt64(GetLineValue(line));
+            ReadContext::SetRecord("UpdateGameObject " + std::to_string(uid));
             found = true;
-        } else {
-            Print("Deserializing Update GameObject failed : UID");
+            continue;
+        }
+        if (!named) {
+            named = true;
+            Print("Deserializing Update GameObject failed : UID" + Detail("no \"UID\" line; the record is skipped"));
+        }
+        if (EndsRecord(line) && PutBack(in, mark)) {
+            return nullptr;
         }
     }
     // The line after the uid is the "Parent" key: an update never moves an object to another parent.
     if (!found || !platform::GetLine(in, line)) {
         return nullptr;
     }
+    // Uid 0 is the scene root, which no update record may move.
+    GameObject *object = uid != 0 ? ObjectRegistry::FindByUid(uid) : nullptr;
     std::array<Vector3D, 3> values{};
+    std::array<bool, 3> read{};
+    if (object) {
+        values = {object->transform_.localPosition_, object->transform_.localRotation_, object->transform_.localScale_};
+    }
+    std::array<bool, 3> namedKeys{};
     for (std::size_t step = 0; step < kUpdateTransformKeys.size();) {
+        const std::streampos mark = in.tellg();
         if (!platform::GetLine(in, line)) {
             return nullptr;
         }
         TrimLeadingSpaces(line);
-        if (GetLineKey(line) == kUpdateTransformKeys[step].key) {
-            values[step] = ParseVector3D(GetLineValue(line));
-            ++step;
-        } else {
-            Print(kUpdateTransformKeys[step].message);
+        const std::string key = GetLineKey(line);
+        std::size_t match = step;
+        while (match < kUpdateTransformKeys.size() && key != kUpdateTransformKeys[match].key) {
+            ++match;
+        }
+        if (match < kUpdateTransformKeys.size()) {
+            // Keys skipped on the way to this one are missing: the object keeps those values.
+            for (std::size_t missing = step; missing < match; ++missing) {
+                if (!namedKeys[missing]) {
+                    namedKeys[missing] = true;
+                    Print(kUpdateTransformKeys[missing].message +
+                          Detail(std::string("no \"") + kUpdateTransformKeys[missing].key + "\" line"));
+                }
+            }
+            values[match] = ParseVector3D(GetLineValue(line));
+            read[match] = true;
+            step = match + 1;
+            continue;
+        }
+        if (!namedKeys[step]) {
+            namedKeys[step] = true;
+            Print(kUpdateTransformKeys[step].message +
+                  Detail(std::string("no \"") + kUpdateTransformKeys[step].key + "\" line"));
+        }
+        // The record ends before its keys do: the line is left to the reading loop and what was read is applied.
+        if (EndsRecord(line) && PutBack(in, mark)) {
+            break;
         }
     }
-    // Uid 0 is the scene root, which no update record may move.
-    GameObject *object = uid != 0 ? ObjectRegistry::FindByUid(uid) : nullptr;
     if (object) {
         object->transform_.SetLocalScale(values[2]);
         object->transform_.SetLocalRotation(values[1]);
@@ -590,8 +742,16 @@ Scene *ReadScene(std::istream &in) {
 
 Scene *ReadSceneHeader(std::istream &in) {
     std::string line;
-    while (platform::GetLine(in, line)) {
+    while (true) {
+        const std::streampos mark = in.tellg();
+        if (!platform::GetLine(in, line)) {
+            break;
+        }
         TrimLeadingSpaces(line);
+        // The Scene record ends without a name: the name of an object record further on is not the scene's.
+        if (EndsRecord(line) && PutBack(in, mark)) {
+            break;
+        }
         if (GetLineKey(line) != "Name") {
             continue;
         }
@@ -607,7 +767,7 @@ Scene *ReadSceneHeader(std::istream &in) {
             return nullptr;
         }
     }
-    Print("Scene : An error occured!");
+    Print("Scene : An error occured!" + Detail("the Scene record has no \"Name\" line"));
     return nullptr;
 }
 
@@ -618,15 +778,23 @@ GameObject *ReadGameObject(std::istream &in, bool standalone, bool update) {
 Component *ReadComponent(std::istream &in, GameObject *object, int kind) {
     std::string line;
     bool found = false;
-    while (platform::GetLine(in, line)) {
+    while (true) {
+        const std::streampos mark = in.tellg();
+        if (!platform::GetLine(in, line)) {
+            break;
+        }
         TrimLeadingSpaces(line);
         if (GetLineKey(line) == "Name") {
             found = true;
             break;
         }
+        // A component record without a name ends here; the records after it are not its.
+        if (EndsRecord(line) && PutBack(in, mark)) {
+            break;
+        }
     }
     if (!found) {
-        Print("Component : An error occured!");
+        Print("Component : An error occured!" + Detail("the record has no \"Name\" line"));
         return nullptr;
     }
     if (!object) {
@@ -634,6 +802,7 @@ Component *ReadComponent(std::istream &in, GameObject *object, int kind) {
         return nullptr;
     }
     const std::string typeName = GetLineValue(line);
+    ReadContext::SetRecord("Component \"" + typeName + "\"");
     try {
         switch (kind) {
         case kComponentRecord:

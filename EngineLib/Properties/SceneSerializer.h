@@ -65,7 +65,9 @@ Scene *ReadScene(std::istream &in);
 // Reads the "Name" of a Scene record and creates the scene.
 Scene *ReadSceneHeader(std::istream &in);
 // Reads the keys of a "GameObject" record (update false) or an "UpdateGameObject" record (update true) and returns
-// the object created or found, or null. Standalone is true in prefab files.
+// the object created or found, or null. Standalone is true in prefab files. A key the record lacks is named once;
+// a line out of order is passed over; a header or "}" before the last key ends the record there and is left for
+// the reading loop, so that the next record is read whole. Messages name the file being read (ReadContext).
 GameObject *ReadGameObject(std::istream &in, bool standalone, bool update);
 // Reads the "Name" of a component record and adds, gets or removes that component on the object by type name.
 // The component for the add and get kinds; null for the remove kind and on failure.

@@ -1,5 +1,6 @@
 #include "EngineLib/Properties/Serializer.h"
 
+#include "EngineLib/Properties/ReadContext.h"
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
 
@@ -265,6 +266,8 @@ void TrimLeadingSpaces(std::string &line) {
 }
 
 std::string GetLineValue(std::string_view line) {
+    // The value about to be parsed is this key line's: messages about its numbers name this key.
+    ReadContext::SetKey(GetLineKey(line));
     if (line.empty()) {
         return {};
     }
@@ -303,6 +306,7 @@ PropertyRecord ReadVariable(std::istream &in, bool &complete) {
         if (step == 1) {
             if (line.find("Name") != std::string::npos) {
                 result.path = GetLineValue(line);
+                ReadContext::SetRecord("Variable \"" + result.path + "\"");
                 step = 2;
             }
         } else if (step == 2) {
@@ -348,6 +352,7 @@ ReadResult ReadRecords(std::istream &in, RecordHandler &handler, const ReadRules
     SerializerState &state = State();
     // Each file starts with no record open, whatever an earlier malformed file left behind.
     state.scopeStack.clear();
+    ReadContext::ClearRecords();
     std::string line;
     while (platform::GetLine(in, line)) {
         TrimLeadingSpaces(line);
@@ -364,7 +369,9 @@ ReadResult ReadRecords(std::istream &in, RecordHandler &handler, const ReadRules
                     throw std::out_of_range("header line too short");
                 }
                 // "$", the depth digit (not read) and the closing "{" frame the name.
-                const ScopeType type = FindScopeType(std::string_view(line).substr(2, line.size() - 3));
+                const std::string_view name = std::string_view(line).substr(2, line.size() - 3);
+                ReadContext::OpenRecord(std::string(name));
+                const ScopeType type = FindScopeType(name);
                 state.scopeStack.push_back(type);
                 state.currentType = type;
                 state.currentDepth = ScopeDepth(type);
@@ -378,6 +385,7 @@ ReadResult ReadRecords(std::istream &in, RecordHandler &handler, const ReadRules
                 }
                 const ScopeType type = state.scopeStack.back();
                 state.scopeStack.pop_back();
+                ReadContext::CloseRecord();
                 handler.OnScopeEnd(type);
             } else {
                 handler.OnKeyLine(state.scopeStack.empty() ? ScopeType::None : state.scopeStack.back(), line);

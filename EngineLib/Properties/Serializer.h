@@ -71,10 +71,11 @@ std::string FormatDialogueLines(const DialogueLines &value);        // line brea
 std::string FormatIntList(const std::vector<std::int32_t> &values); // "1, 2, 3", nothing after the last
 
 // Field readers. A number is read from the start of the text; what follows it is ignored. None throws: a bad
-// text gives the fallback named for each.
+// text gives the fallback named for each. A number that is not finite or outside its field's range is a bad text,
+// and while a file is read it is reported in one line naming the file, the record and the key (ReadContext).
 std::int32_t ParseInt(std::string_view text);     // signed 32-bit; 0
 bool ParseBool(std::string_view text);            // integer, not 0 = true; false
-float ParseFloat(std::string_view text);          // 0
+float ParseFloat(std::string_view text);          // 0; also for NaN, infinities and numbers too large
 std::uint64_t ParseUInt64(std::string_view text); // a leading "-" negates modulo 2^64; 0
 std::uint32_t ParseUInt(std::string_view text);   // a leading "-" negates modulo 2^32; 0
 AssetID ParseUid(std::string_view text);          // unsigned 64-bit; 0
@@ -177,7 +178,8 @@ std::ifstream OpenFile(const std::string &path);
 // Removes the blanks (" " only) at the start of the line.
 void TrimLeadingSpaces(std::string &line);
 // The value of a key line: from after its first "{" up to, not including, its last character; the whole line but
-// its last character when it has no "{"; empty when "{" is its last character or the line is empty.
+// its last character when it has no "{"; empty when "{" is its last character or the line is empty. The line's key
+// becomes the key that messages about bad numbers name (ReadContext).
 std::string GetLineValue(std::string_view line);
 // The key of a key line: the text before its first " : " (the whole line when there is none).
 std::string GetLineKey(std::string_view line);

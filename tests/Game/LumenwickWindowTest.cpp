@@ -67,25 +67,30 @@ template <typename Condition> bool WaitFor(Condition condition, std::chrono::sec
     return condition();
 }
 
-TEST(LumenwickOnX, OpensItsWindowRunsAndEndsCleanlyWhenTheWindowIsClosed) {
-    const char *display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        GTEST_SKIP() << "no X display";
-    }
+struct GameRun {
+    bool closed = false; // the window was found and closed
+    int status = -1;
+    std::string text; // standard output and standard error
+    std::string documents;
+};
+
+// Starts the staged game with the environment given (a prefix of "env"), waits for the start scene, closes the window
+// from outside and waits for the game to end.
+GameRun RunAndClose(const testing_support::TempDir &dir, const std::string &environment) {
     const std::string binary = std::getenv("LUMENWICK_BINARY");
     const std::string stage = std::getenv("LUMENWICK_STAGE");
-    ASSERT_TRUE(std::filesystem::exists(stage + "/folderLoc.txt"));
-
-    testing_support::TempDir dir;
     const std::string output = (dir.Path() / "output.txt").string();
     const std::string status = (dir.Path() / "status.txt").string();
-    const std::string documents = (dir.Path() / "Documents").string();
+    GameRun run;
+    run.documents = (dir.Path() / "Documents").string();
 
     std::ostringstream command;
-    command << "cd " << Quote(stage) << " && ( env XDG_DOCUMENTS_DIR=" << Quote(documents)
-            << " LD_PRELOAD=" << Quote(PreloadedLibraries()) << " " << Quote(binary) << " > " << Quote(output)
-            << " 2>&1; echo $? > " << Quote(status) << " ) > /dev/null 2>&1 &";
-    ASSERT_EQ(RunCommand(command.str()), 0);
+    command << "cd " << Quote(stage) << " && ( env " << environment << " XDG_DOCUMENTS_DIR=" << Quote(run.documents)
+            << " " << Quote(binary) << " > " << Quote(output) << " 2>&1; echo $? > " << Quote(status)
+            << " ) > /dev/null 2>&1 &";
+    if (RunCommand(command.str()) != 0) {
+        return run;
+    }
 
     auto outputHas = [&output](const std::string &text) {
         return ReadFileBytes(output).find(text) != std::string::npos;
@@ -102,17 +107,33 @@ TEST(LumenwickOnX, OpensItsWindowRunsAndEndsCleanlyWhenTheWindowIsClosed) {
             window.pop_back();
         }
     }
-    ASSERT_FALSE(window.empty()) << ReadFileBytes(output);
-    const std::string geometry = RunAndRead("xdotool getwindowgeometry " + window);
-    EXPECT_NE(geometry.find("1600x900"), std::string::npos) << geometry;
+    if (!window.empty()) {
+        const std::string geometry = RunAndRead("xdotool getwindowgeometry " + window);
+        EXPECT_NE(geometry.find("1600x900"), std::string::npos) << geometry;
+        // A few passes of the loop, then the window goes away from outside.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        run.closed = RunCommand("xdotool windowclose " + window) == 0;
+    }
+    if (WaitFor(finished, std::chrono::seconds(120))) {
+        run.status = std::atoi(ReadFileBytes(status).c_str());
+    }
+    run.text = ReadFileBytes(output);
+    return run;
+}
 
-    // A few passes of the loop, then the window goes away from outside.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(RunCommand("xdotool windowclose " + window), 0);
-    ASSERT_TRUE(WaitFor(finished, std::chrono::seconds(120))) << ReadFileBytes(output);
+TEST(LumenwickOnX, OpensItsWindowRunsAndEndsCleanlyWhenTheWindowIsClosed) {
+    const char *display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        GTEST_SKIP() << "no X display";
+    }
+    ASSERT_TRUE(std::filesystem::exists(std::string(std::getenv("LUMENWICK_STAGE")) + "/folderLoc.txt"));
+    testing_support::TempDir dir;
+    const GameRun run = RunAndClose(dir, "LD_PRELOAD=" + Quote(PreloadedLibraries()));
+    ASSERT_TRUE(run.closed) << run.text;
+    ASSERT_NE(run.status, -1) << run.text;
 
-    const std::string text = ReadFileBytes(output);
-    EXPECT_EQ(std::atoi(ReadFileBytes(status).c_str()), 0) << text;
+    const std::string &text = run.text;
+    EXPECT_EQ(run.status, 0) << text;
     const std::size_t fadeIn = text.find("Initialising....0%\n");
     const std::size_t steps = text.find("Initialising.... 0%\nInitialising.... 20%\nInitialising.... 40%\n"
                                         "Initialising.... 60%\nInitialising.... 80%\n");
@@ -131,7 +152,23 @@ TEST(LumenwickOnX, OpensItsWindowRunsAndEndsCleanlyWhenTheWindowIsClosed) {
     EXPECT_EQ(text.find("Warning!! "), std::string::npos) << text;
     EXPECT_EQ(text.find("Deleting unallocated memory!"), std::string::npos) << text;
     EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << text;
-    EXPECT_FALSE(std::filesystem::exists(documents + "/Tolvanes/ErrorLog.txt"));
+    EXPECT_FALSE(std::filesystem::exists(run.documents + "/Tolvanes/ErrorLog.txt"));
+}
+
+// Started as a user starts it, without the tests' leak options and preloaded libraries: a clean close still ends
+// with status 0 and no leak report, also in the sanitized build.
+TEST(LumenwickOnX, AStartByHandEndsWithStatusZeroOnACleanClose) {
+    const char *display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        GTEST_SKIP() << "no X display";
+    }
+    testing_support::TempDir dir;
+    const GameRun run = RunAndClose(dir, "-u LSAN_OPTIONS -u ASAN_OPTIONS -u LD_PRELOAD");
+    ASSERT_TRUE(run.closed) << run.text;
+    EXPECT_EQ(run.status, 0) << run.text;
+    EXPECT_NE(run.text.find("Successfully loaded scene : Lantern Hall\n"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("Sanitizer"), std::string::npos) << run.text;
+    EXPECT_EQ(run.text.find("Suppressions used"), std::string::npos) << run.text;
 }
 
 } // namespace

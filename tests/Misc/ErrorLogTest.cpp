@@ -3,7 +3,9 @@
 #include "EngineLib/Misc/SaveFolder.h"
 #include "Platform/Headless.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UnwritableFolder.h"
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -43,8 +45,8 @@ protected:
             out << box.text << '\x1F' << box.caption << '\x1F' << box.type;
         });
     }
+    // The file's OS path: what the box names.
     std::string LogFile() const { return documents_ + "/Tolvanes/ErrorLog.txt"; }
-    std::string LogEnginePath() const { return documents_ + "\\Tolvanes\\ErrorLog.txt"; }
 
     std::optional<testing_support::TempDir> dir_;
     std::string root_;
@@ -67,11 +69,10 @@ TEST_F(ErrorLogReport, WritesTheEightLineReportShowsTheBoxAndExitsWithAFailure) 
                                         "at line 51\r\n"
                                         "\r\n"
                                         "Additional information provided: User pressed f12.\r\n");
-    EXPECT_EQ(ReadFileBytes(boxFile),
-              "true == false was false.\nUser pressed f12\nError log created at: " + LogEnginePath() +
-                  "\x1F"
-                  "Error\x1F" +
-                  std::to_string(MB_ICONERROR | MB_TASKMODAL));
+    EXPECT_EQ(ReadFileBytes(boxFile), "true == false was false.\nUser pressed f12\nError log created at: " + LogFile() +
+                                          "\x1F"
+                                          "Error\x1F" +
+                                          std::to_string(MB_ICONERROR | MB_TASKMODAL));
 }
 
 TEST_F(ErrorLogReport, WithoutAMessageTheLastLineHasNoLineEndAndASecondReportReplacesTheFirst) {
@@ -97,7 +98,7 @@ TEST_F(ErrorLogReport, WithoutAMessageTheLastLineHasNoLineEndAndASecondReportRep
                                         "at line 4294967295\r\n"
                                         "\r\n"
                                         "No additional information provided.");
-    EXPECT_EQ(ReadFileBytes(boxFile), "ifile.is_open() was false.\n\nError log created at: " + LogEnginePath() +
+    EXPECT_EQ(ReadFileBytes(boxFile), "ifile.is_open() was false.\n\nError log created at: " + LogFile() +
                                           "\x1F"
                                           "Error\x1F" +
                                           std::to_string(MB_ICONERROR | MB_TASKMODAL));
@@ -129,14 +130,75 @@ TEST_F(ErrorLogReport, HoldingConditionDoesNothing) {
     EXPECT_FALSE(std::ifstream(LogFile()).good());
 }
 
-TEST_F(ErrorLogReport, BoxTextGoesToStandardErrorWithoutADisplay) {
+TEST_F(ErrorLogReport, BoxTextGoesToStandardErrorWithoutADisplayAndNamesNoLogThatWasNotWritten) {
+    const std::string boxFile = root_ + "/box.txt";
+    // Shown on its own, without a report written first: no log is claimed.
     EXPECT_EXIT(
         {
-            SaveFolder::Create();
-            hl::Reset();
+            PrepareChild(boxFile);
             ErrorLog::ShowAndExit("x > 0", "bad x");
         },
-        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "Error: x > 0 was false\\.\nbad x\nError log created at: .*");
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "Error: x > 0 was false\\.\nbad x\n");
+    EXPECT_EQ(ReadFileBytes(boxFile), "x > 0 was false.\nbad x\x1F"
+                                      "Error\x1F" +
+                                          std::to_string(MB_ICONERROR | MB_TASKMODAL));
+    EXPECT_FALSE(std::filesystem::exists(LogFile()));
+}
+
+// A save folder given relative to the working directory (no Documents folder was found) is still named by its
+// full path.
+TEST_F(ErrorLogReport, ARelativeSaveFolderIsNamedByItsFullPath) {
+    const std::string boxFile = root_ + "/box.txt";
+    const std::string work = root_ + "/work";
+    std::filesystem::create_directories(work + "/Tolvanes");
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            std::filesystem::current_path(work);
+            SaveFolder::Path = "Tolvanes";
+            ErrorLog::CriticalAssert(false, "m", L"e", L"f.cpp", 1);
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    EXPECT_EQ(ReadFileBytes(boxFile).rfind(
+                  "e was false.\nm\nError log created at: " + work + "/Tolvanes/ErrorLog.txt\x1F", 0),
+              0u)
+        << ReadFileBytes(boxFile);
+    EXPECT_NE(ReadFileBytes(work + "/Tolvanes/ErrorLog.txt").find("Additional information provided: m.\r\n"),
+              std::string::npos);
+}
+
+// A save folder that cannot take the log: the report is not lost but shown on standard error, the box says that
+// no log was created, and nothing claims otherwise.
+TEST_F(ErrorLogReport, AnUnwritableSaveFolderGetsTheReportOnStandardErrorAndNoClaimOfALog) {
+    for (const bool readOnly : {true, false}) {
+        // The same folders in the parent and in the child, which runs this test again up to its check.
+        const testing_support::UnwritableDocuments folder =
+            testing_support::MakeUnwritableDocuments(root_ + (readOnly ? "/ro" : "/file"), readOnly);
+        const std::string boxFile = root_ + "/box.txt";
+        const std::string logFile = folder.saveFolder + "/ErrorLog.txt";
+        std::filesystem::remove(boxFile);
+        EXPECT_EXIT(
+            {
+                setenv("XDG_DOCUMENTS_DIR", folder.documents.c_str(), 1);
+                PrepareChild(boxFile);
+                ErrorLog::CriticalAssert(false, "User pressed f12", L"true == false", L"Debug.cpp", 51);
+            },
+            ::testing::ExitedWithCode(ErrorLog::kExitStatus),
+            "The error log could not be written to " + logFile +
+                " \\([^)]+\\)\\. The report:\n"
+                "Critical error evaluating \\(expression evaluated to false\\): \n"
+                "true == false\n.*Additional information provided: User pressed f12\\.\n")
+            << folder.saveFolder;
+        const std::string box = ReadFileBytes(boxFile);
+        EXPECT_EQ(box.rfind("true == false was false.\nUser pressed f12\nThe error log could not be created at: " +
+                                logFile + " (",
+                            0),
+                  0u)
+            << box;
+        EXPECT_NE(box.find("). The report was written to standard error."), std::string::npos) << box;
+        EXPECT_EQ(box.find("Error log created at"), std::string::npos) << box;
+        EXPECT_FALSE(std::filesystem::exists(logFile)) << folder.saveFolder;
+    }
 }
 
 } // namespace

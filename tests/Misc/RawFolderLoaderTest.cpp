@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -131,6 +132,46 @@ TEST_F(FolderLoader, AMissingOrEmptyRootLeavesEveryListEmpty) {
         EXPECT_TRUE(RawFolderLoader::SceneFileNames.empty()) << list;
     }
     EXPECT_EQ(AssetRoot, "NoSuchFolder\\");
+}
+
+// A folder list that names no usable folder is named with the reason, in one line, and the game goes on with
+// nothing loaded; the working directory keeps exactly what it held.
+TEST_F(FolderLoader, AFolderListNamingNoUsableFolderSaysWhichFileAndWhy) {
+    dir_.Write("NotAFolder.txt", "a file");
+    fs::create_directories(dir_.Path() / "Fine");
+    const std::string list = fs::absolute("folderLoc.txt").generic_string();
+    struct Case {
+        const char *what;
+        std::string text;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "",
+         "The folder list " + list + " names no raw asset folder: its line 2 must hold the folder's path\n"},
+        {"one line only", "Raw asset folder\r\n",
+         "The folder list " + list + " names no raw asset folder: its line 2 must hold the folder's path\n"},
+        {"empty line 2", "Raw asset folder\r\n\r\nAssets\r\n",
+         "The folder list " + list + " names no raw asset folder: its line 2 must hold the folder's path\n"},
+        {"missing folder", "Raw asset folder\r\nGone\\Assets\r\n",
+         "The raw asset folder Gone/Assets named in " + list + " does not exist\n"},
+        {"a file", "Raw asset folder\r\nNotAFolder.txt\r\n",
+         "The raw asset folder NotAFolder.txt named in " + list + " is not a folder\n"},
+        {"a folder", "Raw asset folder\r\nFine\r\n", ""},
+    };
+    for (const Case &c : cases) {
+        ClearLists();
+        ::testing::internal::CaptureStdout();
+        Init(c.text);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output) << c.what;
+        std::vector<std::string> entries;
+        for (const auto &entry : fs::directory_iterator(dir_.Path())) {
+            entries.push_back(entry.path().filename().string());
+        }
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (Names{"Fine", "NotAFolder.txt", "folderLoc.txt"})) << c.what << ": nothing written";
+        EXPECT_EQ(testing_support::ReadFileBytes(dir_.Path() / "folderLoc.txt"), c.text) << c.what;
+        EXPECT_TRUE(RawFolderLoader::SceneFileNames.empty()) << c.what;
+    }
 }
 
 TEST(FreeCopyNumber, IsTheSmallestNumberNotTakenByASceneFile) {

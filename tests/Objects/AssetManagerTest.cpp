@@ -14,10 +14,14 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "tests/support/SceneComponents.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,46 @@ TEST_F(AssetManagerWorld, EveryKindLoadsIntoItsMapAndFaultyFilesAreLeftOut) {
     EXPECT_EQ(AssetManager::FindBehaviourTree("Patrol"), nullptr);
     EXPECT_EQ(AssetManager::FindAnimation("Walk"), nullptr);
     EXPECT_EQ(AssetManager::FindSpriteAnimation("Loading"), nullptr);
+}
+
+// An asset file read at start-up names its own numbers that the format cannot hold, by file, line, record and key;
+// the fields read as bad numbers and the file stays as it was.
+TEST_F(AssetManagerWorld, AnAssetFileNamesItsBadNumbersAndTheyReadAsBadNumbers) {
+    const std::string stone =
+        testing_support::ReadFileBytes(std::string(std::getenv("LUMENWICK_FIXTURES")) + "/assets/static/Stone.mtl");
+    std::string text = stone;
+    const auto replace = [&text](const std::string &from, const std::string &to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("Value : {0.250000}", "Value : {nan}");
+    replace("Value : {0}", "Value : {4294967296}");
+    testing_support::TempDir dir;
+    const std::filesystem::path file = dir.Write("Materials/Odd.mtl", text);
+    AssetRoot = "Raw\\";
+    RawFolderLoader::MaterialFiles = {file.string()};
+    const std::vector<std::string> lines = testing_support::Lines(LoadPrefabs({}));
+
+    const auto lineOf = [&text](const std::string &piece) {
+        const std::size_t at = text.find(piece);
+        return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    };
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Warning: " + file.string() + " line " + lineOf("{4294967296}") +
+                             ", Variable \"VulkanMaterial/index\", key \"Value\": \"4294967296\" is outside the range "
+                             "of an unsigned 32-bit integer; read as a bad number",
+                         "Warning: " + file.string() + " line " + lineOf("{nan}") +
+                             ", Variable \"VulkanMaterial/metallic\", key \"Value\": \"nan\" is not a finite number; "
+                             "read as a bad number"}));
+    ASSERT_EQ(AssetManager::MaterialMap.size(), 1u);
+    const VulkanMaterial *odd = AssetManager::MaterialMap.begin()->second;
+    EXPECT_EQ(odd->index, 0u);
+    EXPECT_EQ(odd->metallic, 0.0f);
+    EXPECT_EQ(odd->shaderIndex, 2u) << "the values after a bad number are read as usual";
+    EXPECT_EQ(odd->tintColor, (Color{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_EQ(testing_support::ReadFileBytes(file), text);
+    Unload();
 }
 
 } // namespace

@@ -101,7 +101,8 @@ TEST_F(PrefabTest, VersionLineAndFailedFirstRecordLeaveThePrefabWithoutRoot) {
     Prefab *prefab = ReadPrefabText(text);
     const std::string output = ::testing::internal::GetCapturedStdout();
     ASSERT_NE(prefab, nullptr);
-    EXPECT_EQ(output, "");
+    EXPECT_EQ(output, "Warning: a GameObject was left out (GameObject \"Orphan\": its parent " +
+                          std::to_string(kCrateLoose) + " is not read before it; its children go too)\n");
     EXPECT_EQ(prefab->GetName(), "Broken");
     EXPECT_EQ(prefab->root_, nullptr);
     EXPECT_EQ(ObjectRegistry::FindByUid(kCrateRoot), nullptr);
@@ -118,7 +119,9 @@ TEST_F(PrefabTest, MissingNestedPrefabGivesCorruptedTemplateObject) {
         "$0Prefab{\n  Name : {Outer}\n  UID : {78}\n" + record + ObjectRecord("Inner", kCrateLid, kCrateRoot) + "}\n";
     ::testing::internal::CaptureStdout();
     Prefab *prefab = ReadPrefabText(text);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Warning: prefab 31337 is missing (GameObject \"Nested\": objects using it load without its parts and "
+              "are marked corrupted)\n");
     ASSERT_NE(prefab, nullptr);
     ASSERT_NE(prefab->root_, nullptr);
     EXPECT_TRUE(prefab->root_->isCorrupted);

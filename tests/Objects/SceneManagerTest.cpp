@@ -15,12 +15,16 @@
 #include "EngineLib/Objects/Scene.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -134,7 +138,10 @@ TEST_F(SceneManagerWorld, WithoutASceneListNothingIsPendingAndTheFirstLoadFails)
 
     SceneManager::ScenePaths.clear();
     const std::string output = InitAndLoad();
-    EXPECT_EQ(output, "Failed to fetched scenes from config\nFailed to load scene\n");
+    EXPECT_EQ(output, "Failed to fetched scenes from config\n"
+                      "The scene list NoConfig/Config/SceneConfig.ini could not be opened: it does not exist\n"
+                      "Failed to load scene\n"
+                      "No scene was pending: the scene list named none\n");
     EXPECT_TRUE(SceneManager::PendingScenePath.empty());
     EXPECT_EQ(SceneManager::CurrentScene, nullptr);
 }
@@ -193,7 +200,8 @@ TEST_F(SceneManagerWorld, AListedSceneThatIsMissingLoadsNothingAndEmptiesThePend
     ASSERT_TRUE(SceneManager::GoToScene(2, false));
     EXPECT_EQ(SceneManager::PendingSceneName, "Missing");
     const std::string output = Restart();
-    EXPECT_EQ(output, "Failed to load scene\n");
+    EXPECT_EQ(output, "Failed to load scene\n"
+                      "The scene file Game/Scenes/Missing.scn could not be opened: it does not exist\n");
     EXPECT_EQ(SceneManager::CurrentScene, nullptr);
     EXPECT_TRUE(SceneManager::PendingScenePath.empty());
     EXPECT_TRUE(SceneManager::PendingSceneName.empty());
@@ -202,6 +210,78 @@ TEST_F(SceneManagerWorld, AListedSceneThatIsMissingLoadsNothingAndEmptiesThePend
     testing::internal::CaptureStdout();
     SceneManager::UnloadScene();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "No scene to unload\n");
+}
+
+// Broken set-ups of the scene list and the scene files: every failure names the file and the reason, no failure is
+// reported as a success, the game goes on without a scene, and nothing in the raw folder changes.
+TEST_F(SceneManagerWorld, BrokenSetUpsNameTheFileAndTheReasonAndClaimNoSuccess) {
+    const std::string list = "Game/Config/SceneConfig.ini";
+    const std::string fetched = "Successfully fetched scenes from config";
+    const std::string notFetched = "Failed to fetched scenes from config";
+    const std::string nothingPending = "No scene was pending: the scene list named none";
+    // Random bytes with no record header or end in them, so that the reader has nothing to act on.
+    std::mt19937 random(20261226);
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) {
+        char c = static_cast<char>(random() & 0xFF);
+        noise += (c == '$' || c == '}') ? 'x' : c;
+    }
+    struct Case {
+        const char *what;
+        std::optional<std::string> sceneList; // empty: no SceneConfig.ini at all
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"no scene list",
+         std::nullopt,
+         {notFetched, "The scene list " + list + " could not be opened: it does not exist", "Failed to load scene",
+          nothingPending}},
+        {"an empty scene list",
+         std::string(),
+         {notFetched, "The scene list " + list + " names no scene: it holds no line that is not empty",
+          "Failed to load scene", nothingPending}},
+        {"a scene list of blank lines",
+         std::string("\r\n\r\n\n"),
+         {notFetched, "The scene list " + list + " names no scene: it holds no line that is not empty",
+          "Failed to load scene", nothingPending}},
+        {"a listed scene that is missing",
+         std::string("Game\\Scenes\\Gone.scn\r\n"),
+         {fetched, "Failed to load scene",
+          "The scene file Game/Scenes/Gone.scn could not be opened: it does not exist"}},
+        {"a scene file of random bytes",
+         std::string("Game\\Scenes\\Noise.scn\r\n"),
+         {fetched, "Failed to load scene",
+          "The scene file Game/Scenes/Noise.scn holds no scene: no \"$0Scene{\" record with a \"Name\" line was read"}},
+        {"a folder listed as a scene",
+         std::string("Game\\Scenes\r\n"),
+         {fetched, "Failed to load scene", "The scene file Game/Scenes could not be opened: it is a folder"}},
+    };
+    for (const Case &c : cases) {
+        ResetGlobals();
+        std::filesystem::remove("Game/Config/SceneConfig.ini");
+        if (c.sceneList) {
+            dir_.Write("Game/Config/SceneConfig.ini", *c.sceneList);
+        }
+        dir_.Write("Game/Scenes/Noise.scn", noise);
+        std::map<std::string, std::string> before;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(dir_.Path())) {
+            if (entry.is_regular_file()) {
+                before[entry.path().string()] = ReadFileBytes(entry.path());
+            }
+        }
+        const std::vector<std::string> lines = testing_support::Lines(InitAndLoad());
+        EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_EQ(SceneManager::CurrentScene, nullptr) << c.what;
+        EXPECT_TRUE(SceneManager::PendingScenePath.empty()) << c.what;
+        EXPECT_EQ(ObjectRegistry::Count(), 0u) << c.what;
+        std::map<std::string, std::string> after;
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(dir_.Path())) {
+            if (entry.is_regular_file()) {
+                after[entry.path().string()] = ReadFileBytes(entry.path());
+            }
+        }
+        EXPECT_EQ(after, before) << c.what << ": nothing is written or lost";
+    }
 }
 
 TEST_F(SceneManagerWorld, UnloadingBroadcastsAndFreesTheWholeTree) {

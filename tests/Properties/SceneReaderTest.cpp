@@ -75,7 +75,8 @@ protected:
 TEST_F(SceneReaderTest, MissingPrefabGivesCorruptedPlainObject) {
     ReadFixture("read/MissingPrefab.scn");
     ASSERT_NE(scene_, nullptr);
-    EXPECT_EQ(output_, "");
+    EXPECT_EQ(output_, "Warning: prefab 424242 is missing (GameObject \"Ghost Crate\": objects using it load without "
+                       "its parts and are marked corrupted)\n");
     EXPECT_EQ(SceneManager::HasCorruptedObjects, 1);
     GameObject *ghost = Find(5001);
     ASSERT_NE(ghost, nullptr);
@@ -98,7 +99,14 @@ TEST_F(SceneReaderTest, ObjectWhoseParentComesLaterIsDroppedWithItsSubtree) {
     LoadCrate();
     ReadFixture("read/ForwardParent.scn");
     ASSERT_NE(scene_, nullptr);
-    EXPECT_EQ(output_, "Object is nullptr!!!\nObject is nullptr!!!\n");
+    EXPECT_EQ(output_, "Warning: a GameObject was left out (GameObject \"Early\": its parent 6001 is not read before "
+                       "it; its children go too)\n"
+                       "Object is nullptr!!!\n"
+                       "Warning: a GameObject was left out (GameObject \"Early Child\": its parent 6002 is not read "
+                       "before it; its children go too)\n"
+                       "Warning: a prefab instance was left out (GameObject \"Early Crate\": its parent 6009 is not "
+                       "read before it)\n"
+                       "Object is nullptr!!!\n");
     EXPECT_EQ(Find(6002), nullptr);
     EXPECT_EQ(Find(6003), nullptr);
     EXPECT_EQ(Find(6004), nullptr) << "an instance root without its parent is dropped too";
@@ -185,7 +193,9 @@ TEST_F(SceneReaderTest, ShortKeyLinesSetPropertiesAndMarkUpdates) {
 TEST_F(SceneReaderTest, AwaitedKeysAreWholeKeys) {
     ReadFixture("read/AwaitedKeys.scn");
     ASSERT_NE(scene_, nullptr);
-    EXPECT_EQ(output_, "Deserializing GameObject failed : IsActive\n");
+    // "isActiveSelf" comes first: the line is passed over once, and "isActive" is still read where it stands.
+    EXPECT_EQ(output_, "Deserializing GameObject failed : IsActive (GameObject \"Holder\": no \"isActive\" line where "
+                       "it was awaited; the lines before it are passed over)\n");
     EXPECT_EQ(SceneManager::PendingSceneName, "Keys");
     EXPECT_EQ(scene_->sceneName_, "Keys");
     GameObject *holder = Find(9101);
@@ -233,7 +243,8 @@ TEST_F(SceneReaderTest, BrokenFilesGiveMessagesNotCrashes) {
          "    isActiveSelf : {1}\n    Parent : {0}\n    Local Position : {0, 0, 0}\n    Local Rotation : {0, 0, 0}\n"
          "    Local Scale : {1, 1, 1}\n  }\n",
          false, ""},
-        {"scene without name", "$0Scene{\n", false, "Scene : An error occured!\n"},
+        {"scene without name", "$0Scene{\n", false,
+         "Scene : An error occured! (Scene: the Scene record has no \"Name\" line)\n"},
         {"header too short", "$0Scene{\n  Name : {Short}\n$\n  $1GameObject{\n", true, "Undefined scope type!\n"},
         {"stray end", "}\n$0Scene{\n  Name : {Stray}\n}\n}\n", true,
          "scope stack does not match. deserialization error\nscope stack does not match. deserialization error\n"},
@@ -247,12 +258,13 @@ TEST_F(SceneReaderTest, BrokenFilesGiveMessagesNotCrashes) {
          "      Nope/x : {1}\n    }\n  }\n}\n",
          true, ""},
         {"object cut short, so holding the root's uid 0", "$0Scene{\n  Name : {Z}\n  $1GameObject{\n", true,
-         "Component : An error occured!\n"},
+         "Component : An error occured!\nWarning: a GameObject was left out (GameObject: its uid 0 is the scene "
+         "root's)\n"},
         {"object claiming the root's uid 0",
          "$0Scene{\n  Name : {Z}\n  $1GameObject{\n    Name : {Zero}\n    Tag : {NoCollision}\n    UID : {0}\n"
          "    isActive : {1}\n    isActiveSelf : {1}\n    Parent : {0}\n    Local Position : {0, 0, 0}\n"
          "    Local Rotation : {0, 0, 0}\n    Local Scale : {1, 1, 1}\n  }\n}\n",
-         true, ""},
+         true, "Warning: a GameObject was left out (GameObject \"Zero\": its uid 0 is the scene root's)\n"},
         {"instance lines that do not parse",
          "$0Scene{\n  Name : {P}\n  $2PrefabInstance{\n    Instance : {x, y}\n  }\n}\n", true, ""},
     };

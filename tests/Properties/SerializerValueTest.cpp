@@ -301,10 +301,14 @@ TEST(SerializerValue, FieldCodecsNotUsedByParseValue) {
     EXPECT_EQ(Serializer::ParseUidPair("7"), (Serializer::UidPair{0, 0}));
 }
 
-TEST(SerializerValue, FloatReaderAcceptsInfinityAndNotANumber) {
-    EXPECT_EQ(Serializer::ParseFloat("inf"), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(Serializer::ParseFloat("-Infinity"), -std::numeric_limits<float>::infinity());
-    EXPECT_TRUE(std::isnan(Serializer::ParseFloat("nan")));
+// No field can use a value that is not finite: the float reader takes such text as a bad number.
+TEST(SerializerValue, FloatReaderTakesInfinityAndNotANumberAsBadNumbers) {
+    EXPECT_EQ(Serializer::ParseFloat("inf"), 0.0f);
+    EXPECT_EQ(Serializer::ParseFloat("-Infinity"), 0.0f);
+    EXPECT_EQ(Serializer::ParseFloat("nan"), 0.0f);
+    EXPECT_EQ(Serializer::ParseFloat("1e999"), 0.0f);
+    EXPECT_EQ(Serializer::ParseFloat("-1e999"), 0.0f);
+    EXPECT_EQ(Serializer::ParseVector3D("1.000000, nan, 3.000000"), (Vector3D{1.0f, 0.0f, 0.0f}));
     EXPECT_EQ(Serializer::ParseFloat("1e-50"), 0.0f);
     EXPECT_EQ(Serializer::ParseFloat("  .5x"), 0.5f);
 }

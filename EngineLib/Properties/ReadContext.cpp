@@ -1,0 +1,179 @@
+#include "EngineLib/Properties/ReadContext.h"
+
+#include "Platform/FilePath.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+// Counts the line breaks of a file up to a position, going on from where the last count stopped: the lines of one
+// file are asked for in reading order, so a file with many messages is still counted once.
+struct LineCounter {
+    std::ifstream file;
+    std::streamoff countedTo = 0;
+    std::size_t breaks = 0;
+    char last = '\n';
+
+    void Reset() {
+        file.close();
+        file.clear();
+        countedTo = 0;
+        breaks = 0;
+        last = '\n';
+    }
+};
+
+struct ContextState {
+    std::string file;
+    std::istream *in = nullptr;
+    std::vector<std::string> records;
+    std::string key;
+    bool reported = false; // the current key line was reported already
+    std::set<std::uint64_t> missingPrefabs;
+    LineCounter lines;
+};
+
+ContextState &State() {
+    static ContextState state;
+    return state;
+}
+
+// The number of the line last read from the stream: the line breaks before the stream's position, plus one for a
+// last line without a break. 0 when the position or the file cannot be had.
+std::size_t LastLineNumber() {
+    ContextState &state = State();
+    if (!state.in || !state.in->rdbuf()) {
+        return 0;
+    }
+    const std::streamoff position = state.in->rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (position <= 0) {
+        return 0;
+    }
+    LineCounter &lines = state.lines;
+    if (position < lines.countedTo || !lines.file.is_open()) {
+        lines.Reset();
+        lines.file.open(state.file, std::ios::binary);
+        if (!lines.file.is_open()) {
+            return 0;
+        }
+    }
+    char buffer[4096];
+    while (lines.countedTo < position) {
+        const std::streamoff want = std::min<std::streamoff>(position - lines.countedTo, sizeof buffer);
+        lines.file.read(buffer, static_cast<std::streamsize>(want));
+        const std::streamsize got = lines.file.gcount();
+        if (got <= 0) {
+            break;
+        }
+        for (std::streamsize i = 0; i < got; ++i) {
+            lines.breaks += buffer[i] == '\n' ? 1 : 0;
+        }
+        lines.last = buffer[got - 1];
+        lines.countedTo += got;
+    }
+    return lines.last == '\n' ? lines.breaks : lines.breaks + 1;
+}
+
+} // namespace
+
+ReadContext::FileScope::FileScope(const std::string &path, std::istream &in)
+    : file_(std::move(State().file)), in_(State().in), records_(std::move(State().records)),
+      key_(std::move(State().key)), reported_(State().reported), missingPrefabs_(std::move(State().missingPrefabs)) {
+    ContextState &state = State();
+    state.file = platform::ToOsSeparators(path);
+    state.in = &in;
+    state.records.clear();
+    state.key.clear();
+    state.reported = false;
+    state.missingPrefabs.clear();
+    state.lines.Reset();
+}
+
+ReadContext::FileScope::~FileScope() {
+    ContextState &state = State();
+    state.file = std::move(file_);
+    state.in = in_;
+    state.records = std::move(records_);
+    state.key = std::move(key_);
+    state.reported = reported_;
+    state.missingPrefabs = std::move(missingPrefabs_);
+    state.lines.Reset();
+}
+
+const std::string &ReadContext::File() {
+    return State().file;
+}
+
+void ReadContext::OpenRecord(std::string record) {
+    State().records.push_back(std::move(record));
+}
+
+void ReadContext::CloseRecord() {
+    if (!State().records.empty()) {
+        State().records.pop_back();
+    }
+}
+
+void ReadContext::ClearRecords() {
+    State().records.clear();
+}
+
+void ReadContext::SetRecord(std::string record) {
+    auto &records = State().records;
+    if (records.empty()) {
+        records.push_back(std::move(record));
+    } else {
+        records.back() = std::move(record);
+    }
+}
+
+std::string ReadContext::Record() {
+    const auto &records = State().records;
+    return records.empty() ? std::string() : records.back();
+}
+
+void ReadContext::SetKey(std::string_view key) {
+    State().key.assign(key.data(), key.size());
+    State().reported = false;
+}
+
+std::string ReadContext::Where() {
+    const ContextState &state = State();
+    if (state.file.empty()) {
+        return {};
+    }
+    std::string where = state.file;
+    if (const std::size_t line = LastLineNumber()) {
+        where += " line " + std::to_string(line);
+    }
+    if (!state.records.empty() && !state.records.back().empty()) {
+        where += ", " + state.records.back();
+    }
+    return where;
+}
+
+void ReadContext::ReportBadNumber(std::string_view numberText, std::string_view problem) {
+    ContextState &state = State();
+    if (state.file.empty() || state.reported) {
+        return;
+    }
+    state.reported = true;
+    std::string line = "Warning: " + Where();
+    if (!state.key.empty()) {
+        line += ", key \"" + state.key + "\"";
+    }
+    line += ": \"";
+    line.append(numberText.data(), numberText.size());
+    line += "\" ";
+    line.append(problem.data(), problem.size());
+    line += "; read as a bad number";
+    std::cout << line << '\n';
+}
+
+bool ReadContext::FirstMissingPrefab(std::uint64_t uid) {
+    return State().missingPrefabs.insert(uid).second;
+}

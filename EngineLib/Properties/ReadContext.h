@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <istream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the text readers are reading, for their messages: the file (and the line last read from it), the record and
+// the key whose value is being parsed. A number that the format cannot hold (not finite, or outside its field's
+// range) is reported against it in one line per key line. Outside a FileScope nothing is reported.
+class ReadContext {
+public:
+    // Names the file being read from the stream for as long as it lives; the file read before is named again
+    // afterwards (a scene read may open other files).
+    class FileScope {
+    public:
+        // path is an engine path ("\" separators) or an OS path; in is the stream the file was opened into.
+        FileScope(const std::string &path, std::istream &in);
+        ~FileScope();
+        FileScope(const FileScope &) = delete;
+        FileScope &operator=(const FileScope &) = delete;
+
+    private:
+        std::string file_;
+        std::istream *in_;
+        std::vector<std::string> records_;
+        std::string key_;
+        bool reported_;
+        std::set<std::uint64_t> missingPrefabs_;
+    };
+
+    // The file being read, as an OS path ("/" separators); empty outside a FileScope.
+    static const std::string &File();
+    // The records open in the file, innermost last, such as GameObject "Crate": a header opens one, its "}"
+    // closes it, and SetRecord names the innermost more precisely once its name is known.
+    static void OpenRecord(std::string record);
+    static void CloseRecord();
+    static void ClearRecords();
+    static void SetRecord(std::string record);
+    // The innermost open record; empty when none is open.
+    static std::string Record();
+    // The key line whose value is parsed next; a bad number in it may be reported again.
+    static void SetKey(std::string_view key);
+    // The file, the line last read and the record, joined for a message: "Scenes/Hall.scn line 12, GameObject
+    // "Crate"". Parts that are not known are left out; empty outside a FileScope.
+    static std::string Where();
+
+    // One line naming the file, the line, the record and the key: the number text, the problem ("is not a finite
+    // number", "is outside the range of ...") and that the field reads as a bad number. Once per key line.
+    static void ReportBadNumber(std::string_view numberText, std::string_view problem);
+    // True the first time a prefab uid is found missing while this file is read.
+    static bool FirstMissingPrefab(std::uint64_t uid);
+};
