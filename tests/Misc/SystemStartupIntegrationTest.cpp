@@ -8,6 +8,7 @@
 #include "EngineLib/Misc/LoadingScreen.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Misc/SoundSystem.h"
 #include "EngineLib/Misc/SystemStartup.h"
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Headless.h"
@@ -117,8 +118,10 @@ TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     testing::internal::CaptureStdout();
     SystemShutdown();
     const std::string endOutput = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(trace, (Trace{"MemoryPool::Free Window::Token", "VulkanCore::Shutdown", "Input::ClearKeyStates",
-                            "Input::FreeKeyStates", "MemoryPool::ReportLeaksAndRelease"}));
+    EXPECT_EQ(trace, (Trace{"MemoryPool::Free Window::Token", "SoundSystem::Shutdown", "VulkanCore::Shutdown",
+                            "Input::ClearKeyStates", "Input::FreeKeyStates", "MemoryPool::ReportLeaksAndRelease"}));
+    EXPECT_FALSE(SoundSystem::System) << "the audio layer is released";
+    EXPECT_TRUE(SoundSystem::SoundMap.empty());
     EXPECT_EQ(endOutput.find("Warning!! "), std::string::npos) << endOutput;
     EXPECT_EQ(Window::Token, nullptr);
     EXPECT_TRUE(MemoryPool::Pages.empty());
