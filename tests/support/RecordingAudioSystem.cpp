@@ -33,6 +33,13 @@ std::string Vec(const audio::Vec3 &v) {
 
 } // namespace
 
+std::vector<std::string> RecordingAudioSystem::LastLog;
+
+RecordingAudioSystem::~RecordingAudioSystem() {
+    log.push_back("Released");
+    LastLog = log;
+}
+
 RecordingAudioSystem *RecordingAudioSystem::Install() {
     auto system = std::make_unique<RecordingAudioSystem>();
     RecordingAudioSystem *raw = system.get();

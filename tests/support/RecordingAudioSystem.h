@@ -53,6 +53,11 @@ public:
     Listener listener{};
     int updates = 0;
 
+    // The log of the last recording layer destroyed, its final line "Released".
+    static std::vector<std::string> LastLog;
+
+    ~RecordingAudioSystem() override;
+
     // Makes it the sound system's audio layer and returns it; the sound system owns it from then on.
     static RecordingAudioSystem *Install();
 
