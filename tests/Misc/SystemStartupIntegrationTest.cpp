@@ -78,6 +78,11 @@ TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     EXPECT_NE(Input::CurrentKeyState, nullptr);
     EXPECT_FLOAT_EQ(FixedTimeStep, 0.016666668f);
     EXPECT_EQ(RawFolderLoader::TextureFiles, (std::vector<std::string>{"Raw\\Textures\\grass.dds"}));
+    EXPECT_TRUE(SoundSystem::System) << "the audio layer runs (here on OpenAL's null output)";
+    EXPECT_NE(startOutput.find("Warning: Raw\\GlobalSoundProperties.cfg could not be opened; every sound stays "
+                               "silent\n"),
+              std::string::npos)
+        << startOutput;
     const std::size_t fadeIn = startOutput.find("Initialising....0%\n");
     const std::size_t steps = startOutput.find("Initialising.... 0%\nInitialising.... 20%\nInitialising.... 40%\n"
                                                "Initialising.... 60%\nInitialising.... 80%\n");
