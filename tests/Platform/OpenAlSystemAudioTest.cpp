@@ -70,6 +70,7 @@ TEST_F(OpenAlLoopback, ASourceToTheListenersRightIsLouderInTheRightChannel) {
         const float left = Rms(signal.left);
         const float right = Rms(signal.right);
         EXPECT_GT(left + right, 0.05f);
+        std::cout << c.label << ": left " << left << ", right " << right << '\n';
         if (c.rightLouder) {
             EXPECT_GT(right, 2.0f * left) << left << " / " << right;
         } else {
@@ -102,7 +103,9 @@ TEST_F(OpenAlLoopback, TheLevelFallsWithDistancePastTheMinimumAsInverseRollOff) 
     };
     const Case cases[] = {{2.0f, 1.0f}, {4.0f, 0.5f}, {8.0f, 0.25f}, {16.0f, 0.125f}, {40.0f, 0.1f}, {80.0f, 0.1f}};
     for (const Case &c : cases) {
-        EXPECT_NEAR(levelAt(c.distance) / reference, c.expected, 0.05f * c.expected) << "at " << c.distance;
+        const float ratio = levelAt(c.distance) / reference;
+        std::cout << "at " << c.distance << ": " << ratio << " of the level inside the minimum\n";
+        EXPECT_NEAR(ratio, c.expected, 0.05f * c.expected) << "at " << c.distance;
     }
 }
 
@@ -117,7 +120,9 @@ TEST_F(OpenAlLoopback, PitchTwoDoublesTheFrequencyAndHalvesTheLength) {
     system().SetPitch(fast, 2.0f);
     system().SetPaused(fast, false);
     const StereoSignal signal = RenderSeconds(system(), 0.6f);
-    EXPECT_NEAR(ZeroCrossingFrequency(signal.Slice(0.02f, 0.4f).left, 48000), 2.0f * base, 30.0f);
+    const float doubled = ZeroCrossingFrequency(signal.Slice(0.02f, 0.4f).left, 48000);
+    std::cout << "pitch 1: " << base << " Hz, pitch 2: " << doubled << " Hz\n";
+    EXPECT_NEAR(doubled, 2.0f * base, 30.0f);
     EXPECT_LT(Rms(signal.Slice(0.52f, 0.6f).left), 1e-4f) << "a 1 s sound at pitch 2 is over after 0.5 s";
     system().Update();
     EXPECT_FALSE(system().IsChannelValid(fast));
