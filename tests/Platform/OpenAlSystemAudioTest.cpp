@@ -128,6 +128,24 @@ TEST_F(OpenAlLoopback, PitchTwoDoublesTheFrequencyAndHalvesTheLength) {
     EXPECT_FALSE(system().IsChannelValid(fast));
 }
 
+TEST_F(OpenAlLoopback, MovingSourcesAndListenersShiftThePitchAsDopplerSays) {
+    const audio::SoundHandle tone = Load("L_Tone1k", SoundSystem::kMode3DLoop);
+    const auto frequencyWith = [&](const audio::Vec3 &sourceVelocity, const audio::Vec3 &listenerVelocity) {
+        system().Set3DListenerAttributes(0, {}, listenerVelocity, kForward, kUp);
+        const audio::ChannelHandle channel = Play3D(tone, {0.0f, 0.0f, 10.0f}, 1.0f, 1000.0f);
+        system().Set3DAttributes(channel, {0.0f, 0.0f, 10.0f}, sourceVelocity);
+        const float frequency = ZeroCrossingFrequency(RenderSeconds(system(), 0.4f).Slice(0.05f, 0.4f).Mono(), 48000);
+        system().Stop(channel);
+        return frequency;
+    };
+    const float still = frequencyWith({}, {});
+    // The speed of sound is 340 units per second.
+    EXPECT_NEAR(frequencyWith({0.0f, 0.0f, -34.0f}, {}) / still, 340.0f / 306.0f, 0.01f) << "source approaching";
+    EXPECT_NEAR(frequencyWith({0.0f, 0.0f, 34.0f}, {}) / still, 340.0f / 374.0f, 0.01f) << "source leaving";
+    EXPECT_NEAR(frequencyWith({}, {0.0f, 0.0f, 34.0f}) / still, 374.0f / 340.0f, 0.01f) << "listener approaching";
+    EXPECT_NEAR(frequencyWith({5.0f, 0.0f, 0.0f}, {}) / still, 1.0f, 0.01f) << "moving across the line: no shift";
+}
+
 TEST_F(OpenAlLoopback, PauseKeepsThePlayPosition) {
     // 500 Hz for 0.4 s, then 1500 Hz for 0.4 s.
     const audio::SoundHandle twoTone = Load("TwoTone", SoundSystem::kMode2D);
