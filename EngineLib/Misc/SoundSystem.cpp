@@ -98,19 +98,24 @@ int CountNoHits(const Vector3D &, const Vector3D &, std::uint64_t) {
     return 0;
 }
 
+std::unique_ptr<audio::AudioSystem> MakeOpenAlSystem() {
+    return std::make_unique<audio::OpenAlSystem>(audio::OpenAlSystem::Output::Device);
+}
+
+AudioSystemMaker MakeAudioSystem = &MakeOpenAlSystem;
+
 bool Init() {
     if (!System) {
-        auto created = std::make_unique<audio::OpenAlSystem>(audio::OpenAlSystem::Output::Device);
-        const bool ready = created->GetDriverCount() > 0;
-        ErrorLog::CriticalAssert(ready, "No drivers are compatible with fmod, closing program.", L"false", kSourceFile,
-                                 kNoDriverLine);
-        if (!ready) {
+        std::unique_ptr<audio::AudioSystem> created = MakeAudioSystem != nullptr ? MakeAudioSystem() : nullptr;
+        ErrorLog::CriticalAssert(created != nullptr, "Failed to load fmod, closing program", L"false", kSourceFile,
+                                 kCreateFailedLine);
+        if (created == nullptr) {
             return false; // only reached when the critical error returns (never in the game)
         }
+        ErrorLog::CriticalAssert(created->GetDriverCount() > 0, "No drivers are compatible with fmod, closing program.",
+                                 L"false", kSourceFile, kNoDriverLine);
         if (!created->Init(kChannelCount)) {
-            ErrorLog::CriticalAssert(false, "Failed to load fmod, closing program", L"false", kSourceFile,
-                                     kCreateFailedLine);
-            return false;
+            std::cout << "The audio output could not be opened; the game runs without sound" << std::endl;
         }
         System = std::move(created);
     }

@@ -18,6 +18,11 @@ namespace SoundSystem {
 
 // The audio layer; empty until Init and after Shutdown. Init makes the OpenAL one when none was put here before.
 extern std::unique_ptr<audio::AudioSystem> System;
+// Makes the audio layer when Init finds none: the OpenAL one on the default device (or the silent output). A null
+// result is the critical error of a missing audio library.
+using AudioSystemMaker = std::unique_ptr<audio::AudioSystem> (*)();
+extern AudioSystemMaker MakeAudioSystem;
+std::unique_ptr<audio::AudioSystem> MakeOpenAlSystem();
 // Path as the folder walk lists it + "2d" or "3d" -> sound; a file that could not be loaded has empty handles.
 extern std::map<std::string, audio::SoundHandle> SoundMap;
 
@@ -45,8 +50,9 @@ constexpr std::uint32_t kMode2DLoop = audio::kModeLoop;
 constexpr std::uint32_t kMode3D = audio::kMode3D | audio::kModeWorldRelative | audio::kModeInverseRolloff;
 constexpr std::uint32_t kMode3DLoop = kMode3D | audio::kModeLoop;
 
-// Creates the audio layer when there is none (a failure, or no output, ends the program through the critical
-// error) and both sounds of every file of the folder walk's sound list. Returns true.
+// Creates the audio layer when there is none (no layer, or no output, ends the program through the critical error;
+// an output that cannot be opened leaves a layer that plays nothing, with a message) and both sounds of every file
+// of the folder walk's sound list. Returns true.
 bool Init();
 // Reads "GlobalSoundProperties.cfg" from the asset root.
 void LoadGlobalProperties();

@@ -3,8 +3,11 @@
 // listener, shut-down and the reverb presets.
 #include "EngineLib/Misc/SoundSystem.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Misc/SaveFolder.h"
 #include "EngineLib/Objects/TagRegistry.h"
+#include "Platform/Headless.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/RecordingAudioSystem.h"
 #include "tests/support/TempDir.h"
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -455,6 +460,71 @@ TEST_F(SoundSystemTest, ShutdownReleasesEverySoundInKeyOrderThenTheLayer) {
     EXPECT_FALSE(slot);
     scope_.reset();
     scope_ = std::make_unique<SoundSystemScope>();
+}
+
+class SoundSystemStartUp : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("XDG_DOCUMENTS_DIR", (dir_.Path() / "Documents").c_str(), 1); }
+    void TearDown() override {
+        unsetenv("XDG_DOCUMENTS_DIR");
+        SoundSystem::MakeAudioSystem = &SoundSystem::MakeOpenAlSystem;
+    }
+    testing_support::TempDir dir_;
+};
+
+TEST_F(SoundSystemStartUp, NoAudioLayerOrNoOutputEndsTheProgramWithTheCriticalReport) {
+    struct Case {
+        SoundSystem::AudioSystemMaker maker;
+        const char *message;
+        const char *line;
+    };
+    const Case cases[] = {
+        {[]() -> std::unique_ptr<audio::AudioSystem> { return nullptr; }, "Failed to load fmod, closing program",
+         "at line 55"},
+        {[]() -> std::unique_ptr<audio::AudioSystem> {
+             auto system = std::make_unique<RecordingAudioSystem>();
+             system->driverCount = 0;
+             return system;
+         },
+         "No drivers are compatible with fmod, closing program.", "at line 64"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::remove_all(dir_.Path() / "Documents");
+        EXPECT_EXIT(
+            {
+                platform::headless::Reset();
+                SaveFolder::Create();
+                SoundSystem::Shutdown();
+                SoundSystem::MakeAudioSystem = c.maker;
+                SoundSystem::Init();
+                std::exit(99); // not reached
+            },
+            ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+        const std::string report =
+            testing_support::ReadFileBytes(dir_.Path() / "Documents" / "Tolvanes" / "ErrorLog.txt");
+        EXPECT_NE(report.find(std::string("Additional information provided: ") + c.message), std::string::npos)
+            << report;
+        EXPECT_NE(report.find(std::string("EngineLib\\Misc\\SoundSystem\r\n") + c.line + "\r\n"), std::string::npos)
+            << report;
+    }
+}
+
+TEST_F(SoundSystemStartUp, AnOutputThatCannotBeOpenedLeavesTheGameRunningWithoutSound) {
+    SoundSystem::Shutdown();
+    SoundSystem::MakeAudioSystem = []() -> std::unique_ptr<audio::AudioSystem> {
+        auto system = std::make_unique<RecordingAudioSystem>();
+        system->initResult = false;
+        return system;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(SoundSystem::Init());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "The audio output could not be opened; the game runs without sound\n");
+    ASSERT_TRUE(SoundSystem::System);
+    auto *recording = static_cast<RecordingAudioSystem *>(SoundSystem::System.get());
+    EXPECT_EQ(recording->log, (Lines{"GetDriverCount", "Init 1000"}));
+    SoundSystem::Shutdown();
 }
 
 struct PresetRow {

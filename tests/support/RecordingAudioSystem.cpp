@@ -77,7 +77,7 @@ int RecordingAudioSystem::GetDriverCount() {
 
 bool RecordingAudioSystem::Init(int channelCount) {
     Note("Init " + std::to_string(channelCount));
-    return true;
+    return initResult;
 }
 
 void RecordingAudioSystem::Update() {
@@ -258,6 +258,7 @@ void ResetSoundGlobals() {
     SoundSystem::Level3D = 0.0f;
     SoundSystem::LoopFadeSpeed = 0.0f;
     SoundSystem::OccluderQuery = &SoundSystem::CountNoHits;
+    SoundSystem::MakeAudioSystem = &SoundSystem::MakeOpenAlSystem;
     SoundPlayerList.clear();
     PlayerObject = nullptr;
 }

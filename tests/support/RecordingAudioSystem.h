@@ -45,6 +45,7 @@ public:
     };
 
     int driverCount = 1;
+    bool initResult = true;
     std::vector<std::string> unreadable; // paths that CreateSound fails on
     std::vector<std::string> log;
     std::map<std::uint32_t, Sound> sounds;
