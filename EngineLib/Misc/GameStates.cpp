@@ -166,16 +166,10 @@ void GameUpdate() {
             SceneManager::CurrentScene->root_->BroadcastOnLateUpdate();
         }
     }
-    if (PlayerObject != nullptr) {
-        // The listener's velocity comes from the player's body once objects carry components.
-        CallTrace::Note("SoundSystem::SetListener");
-        Transform &transform = PlayerObject->transform_;
-        SoundSystem::SetListener(transform.GetPosition(), Vector3D(0.0f, 0.0f, 0.0f), transform.GetForward(),
-                                 Vector3D(0.0f, 1.0f, 0.0f));
-    }
     CallTrace::Note("SoundSystem::Update");
     SoundSystem::Update();
-    GameStates::UpdateDelayedSounds();
+    CallTrace::Note("SoundPlayer::StartDelayedSounds");
+    SoundPlayer::StartDelayedSounds();
     GameObject::DestroyDeferredObjects(
         SceneManager::CurrentScene != nullptr ? SceneManager::CurrentScene->rootTransform_ : nullptr);
 
@@ -266,24 +260,6 @@ void HandleFullscreenKey() {
         KeyDown(current, kKeyF)) {
         CallTrace::Note("Window::ToggleFullscreen");
         Window::ToggleFullscreen();
-    }
-}
-
-void UpdateDelayedSounds() {
-    const float step = FixedTimeStep * TimeScale;
-    for (SoundPlayer *player : SoundPlayerList) {
-        for (SoundPlayer::SoundInstance &sound : player->sounds) {
-            if (sound.state != 1 || !(sound.delayTimer < sound.delay)) {
-                continue;
-            }
-            sound.delayTimer += step;
-            if (sound.delayTimer >= sound.delay) {
-                CallTrace::Note("SoundSystem::PlaySound");
-                SoundSystem::PlaySound(sound.fullPath, sound.type, sound.channelSlot, player->gameObject,
-                                       player->baseVolume, true, 1.0f);
-                sound.state = 0;
-            }
-        }
     }
 }
 

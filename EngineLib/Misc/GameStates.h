@@ -34,8 +34,6 @@ constexpr int kMessageLines = 10;
 void RunFixedStep();
 // Control+F switches the window between borderless fullscreen and a framed window.
 void HandleFullscreenKey();
-// Advances the sounds waiting for their delay by one scaled step and plays those whose delay has run out.
-void UpdateDelayedSounds();
 // Draws and ages the on-screen messages.
 void DrawOnScreenMessages();
 

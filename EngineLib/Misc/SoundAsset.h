@@ -1,17 +1,15 @@
 #pragma once
+#include "EngineLib/Objects/Asset.h"
+
 #include <cstdint>
 #include <string>
 
-// The asset record of one sound file, made by the raw folder walk for every ".ogg" file. Stand-in until the audio
-// subsystem's asset classes exist: it keeps what the record names (path, kind, uid, name), nothing more.
-class SoundAsset {
+// The asset record of one sound file, made by the raw folder walk for every ".ogg" file: uid all ones (not a
+// registry uid), kind Sound, named after the text after the last "Sounds\" of its path (from the start when there is
+// none) up to the last ".". The sound system plays the files by path; nothing reads these records.
+class SoundAsset : public Asset {
 public:
-    static constexpr std::int32_t kAssetKindSound = 13;
-
     explicit SoundAsset(const std::string &fullPath);
 
     std::string fullPath;
-    std::string name; // the text after the last "Sounds\" up to the last "."
-    std::uint64_t uid = ~std::uint64_t{0};
-    std::int32_t kind = kAssetKindSound;
 };

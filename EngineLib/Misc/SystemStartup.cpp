@@ -100,10 +100,8 @@ void SystemShutdown() {
     CallTrace::Note("MemoryPool::Free Window::Token");
     MemoryPool::Free(Window::Token);
     Window::Token = nullptr;
-    if (SoundSystem::SystemCreated) {
-        CallTrace::Note("SoundSystem::ReleaseSoundsAndSystem");
-        SoundSystem::ReleaseSoundsAndSystem();
-    }
+    CallTrace::Note("SoundSystem::Shutdown");
+    SoundSystem::Shutdown();
     CallTrace::Note("VulkanCore::Shutdown");
     VulkanCore::Shutdown();
     CallTrace::Note("Input::ClearKeyStates");

@@ -7,7 +7,7 @@
 // Building a class turns its one line from MISSING into BUILT; the order never changes.
 // clang-format off
 #define COMPONENT_TYPE_LIST(BUILT, MISSING) \
-    MISSING(SoundPlayer) /* 0 */ \
+    BUILT(SoundPlayer) /* 0 */ \
     BUILT(RigidBody) /* 1 */ \
     MISSING(VulkanRenderer) /* 2 */ \
     MISSING(BehaviourAgent) /* 3 */ \
@@ -54,7 +54,7 @@
     MISSING(TranslucentObjectHandler) /* 44 */ \
     MISSING(KillZone) /* 45 */ \
     MISSING(DoorTriggerSpawn) /* 46 */ \
-    MISSING(BGMController) /* 47 */ \
+    BUILT(BGMController) /* 47 */ \
     MISSING(ShakeObject) /* 48 */ \
     MISSING(TriggerWin) /* 49 */ \
     MISSING(BoneAttachment) /* 50 */ \
@@ -111,7 +111,7 @@
     MISSING(RevivePrompt) /* 101 */ \
     MISSING(TranslucentObject) /* 102 */ \
     MISSING(HeavyEnemy) /* 103 */ \
-    MISSING(ReverbZone) /* 104 */ \
+    BUILT(ReverbZone) /* 104 */ \
     MISSING(CinematicCamera) /* 105 */ \
     MISSING(GodRayActivator) /* 106 */ \
     MISSING(BossActivator) /* 107 */ \

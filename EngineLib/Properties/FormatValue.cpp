@@ -158,9 +158,9 @@ std::string FormatReverbZoneData(const ReverbZoneData &value) {
         out += std::to_string(value.presetIndex);
         return out;
     }
-    const FMOD_REVERB_PROPERTIES &p = value.properties;
-    AppendFloats(out, {p.DecayTime, p.EarlyDelay, p.LateDelay, p.HFReference, p.HFDecayRatio, p.Diffusion, p.Density,
-                       p.LowShelfFrequency, p.LowShelfGain, p.HighCut, p.EarlyLateMix, p.WetLevel});
+    const audio::ReverbProperties &p = value.properties;
+    AppendFloats(out, {p.decayTime, p.earlyDelay, p.lateDelay, p.hfReference, p.hfDecayRatio, p.diffusion, p.density,
+                       p.lowShelfFrequency, p.lowShelfGain, p.highCut, p.earlyLateMix, p.wetLevel});
     return out;
 }
 

@@ -457,10 +457,10 @@ ReverbZoneData ParseReverbZoneData(std::string_view text) {
         result.ApplyPreset(index);
         return result;
     }
-    FMOD_REVERB_PROPERTIES p{};
-    if (!ReadFloatFields(fields, {&p.DecayTime, &p.EarlyDelay, &p.LateDelay, &p.HFReference, &p.HFDecayRatio,
-                                  &p.Diffusion, &p.Density, &p.LowShelfFrequency, &p.LowShelfGain, &p.HighCut,
-                                  &p.EarlyLateMix, &p.WetLevel})) {
+    audio::ReverbProperties p{};
+    if (!ReadFloatFields(fields, {&p.decayTime, &p.earlyDelay, &p.lateDelay, &p.hfReference, &p.hfDecayRatio,
+                                  &p.diffusion, &p.density, &p.lowShelfFrequency, &p.lowShelfGain, &p.highCut,
+                                  &p.earlyLateMix, &p.wetLevel})) {
         return ReverbZoneData{};
     }
     result.usePreset = false;

@@ -6,6 +6,6 @@ void ReverbZoneData::ApplyPreset(std::int32_t index) {
     properties = PresetProperties(index);
 }
 
-FMOD_REVERB_PROPERTIES ReverbZoneData::PresetProperties(std::int32_t index) {
+audio::ReverbProperties ReverbZoneData::PresetProperties(std::int32_t index) {
     return SoundSystem::GetReverbPreset(index);
 }

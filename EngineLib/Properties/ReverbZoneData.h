@@ -1,5 +1,5 @@
 #pragma once
-#include "Platform/FmodReverbProperties.h"
+#include "Platform/ReverbProperties.h"
 
 #include <cstdint>
 
@@ -16,8 +16,8 @@ public:
 
     bool usePreset = true;
     std::int32_t presetIndex = 0;
-    FMOD_REVERB_PROPERTIES properties = PresetProperties(0);
+    audio::ReverbProperties properties = PresetProperties(0);
 
 private:
-    static FMOD_REVERB_PROPERTIES PresetProperties(std::int32_t index);
+    static audio::ReverbProperties PresetProperties(std::int32_t index);
 };

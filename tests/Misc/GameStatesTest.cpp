@@ -27,6 +27,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
 #include "tests/support/PoolBlocks.h"
+#include "tests/support/RecordingAudioSystem.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ Trace ExpectedUpdate(bool focused, bool running, bool fixed, bool transitions) {
         t.insert(t.end(), {"CollisionManager::Update", "CollisionManager::IntegrateMoveables"});
     }
     t.push_back("FrameProfiler::Mark Physics");
-    t.push_back("SoundSystem::Update");
+    t.insert(t.end(), {"SoundSystem::Update", "SoundPlayer::StartDelayedSounds"});
     t.insert(t.end(), {"FrameProfiler::Mark Update", "FrameProfiler::Mark Vulkan Update"});
     return t;
 }
@@ -279,7 +280,7 @@ TEST_F(GamePass, PausedPassesStillEndTheFrameForTheSceneAndTheListener) {
     EXPECT_EQ(Count(trace, "SceneManager::Update"), 0);
     EXPECT_EQ(Count(trace, "CollisionManager::Update"), 0);
     EXPECT_EQ(Count(trace, "GameObject::BroadcastOnLateUpdate"), 1);
-    EXPECT_EQ(Count(trace, "SoundSystem::SetListener"), 1);
+    EXPECT_EQ(Count(trace, "SoundSystem::Update"), 1);
     EXPECT_EQ(ObjectRegistry::FindByName("Doomed"), nullptr) << "destroyed at the end of the frame";
     EXPECT_TRUE(GameObject::DeferredDestroyList().empty());
     EXPECT_EQ(ObjectRegistry::FindByName("Player"), player);
@@ -352,28 +353,37 @@ TEST_F(GamePass, ControlFTogglesFullscreenOnlyWithControlAlreadyHeld) {
 }
 
 TEST_F(GamePass, DelayedSoundsAdvanceByOneScaledStepPerPass) {
+    testing_support::SoundSystemScope sound;
     SoundPlayer player;
     player.sounds.resize(4);
-    player.sounds[0] = {"Sounds\\a.ogg", 0.03f, 0.0f, SoundType{}, 1, 1};  // plays on the second pass
-    player.sounds[1] = {"Sounds\\b.ogg", 0.01f, 0.02f, SoundType{}, 2, 1}; // already past its delay: left alone
-    player.sounds[2] = {"Sounds\\c.ogg", 0.01f, 0.0f, SoundType{}, 3, 0};  // idle
-    player.sounds[3] = {"Sounds\\d.ogg", 0.02f, 0.0f, SoundType{}, 4, 1};  // half steps: plays on the third pass
+    const auto wait = [&player](std::size_t i, const char *path, float delay, float timer, int state) {
+        SoundPlayer::SoundInstance &instance = player.sounds[i];
+        instance.fullPath = path;
+        instance.delay = delay;
+        instance.delayTimer = timer;
+        instance.state = state;
+        SoundSystem::CreateSound(path, SoundSystem::kMode3D, true);
+    };
+    wait(0, "Sounds\\a.ogg", 0.03f, 0.0f, 1);  // plays on the second pass
+    wait(1, "Sounds\\b.ogg", 0.01f, 0.02f, 1); // already past its delay: left alone
+    wait(2, "Sounds\\c.ogg", 0.01f, 0.0f, 0);  // idle
+    wait(3, "Sounds\\d.ogg", 0.02f, 0.0f, 1);  // half steps: plays on the third pass
     SoundPlayerList = {&player};
 
     DeltaTime = 1.0f; // the frame time plays no part
-    Trace first = Update();
-    EXPECT_EQ(Count(first, "SoundSystem::PlaySound"), 0);
+    Update();
+    EXPECT_EQ(sound.audio.Count("Play "), 0);
     EXPECT_FLOAT_EQ(player.sounds[0].delayTimer, kStep);
     EXPECT_FLOAT_EQ(player.sounds[3].delayTimer, kStep);
-    Trace second = Update();
-    EXPECT_EQ(Count(second, "SoundSystem::PlaySound"), 2);
+    Update();
+    EXPECT_EQ(sound.audio.Count("Play "), 2);
     EXPECT_EQ(player.sounds[0].state, 0);
     EXPECT_EQ(player.sounds[3].state, 0);
     EXPECT_EQ(player.sounds[1].state, 1);
     EXPECT_FLOAT_EQ(player.sounds[1].delayTimer, 0.02f);
     EXPECT_FLOAT_EQ(player.sounds[2].delayTimer, 0.0f);
 
-    player.sounds[0] = {"Sounds\\a.ogg", 0.02f, 0.0f, SoundType{}, 1, 1};
+    wait(0, "Sounds\\a.ogg", 0.02f, 0.0f, 1);
     TimeScale = 0.5f;
     Update();
     Update();

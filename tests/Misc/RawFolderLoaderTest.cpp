@@ -84,10 +84,10 @@ TEST_F(FolderLoader, SortsEveryFileIntoTheListOfItsExtensionInNameOrder) {
 
     ASSERT_EQ(RawFolderLoader::SoundAssets.size(), 2u);
     EXPECT_EQ(RawFolderLoader::SoundAssets[0].fullPath, root + "\\Sounds\\Alarm.ogg");
-    EXPECT_EQ(RawFolderLoader::SoundAssets[0].name, "Alarm");
-    EXPECT_EQ(RawFolderLoader::SoundAssets[1].name, "Boom");
-    EXPECT_EQ(RawFolderLoader::SoundAssets[1].kind, 13);
-    EXPECT_EQ(RawFolderLoader::SoundAssets[1].uid, ~std::uint64_t{0});
+    EXPECT_EQ(RawFolderLoader::SoundAssets[0].name_, "Alarm");
+    EXPECT_EQ(RawFolderLoader::SoundAssets[1].name_, "Boom");
+    EXPECT_EQ(static_cast<int>(RawFolderLoader::SoundAssets[1].type_), 13);
+    EXPECT_EQ(RawFolderLoader::SoundAssets[1].uid_, ~std::uint64_t{0});
 
     EXPECT_EQ(RawFolderLoader::SceneFileNames,
               (Names{"Level1.scn", "Level1.scn.temp.1", "Level1.scn.temp.2", "Menu.scn.temp.2"}));

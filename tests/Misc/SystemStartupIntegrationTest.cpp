@@ -8,6 +8,7 @@
 #include "EngineLib/Misc/LoadingScreen.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Misc/SoundSystem.h"
 #include "EngineLib/Misc/SystemStartup.h"
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Headless.h"
@@ -77,6 +78,11 @@ TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     EXPECT_NE(Input::CurrentKeyState, nullptr);
     EXPECT_FLOAT_EQ(FixedTimeStep, 0.016666668f);
     EXPECT_EQ(RawFolderLoader::TextureFiles, (std::vector<std::string>{"Raw\\Textures\\grass.dds"}));
+    EXPECT_TRUE(SoundSystem::System) << "the audio layer runs (here on OpenAL's null output)";
+    EXPECT_NE(startOutput.find("Warning: Raw\\GlobalSoundProperties.cfg could not be opened; every sound stays "
+                               "silent\n"),
+              std::string::npos)
+        << startOutput;
     const std::size_t fadeIn = startOutput.find("Initialising....0%\n");
     const std::size_t steps = startOutput.find("Initialising.... 0%\nInitialising.... 20%\nInitialising.... 40%\n"
                                                "Initialising.... 60%\nInitialising.... 80%\n");
@@ -117,8 +123,10 @@ TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     testing::internal::CaptureStdout();
     SystemShutdown();
     const std::string endOutput = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(trace, (Trace{"MemoryPool::Free Window::Token", "VulkanCore::Shutdown", "Input::ClearKeyStates",
-                            "Input::FreeKeyStates", "MemoryPool::ReportLeaksAndRelease"}));
+    EXPECT_EQ(trace, (Trace{"MemoryPool::Free Window::Token", "SoundSystem::Shutdown", "VulkanCore::Shutdown",
+                            "Input::ClearKeyStates", "Input::FreeKeyStates", "MemoryPool::ReportLeaksAndRelease"}));
+    EXPECT_FALSE(SoundSystem::System) << "the audio layer is released";
+    EXPECT_TRUE(SoundSystem::SoundMap.empty());
     EXPECT_EQ(endOutput.find("Warning!! "), std::string::npos) << endOutput;
     EXPECT_EQ(Window::Token, nullptr);
     EXPECT_TRUE(MemoryPool::Pages.empty());

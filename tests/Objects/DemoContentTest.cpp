@@ -1,7 +1,10 @@
 // The demo content in Assets/: the scene list names two scenes that load with their nested objects and prefab
 // instances, every scene file is exactly what the engine's scene writer gives for it, and the text files have
 // CR LF line ends.
+#include "EngineLib/Misc/BGMController.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Misc/SoundPlayer.h"
+#include "EngineLib/Misc/SoundSystem.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
@@ -92,6 +95,27 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
     EXPECT_EQ(ObjectRegistry::FindByUid(1103)->transform_.GetParent(), &ObjectRegistry::FindByUid(1102)->transform_);
     EXPECT_FLOAT_EQ(ObjectRegistry::FindByUid(1103)->transform_.localPosition_.y, 0.35f) << "the instance's change";
     EXPECT_FLOAT_EQ(ObjectRegistry::FindByUid(1203)->transform_.localPosition_.y, 0.25f) << "the prefab's value";
+    // The music player: the tracks at the indices of their music states, index 3 unused, and its controller.
+    GameObject *music = ObjectRegistry::FindByName("Music Player");
+    ASSERT_NE(music, nullptr);
+    SoundPlayer *player = music->GetComponent<SoundPlayer>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(music->GetComponent<BGMController>(), nullptr);
+    ASSERT_EQ(player->sounds.size(), 7u);
+    const char *tracks[] = {"L_Calm",      "L_Combat",      "L_PuppetDown",   "",
+                            "L_BossFight", "L_BossTierTwo", "L_BossTierThree"};
+    for (std::size_t i = 0; i < 7; ++i) {
+        const SoundPlayer::SoundInstance &sound = player->sounds[i];
+        if (i == 3) {
+            EXPECT_NE(sound.type.value, SOUND_MUSIC);
+            continue;
+        }
+        EXPECT_EQ(sound.assetName.soundName, std::string("Music\\") + tracks[i]);
+        EXPECT_EQ(sound.type.value, SOUND_MUSIC);
+        EXPECT_EQ(sound.fullPath, "Assets\\Sounds\\Music\\" + std::string(tracks[i]) + ".ogg");
+    }
+    EXPECT_EQ(BGMController::GetMusicPlayer(), player);
+    EXPECT_EQ(BGMController::CurrentTrack, MUSIC_CALM);
 
     EXPECT_EQ(LoadListed(1), "Successfully loaded scene : Garden Walk\n");
     EXPECT_EQ(ObjectRegistry::FindByName("Hall"), nullptr);
@@ -118,7 +142,8 @@ TEST_F(DemoContent, TextFilesHaveCrLfLineEnds) {
     int checked = 0;
     for (const auto &entry : std::filesystem::recursive_directory_iterator("Assets")) {
         const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() || (extension != ".scn" && extension != ".pfb" && extension != ".ini")) {
+        if (!entry.is_regular_file() ||
+            (extension != ".scn" && extension != ".pfb" && extension != ".ini" && extension != ".cfg")) {
             continue;
         }
         const std::string bytes = ReadFileBytes(entry.path());
@@ -131,7 +156,25 @@ TEST_F(DemoContent, TextFilesHaveCrLfLineEnds) {
             }
         }
     }
-    EXPECT_GE(checked, 4);
+    EXPECT_GE(checked, 5);
+}
+
+TEST_F(DemoContent, TheGlobalSoundPropertiesMakeEverySoundTypeAudible) {
+    testing::internal::CaptureStdout();
+    SoundSystem::LoadGlobalProperties();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "every line is read";
+    for (int type = 0; type < 4; ++type) {
+        EXPECT_GT(SoundSystem::TypeVolumeScale[type], 0.0f) << "type " << type;
+    }
+    EXPECT_GT(SoundSystem::MinDistance3D, 0.0f);
+    EXPECT_GT(SoundSystem::MaxDistance3D, SoundSystem::MinDistance3D);
+    EXPECT_GT(SoundSystem::Level3D, 0.0f);
+    EXPECT_GT(SoundSystem::LoopFadeSpeed, 0.0f);
+    EXPECT_NE(SoundSystem::OcclusionLayerMask, 0u);
+    std::fill(std::begin(SoundSystem::TypeVolumeScale), std::end(SoundSystem::TypeVolumeScale), 0.0f);
+    SoundSystem::MinDistance3D = SoundSystem::MaxDistance3D = SoundSystem::Level3D = SoundSystem::LoopFadeSpeed =
+        SoundSystem::OccluderLoss = 0.0f;
+    SoundSystem::OcclusionLayerMask = 0;
 }
 
 } // namespace

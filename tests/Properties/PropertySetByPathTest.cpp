@@ -48,7 +48,7 @@ struct SetCase {
 
 TEST(SetByPath, SetsEveryKindOfMemberAndEnumerationReadsItBack) {
     GameObject *const someObject = reinterpret_cast<GameObject *>(objectStorage);
-    const FMOD_REVERB_PROPERTIES reverbProperties{1500, 7, 11, 5000, 83, 100, 100, 250, 0, 14500, 96, -8};
+    const audio::ReverbProperties reverbProperties{1500, 7, 11, 5000, 83, 100, 100, 250, 0, 14500, 96, -8};
     WaypointNode node;
     node.position = {4.0f, 5.0f, 6.0f};
     // Applied in order: container sizes come before the elements they make room for.

@@ -255,17 +255,17 @@ TEST(SerializerValue, ReverbPresetsAreTheSoundSystemsPresets) {
     const ReverbZoneData bathroom = Serializer::ParseReverbZoneData("1, 3");
     EXPECT_TRUE(bathroom.usePreset);
     EXPECT_EQ(bathroom.presetIndex, 3);
-    EXPECT_EQ(bathroom.properties.DecayTime, 1500.0f);
-    EXPECT_EQ(bathroom.properties.Density, 60.0f);
-    EXPECT_EQ(bathroom.properties.HighCut, 2900.0f);
-    EXPECT_EQ(bathroom.properties.WetLevel, 0.5f);
+    EXPECT_EQ(bathroom.properties.decayTime, 1500.0f);
+    EXPECT_EQ(bathroom.properties.density, 60.0f);
+    EXPECT_EQ(bathroom.properties.highCut, 2900.0f);
+    EXPECT_EQ(bathroom.properties.wetLevel, 0.5f);
     // Any index that names no preset gives the "off" preset; a new record holds preset 0 (generic).
     const ReverbZoneData off = Serializer::ParseReverbZoneData("1, -4");
     EXPECT_EQ(off.presetIndex, -4);
-    EXPECT_EQ(off.properties.WetLevel, -80.0f);
-    EXPECT_EQ(off.properties.HighCut, 20.0f);
-    EXPECT_EQ(ReverbZoneData{}.properties.HighCut, 14500.0f);
-    EXPECT_EQ(ReverbZoneData{}.properties.WetLevel, -8.0f);
+    EXPECT_EQ(off.properties.wetLevel, -80.0f);
+    EXPECT_EQ(off.properties.highCut, 20.0f);
+    EXPECT_EQ(ReverbZoneData{}.properties.highCut, 14500.0f);
+    EXPECT_EQ(ReverbZoneData{}.properties.wetLevel, -8.0f);
 }
 
 TEST(SerializerValue, ReadingATagAddsItsNameToTheTagRegistry) {

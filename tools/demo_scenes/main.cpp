@@ -1,7 +1,9 @@
 // Builds the demo scenes object by object and writes them with the engine's scene writer, so that the files in
 // Assets/Scenes are exactly what the engine itself writes. Run from the repository root.
+#include "EngineLib/Misc/BGMController.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Misc/SoundPlayer.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
@@ -53,6 +55,23 @@ GameObject *Instance(Prefab *prefab, const std::string &name, std::uint64_t uid,
     return root;
 }
 
+// The level's music player: the music tracks at the indices of their music states (index 3 is unused) and the
+// controller that starts them and cross-fades between them.
+void MusicPlayer(std::uint64_t uid) {
+    GameObject *object = Place("Music Player", uid, 0, {});
+    SoundPlayer *player = object->AddComponent<SoundPlayer>();
+    player->sounds.clear();
+    for (const char *track : {"Music\\L_Calm", "Music\\L_Combat", "Music\\L_PuppetDown", "", "Music\\L_BossFight",
+                              "Music\\L_BossTierTwo", "Music\\L_BossTierThree"}) {
+        SoundPlayer::SoundInstance sound;
+        sound.assetName.soundName = track;
+        sound.type = SoundType{*track != '\0' ? SOUND_MUSIC : SOUND_ONE_SHOT};
+        player->sounds.push_back(sound);
+    }
+    player->fadeTime = 1.5f;
+    object->AddComponent<BGMController>();
+}
+
 bool Write(Scene *scene, const std::string &path) {
     SceneManager::TempScenePath = path;
     const bool written = Serializer::WriteScene(scene);
@@ -74,6 +93,7 @@ bool LanternHall(Prefab *lantern) {
     hanging->transform_.FindChild("Flame", true)->SetLocalPosition(0.0f, 0.35f, 0.0f);
     Instance(lantern, "Floor Lantern", 1201, root, {{2.5f, 0.0f, -3.0f}, {0.0f, 30.0f, 0.0f}});
     Place("Spawn Point", 1301, 0, {{0.0f, 0.0f, -6.0f}}, "Player");
+    MusicPlayer(1401);
     const bool written = Write(scene, "Assets\\Scenes\\LanternHall.scn");
     MemoryPool::Delete(scene);
     return written;
