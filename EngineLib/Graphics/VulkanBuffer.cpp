@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/VulkanBuffer.h"
 
+#include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 
 #include <cstring>
@@ -100,8 +101,11 @@ void VulkanBuffer::UploadIndices(const std::vector<uint32_t> &indices) {
 }
 
 void VulkanBuffer::DestroyReleased() {
-    for (VulkanBuffer &released : ReleasedBuffers) {
-        released.Destroy();
+    // A released buffer may still be read by a submitted frame: it waits until every frame slot has completed the
+    // submissions made before its release. With no frame pending it goes at once.
+    for (const VulkanBuffer &released : ReleasedBuffers) {
+        VulkanFrame::ReleaseBuffer(released);
     }
     ReleasedBuffers.clear();
+    VulkanFrame::CollectReleased();
 }

@@ -25,7 +25,8 @@ public:
     // Fills this record as an index buffer through a staging copy; lists shorter than one index upload nothing.
     void UploadIndices(const std::vector<uint32_t> &indices);
 
-    // Destroys every buffer handed to ReleasedBuffers and empties the list.
+    // Empties ReleasedBuffers: each buffer is destroyed once no submitted frame can still use it (at once when no
+    // frame is pending), the others wait in the frame slots' deletion queue.
     static void DestroyReleased();
 };
 

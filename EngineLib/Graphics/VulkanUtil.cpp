@@ -189,7 +189,7 @@ bool VulkanUtil::CheckDeviceExtensionSupport(VkPhysicalDevice device) {
     vkEnumerateDeviceExtensionProperties(device, nullptr, &count, nullptr);
     std::vector<VkExtensionProperties> offered(count);
     vkEnumerateDeviceExtensionProperties(device, nullptr, &count, offered.data());
-    return MissingExtensions(VulkanCore::DeviceExtensions, offered).empty();
+    return MissingExtensions(VulkanDevice::DeviceExtensions, offered).empty();
 }
 
 SwapChainSupportDetails VulkanUtil::QuerySwapChainSupport(VkPhysicalDevice device) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "EngineLib/Graphics/QueueFamilyIndices.h"
 #include "EngineLib/Graphics/SwapChainSupportDetails.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanMemory.h"
 
 #include <vulkan/vulkan.h>
@@ -10,16 +11,16 @@
 #include <vector>
 
 // GPU utilities shared by the renderer: memory with usage accounting, one-shot command buffers, synchronisation
-// objects, device checks, files and shader stages, and the basic image operations. They work on the objects that
-// VulkanCore::Init publishes here; this class owns none of them.
+// objects, device checks, files and shader stages, and the basic image operations. They work on the device's
+// objects; this class owns none of them.
 class VulkanUtil {
 public:
-    // The utility context: copies of the renderer's handles, filled as Init creates them.
-    static inline VkDevice Device = VK_NULL_HANDLE;
-    static inline VkPhysicalDevice PhysicalDevice = VK_NULL_HANDLE;
-    static inline VkQueue GraphicsQueue = VK_NULL_HANDLE;
-    static inline VkSurfaceKHR Surface = VK_NULL_HANDLE;
-    static inline VkCommandPool CommandPool = VK_NULL_HANDLE;
+    // The utility context: the device's handles, read from VulkanDevice (no copies).
+    static inline VkDevice &Device = VulkanDevice::Device;
+    static inline VkPhysicalDevice &PhysicalDevice = VulkanDevice::PhysicalDevice;
+    static inline VkQueue &GraphicsQueue = VulkanDevice::GraphicsQueue;
+    static inline VkSurfaceKHR &Surface = VulkanDevice::Surface;
+    static inline VkCommandPool &CommandPool = VulkanDevice::CommandPool;
 
     // The device call behind AllocateMemory. Tests put a failing stand-in here, since a real device cannot be made
     // to run out of memory on demand.
