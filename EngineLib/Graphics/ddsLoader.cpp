@@ -1,6 +1,7 @@
 #include "EngineLib/Graphics/ddsLoader.h"
 
 #include "EngineLib/Misc/ErrorLog.h"
+#include "Platform/FilePath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,7 +46,7 @@ uint32_t ddsLoader::FullChainLevels(uint32_t width, uint32_t height) {
 }
 
 DDSImageData *ddsLoader::Load(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(platform::ToOsPath(path), std::ios::binary);
     if (!file.is_open()) {
         std::cout << "Failed to open " << path << std::endl;
         return nullptr;

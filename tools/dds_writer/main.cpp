@@ -23,8 +23,17 @@ std::vector<Rgba> SheetColours() {
     return colours;
 }
 
+// The texture list the engine reads: the generated textures in the first slots as "slot colour-space :
+// $(PROJECT)path", the other slots of 0 to 511 free; CR LF.
+std::vector<std::pair<std::string, int>> listed;
+
 bool Write(const std::string &root, const std::string &name, const std::vector<Image> &faces, Compression compression,
-           bool mips) {
+           bool mips, int colorSpace = 1) {
+    std::string enginePath = "Textures\\" + name;
+    for (char &c : enginePath) {
+        c = c == '/' ? '\\' : c;
+    }
+    listed.push_back({enginePath, colorSpace});
     const std::string path = root + "/Textures/" + name;
     if (!ddswriter::WriteFile(path, ddswriter::EncodeFile(faces, compression, mips))) {
         std::fprintf(stderr, "dds_writer: cannot write %s\n", path.c_str());
@@ -47,7 +56,8 @@ int main(int argc, char **argv) {
         Write(root, "DefaultTexture.dds",
               {ddswriter::Cells(64, 64, 8, 8, {{235, 235, 235, 255}, {200, 200, 200, 255}})}, Compression::DXT5, false);
     // A flat normal.
-    ok &= Write(root, "DefaultNormal.dds", {ddswriter::Solid(64, 64, {128, 128, 255, 255})}, Compression::DXT5, false);
+    ok &=
+        Write(root, "DefaultNormal.dds", {ddswriter::Solid(64, 64, {128, 128, 255, 255})}, Compression::DXT5, false, 0);
     ok &= Write(root, "UI/UI_loadingScreen_spritesheet.dds", {ddswriter::Cells(640, 384, 10, 6, SheetColours())},
                 Compression::DXT5, false);
     // The sky: six faces of their own colour as single files for a camera's skybox, and as one cube map.
@@ -61,5 +71,16 @@ int main(int argc, char **argv) {
         cube.push_back(ddswriter::Solid(64, 64, colour));
     }
     ok &= Write(root, "SkyCube.dds", cube, Compression::DXT5, true);
+
+    std::string list;
+    for (size_t slot = 0; slot < 512; ++slot) {
+        if (slot < listed.size()) {
+            list += std::to_string(slot) + " " + std::to_string(listed[slot].second) + " : $(PROJECT)" +
+                    listed[slot].first + "\r\n";
+        } else {
+            list += std::to_string(slot) + " : 0\r\n";
+        }
+    }
+    ok &= ddswriter::WriteFile(root + "/MegaTexture.mgt", std::vector<uint8_t>(list.begin(), list.end()));
     return ok ? 0 : 1;
 }
