@@ -17,6 +17,7 @@ struct DDSImageData {
     uint8_t *pixels = nullptr;
     // 1 a 2D texture, 2 a cube map.
     int32_t kind = 0;
-    // The bytes the pixel block holds: what the file gave, zero-filled up to at least the whole mip chain.
+    // The bytes the pixel block holds: what the file gave of its data size (or of its whole mip chain, when that is
+    // larger), zero-filled up to at least the whole chain.
     uint64_t size = 0;
 };

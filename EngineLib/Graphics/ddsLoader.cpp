@@ -108,18 +108,20 @@ DDSImageData *ddsLoader::Load(const std::string &path) {
         delete data;
         return nullptr;
     }
-    // The block holds at least the whole chain, so that no level of a small image reads past it.
-    const uint64_t topLevel = LevelBytes(data->variant, width, height) * faces;
-    const uint64_t blockSize = std::max(size, ChainBytes(data->variant, width, height, levels) * faces);
-
     file.seekg(0, std::ios::end);
     const uint64_t available = static_cast<uint64_t>(std::max<std::streamoff>(file.tellg(), 128)) - 128;
+    const uint64_t topLevel = LevelBytes(data->variant, width, height) * faces;
     if (available < topLevel) {
         std::cout << path << " is shorter than its top level: " << available << " of " << topLevel << " bytes"
                   << std::endl;
         delete data;
         return nullptr;
     }
+    // The block holds what the data size asks for and the file has, and at least the whole chain, so that no level
+    // of a small image reads past it; a header claiming more than the file holds allocates nothing for it.
+    const uint64_t chain = ChainBytes(data->variant, width, height, levels) * faces;
+    const uint64_t read = std::min(std::max(size, chain), available);
+    const uint64_t blockSize = std::max(read, chain);
     uint8_t *pixels = new (std::nothrow) uint8_t[blockSize];
     if (pixels == nullptr) {
         std::cout << path << " is too large to load" << std::endl;
@@ -127,7 +129,6 @@ DDSImageData *ddsLoader::Load(const std::string &path) {
         return nullptr;
     }
     // What the file does not hold of the block reads as zeros, never as whatever the memory held.
-    const uint64_t read = std::min(available, blockSize);
     std::memset(pixels + read, 0, blockSize - read);
     file.seekg(128);
     file.read(reinterpret_cast<char *>(pixels), static_cast<std::streamsize>(read));

@@ -120,16 +120,30 @@ TEST(ddsLoader, DataSizeFollowsTheLinearSizeTheCubeFlagAndTheMipCount) {
 
 TEST(ddsLoader, AFileShorterThanItsDataReadsZerosForTheRest) {
     testing_support::TempDir dir;
-    // Eight levels of 128 x 128 DXT1 read 16384 bytes; the file has the top level and 100 bytes more.
+    // Eight levels of 128 x 128 DXT1 read 16384 bytes; the file has the top level and 100 bytes more. The block
+    // holds the whole chain (10936 bytes), zeros where the file ends.
     const std::string path = dir.Write("short.dds", FileWith(HeaderOf(128, 128, 8192, 8, "DXT1"), 8292)).string();
     Loaded loaded;
     LoadInto(loaded, path);
     ASSERT_NE(loaded.data, nullptr) << loaded.output;
-    ASSERT_EQ(loaded.data->size, 16384u);
+    ASSERT_EQ(loaded.data->size, ddsLoader::ChainBytes(0, 128, 128, 8));
+    EXPECT_EQ(loaded.data->size, 10936u);
     EXPECT_EQ(loaded.data->pixels[8291], 0x5A);
     for (uint64_t at = 8292; at < loaded.data->size; ++at) {
         ASSERT_EQ(loaded.data->pixels[at], 0) << at;
     }
+}
+
+TEST(ddsLoader, AHeaderClaimingMoreThanTheFileHoldsAllocatesOnlyWhatTheFileHas) {
+    testing_support::TempDir dir;
+    // A 4 x 4 cube with mips whose linear size asks for almost 2 GB, in a file of 300 data bytes.
+    const std::string path =
+        dir.Write("greedy.dds", FileWith(HeaderOf(4, 4, 0x0AAAAAAA, 3, "DXT5", 0x200), 300)).string();
+    Loaded loaded;
+    LoadInto(loaded, path);
+    ASSERT_NE(loaded.data, nullptr) << loaded.output;
+    EXPECT_EQ(loaded.data->size, 300u);
+    EXPECT_EQ(loaded.data->pixels[299], 0x5A);
 }
 
 TEST(ddsLoader, UnusableFilesGiveNothingAndSayWhy) {
