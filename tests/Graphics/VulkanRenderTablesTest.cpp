@@ -11,7 +11,7 @@
 
 namespace {
 
-// Per-stage limits of the lavapipe device these machines run (design notes); the gpu tests check the same tables
+// Per-stage limits measured on the lavapipe device these machines run; the gpu tests check the same tables
 // against the limits the device reports.
 StageDescriptorCounts MeasuredStageLimits() {
     StageDescriptorCounts limits;
