@@ -1,7 +1,9 @@
 #include "EngineLib/Graphics/VulkanBuffer.h"
 
+#include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <unordered_set>
@@ -12,6 +14,36 @@ namespace {
 std::unordered_set<VkBuffer> &LiveBuffers() {
     static std::unordered_set<VkBuffer> live;
     return live;
+}
+
+// The copy regions of levels 0 to levels - 1 of each layer, layer-major, tightly packed from offset 0.
+void CopyLevels(VkBuffer buffer, VkImage image, uint32_t width, uint32_t height, uint32_t levels, uint32_t layers,
+                int32_t bytesPerBlock) {
+    std::vector<VkBufferImageCopy> regions;
+    VkDeviceSize offset = 0;
+    for (uint32_t layer = 0; layer < layers; ++layer) {
+        for (uint32_t level = 0; level < levels; ++level) {
+            const uint32_t levelWidth = std::max(width >> level, 1u);
+            const uint32_t levelHeight = std::max(height >> level, 1u);
+            VkBufferImageCopy region{};
+            region.bufferOffset = offset;
+            region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, layer, 1};
+            region.imageExtent = {levelWidth, levelHeight, 1};
+            regions.push_back(region);
+            offset += static_cast<VkDeviceSize>((levelWidth + 3) / 4) * ((levelHeight + 3) / 4) * bytesPerBlock;
+        }
+    }
+    const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, levels, 0, layers};
+    VkCommandBuffer commandBuffer = VulkanUtil::BeginSingleTimeCommands();
+    VulkanUtil::TransitionImageLayout(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, range,
+                                      commandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
+                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    vkCmdCopyBufferToImage(commandBuffer, buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                           static_cast<uint32_t>(regions.size()), regions.data());
+    VulkanUtil::TransitionImageLayout(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                      VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, range, commandBuffer,
+                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    VulkanUtil::EndSingleTimeCommands(commandBuffer);
 }
 
 } // namespace
@@ -72,6 +104,16 @@ void VulkanBuffer::Destroy() {
     buffer = VK_NULL_HANDLE;
 }
 
+void VulkanBuffer::CopyToImageMips(VkImage image, uint32_t width, uint32_t height, uint32_t levels,
+                                   int32_t bytesPerBlock) {
+    CopyLevels(buffer, image, width, height, levels, 1, bytesPerBlock);
+}
+
+void VulkanBuffer::CopyToCubeImage(VkImage image, uint32_t width, uint32_t height, uint32_t levels,
+                                   int32_t bytesPerBlock) {
+    CopyLevels(buffer, image, width, height, levels, 6, bytesPerBlock);
+}
+
 void VulkanBuffer::UploadIndices(const std::vector<uint32_t> &indices) {
     const uint64_t size = indices.size() * sizeof(uint32_t);
     if (size < sizeof(uint32_t)) {
@@ -100,8 +142,11 @@ void VulkanBuffer::UploadIndices(const std::vector<uint32_t> &indices) {
 }
 
 void VulkanBuffer::DestroyReleased() {
-    for (VulkanBuffer &released : ReleasedBuffers) {
-        released.Destroy();
+    // A released buffer may still be read by a submitted frame: it waits until every frame slot has completed the
+    // submissions made before its release. With no frame pending it goes at once.
+    for (const VulkanBuffer &released : ReleasedBuffers) {
+        VulkanFrame::ReleaseBuffer(released);
     }
     ReleasedBuffers.clear();
+    VulkanFrame::CollectReleased();
 }

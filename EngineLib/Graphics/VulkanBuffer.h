@@ -22,10 +22,16 @@ public:
     // Destroys the buffer and frees its memory; nothing for an empty record. A handle that is no longer a live
     // buffer (a copy of a record destroyed already) is refused and the record cleared.
     void Destroy();
+    // Copies this staging buffer into every level of a 2D image, or into the six faces (face-major, levels inside)
+    // of a cube image, in one command buffer: undefined to transfer destination, the copies, then shader-read. The
+    // levels follow each other tightly packed, ceil(w / 4) x ceil(h / 4) blocks of bytesPerBlock each.
+    void CopyToImageMips(VkImage image, uint32_t width, uint32_t height, uint32_t levels, int32_t bytesPerBlock);
+    void CopyToCubeImage(VkImage image, uint32_t width, uint32_t height, uint32_t levels, int32_t bytesPerBlock);
     // Fills this record as an index buffer through a staging copy; lists shorter than one index upload nothing.
     void UploadIndices(const std::vector<uint32_t> &indices);
 
-    // Destroys every buffer handed to ReleasedBuffers and empties the list.
+    // Empties ReleasedBuffers: each buffer is destroyed once no submitted frame can still use it (at once when no
+    // frame is pending), the others wait in the frame slots' deletion queue.
     static void DestroyReleased();
 };
 

@@ -1,6 +1,10 @@
 #pragma once
 #include "EngineLib/Graphics/QueueFamilyIndices.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanImage.h"
+#include "EngineLib/Graphics/VulkanOffscreenTarget.h"
+#include "EngineLib/Graphics/VulkanRenderPassTable.h"
+#include "EngineLib/Graphics/VulkanSwapChainTarget.h"
 
 #include <vulkan/vulkan.h>
 
@@ -10,13 +14,16 @@
 #include <vector>
 
 // The renderer: one Vulkan instance, device, swap chain and the objects built on them, for the whole process.
-// With a window the frames go through a swap chain on its surface; with the headless backend (no surface) they go
-// to offscreen images of the same format and size, so the whole frame path runs and the pixels can be read back.
+// This class is the renderer's face: it runs start-up, the frame and shut-down in their fixed order and names the
+// renderer's state; the work is done by its collaborators (the device, the present targets, the pass and
+// descriptor tables, the frame slots, the pass recorders). With a window the frames go through a swap chain on its
+// surface; with the headless backend (no surface) they go to offscreen images of the same format and size, so the
+// whole frame path runs and the pixels can be read back.
 class VulkanCore {
 public:
     static constexpr uint32_t kMaxFramesInFlight = 2;
     // Images of the offscreen target that stands in for the swap chain without a window.
-    static constexpr uint32_t kOffscreenImageCount = 3;
+    static constexpr uint32_t kOffscreenImageCount = VulkanOffscreenTarget::kImageCount;
 
     static bool Init();
     static void Shutdown();
@@ -36,35 +43,48 @@ public:
     static void RecordOnscreenPass(uint32_t imageIndex);
 
     // The choices swap-chain creation makes from what the surface offers.
-    static VkPresentModeKHR ChoosePresentMode(const std::vector<VkPresentModeKHR> &modes);
+    static VkPresentModeKHR ChoosePresentMode(const std::vector<VkPresentModeKHR> &modes) {
+        return VulkanSwapChainTarget::ChoosePresentMode(modes);
+    }
     static VkExtent2D ChooseExtent(const VkSurfaceCapabilitiesKHR &capabilities, uint32_t windowWidth,
-                                   uint32_t windowHeight);
-    static uint32_t ChooseImageCount(const VkSurfaceCapabilitiesKHR &capabilities);
+                                   uint32_t windowHeight) {
+        return VulkanSwapChainTarget::ChooseExtent(capabilities, windowWidth, windowHeight);
+    }
+    static uint32_t ChooseImageCount(const VkSurfaceCapabilitiesKHR &capabilities) {
+        return VulkanSwapChainTarget::ChooseImageCount(capabilities);
+    }
     // The distinct queue families a device needs, ascending: one queue create info each.
-    static std::vector<uint32_t> UniqueQueueFamilies(const QueueFamilyIndices &indices);
+    static std::vector<uint32_t> UniqueQueueFamilies(const QueueFamilyIndices &indices) {
+        return VulkanDevice::UniqueQueueFamilies(indices);
+    }
     static void PrintGraphicsCardReport(std::ostream &out, const VkPhysicalDeviceProperties &properties,
-                                        const VkPhysicalDeviceMemoryProperties &memoryProperties);
+                                        const VkPhysicalDeviceMemoryProperties &memoryProperties) {
+        VulkanDevice::PrintGraphicsCardReport(out, properties, memoryProperties);
+    }
 
     // Copies the last drawn offscreen image (B8G8R8A8, rows top to bottom) into pixels; false with a window or
     // before the first frame.
     static bool ReadScreenPixels(std::vector<uint8_t> &pixels, uint32_t &width, uint32_t &height);
     // True when frames go to the offscreen target instead of a window's swap chain.
-    static bool Headless() { return Surface == VK_NULL_HANDLE; }
+    static bool Headless() { return VulkanDevice::Headless(); }
+    // The handle of one of the eight render passes.
+    static VkRenderPass &RenderPass(RenderPassId id);
 
-    static inline const std::vector<const char *> DeviceExtensions = {VK_KHR_SWAPCHAIN_EXTENSION_NAME};
+    static inline const std::vector<const char *> &DeviceExtensions = VulkanDevice::DeviceExtensions;
     // Kept for reference only: the engine never passes a layer to Vulkan.
     static inline const std::vector<const char *> ValidationLayers = {"VK_LAYER_KHRONOS_validation"};
 
-    static inline VkInstance Instance = VK_NULL_HANDLE;
-    static inline VkSurfaceKHR Surface = VK_NULL_HANDLE;
-    static inline VkPhysicalDevice PhysicalDevice = VK_NULL_HANDLE;
-    static inline QueueFamilyIndices Indices;
-    static inline VkPhysicalDeviceProperties DeviceProperties{};
-    static inline VkPhysicalDeviceMemoryProperties MemoryProperties{};
-    static inline VkDevice Device = VK_NULL_HANDLE;
-    static inline VkQueue GraphicsQueue = VK_NULL_HANDLE;
-    static inline VkQueue PresentQueue = VK_NULL_HANDLE;
-    static inline VkCommandPool CommandPool = VK_NULL_HANDLE;
+    // The device's handles, owned by VulkanDevice.
+    static inline VkInstance &Instance = VulkanDevice::Instance;
+    static inline VkSurfaceKHR &Surface = VulkanDevice::Surface;
+    static inline VkPhysicalDevice &PhysicalDevice = VulkanDevice::PhysicalDevice;
+    static inline QueueFamilyIndices &Indices = VulkanDevice::Indices;
+    static inline VkPhysicalDeviceProperties &DeviceProperties = VulkanDevice::DeviceProperties;
+    static inline VkPhysicalDeviceMemoryProperties &MemoryProperties = VulkanDevice::MemoryProperties;
+    static inline VkDevice &Device = VulkanDevice::Device;
+    static inline VkQueue &GraphicsQueue = VulkanDevice::GraphicsQueue;
+    static inline VkQueue &PresentQueue = VulkanDevice::PresentQueue;
+    static inline VkCommandPool &CommandPool = VulkanDevice::CommandPool;
 
     static inline VkSampler TextureSampler = VK_NULL_HANDLE;
     static inline VkSampler ClampSampler = VK_NULL_HANDLE;
@@ -79,14 +99,15 @@ public:
     static inline VkRenderPass BlurPass = VK_NULL_HANDLE;
     static inline VkRenderPass SSAOPass = VK_NULL_HANDLE;
 
-    static inline VkSwapchainKHR SwapChain = VK_NULL_HANDLE;
+    // The swap chain (owned by the swap-chain target) and the images of whichever target frames go to.
+    static inline VkSwapchainKHR &SwapChain = VulkanSwapChainTarget::Handle;
     static inline VkFormat SwapChainImageFormat = VK_FORMAT_B8G8R8A8_UNORM;
     static inline VkExtent2D SwapChainExtent{0, 0};
     static inline std::vector<VkImage> SwapChainImages;
     static inline std::vector<VkImageView> SwapChainImageViews;
     static inline std::vector<VkFramebuffer> SwapChainFramebuffers;
-    // The images behind SwapChainImages when there is no window.
-    static inline std::vector<VulkanImage> OffscreenTargets;
+    // The images behind SwapChainImages when there is no window (owned by the offscreen target).
+    static inline std::vector<VulkanImage> &OffscreenTargets = VulkanOffscreenTarget::Images;
     static inline VulkanImage DepthImage;
 
     static inline std::vector<VkCommandBuffer> OnscreenCommandBuffers;
@@ -97,7 +118,7 @@ public:
     // Per swap-chain image, the fence of the frame that last used it (null when none is pending).
     static inline std::vector<VkFence> ImagesInFlight;
     // The offscreen image drawn last; -1 before the first frame.
-    static inline int32_t LastDrawnImage = -1;
+    static inline int32_t &LastDrawnImage = VulkanOffscreenTarget::LastDrawnImage;
 
     // The colour the on-screen pass clears to (red, green, blue, alpha).
     static inline std::array<float, 4> ScreenClearColour = {0.0f, 0.0f, 0.0f, 1.0f};

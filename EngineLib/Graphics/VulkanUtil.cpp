@@ -1,9 +1,12 @@
 #include "EngineLib/Graphics/VulkanUtil.h"
 
 #include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/ddsLoader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -189,7 +192,7 @@ bool VulkanUtil::CheckDeviceExtensionSupport(VkPhysicalDevice device) {
     vkEnumerateDeviceExtensionProperties(device, nullptr, &count, nullptr);
     std::vector<VkExtensionProperties> offered(count);
     vkEnumerateDeviceExtensionProperties(device, nullptr, &count, offered.data());
-    return MissingExtensions(VulkanCore::DeviceExtensions, offered).empty();
+    return MissingExtensions(VulkanDevice::DeviceExtensions, offered).empty();
 }
 
 SwapChainSupportDetails VulkanUtil::QuerySwapChainSupport(VkPhysicalDevice device) {
@@ -379,4 +382,312 @@ void VulkanUtil::TransitionImageLayout(VkImage image, VkImageLayout oldLayout, V
     if (ownCommands) {
         EndSingleTimeCommands(commandBuffer);
     }
+}
+
+namespace {
+
+constexpr VkImageUsageFlags kUploadUsage =
+    VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+
+uint64_t NextPowerOfTwo(uint64_t value) {
+    uint64_t power = 1;
+    while (power < value) {
+        power <<= 1;
+    }
+    return power;
+}
+
+// A staging buffer of size bytes holding the first copied bytes of data; the rest is zero. False (and nothing left
+// to destroy) when the buffer cannot be made or mapped.
+bool Stage(VulkanBuffer &staging, uint64_t size, const void *data, uint64_t copied) {
+    staging.Create(VK_BUFFER_USAGE_TRANSFER_SRC_BIT, size);
+    if (staging.buffer == VK_NULL_HANDLE) {
+        return false;
+    }
+    void *mapped = nullptr;
+    if (staging.Map(size, &mapped) != VK_SUCCESS) {
+        staging.Destroy();
+        return false;
+    }
+    copied = std::min(copied, size);
+    std::memcpy(mapped, data, copied);
+    std::memset(static_cast<uint8_t *>(mapped) + copied, 0, size - copied);
+    staging.Unmap();
+    return true;
+}
+
+// One level of one layer through a staging buffer: undefined to transfer destination, the copy, then shader-read,
+// each in a one-shot command buffer of its own.
+bool UploadSingleLevel(const void *data, uint64_t copied, uint64_t stagingSize, uint32_t width, uint32_t height,
+                       VkFormat format, VkImageUsageFlags usage, VkImage &image, VkImageView &view,
+                       VulkanMemory &memory) {
+    VulkanBuffer staging;
+    if (!Stage(staging, std::max<uint64_t>(stagingSize, 1), data, copied)) {
+        return false;
+    }
+    width = std::max(width, 1u);
+    height = std::max(height, 1u);
+    VulkanUtil::CreateImage(image, memory, width, height, format, usage, 1);
+    if (image == VK_NULL_HANDLE) {
+        staging.Destroy();
+        return false;
+    }
+    const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    VulkanUtil::TransitionImageLayout(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, range,
+                                      VK_NULL_HANDLE, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
+                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    VkCommandBuffer commandBuffer = VulkanUtil::BeginSingleTimeCommands();
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {width, height, 1};
+    vkCmdCopyBufferToImage(commandBuffer, staging.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    VulkanUtil::EndSingleTimeCommands(commandBuffer);
+    VulkanUtil::TransitionImageLayout(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                      VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, range, VK_NULL_HANDLE,
+                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    staging.Destroy();
+    VulkanUtil::CreateImageView(view, image, format, VK_IMAGE_ASPECT_COLOR_BIT);
+    return view != VK_NULL_HANDLE;
+}
+
+// The mip-chain upload of a 2D texture (faces 1) or a cube map (faces 6).
+bool UploadChain(const DDSImageData *data, uint32_t faces, VkImage &image, VkImageView &view, VulkanMemory &memory,
+                 VkFormat format) {
+    if (data == nullptr || data->pixels == nullptr || data->width <= 0 || data->height <= 0) {
+        return false;
+    }
+    const uint32_t width = static_cast<uint32_t>(data->width);
+    const uint32_t height = static_cast<uint32_t>(data->height);
+    const uint32_t levels = static_cast<uint32_t>(std::max(data->mipCount, 1));
+    const bool dxt1 = data->variant == 0;
+    const uint64_t doubled = levels >= 2 ? 2 : 1;
+    // The top level x faces, doubled with mips, and the staging buffer sized the same way with its sides rounded up
+    // to powers of two; never less than the whole chain, so that the last regions of a small image stay inside.
+    const uint64_t topLevel = static_cast<uint64_t>(width) * height / (dxt1 ? 2 : 1);
+    const uint64_t copied = topLevel * faces * doubled;
+    const uint64_t rounded = NextPowerOfTwo(width) * NextPowerOfTwo(height) / (dxt1 ? 2 : 1) * faces * doubled;
+    const uint64_t chain = ddsLoader::ChainBytes(data->variant, width, height, levels) * faces;
+    const uint64_t stagingSize = std::max(rounded, chain);
+    VulkanBuffer staging;
+    if (!Stage(staging, stagingSize, data->pixels, std::min(std::max(copied, chain), data->size))) {
+        return false;
+    }
+    const int32_t bytesPerBlock = dxt1 ? 8 : 16;
+    if (faces == 6) {
+        VulkanUtil::CreateCubeImage(image, memory, width, height, format, levels);
+    } else {
+        // Also a transfer source: a camera's skybox copies its face textures into its cube.
+        VulkanUtil::CreateImage(
+            image, memory, width, height, format,
+            VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, levels);
+    }
+    if (image == VK_NULL_HANDLE) {
+        staging.Destroy();
+        return false;
+    }
+    if (faces == 6) {
+        staging.CopyToCubeImage(image, width, height, levels, bytesPerBlock);
+        staging.Destroy();
+        VulkanUtil::CreateCubeImageView(view, image, format, levels);
+    } else {
+        staging.CopyToImageMips(image, width, height, levels, bytesPerBlock);
+        staging.Destroy();
+        VulkanUtil::CreateImageView(view, image, format, VK_IMAGE_ASPECT_COLOR_BIT);
+    }
+    return view != VK_NULL_HANDLE;
+}
+
+} // namespace
+
+void VulkanUtil::CreateCubeImage(VkImage &image, VulkanMemory &memory, uint32_t width, uint32_t height, VkFormat format,
+                                 uint32_t mipLevels) {
+    VkImageCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    info.flags = VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = format;
+    info.extent = {width, height, 1};
+    info.mipLevels = mipLevels;
+    info.arrayLayers = 6;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (vkCreateImage(Device, &info, nullptr, &image) != VK_SUCCESS) {
+        image = VK_NULL_HANDLE;
+        std::cout << "Failed to create image!" << std::endl;
+        return;
+    }
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(Device, image, &requirements);
+    VkMemoryAllocateInfo allocInfo{};
+    allocInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    allocInfo.allocationSize = requirements.size;
+    allocInfo.memoryTypeIndex = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    AllocateMemory(allocInfo, memory);
+    if (vkBindImageMemory(Device, image, memory.handle, 0) != VK_SUCCESS) {
+        std::cout << "Failed to bind memory to image!" << std::endl;
+    }
+}
+
+void VulkanUtil::CreateCubeImageView(VkImageView &view, VkImage image, VkFormat format, uint32_t mipLevels) {
+    VkImageViewCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    info.image = image;
+    info.viewType = VK_IMAGE_VIEW_TYPE_CUBE;
+    info.format = format;
+    info.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, mipLevels, 0, 6};
+    if (vkCreateImageView(Device, &info, nullptr, &view) != VK_SUCCESS) {
+        view = VK_NULL_HANDLE;
+        std::cout << "Failed to create image view!" << std::endl;
+    }
+}
+
+uint32_t VulkanUtil::BlockBytes(VkFormat format) {
+    switch (format) {
+    case VK_FORMAT_BC1_RGB_UNORM_BLOCK:
+    case VK_FORMAT_BC1_RGB_SRGB_BLOCK:
+    case VK_FORMAT_BC1_RGBA_UNORM_BLOCK:
+    case VK_FORMAT_BC1_RGBA_SRGB_BLOCK:
+        return 8;
+    case VK_FORMAT_BC2_UNORM_BLOCK:
+    case VK_FORMAT_BC2_SRGB_BLOCK:
+    case VK_FORMAT_BC3_UNORM_BLOCK:
+    case VK_FORMAT_BC3_SRGB_BLOCK:
+    case VK_FORMAT_R32G32B32A32_SFLOAT:
+        return 16;
+    case VK_FORMAT_R8G8B8A8_UNORM:
+    case VK_FORMAT_R8G8B8A8_SRGB:
+    case VK_FORMAT_B8G8R8A8_UNORM:
+    case VK_FORMAT_B8G8R8A8_SRGB:
+        return 4;
+    case VK_FORMAT_R8_UNORM:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool VulkanUtil::TileImageIntoLayers(VkImage source, uint32_t tileWidth, uint32_t tileHeight, VkImage target,
+                                     uint32_t targetWidth, uint32_t targetHeight, VkImageLayout oldLayout,
+                                     int32_t baseLayer, int32_t layerCount, VkFormat sourceFormat,
+                                     VkFormat targetFormat) {
+    if (target == VK_NULL_HANDLE || baseLayer < 0 || layerCount <= 0) {
+        return false;
+    }
+    if (sourceFormat != VK_FORMAT_UNDEFINED && targetFormat != VK_FORMAT_UNDEFINED &&
+        BlockBytes(sourceFormat) != BlockBytes(targetFormat)) {
+        std::cout << "Skipping a face whose block size differs from the cube's" << std::endl;
+        return false;
+    }
+    const VkPipelineStageFlags all = VK_PIPELINE_STAGE_ALL_COMMANDS_BIT;
+    const VkImageSubresourceRange targetRange{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, static_cast<uint32_t>(baseLayer),
+                                              static_cast<uint32_t>(layerCount)};
+    const VkImageSubresourceRange sourceRange{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    // An empty tile (a source that failed to load) divides nothing: the target only gets its layouts.
+    const bool copies = source != VK_NULL_HANDLE && tileWidth != 0 && tileHeight != 0;
+    TransitionImageLayout(target, oldLayout, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, targetRange, VK_NULL_HANDLE, all,
+                          all);
+    uint32_t copied = 0;
+    if (copies) {
+        TransitionImageLayout(source, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                              sourceRange, VK_NULL_HANDLE, all, all);
+        const uint32_t columns = targetWidth / tileWidth;
+        const uint32_t rows = targetHeight / tileHeight;
+        for (uint32_t row = 0; row < rows; ++row) {
+            for (uint32_t column = 0; column < columns; ++column) {
+                for (int32_t layer = 0; layer < layerCount; ++layer) {
+                    VkImageCopy region{};
+                    region.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+                    region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, static_cast<uint32_t>(baseLayer + layer), 1};
+                    region.dstOffset = {static_cast<int32_t>(column * tileWidth),
+                                        static_cast<int32_t>(row * tileHeight), 0};
+                    region.extent = {tileWidth, tileHeight, 1};
+                    VkCommandBuffer commandBuffer = BeginSingleTimeCommands();
+                    vkCmdCopyImage(commandBuffer, source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target,
+                                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+                    EndSingleTimeCommands(commandBuffer);
+                    ++copied;
+                }
+            }
+        }
+        TransitionImageLayout(source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                              sourceRange, VK_NULL_HANDLE, all, all);
+    }
+    const VkImageLayout finalLayout =
+        oldLayout == VK_IMAGE_LAYOUT_UNDEFINED ? VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL : oldLayout;
+    TransitionImageLayout(target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, finalLayout, targetRange, VK_NULL_HANDLE, all,
+                          all);
+    return copied > 0;
+}
+
+bool VulkanUtil::CreateTextureFromFile(const std::string &path, VkImage &image, VkImageView &view, VulkanMemory &memory,
+                                       int32_t *width, int32_t *height) {
+    DDSImageData *data = ddsLoader::Load(path);
+    if (data == nullptr) {
+        return false;
+    }
+    if (width != nullptr) {
+        *width = data->width;
+    }
+    if (height != nullptr) {
+        *height = data->height;
+    }
+    if (data->pixels == nullptr) {
+        std::cout << "Invalid texture path!" << std::endl;
+        ddsLoader::Free(data);
+        return false;
+    }
+    // The top level in the sRGB format of the file's own compression: DXT1 blocks are never read as DXT5 ones.
+    static constexpr VkFormat kFormats[] = {VK_FORMAT_BC1_RGB_SRGB_BLOCK, VK_FORMAT_BC2_SRGB_BLOCK,
+                                            VK_FORMAT_BC3_SRGB_BLOCK};
+    const uint32_t w = static_cast<uint32_t>(data->width);
+    const uint32_t h = static_cast<uint32_t>(data->height);
+    const uint64_t level = ddsLoader::LevelBytes(data->variant, w, h);
+    const uint64_t stagingSize = std::max(NextPowerOfTwo(w) * NextPowerOfTwo(h), level);
+    const bool made = UploadSingleLevel(
+        data->pixels, std::min(level, data->size), stagingSize, w, h, kFormats[data->variant],
+        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, image, view,
+        memory);
+    ddsLoader::Free(data);
+    return made;
+}
+
+bool VulkanUtil::CreateTextureImage(const DDSImageData *data, VkImage &image, VkImageView &view, VulkanMemory &memory,
+                                    VkFormat format) {
+    return UploadChain(data, 1, image, view, memory, format);
+}
+
+bool VulkanUtil::CreateCubeTextureImage(const DDSImageData *data, VkImage &image, VkImageView &view,
+                                        VulkanMemory &memory, VkFormat format) {
+    return UploadChain(data, 6, image, view, memory, format);
+}
+
+bool VulkanUtil::CreateImageFromPixels(const uint8_t *pixels, uint32_t width, uint32_t height, VkImage &image,
+                                       VkImageView &view, VulkanMemory &memory) {
+    if (pixels == nullptr) {
+        std::cout << "Cannot create texture from empty buffer!\n";
+        return false;
+    }
+    const uint64_t bytes = static_cast<uint64_t>(width) * height * 4;
+    const uint64_t stagingSize = static_cast<uint64_t>(std::max(width, 1u)) * std::max(height, 1u) * 4;
+    // Also a transfer source, as every uploaded image is: it can be copied and read back.
+    return UploadSingleLevel(pixels, bytes, stagingSize, width, height, VK_FORMAT_R8G8B8A8_UNORM, kUploadUsage, image,
+                             view, memory);
+}
+
+bool VulkanUtil::CreateSinglePixelImage(VkImage &image, VkImageView &view, VulkanMemory &memory) {
+    const uint8_t value = 48;
+    return UploadSingleLevel(&value, 1, 1, 1, 1, VK_FORMAT_R8_UNORM, kUploadUsage, image, view, memory);
+}
+
+bool VulkanUtil::CreateNoiseImage(const float *texels, VkImage &image, VkImageView &view, VulkanMemory &memory) {
+    if (texels == nullptr) {
+        return false;
+    }
+    return UploadSingleLevel(texels, 1024, 1024, 8, 8, VK_FORMAT_R32G32B32A32_SFLOAT,
+                             VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
+                                 VK_IMAGE_USAGE_SAMPLED_BIT,
+                             image, view, memory);
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include "EngineLib/Graphics/DDSImageData.h"
 #include "EngineLib/Graphics/QueueFamilyIndices.h"
 #include "EngineLib/Graphics/SwapChainSupportDetails.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanMemory.h"
 
 #include <vulkan/vulkan.h>
@@ -10,16 +12,16 @@
 #include <vector>
 
 // GPU utilities shared by the renderer: memory with usage accounting, one-shot command buffers, synchronisation
-// objects, device checks, files and shader stages, and the basic image operations. They work on the objects that
-// VulkanCore::Init publishes here; this class owns none of them.
+// objects, device checks, files and shader stages, and the basic image operations. They work on the device's
+// objects; this class owns none of them.
 class VulkanUtil {
 public:
-    // The utility context: copies of the renderer's handles, filled as Init creates them.
-    static inline VkDevice Device = VK_NULL_HANDLE;
-    static inline VkPhysicalDevice PhysicalDevice = VK_NULL_HANDLE;
-    static inline VkQueue GraphicsQueue = VK_NULL_HANDLE;
-    static inline VkSurfaceKHR Surface = VK_NULL_HANDLE;
-    static inline VkCommandPool CommandPool = VK_NULL_HANDLE;
+    // The utility context: the device's handles, read from VulkanDevice (no copies).
+    static inline VkDevice &Device = VulkanDevice::Device;
+    static inline VkPhysicalDevice &PhysicalDevice = VulkanDevice::PhysicalDevice;
+    static inline VkQueue &GraphicsQueue = VulkanDevice::GraphicsQueue;
+    static inline VkSurfaceKHR &Surface = VulkanDevice::Surface;
+    static inline VkCommandPool &CommandPool = VulkanDevice::CommandPool;
 
     // The device call behind AllocateMemory. Tests put a failing stand-in here, since a real device cannot be made
     // to run out of memory on demand.
@@ -68,6 +70,41 @@ public:
     static void TransitionImageLayout(VkImage image, VkImageLayout oldLayout, VkImageLayout newLayout,
                                       const VkImageSubresourceRange &range, VkCommandBuffer commandBuffer,
                                       VkPipelineStageFlags sourceStage, VkPipelineStageFlags destinationStage);
+    // A device-local cube-compatible image of six layers (usage transfer source and destination, sampled), and a
+    // cube view of its levels 0 to mipLevels - 1 and layers 0 to 5.
+    static void CreateCubeImage(VkImage &image, VulkanMemory &memory, uint32_t width, uint32_t height, VkFormat format,
+                                uint32_t mipLevels);
+    static void CreateCubeImageView(VkImageView &view, VkImage image, VkFormat format, uint32_t mipLevels);
+    // Copies whole tiles of the source's level 0 (in shader-read layout) over the target's level 0, at every tile
+    // position and every layer of the range; the target goes back to its old layout, or to shader-read when that was
+    // undefined. A strip narrower than a tile keeps its contents. With an empty tile (or no source) nothing is
+    // copied and only the target's transitions run. Given both formats, a source whose block size differs from the
+    // target's is skipped with one line. False when nothing was copied.
+    static bool TileImageIntoLayers(VkImage source, uint32_t tileWidth, uint32_t tileHeight, VkImage target,
+                                    uint32_t targetWidth, uint32_t targetHeight, VkImageLayout oldLayout,
+                                    int32_t baseLayer, int32_t layerCount, VkFormat sourceFormat = VK_FORMAT_UNDEFINED,
+                                    VkFormat targetFormat = VK_FORMAT_UNDEFINED);
+    // Bytes per texel block of a format: 8 or 16 for the block-compressed formats, the texel size otherwise; 0 for
+    // formats the renderer does not use.
+    static uint32_t BlockBytes(VkFormat format);
+
+    // Uploads: each fills image, view and memory and is true on success.
+    // A DDS file as a single-level texture in the sRGB format of its compression (the default texture).
+    static bool CreateTextureFromFile(const std::string &path, VkImage &image, VkImageView &view, VulkanMemory &memory,
+                                      int32_t *width = nullptr, int32_t *height = nullptr);
+    // A loaded DDS image with all its levels, as a 2D texture (its view shows level 0) or as a cube map.
+    static bool CreateTextureImage(const DDSImageData *data, VkImage &image, VkImageView &view, VulkanMemory &memory,
+                                   VkFormat format);
+    static bool CreateCubeTextureImage(const DDSImageData *data, VkImage &image, VkImageView &view,
+                                       VulkanMemory &memory, VkFormat format);
+    // 8-bit RGBA pixels (font textures); a zero side counts as 1.
+    static bool CreateImageFromPixels(const uint8_t *pixels, uint32_t width, uint32_t height, VkImage &image,
+                                      VkImageView &view, VulkanMemory &memory);
+    // A 1 x 1 single-channel image of value 48.
+    static bool CreateSinglePixelImage(VkImage &image, VkImageView &view, VulkanMemory &memory);
+    // An 8 x 8 image of 64 texels of four floats.
+    static bool CreateNoiseImage(const float *texels, VkImage &image, VkImageView &view, VulkanMemory &memory);
+
     // The access masks a transition uses for its old and new layout.
     static VkAccessFlags SourceAccessMask(VkImageLayout oldLayout);
     static VkAccessFlags DestinationAccessMask(VkImageLayout newLayout);

@@ -1,5 +1,6 @@
 #include "EngineLib/Misc/RawFolderLoader.h"
 
+#include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "Platform/FilePath.h"
@@ -135,6 +136,8 @@ void Init() {
     TextureFiles.clear();
     MeshFiles.clear();
     PreloadFilesInFolder(RootFolder);
+    // The renderer does not exist yet: the texture registry keeps the list for its asset loading.
+    VulkanTexture::LoadFiles(TextureFiles);
 }
 
 void PreloadFilesInFolder(const std::string &folder) {

@@ -2,6 +2,7 @@
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/SaveFolder.h"
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
@@ -149,6 +150,8 @@ TEST(VulkanCoreDeathTest, StartUpWithoutAnyVulkanDriverIsACriticalError) {
             setenv("VK_ICD_FILENAMES", (documents.Path() / "none.json").c_str(), 1);
             setenv("VK_DRIVER_FILES", (documents.Path() / "none.json").c_str(), 1);
             setenv("XDG_DOCUMENTS_DIR", documents.Path().c_str(), 1);
+            // The report goes to the save folder under that Documents folder.
+            SaveFolder::Create();
             VulkanCore::Init();
         },
         testing::ExitedWithCode(1), "Failed to create Vulkan instance!");

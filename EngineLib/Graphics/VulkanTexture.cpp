@@ -1,0 +1,281 @@
+#include "EngineLib/Graphics/VulkanTexture.h"
+
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Graphics/ddsLoader.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "Platform/FilePath.h"
+#include "Platform/TextFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+constexpr size_t kLineChars = 255;
+const char *const kProject = "$(PROJECT)";
+
+// The text after the last '/' or '\' (the whole text when there is none).
+std::string FileNameOf(const std::string &path) {
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// Files the pending files and empties their list: every end of the list reader does this.
+bool FilePending(bool result) {
+    const std::vector<std::string> pending = PendingTextureFiles;
+    VulkanTexture::LoadFiles(pending);
+    PendingTextureFiles.clear();
+    return result;
+}
+
+// One line of the list (at most 255 characters, as the reader's line buffer holds).
+void ReadListLine(const std::string &line) {
+    int32_t slot = 0;
+    int32_t second = 0;
+    char path[257] = {};
+    // A slot number outside the listed range never reaches the table: the slots above belong to renderer images.
+    auto listed = [](int32_t number) { return number >= 0 && number < VulkanTexture::kListedSlots; };
+    if (std::sscanf(line.c_str(), "%d : %d", &slot, &second) == 2 && listed(slot)) {
+        TextureFreeSlots.push_back(slot);
+    }
+    int32_t colorSpace = 0;
+    bool withColorSpace = false;
+    if (std::sscanf(line.c_str(), "%d : $(PROJECT)%256[^\n]", &slot, path) != 2) {
+        if (std::sscanf(line.c_str(), "%d %d : $(PROJECT)%256[^\n]", &slot, &colorSpace, path) != 3) {
+            return;
+        }
+        withColorSpace = true;
+    }
+    if (!listed(slot)) {
+        return;
+    }
+    VulkanTexture &texture = TextureSlots[slot];
+    const std::string fullPath = AssetRoot + path;
+    if (withColorSpace) {
+        texture.colorSpace = colorSpace;
+        auto pending = std::find(PendingTextureFiles.begin(), PendingTextureFiles.end(), fullPath);
+        if (pending != PendingTextureFiles.end()) {
+            PendingTextureFiles.erase(pending);
+        }
+    }
+    if (texture.slotIndex != slot) {
+        texture.slotIndex = slot;
+        texture.filePath = fullPath;
+        texture.SetFilePath(fullPath);
+        texture.uid_ = static_cast<uint64_t>(slot);
+        TextureLoadQueue.push_back(slot);
+        ++TextureLoadTotal;
+    }
+}
+
+} // namespace
+
+VulkanTexture::VulkanTexture() : StaticAsset(0, AssetType::Texture, "") {
+    memory.category = VulkanMemoryUsage::Texture;
+}
+
+void VulkanTexture::Destroy() {
+    VulkanImage::Destroy();
+    ddsLoader::Free(ddsData);
+    ddsData = nullptr;
+    if (sampler != VK_NULL_HANDLE) {
+        vkDestroySampler(VulkanCore::Device, sampler, nullptr);
+        sampler = VK_NULL_HANDLE;
+    }
+}
+
+VkFormat VulkanTexture::FormatFor(int32_t variant, int32_t colorSpace) {
+    static constexpr VkFormat kUnorm[] = {VK_FORMAT_BC1_RGB_UNORM_BLOCK, VK_FORMAT_BC2_UNORM_BLOCK,
+                                          VK_FORMAT_BC3_UNORM_BLOCK};
+    static constexpr VkFormat kSrgb[] = {VK_FORMAT_BC1_RGB_SRGB_BLOCK, VK_FORMAT_BC2_SRGB_BLOCK,
+                                         VK_FORMAT_BC3_SRGB_BLOCK};
+    variant = std::clamp(variant, 0, 2);
+    // A colour space other than 0 and 1 takes the sRGB format of the data's own block family: DXT1 blocks read as
+    // DXT5 ones would be read past their end.
+    return colorSpace == 0 ? kUnorm[variant] : kSrgb[variant];
+}
+
+VulkanTexture *VulkanTexture::GetSlot(int32_t index) {
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(kSlotCount)) {
+        return nullptr;
+    }
+    return &TextureSlots[index];
+}
+
+void VulkanTexture::File(int32_t slot, const std::string &path) {
+    slotIndex = slot;
+    filePath = path;
+    SetFilePath(path);
+    uid_ = static_cast<uint64_t>(slot);
+}
+
+void VulkanTexture::Adopt(DDSImageData *data) {
+    ddsData = data;
+    width = data->width;
+    height = data->height;
+    if (data->mipCount == 0) {
+        data->mipCount = 1;
+    }
+}
+
+void VulkanTexture::Reload() {
+    DDSImageData *data = ddsLoader::Load(fullPath_);
+    if (data == nullptr) {
+        return;
+    }
+    ddsLoader::Free(ddsData);
+    Adopt(data);
+    CreateImage();
+}
+
+void VulkanTexture::CreateImage() {
+    if (slotIndex < 0 || ddsData == nullptr || ddsData->pixels == nullptr || ddsData->kind == 0) {
+        return;
+    }
+    memory.category = VulkanMemoryUsage::Texture;
+    if (image != VK_NULL_HANDLE) {
+        vkDestroyImageView(VulkanCore::Device, view, nullptr);
+        vkDestroyImage(VulkanCore::Device, image, nullptr);
+        VulkanUtil::FreeMemory(memory);
+        view = VK_NULL_HANDLE;
+        image = VK_NULL_HANDLE;
+    }
+    const bool cube = ddsData->kind == 2;
+    if (sampler == VK_NULL_HANDLE) {
+        const VkSamplerAddressMode address =
+            cube ? VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE : VK_SAMPLER_ADDRESS_MODE_REPEAT;
+        VkSamplerCreateInfo info{};
+        info.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
+        info.magFilter = VK_FILTER_LINEAR;
+        info.minFilter = VK_FILTER_LINEAR;
+        info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
+        info.addressModeU = address;
+        info.addressModeV = address;
+        info.addressModeW = address;
+        info.mipLodBias = 0.0f;
+        info.anisotropyEnable = VK_TRUE;
+        info.maxAnisotropy = std::min(16.0f, VulkanCore::DeviceProperties.limits.maxSamplerAnisotropy);
+        info.compareEnable = VK_FALSE;
+        info.compareOp = VK_COMPARE_OP_ALWAYS;
+        info.minLod = 0.0f;
+        info.maxLod = static_cast<float>(ddsData->mipCount);
+        info.borderColor = VK_BORDER_COLOR_INT_OPAQUE_BLACK;
+        info.unnormalizedCoordinates = VK_FALSE;
+        if (vkCreateSampler(VulkanCore::Device, &info, nullptr, &sampler) != VK_SUCCESS) {
+            sampler = VK_NULL_HANDLE;
+            throw std::runtime_error("Failed to create texture sampler!");
+        }
+    }
+    const VkFormat format = FormatFor(ddsData->variant, colorSpace);
+    if (cube) {
+        VulkanUtil::CreateCubeTextureImage(ddsData, image, view, memory, format);
+    } else {
+        VulkanUtil::CreateTextureImage(ddsData, image, view, memory, format);
+    }
+    delete[] ddsData->pixels;
+    ddsData->pixels = nullptr;
+    VulkanCore::RebuildRequested = true;
+}
+
+bool VulkanTexture::LoadMegaTexture(const std::string &path) {
+    if (path.find(".mgt") == std::string::npos) {
+        std::cout << "Invalid path to mega texture" << std::endl;
+        return FilePending(false);
+    }
+    std::ifstream file(platform::ToOsPath(path));
+    if (!file.is_open()) {
+        std::cout << "Mega texture does not exist" << std::endl;
+        return FilePending(false);
+    }
+    TextureFreeSlots.clear();
+    TextureLoadQueue.clear();
+    std::string line;
+    while (platform::GetLine(file, line)) {
+        // The reader's line buffer holds 255 characters: a longer line is read as several.
+        size_t at = 0;
+        do {
+            ReadListLine(line.substr(at, kLineChars));
+            at += kLineChars;
+        } while (at < line.size());
+    }
+    return FilePending(true);
+}
+
+void VulkanTexture::SaveMegaTexture(const std::string &path) {
+    const std::string target = path.find(".mgt") == std::string::npos ? path + ".mgt" : path;
+    std::string text;
+    for (int32_t slot = 0; slot < kListedSlots; ++slot) {
+        const VulkanTexture &texture = TextureSlots[slot];
+        if (texture.slotIndex < 0) {
+            text += std::to_string(slot) + " : 0\n";
+            continue;
+        }
+        std::string relative = texture.filePath;
+        const size_t root = AssetRoot.empty() ? std::string::npos : relative.find(AssetRoot);
+        if (root != std::string::npos) {
+            relative.replace(root, AssetRoot.size(), kProject);
+        }
+        text += std::to_string(slot) + " " + std::to_string(texture.colorSpace) + " : " + relative + "\n";
+    }
+    platform::WriteCrLfFile(platform::ToOsPath(target), text);
+}
+
+void VulkanTexture::StreamQueued() {
+    const int32_t count = std::min(TextureLoadTotal - TextureLoadDone, kStreamBatch);
+    for (int32_t i = 0; i < count; ++i) {
+        if (TextureLoadQueue.empty()) {
+            // The counters cannot be met any more: count the rest as done.
+            TextureLoadDone = TextureLoadTotal;
+            return;
+        }
+        const int32_t slot = TextureLoadQueue.front();
+        TextureLoadQueue.pop_front();
+        VulkanTexture &texture = TextureSlots[slot];
+        if (DDSImageData *data = ddsLoader::Load(texture.fullPath_)) {
+            ddsLoader::Free(texture.ddsData);
+            texture.Adopt(data);
+        } else {
+            TextureFreeSlots.push_back(slot);
+        }
+        ++TextureLoadDone;
+    }
+}
+
+void VulkanTexture::LoadFiles(const std::vector<std::string> &paths) {
+    if (!TextureRegistryReady) {
+        PendingTextureFiles = paths;
+        return;
+    }
+    for (const std::string &path : paths) {
+        LoadFile(path);
+    }
+}
+
+void VulkanTexture::LoadFile(const std::string &path) {
+    if (TextureFreeSlots.empty()) {
+        return;
+    }
+    const std::string name = FileNameOf(path);
+    for (int32_t slot = 0; slot < kListedSlots; ++slot) {
+        if (FileNameOf(TextureSlots[slot].fullPath_) == name && !TextureSlots[slot].fullPath_.empty()) {
+            TextureSlots[slot].Reload();
+            return;
+        }
+    }
+    const int32_t slot = TextureFreeSlots.front();
+    if (slot < 0 || slot >= kListedSlots) {
+        return;
+    }
+    VulkanTexture &texture = TextureSlots[slot];
+    // The slot always takes the path it is filed with: a file that failed to load before leaves no stale path.
+    texture.File(slot, path);
+    if (DDSImageData *data = ddsLoader::Load(texture.fullPath_)) {
+        ddsLoader::Free(texture.ddsData);
+        texture.Adopt(data);
+        TextureFreeSlots.pop_front();
+    }
+}
