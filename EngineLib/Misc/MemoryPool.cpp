@@ -7,6 +7,18 @@
 #include <iostream>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MEMORY_POOL_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMORY_POOL_POISONING 1
+#endif
+#endif
+
+#if defined(MEMORY_POOL_POISONING)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace MemoryPool {
 
 std::list<Page> Pages;
@@ -14,6 +26,20 @@ std::list<void *> PageBuffers;
 std::int32_t PageSize = 0;
 
 namespace {
+
+// Marks bytes of a page as not to be touched (a free block, the bytes past a page's size) or as usable again (a
+// block handed out, whole). Nothing in builds without AddressSanitizer.
+void Poison([[maybe_unused]] const void *start, [[maybe_unused]] std::size_t bytes) {
+#if defined(MEMORY_POOL_POISONING)
+    ASAN_POISON_MEMORY_REGION(start, bytes);
+#endif
+}
+
+void Unpoison([[maybe_unused]] const void *start, [[maybe_unused]] std::size_t bytes) {
+#if defined(MEMORY_POOL_POISONING)
+    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+#endif
+}
 
 std::uintptr_t Key(const void *pointer) {
     return reinterpret_cast<std::uintptr_t>(pointer);
@@ -421,10 +447,12 @@ void *Take(BlockNode *node, std::int32_t n) {
         PageAccess::Blocks(*node->page).Insert(Key(rest->pointer), rest);
         FreeBlocks().Add(rest);
     }
+    Unpoison(node->pointer, static_cast<std::size_t>(n));
     return node->pointer;
 }
 
 void FreePageBuffer(void *buffer, std::int32_t bytes) {
+    Unpoison(buffer, static_cast<std::size_t>(RoundUp(bytes)));
     std::free(buffer);
 }
 
@@ -444,6 +472,7 @@ void RemovePage(Page &page) {
 // The merge step for a block just marked free. merged tells whether neighbours were joined; the result is the
 // free block that now covers the released one, or null when its page was given back.
 BlockNode *Merge(BlockNode *node, bool &merged) {
+    Poison(node->pointer, static_cast<std::size_t>(node->size));
     BlockNode *previous = node->previous;
     BlockNode *next = node->next;
     const bool previousFree = previous && !previous->inUse;
@@ -477,7 +506,8 @@ void AddPage(std::int32_t size) {
         return;
     }
     PageSize = size;
-    // calloc zeroes the page; the buffer is a multiple of the alignment, while the page keeps the size asked for.
+    // calloc zeroes the page; its size is a multiple of the alignment so that the tail can be poisoned whole, while
+    // the page itself keeps the size asked for.
     void *buffer = std::calloc(1, static_cast<std::size_t>(RoundUp(size)));
     if (!buffer) {
         return;
@@ -495,6 +525,7 @@ void AddPage(std::int32_t size) {
     PageAccess::Blocks(page).Insert(Key(buffer), node);
     PagesByAddress().Add(&page, Key(buffer), Key(buffer) + static_cast<std::uintptr_t>(size));
     FreeBlocks().Add(node);
+    Poison(buffer, static_cast<std::size_t>(RoundUp(size)));
 }
 
 void *Allocate(std::int32_t n) {

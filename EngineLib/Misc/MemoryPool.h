@@ -29,6 +29,21 @@ namespace MemoryPool {
 // Every block starts and ends on this boundary, so any object the engine puts in the pool is aligned.
 constexpr std::int32_t kAlignment = 16;
 
+// True in AddressSanitizer builds: every free block (the free tail of a page among them) is poisoned and a block is
+// unpoisoned, whole, when it is handed out, so that a use after release or an overrun into free memory inside a page
+// is reported like one on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoisonsFreeMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoisonsFreeMemory = true;
+#else
+constexpr bool kPoisonsFreeMemory = false;
+#endif
+#else
+constexpr bool kPoisonsFreeMemory = false;
+#endif
+
 class Page;
 class BlockIndex;
 

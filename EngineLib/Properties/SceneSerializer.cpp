@@ -9,6 +9,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Properties/PrefabSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
@@ -138,10 +139,32 @@ GameObject *KeepIfInTree(GameObject *object, std::uint64_t parentUid, bool stand
     return object;
 }
 
+// An instance that would make a prefab part of itself: of the prefab whose file is being read, of a prefab whose
+// template holds an instance of that one, or of a prefab whose template holds an instance of itself. It is refused
+// with a message naming the prefab, and the record is then read as one whose prefab is missing.
+bool RefusedAsOwnInstance(const Prefab *prefab) {
+    const Prefab *reading = PrefabBeingRead();
+    const Prefab *itself = nullptr;
+    if (reading && (prefab == reading || prefab->HoldsInstanceOf(reading))) {
+        itself = reading;
+    } else if (prefab->HoldsInstanceOf(prefab)) {
+        itself = prefab;
+    }
+    if (!itself) {
+        return false;
+    }
+    Print("Prefab cannot hold an instance of itself : " + itself->GetName() + " (" + std::to_string(itself->uid_) +
+          ")");
+    return true;
+}
+
 GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
     if (record.hasPrefab) {
         const auto found = AssetManager::PrefabMap.find(record.prefabUid);
         Prefab *prefab = found == AssetManager::PrefabMap.end() ? nullptr : found->second;
+        if (prefab && RefusedAsOwnInstance(prefab)) {
+            prefab = nullptr;
+        }
         if (GameObject *root = prefab ? prefab->Instantiate(record.uid) : nullptr) {
             root->SetName(record.name);
             root->tag_ = record.tag;
@@ -162,8 +185,8 @@ GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
             root->transform_.SetLocalPosition(record.position);
             return root;
         }
-        // The prefab is missing: a plain object with the recorded fields, marked corrupted. In a prefab file it is a
-        // standalone object like the rest of the template, so that its children still find it.
+        // The prefab is missing or refused: a plain object with the recorded fields, marked corrupted. In a prefab file
+        // it is a standalone object like the rest of the template, so that its children still find it.
         GameObject *object = KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
         if (object) {
             object->isCorrupted = true;

@@ -8,6 +8,16 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POOL_TEST_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define POOL_TEST_POISONING 1
+#endif
+#endif
+
 namespace {
 
 constexpr std::int32_t kPage = 0x10000;
@@ -464,4 +474,70 @@ TEST_F(FreshPool, RandomUseKeepsBlocksDisjointAndIndexed) {
         MemoryPool::Free(block.pointer);
     }
     EXPECT_TRUE(MemoryPool::Pages.empty()) << Layout();
+}
+
+#if defined(POOL_TEST_POISONING)
+namespace {
+
+bool Poisoned(const void *start, std::size_t bytes) {
+    return __asan_region_is_poisoned(const_cast<void *>(start), bytes) != nullptr;
+}
+
+bool Usable(const void *start, std::size_t bytes) {
+    return __asan_region_is_poisoned(const_cast<void *>(start), bytes) == nullptr;
+}
+
+} // namespace
+#endif
+
+TEST_F(FreshPool, FreeMemoryIsPoisonedAndHandedOutMemoryUsable) {
+#if !defined(POOL_TEST_POISONING)
+    GTEST_SKIP() << "built without AddressSanitizer: the pool poisons nothing";
+#else
+    static_assert(MemoryPool::kPoisonsFreeMemory);
+    const char *page = FirstPageBuffer();
+    EXPECT_TRUE(Poisoned(page, kPage)) << "a fresh page is one free block";
+    char *a = Alloc(20);
+    char *b = Alloc(64);
+    EXPECT_TRUE(Usable(a, 32)) << "the whole block is handed out";
+    EXPECT_TRUE(Usable(b, 64));
+    EXPECT_TRUE(Poisoned(b + 64, kPage - 96)) << "the free page tail";
+    MemoryPool::Free(a);
+    EXPECT_TRUE(Poisoned(a, 1));
+    EXPECT_TRUE(Poisoned(a + 16, 1));
+    char *again = Alloc(32);
+    ASSERT_EQ(again, a);
+    EXPECT_TRUE(Usable(again, 32));
+    // A double release only reads the pool's own records.
+    MemoryPool::Free(b);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(MemoryPool::Free(b));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Deleting unallocated memory!\n");
+#endif
+}
+
+TEST(MemoryPoolDeathTest, UseOfBlockAfterFreeIsReportedByAddressSanitizer) {
+#if !defined(POOL_TEST_POISONING)
+    GTEST_SKIP() << "built without AddressSanitizer: a use after free inside a page cannot be caught";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto useAfterFree = [] {
+        MemoryPool::AddPage(kPage);
+        auto *block = static_cast<volatile char *>(MemoryPool::Allocate(48));
+        MemoryPool::Allocate(16); // a neighbour in use: the page stays
+        MemoryPool::Free(const_cast<char *>(block));
+        block[8] = 1;
+    };
+    EXPECT_DEATH(useAfterFree(), "use-after-poison");
+    const auto overrun = [] {
+        MemoryPool::AddPage(kPage);
+        auto *block = static_cast<volatile char *>(MemoryPool::Allocate(48));
+        void *next = MemoryPool::Allocate(16);
+        MemoryPool::Allocate(16);
+        MemoryPool::Free(next); // the block right after the one in use is free
+        const char past = block[48];
+        (void)past;
+    };
+    EXPECT_DEATH(overrun(), "use-after-poison");
+#endif
 }
