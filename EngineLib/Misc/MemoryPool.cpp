@@ -1,8 +1,23 @@
 #include "EngineLib/Misc/MemoryPool.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MEMORY_POOL_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MEMORY_POOL_POISONING 1
+#endif
+#endif
+
+#if defined(MEMORY_POOL_POISONING)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace MemoryPool {
 
@@ -12,28 +27,476 @@ std::int32_t PageSize = 0;
 
 namespace {
 
+// Marks bytes of a page as not to be touched (a free block, the bytes past a page's size) or as usable again (a
+// block handed out, whole). Nothing in builds without AddressSanitizer.
+void Poison([[maybe_unused]] const void *start, [[maybe_unused]] std::size_t bytes) {
+#if defined(MEMORY_POOL_POISONING)
+    ASAN_POISON_MEMORY_REGION(start, bytes);
+#endif
+}
+
+void Unpoison([[maybe_unused]] const void *start, [[maybe_unused]] std::size_t bytes) {
+#if defined(MEMORY_POOL_POISONING)
+    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+#endif
+}
+
+std::uintptr_t Key(const void *pointer) {
+    return reinterpret_cast<std::uintptr_t>(pointer);
+}
+
 // Rounds a positive byte count up to the block alignment; 64-bit so that sizes near the top of int32 cannot wrap.
 std::int64_t RoundUp(std::int64_t n) {
     return (n + kAlignment - 1) / kAlignment * kAlignment;
 }
 
-// First fit within one page: exact fits are taken whole, larger blocks are split with the used part in front.
-void *TakeFromPage(Page &page, std::int32_t n) {
-    for (auto block = page.begin(); block != page.end(); ++block) {
-        if (block->inUse || block->size < n) {
-            continue;
+// Block records come from chunks and go back to a free list, so that splits and merges cost no heap call.
+class NodeStore {
+public:
+    BlockNode *Take() {
+        if (!free_) {
+            Grow();
         }
-        if (block->size == n) {
-            block->inUse = true;
-            return block->pointer;
-        }
-        void *pointer = block->pointer;
-        page.insert(block, MemoryBlock{pointer, n, true});
-        block->pointer = static_cast<char *>(pointer) + n;
-        block->size -= n;
-        return pointer;
+        BlockNode *node = free_;
+        free_ = node->next;
+        ++live_;
+        return node;
     }
-    return nullptr;
+
+    void Give(BlockNode *node) {
+        node->next = free_;
+        free_ = node;
+        --live_;
+    }
+
+    // Returns the chunks to the heap once no record is in use.
+    void ReleaseChunks() {
+        if (live_ != 0) {
+            return;
+        }
+        for (BlockNode *chunk : chunks_) {
+            delete[] chunk;
+        }
+        chunks_.clear();
+        free_ = nullptr;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 1024;
+
+    void Grow() {
+        auto *chunk = new BlockNode[kChunk];
+        chunks_.push_back(chunk);
+        for (std::size_t i = kChunk; i-- > 0;) {
+            chunk[i].next = free_;
+            free_ = &chunk[i];
+        }
+    }
+
+    std::vector<BlockNode *> chunks_;
+    BlockNode *free_ = nullptr;
+    std::size_t live_ = 0;
+};
+
+} // namespace
+
+// Open addressing with linear probing from unsigned keys to values; a key may be entered more than once with
+// different values. Removal shifts the entries after the hole back, so no tombstones are needed. The home slot is
+// Fibonacci hashing of the key without its Shift low bits.
+template <class Value, unsigned Shift> class ProbeTable {
+public:
+    // The value of the first entry with the key that the test accepts; a value-initialised one when there is none.
+    template <class Test> Value Find(std::uintptr_t key, Test accept) const {
+        if (count_ == 0) {
+            return Value{};
+        }
+        for (std::size_t slot = Home(key);; slot = (slot + 1) & mask_) {
+            const Entry &entry = entries_[slot];
+            if (!entry.used) {
+                return Value{};
+            }
+            if (entry.key == key && accept(entry.value)) {
+                return entry.value;
+            }
+        }
+    }
+
+    void Insert(std::uintptr_t key, Value value) {
+        if ((count_ + 1) * 2 > entries_.size()) {
+            Rehash(entries_.empty() ? kFirstCapacity : entries_.size() * 2);
+        }
+        Place(Entry{key, value, true});
+        ++count_;
+    }
+
+    // Removes the entry with the key and the value.
+    void Erase(std::uintptr_t key, Value value) {
+        if (count_ == 0) {
+            return;
+        }
+        std::size_t hole = Home(key);
+        while (!(entries_[hole].key == key && entries_[hole].value == value)) {
+            if (!entries_[hole].used) {
+                return;
+            }
+            hole = (hole + 1) & mask_;
+        }
+        for (std::size_t slot = (hole + 1) & mask_;; slot = (slot + 1) & mask_) {
+            const Entry &entry = entries_[slot];
+            if (!entry.used) {
+                break;
+            }
+            // An entry may fill the hole when its home is not between the hole and itself (cyclically).
+            const std::size_t home = Home(entry.key);
+            if (((slot - home) & mask_) >= ((slot - hole) & mask_)) {
+                entries_[hole] = entry;
+                hole = slot;
+            }
+        }
+        entries_[hole] = Entry{};
+        --count_;
+    }
+
+    // Forgets every entry and keeps the room for them.
+    void Reset() {
+        std::fill(entries_.begin(), entries_.end(), Entry{});
+        count_ = 0;
+    }
+
+    void Clear() {
+        entries_.clear();
+        entries_.shrink_to_fit();
+        mask_ = 0;
+        shift_ = 63;
+        count_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kFirstCapacity = 64;
+
+    struct Entry {
+        std::uintptr_t key = 0;
+        Value value{};
+        bool used = false;
+    };
+
+    std::size_t Home(std::uintptr_t key) const {
+        return static_cast<std::size_t>(((key >> Shift) * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
+    }
+
+    void Place(const Entry &entry) {
+        std::size_t slot = Home(entry.key);
+        while (entries_[slot].used) {
+            slot = (slot + 1) & mask_;
+        }
+        entries_[slot] = entry;
+    }
+
+    void Rehash(std::size_t capacity) {
+        std::vector<Entry> old = std::move(entries_);
+        entries_.assign(capacity, Entry{});
+        mask_ = capacity - 1;
+        shift_ = 64 - static_cast<unsigned>(std::countr_zero(capacity));
+        for (const Entry &entry : old) {
+            if (entry.used) {
+                Place(entry);
+            }
+        }
+    }
+
+    std::vector<Entry> entries_;
+    std::size_t mask_ = 0;
+    unsigned shift_ = 63;
+    std::size_t count_ = 0;
+};
+
+// A page's blocks by start address. Each page has its own, so the records that a run of requests and releases on
+// one page touches stay together in the cache.
+class BlockIndex : public ProbeTable<BlockNode *, 4> {};
+
+namespace {
+
+// The pages by the 64 KiB stretches of address space they overlap: the page of an address is among the few pages
+// entered under its stretch.
+class PageMap {
+public:
+    static constexpr unsigned kStretchShift = 16;
+
+    void Add(Page *page, std::uintptr_t start, std::uintptr_t end) {
+        for (std::uintptr_t stretch = start >> kStretchShift; stretch <= (end - 1) >> kStretchShift; ++stretch) {
+            pages_.Insert(stretch, page);
+        }
+    }
+
+    void Remove(Page *page, std::uintptr_t start, std::uintptr_t end) {
+        for (std::uintptr_t stretch = start >> kStretchShift; stretch <= (end - 1) >> kStretchShift; ++stretch) {
+            pages_.Erase(stretch, page);
+        }
+    }
+
+    // The page whose buffer holds the address, or null.
+    Page *Find(std::uintptr_t address) const {
+        return pages_.Find(address >> kStretchShift, [address](const Page *page) {
+            const auto start = reinterpret_cast<std::uintptr_t>(page->Buffer());
+            return address >= start && address - start < static_cast<std::uintptr_t>(page->Bytes());
+        });
+    }
+
+    void Clear() { pages_.Clear(); }
+
+private:
+    ProbeTable<Page *, 0> pages_;
+};
+
+// The free blocks by size: list c holds the free blocks of c * 16 to c * 16 + 15 bytes, the last list every free
+// block larger than a standard page. A two-level bitmap tells which lists hold any.
+class FreeLists {
+public:
+    static constexpr std::size_t kExactLists = 0x10000 / kAlignment + 1; // sizes up to one standard page
+    static constexpr std::size_t kLists = kExactLists + 1;               // and one list for larger blocks
+
+    void Add(BlockNode *node) {
+        const std::size_t list = ListOf(node->size);
+        node->previousFree = nullptr;
+        node->nextFree = heads_[list];
+        if (heads_[list]) {
+            heads_[list]->previousFree = node;
+        } else {
+            Mark(list);
+        }
+        heads_[list] = node;
+    }
+
+    void Remove(BlockNode *node) {
+        if (node->previousFree) {
+            node->previousFree->nextFree = node->nextFree;
+        } else {
+            const std::size_t list = ListOf(node->size);
+            heads_[list] = node->nextFree;
+            if (!heads_[list]) {
+                Unmark(list);
+            }
+        }
+        if (node->nextFree) {
+            node->nextFree->previousFree = node->previousFree;
+        }
+        node->previousFree = nullptr;
+        node->nextFree = nullptr;
+    }
+
+    // The smallest free block of at least n bytes (n a multiple of the alignment), the one freed last among
+    // blocks of its list; null when there is none.
+    BlockNode *Find(std::int64_t n) const {
+        std::size_t list = n / kAlignment < static_cast<std::int64_t>(kExactLists)
+                               ? static_cast<std::size_t>(n / kAlignment)
+                               : kExactLists;
+        list = FirstMarkedFrom(list);
+        if (list < kExactLists) {
+            return heads_[list];
+        }
+        // Blocks larger than a standard page (pages added with a larger size): the first that fits.
+        for (BlockNode *node = list < kLists ? heads_[list] : nullptr; node; node = node->nextFree) {
+            if (node->size >= n) {
+                return node;
+            }
+        }
+        return nullptr;
+    }
+
+    void Clear() { *this = FreeLists{}; }
+
+private:
+    static constexpr std::size_t kWords = (kLists + 63) / 64;
+
+    static std::size_t ListOf(std::int32_t size) {
+        const auto list = static_cast<std::size_t>(size) / kAlignment;
+        return list < kExactLists ? list : kExactLists;
+    }
+
+    void Mark(std::size_t list) {
+        words_[list / 64] |= std::uint64_t{1} << (list % 64);
+        summary_[list / 4096] |= std::uint64_t{1} << (list / 64 % 64);
+    }
+
+    void Unmark(std::size_t list) {
+        std::uint64_t &word = words_[list / 64];
+        word &= ~(std::uint64_t{1} << (list % 64));
+        if (word == 0) {
+            summary_[list / 4096] &= ~(std::uint64_t{1} << (list / 64 % 64));
+        }
+    }
+
+    // The first list at or after the one given that holds a block; kLists when none does.
+    std::size_t FirstMarkedFrom(std::size_t list) const {
+        if (list >= kLists) {
+            return kLists;
+        }
+        std::size_t word = list / 64;
+        const std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (list % 64));
+        if (bits) {
+            return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        }
+        ++word;
+        for (std::size_t group = word / 64; group < kSummaryWords; ++group) {
+            std::uint64_t marks = summary_[group];
+            if (group == word / 64) {
+                marks &= ~std::uint64_t{0} << (word % 64);
+            }
+            if (marks) {
+                const std::size_t found = group * 64 + static_cast<std::size_t>(std::countr_zero(marks));
+                return found * 64 + static_cast<std::size_t>(std::countr_zero(words_[found]));
+            }
+        }
+        return kLists;
+    }
+
+    static constexpr std::size_t kSummaryWords = (kWords + 63) / 64;
+
+    BlockNode *heads_[kLists] = {};
+    std::uint64_t words_[kWords] = {};
+    std::uint64_t summary_[kSummaryWords] = {};
+};
+
+NodeStore &Nodes() {
+    static NodeStore store;
+    return store;
+}
+
+// Indexes of pages given back, kept with their room for the next pages.
+std::vector<std::unique_ptr<BlockIndex>> &SpareIndexes() {
+    static std::vector<std::unique_ptr<BlockIndex>> spares;
+    return spares;
+}
+
+std::unique_ptr<BlockIndex> TakeIndex() {
+    auto &spares = SpareIndexes();
+    if (spares.empty()) {
+        return std::make_unique<BlockIndex>();
+    }
+    std::unique_ptr<BlockIndex> index = std::move(spares.back());
+    spares.pop_back();
+    return index;
+}
+
+PageMap &PagesByAddress() {
+    static PageMap map;
+    return map;
+}
+
+FreeLists &FreeBlocks() {
+    static FreeLists lists;
+    return lists;
+}
+
+} // namespace
+
+Page::Page() = default;
+Page::~Page() = default;
+
+// The pool's access to the links of a page.
+struct PageAccess {
+    static BlockNode *&First(Page &page) { return page.first_; }
+    static BlockNode *&Last(Page &page) { return page.last_; }
+    static std::size_t &Count(Page &page) { return page.count_; }
+    static void *&Buffer(Page &page) { return page.buffer_; }
+    static std::int32_t &Bytes(Page &page) { return page.bytes_; }
+    static BlockIndex &Blocks(const Page &page) { return *page.blocks_; }
+    static std::unique_ptr<BlockIndex> &BlockSlot(Page &page) { return page.blocks_; }
+    static std::list<Page>::iterator &Self(Page &page) { return page.self_; }
+    static std::list<void *>::iterator &BufferEntry(Page &page) { return page.bufferEntry_; }
+};
+
+namespace {
+
+BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, Page *page) {
+    BlockNode *node = Nodes().Take();
+    node->pointer = pointer;
+    node->size = size;
+    node->inUse = inUse;
+    node->previous = nullptr;
+    node->next = nullptr;
+    node->previousFree = nullptr;
+    node->nextFree = nullptr;
+    node->page = page;
+    return node;
+}
+
+// Takes a block out of its page, the address index and the node store. It must not be in a free list.
+void EraseNode(BlockNode *node) {
+    Page &page = *node->page;
+    (node->previous ? node->previous->next : PageAccess::First(page)) = node->next;
+    (node->next ? node->next->previous : PageAccess::Last(page)) = node->previous;
+    --PageAccess::Count(page);
+    PageAccess::Blocks(page).Erase(Key(node->pointer), node);
+    Nodes().Give(node);
+}
+
+// Hands out the first n bytes of a free block: taken whole when it fits exactly, otherwise split with the used
+// part in front and the rest left free behind it.
+void *Take(BlockNode *node, std::int32_t n) {
+    FreeBlocks().Remove(node);
+    node->inUse = true;
+    if (node->size != n) {
+        BlockNode *rest = NewNode(static_cast<char *>(node->pointer) + n, node->size - n, false, node->page);
+        node->size = n;
+        rest->previous = node;
+        rest->next = node->next;
+        (node->next ? node->next->previous : PageAccess::Last(*node->page)) = rest;
+        node->next = rest;
+        ++PageAccess::Count(*node->page);
+        PageAccess::Blocks(*node->page).Insert(Key(rest->pointer), rest);
+        FreeBlocks().Add(rest);
+    }
+    Unpoison(node->pointer, static_cast<std::size_t>(n));
+    return node->pointer;
+}
+
+void FreePageBuffer(void *buffer, std::int32_t bytes) {
+    Unpoison(buffer, static_cast<std::size_t>(RoundUp(bytes)));
+    std::free(buffer);
+}
+
+// Removes a page that holds one free block, and gives its buffer back to the heap.
+void RemovePage(Page &page) {
+    BlockNode *only = PageAccess::First(page);
+    FreeBlocks().Remove(only);
+    EraseNode(only);
+    PagesByAddress().Remove(&page, Key(page.Buffer()), Key(page.Buffer()) + static_cast<std::uintptr_t>(page.Bytes()));
+    PageAccess::Blocks(page).Reset();
+    SpareIndexes().push_back(std::move(PageAccess::BlockSlot(page)));
+    FreePageBuffer(PageAccess::Buffer(page), PageAccess::Bytes(page));
+    PageBuffers.erase(PageAccess::BufferEntry(page));
+    Pages.erase(PageAccess::Self(page));
+}
+
+// The merge step for a block just marked free. merged tells whether neighbours were joined; the result is the
+// free block that now covers the released one, or null when its page was given back.
+BlockNode *Merge(BlockNode *node, bool &merged) {
+    Poison(node->pointer, static_cast<std::size_t>(node->size));
+    BlockNode *previous = node->previous;
+    BlockNode *next = node->next;
+    const bool previousFree = previous && !previous->inUse;
+    const bool nextFree = next && !next->inUse;
+    merged = previousFree || nextFree;
+    BlockNode *survivor = node;
+    if (previousFree) {
+        FreeBlocks().Remove(previous);
+        previous->size += node->size;
+        EraseNode(node);
+        survivor = previous;
+    }
+    if (nextFree) {
+        FreeBlocks().Remove(next);
+        survivor->size += next->size;
+        EraseNode(next);
+    }
+    Page &page = *survivor->page;
+    FreeBlocks().Add(survivor);
+    if (merged && PageAccess::Count(page) == 1) {
+        RemovePage(page);
+        return nullptr;
+    }
+    return survivor;
 }
 
 } // namespace
@@ -43,14 +506,26 @@ void AddPage(std::int32_t size) {
         return;
     }
     PageSize = size;
-    // aligned_alloc wants a multiple of the alignment; the page itself keeps the size asked for.
-    void *buffer = std::aligned_alloc(kAlignment, static_cast<std::size_t>(RoundUp(size)));
+    // calloc zeroes the page; its size is a multiple of the alignment so that the tail can be poisoned whole, while
+    // the page itself keeps the size asked for.
+    void *buffer = std::calloc(1, static_cast<std::size_t>(RoundUp(size)));
     if (!buffer) {
         return;
     }
-    std::memset(buffer, 0, static_cast<std::size_t>(size));
-    Pages.push_back(Page{MemoryBlock{buffer, size, false}});
-    PageBuffers.push_back(buffer);
+    Page &page = Pages.emplace_back();
+    PageAccess::BlockSlot(page) = TakeIndex();
+    PageAccess::Self(page) = std::prev(Pages.end());
+    PageAccess::BufferEntry(page) = PageBuffers.insert(PageBuffers.end(), buffer);
+    PageAccess::Buffer(page) = buffer;
+    PageAccess::Bytes(page) = size;
+    BlockNode *node = NewNode(buffer, size, false, &page);
+    PageAccess::First(page) = node;
+    PageAccess::Last(page) = node;
+    PageAccess::Count(page) = 1;
+    PageAccess::Blocks(page).Insert(Key(buffer), node);
+    PagesByAddress().Add(&page, Key(buffer), Key(buffer) + static_cast<std::uintptr_t>(size));
+    FreeBlocks().Add(node);
+    Poison(buffer, static_cast<std::size_t>(RoundUp(size)));
 }
 
 void *Allocate(std::int32_t n) {
@@ -63,104 +538,76 @@ void *Allocate(std::int32_t n) {
         return nullptr;
     }
     const auto size = static_cast<std::int32_t>(rounded);
-    for (Page &page : Pages) {
-        if (void *pointer = TakeFromPage(page, size)) {
-            return pointer;
-        }
+    if (BlockNode *node = FreeBlocks().Find(size)) {
+        return Take(node, size);
     }
     const std::size_t pageCount = Pages.size();
     AddPage(PageSize);
     if (Pages.size() == pageCount) {
         return nullptr; // the heap is exhausted
     }
-    return TakeFromPage(Pages.back(), size);
+    BlockNode *fresh = PageAccess::First(Pages.back());
+    return fresh->size >= size ? Take(fresh, size) : nullptr;
 }
 
-bool ReleaseBlock(Page::iterator block, std::list<Page>::iterator page) {
-    const bool previousFree = block != page->begin() && !std::prev(block)->inUse;
-    const bool nextFree = std::next(block) != page->end() && !std::next(block)->inUse;
-    if (previousFree && nextFree) {
-        auto previous = std::prev(block);
-        auto next = std::next(block);
-        previous->size += block->size + next->size;
-        page->erase(block);
-        page->erase(next);
-    } else if (previousFree) {
-        std::prev(block)->size += block->size;
-        page->erase(block);
-    } else if (nextFree) {
-        auto next = std::next(block);
-        block->size += next->size;
-        page->erase(next);
-    } else {
-        return false;
-    }
-    if (page->size() == 1) {
-        auto buffer = PageBuffers.begin();
-        std::advance(buffer, std::distance(Pages.begin(), page));
-        std::free(*buffer);
-        PageBuffers.erase(buffer);
-        Pages.erase(page);
-    }
-    return true;
+bool ReleaseBlock(MemoryBlock *block) {
+    bool merged = false;
+    Merge(static_cast<BlockNode *>(block), merged);
+    return merged;
 }
 
-bool FindBlock(const void *pointer, std::list<Page>::iterator &page, Page::iterator &block) {
-    for (page = Pages.begin(); page != Pages.end(); ++page) {
-        for (block = page->begin(); block != page->end(); ++block) {
-            if (block->pointer == pointer) {
-                return true;
-            }
-        }
-    }
-    return false;
+MemoryBlock *FindBlock(const void *pointer) {
+    const Page *page = PagesByAddress().Find(Key(pointer));
+    return page ? PageAccess::Blocks(*page).Find(Key(pointer), [](const BlockNode *) { return true; }) : nullptr;
 }
 
-bool ReleaseFound(std::list<Page>::iterator page, Page::iterator block) {
+bool ReleaseFound(MemoryBlock *block) {
     if (!block->inUse) {
         std::cout << "Deleting unallocated memory!" << '\n';
         return false;
     }
     block->inUse = false;
-    return ReleaseBlock(block, page);
+    return ReleaseBlock(block);
 }
 
 bool Free(void *pointer) {
-    std::list<Page>::iterator page;
-    Page::iterator block;
-    if (!FindBlock(pointer, page, block)) {
-        return false;
-    }
-    return ReleaseFound(page, block);
-}
-
-// Reports and releases the first block in use from the start of the pool on; stops at the first release that
-// merged list nodes (perhaps the whole page), since the walk has to begin again from the first page.
-bool ReportNextLeaks() {
-    for (auto page = Pages.begin(); page != Pages.end(); ++page) {
-        for (auto block = page->begin(); block != page->end(); ++block) {
-            if (!block->inUse) {
-                continue;
-            }
-            std::cout << "Warning!! " << block->size << "bytes of memory not deallocated before unloading!" << '\n';
-            block->inUse = false;
-            if (ReleaseBlock(block, page)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    MemoryBlock *block = FindBlock(pointer);
+    return block ? ReleaseFound(block) : false;
 }
 
 void ReportLeaksAndRelease() {
-    // A walk that ends without a merge has reported every block still in use.
-    while (ReportNextLeaks()) {
+    // Pages and blocks in order. A release that merges leaves one free block where the released one was (or gives
+    // its page back), and the walk goes on after it: no block in use is passed over or named twice.
+    for (auto page = Pages.begin(); page != Pages.end();) {
+        auto nextPage = std::next(page);
+        BlockNode *node = PageAccess::First(*page);
+        while (node) {
+            if (!node->inUse) {
+                node = node->next;
+                continue;
+            }
+            std::cout << "Warning!! " << node->size << "bytes of memory not deallocated before unloading!" << '\n';
+            node->inUse = false;
+            bool merged = false;
+            BlockNode *survivor = Merge(node, merged);
+            node = survivor ? survivor->next : nullptr;
+        }
+        page = nextPage;
     }
-    for (void *buffer : PageBuffers) {
-        std::free(buffer);
+    for (Page &page : Pages) {
+        for (BlockNode *node = PageAccess::First(page); node;) {
+            BlockNode *next = node->next;
+            Nodes().Give(node);
+            node = next;
+        }
+        FreePageBuffer(PageAccess::Buffer(page), PageAccess::Bytes(page));
     }
-    PageBuffers.clear();
     Pages.clear();
+    PageBuffers.clear();
+    PagesByAddress().Clear();
+    SpareIndexes().clear();
+    FreeBlocks().Clear();
+    Nodes().ReleaseChunks();
     PageSize = 0;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <list>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -14,15 +16,115 @@ struct MemoryBlock {
 };
 
 // The engine's pooled allocator for objects, components, assets and small buffers. Pages are large zeroed
-// buffers; blocks are taken first fit, split on allocation and merged with free neighbours on release. A page is
-// given back to the heap when it becomes wholly free. Main thread only: no locks.
+// buffers; blocks are split on allocation and merged with free neighbours on release. A page is given back to the
+// heap when it becomes wholly free. Main thread only: no locks.
+//
+// The bookkeeping lives outside the page buffers. Each page keeps its blocks in address order and a hash index of
+// them by start address; a map of the pages by address range finds the page of a release, so a release finds its
+// block in constant time. Free blocks are kept in lists by size (one list per 16-byte size step) with a bitmap of
+// the lists that hold any, so an allocation takes the smallest free block that fits (the one freed last among
+// equals) without walking the pool.
 namespace MemoryPool {
 
 // Every block starts and ends on this boundary, so any object the engine puts in the pool is aligned.
 constexpr std::int32_t kAlignment = 16;
 
+// True in AddressSanitizer builds: every free block (the free tail of a page among them) is poisoned and a block is
+// unpoisoned, whole, when it is handed out, so that a use after release or an overrun into free memory inside a page
+// is reported like one on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoisonsFreeMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoisonsFreeMemory = true;
+#else
+constexpr bool kPoisonsFreeMemory = false;
+#endif
+#else
+constexpr bool kPoisonsFreeMemory = false;
+#endif
+
+class Page;
+class BlockIndex;
+
+// A block with the pool's links: its neighbours in the page, its place in the free list of its size while it is
+// free, and its page.
+struct BlockNode : MemoryBlock {
+    BlockNode *previous;
+    BlockNode *next;
+    BlockNode *previousFree;
+    BlockNode *nextFree;
+    Page *page;
+};
+
 // The blocks of one page, in address order, covering the page without gaps.
-using Page = std::list<MemoryBlock>;
+class Page {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = MemoryBlock;
+        using difference_type = std::ptrdiff_t;
+        using pointer = MemoryBlock *;
+        using reference = MemoryBlock &;
+
+        Iterator() = default;
+        Iterator(BlockNode *node, const Page *page) : node_(node), page_(page) {}
+        MemoryBlock &operator*() const { return *node_; }
+        MemoryBlock *operator->() const { return node_; }
+        Iterator &operator++() {
+            node_ = node_->next;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator old = *this;
+            ++*this;
+            return old;
+        }
+        Iterator &operator--() {
+            node_ = node_ ? node_->previous : page_->last_;
+            return *this;
+        }
+        Iterator operator--(int) {
+            Iterator old = *this;
+            --*this;
+            return old;
+        }
+        bool operator==(const Iterator &other) const { return node_ == other.node_; }
+        bool operator!=(const Iterator &other) const { return node_ != other.node_; }
+
+    private:
+        BlockNode *node_ = nullptr;
+        const Page *page_ = nullptr;
+    };
+
+    Page();
+    ~Page();
+    Page(const Page &) = delete;
+    Page &operator=(const Page &) = delete;
+
+    Iterator begin() const { return Iterator(first_, this); }
+    Iterator end() const { return Iterator(nullptr, this); }
+    MemoryBlock &front() const { return *first_; }
+    MemoryBlock &back() const { return *last_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The page's buffer, where its first block starts, and its size.
+    void *Buffer() const { return buffer_; }
+    std::int32_t Bytes() const { return bytes_; }
+
+private:
+    friend struct PageAccess;
+
+    BlockNode *first_ = nullptr;
+    BlockNode *last_ = nullptr;
+    std::size_t count_ = 0;
+    void *buffer_ = nullptr;
+    std::int32_t bytes_ = 0;                  // the page's size
+    std::list<Page>::iterator self_;          // its entry in Pages
+    std::list<void *>::iterator bufferEntry_; // its entry in PageBuffers
+    std::unique_ptr<BlockIndex> blocks_;      // its blocks by start address
+};
 
 extern std::list<Page> Pages;         // oldest first
 extern std::list<void *> PageBuffers; // the i-th buffer belongs to the i-th page
@@ -39,17 +141,18 @@ void *Allocate(std::int32_t n);
 // pointer starts no block in use.
 bool Free(void *pointer);
 
-// Merges a block just marked free with its free neighbours and gives back a page that became wholly free.
-bool ReleaseBlock(Page::iterator block, std::list<Page>::iterator page);
+// Merges a block just marked free with its free neighbours and gives back a page that became wholly free. True
+// when something was merged.
+bool ReleaseBlock(MemoryBlock *block);
 
 // Reports every block still in use on standard output, then returns every page to the heap.
 void ReportLeaksAndRelease();
 
-// Finds the block that starts exactly at pointer. False when there is none.
-bool FindBlock(const void *pointer, std::list<Page>::iterator &page, Page::iterator &block);
+// The block that starts exactly at pointer, or null when there is none.
+MemoryBlock *FindBlock(const void *pointer);
 
 // Releases a block found by FindBlock: the message for a block not in use, else the merge step.
-bool ReleaseFound(std::list<Page>::iterator page, Page::iterator block);
+bool ReleaseFound(MemoryBlock *block);
 
 // Constructs a T in a pool block; null (nothing constructed) when no page can hold it.
 template <typename T, typename... Args> T *New(Args &&...args) {
@@ -74,21 +177,21 @@ template <typename T> bool Delete(T *object) {
     if (!object) {
         return false;
     }
-    const void *start;
+    // A pointer at the start of a block is the whole object's: its block is found without reading the object,
+    // so releasing it twice reads no freed memory.
+    MemoryBlock *block = FindBlock(object);
     if constexpr (std::is_polymorphic_v<T>) {
-        start = dynamic_cast<const void *>(object);
-    } else {
-        start = object;
+        if (!block) {
+            block = FindBlock(dynamic_cast<const void *>(object));
+        }
     }
-    std::list<Page>::iterator page;
-    Page::iterator block;
-    if (!FindBlock(start, page, block)) {
+    if (!block) {
         return false;
     }
     if (block->inUse) {
         object->~T();
     }
-    return ReleaseFound(page, block);
+    return ReleaseFound(block);
 }
 
 } // namespace MemoryPool

@@ -92,10 +92,49 @@ void Prefab::RemoveInstance(GameObject *object) {
     object->prefabRoot_.Reset();
     object->prefab_.Reset();
     object->prefabChildId_ = 0;
-    const std::uint64_t uid = object->uid_;
-    auto found = std::find_if(instances_.begin(), instances_.end(),
-                              [uid](const GameObject *instance) { return instance && instance->uid_ == uid; });
+    // The object itself, not one with its uid: two instances may share a uid (a damaged file, a uid given twice),
+    // and taking the other one off would leave this one listed after it is destroyed.
+    auto found = std::find(instances_.begin(), instances_.end(), object);
     if (found != instances_.end()) {
         instances_.erase(found);
     }
+}
+
+namespace {
+
+// Whether the template below the prefab, or the template of a prefab instantiated in it (at any depth), holds an
+// instance of the target. Each prefab is looked at once.
+bool TemplateHolds(const Prefab *prefab, const Prefab *target, std::vector<const Prefab *> &seen) {
+    if (!prefab || std::find(seen.begin(), seen.end(), prefab) != seen.end()) {
+        return false;
+    }
+    seen.push_back(prefab);
+    std::vector<const GameObject *> pending;
+    if (prefab->root_) {
+        pending.push_back(prefab->root_);
+    }
+    while (!pending.empty()) {
+        const GameObject *object = pending.back();
+        pending.pop_back();
+        if (object->prefab_.IsSet()) {
+            const auto named = AssetManager::PrefabMap.find(object->prefab_.uid);
+            const Prefab *instanced = named == AssetManager::PrefabMap.end() ? nullptr : named->second;
+            if (instanced == target || TemplateHolds(instanced, target, seen)) {
+                return true;
+            }
+        }
+        for (const Transform *child : object->transform_.children_) {
+            if (const GameObject *childObject = child->GetGameObject()) {
+                pending.push_back(childObject);
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool Prefab::HoldsInstanceOf(const Prefab *prefab) const {
+    std::vector<const Prefab *> seen;
+    return prefab && TemplateHolds(this, prefab, seen);
 }

@@ -40,4 +40,8 @@ public:
     // Unlinks an object and its subtree from the prefab (prefab, instance root and template id cleared) and takes
     // the object out of the instance list when it is listed there.
     void RemoveInstance(GameObject *object);
+
+    // True when the template tree holds an instance of the prefab: one of its objects was instantiated from it, or
+    // from a prefab whose template holds one (at any depth). Prefabs are found by uid in the prefab map.
+    bool HoldsInstanceOf(const Prefab *prefab) const;
 };

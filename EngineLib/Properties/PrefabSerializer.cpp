@@ -24,6 +24,16 @@ void Print(std::string_view message) {
     std::cout << message << '\n';
 }
 
+const Prefab *BeingRead = nullptr;
+
+// Forgets the prefab being read when ReadPrefab ends, whichever way.
+struct BeingReadScope {
+    BeingReadScope() = default;
+    BeingReadScope(const BeingReadScope &) = delete;
+    BeingReadScope &operator=(const BeingReadScope &) = delete;
+    ~BeingReadScope() { BeingRead = nullptr; }
+};
+
 // The actions of the prefab reader on the lines of the generic reading loop. Key lines are ignored.
 class PrefabReader : public RecordHandler {
 public:
@@ -36,6 +46,7 @@ public:
             // One prefab per file: a second Prefab record is read as no record at all.
             if (!prefab) {
                 prefab = ReadPrefabHeader(in);
+                BeingRead = prefab;
             }
             break;
         case ScopeType::GameObject:
@@ -129,8 +140,13 @@ private:
 
 } // namespace
 
+const Prefab *PrefabBeingRead() {
+    return BeingRead;
+}
+
 Prefab *ReadPrefab(std::istream &in) {
     PrefabReader reader;
+    const BeingReadScope scope;
     const ReadResult result = ReadRecords(in, reader, ReadRules{});
     Prefab *prefab = reader.prefab;
     if (!prefab) {

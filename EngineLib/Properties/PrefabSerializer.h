@@ -22,6 +22,9 @@ namespace Serializer {
 Prefab *ReadPrefab(std::istream &in);
 // Reads the "Name" and "UID" of a Prefab record, creates the prefab and enters it in the prefab map.
 Prefab *ReadPrefabHeader(std::istream &in);
+// The prefab whose file ReadPrefab is reading, from its header on; null when no prefab file is being read. The
+// object reader refuses an instance of it, which would make the prefab part of itself.
+const Prefab *PrefabBeingRead();
 // Writes the metadata to its full path; false when the file cannot be written.
 bool WritePrefabMeta(const PrefabMeta &meta);
 

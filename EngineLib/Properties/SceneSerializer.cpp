@@ -9,8 +9,13 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/TagRegistry.h"
-#include "EngineLib/Objects/UidClass.h"
-#include "EngineLib/Properties/ReadContext.h"
+        // The prefab is missing or refused: a plain object with the recorded fields, marked corrupted. In a prefab file
+        // it is a standalone object like the rest of the template, so that its children still find it. A missing
+        // prefab is named once per file, however many objects use it; a refused one was named when it was refused.
+        if (missing && ReadContext::FirstMissingPrefab(record.prefabUid)) {
+            Print("Warning: prefab " + std::to_string(record.prefabUid) + " is missing" +
+                  Detail("objects using it load without its parts and are marked corrupted"));
+        }
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
@@ -172,10 +177,33 @@ GameObject *KeepIfInTree(GameObject *object, std::uint64_t parentUid, bool stand
     return object;
 }
 
+// An instance that would make a prefab part of itself: of the prefab whose file is being read, of a prefab whose
+// template holds an instance of that one, or of a prefab whose template holds an instance of itself. It is refused
+// with a message naming the prefab, and the record is then read as one whose prefab is missing.
+bool RefusedAsOwnInstance(const Prefab *prefab) {
+    const Prefab *reading = PrefabBeingRead();
+    const Prefab *itself = nullptr;
+    if (reading && (prefab == reading || prefab->HoldsInstanceOf(reading))) {
+        itself = reading;
+    } else if (prefab->HoldsInstanceOf(prefab)) {
+        itself = prefab;
+    }
+    if (!itself) {
+        return false;
+    }
+    Print("Prefab cannot hold an instance of itself : " + itself->GetName() + " (" + std::to_string(itself->uid_) +
+          ")");
+    return true;
+}
+
 GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
     if (record.hasPrefab) {
         const auto found = AssetManager::PrefabMap.find(record.prefabUid);
         Prefab *prefab = found == AssetManager::PrefabMap.end() ? nullptr : found->second;
+        const bool missing = prefab == nullptr;
+        if (prefab && RefusedAsOwnInstance(prefab)) {
+            prefab = nullptr;
+        }
         if (GameObject *root = prefab ? prefab->Instantiate(record.uid) : nullptr) {
             root->SetName(record.name);
             root->tag_ = record.tag;
@@ -198,6 +226,7 @@ GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
             root->transform_.SetLocalPosition(record.position);
             return root;
         }
+<<<<<<< HEAD
         // The prefab is missing: a plain object with the recorded fields, marked corrupted. In a prefab file it is a
         // standalone object like the rest of the template, so that its children still find it. The missing prefab
         // is named once per file, however many objects use it.
@@ -205,6 +234,10 @@ GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
             Print("Warning: prefab " + std::to_string(record.prefabUid) + " is missing" +
                   Detail("objects using it load without its parts and are marked corrupted"));
         }
+=======
+        // The prefab is missing or refused: a plain object with the recorded fields, marked corrupted. In a prefab file
+        // it is a standalone object like the rest of the template, so that its children still find it.
+>>>>>>> pool
         GameObject *object = KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
         if (object) {
             object->isCorrupted = true;

@@ -4,11 +4,24 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POOL_TEST_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define POOL_TEST_POISONING 1
+#endif
+#endif
 
 namespace {
 
 constexpr std::int32_t kPage = 0x10000;
+constexpr std::int32_t kMemoryAlignment = MemoryPool::kAlignment;
 
 // The pool's pages as text, one "[...]" per page, each block as its size and u (in use) or f (free). Also checks
 // that each page's blocks start at its buffer and follow each other without gaps.
@@ -292,4 +305,239 @@ TEST(MemoryPool, BlocksSplitMergeAndReportAsPooled) {
         EXPECT_TRUE(MemoryPool::PageBuffers.empty());
         EXPECT_EQ(MemoryPool::PageSize, 0);
     }
+}
+
+namespace {
+
+// A pool with one fresh page for each case; whatever the case leaves is released silently afterwards.
+class FreshPool : public testing::Test {
+protected:
+    void SetUp() override {
+        testing::internal::CaptureStdout();
+        MemoryPool::ReportLeaksAndRelease();
+        testing::internal::GetCapturedStdout();
+        MemoryPool::AddPage(kPage);
+    }
+    void TearDown() override {
+        testing::internal::CaptureStdout();
+        MemoryPool::ReportLeaksAndRelease();
+        testing::internal::GetCapturedStdout();
+    }
+};
+
+struct MergeCase {
+    const char *name;
+    std::vector<std::int32_t> sizes;   // allocated in order on the fresh page (a page's size adds a second page)
+    std::vector<std::size_t> freed;    // blocks freed first, by index
+    std::size_t released;              // the block whose release is checked
+    bool merged;                       // what the release returns
+    const char *layout;                // the pool afterwards
+    std::vector<std::size_t> absorbed; // blocks whose start no longer starts a block
+    std::int32_t reuse;                // a request that the merged block serves exactly ...
+    std::size_t reuseAt;               // ... at the start of this block
+};
+
+const MergeCase kMergeCases[] = {
+    {"the previous neighbour is free", {32, 48, 64, 16}, {0}, 1, true, "[80f 64u 16u 65376f]", {1}, 80, 0},
+    {"the next neighbour is free", {32, 48, 64, 16}, {2}, 1, true, "[32u 112f 16u 65376f]", {2}, 112, 1},
+    {"both neighbours are free", {32, 48, 64, 16}, {0, 2}, 1, true, "[144f 16u 65376f]", {1, 2}, 144, 0},
+    {"no neighbour is free", {32, 48, 64, 16}, {}, 1, false, "[32u 48f 64u 16u 65376f]", {}, 48, 1},
+    {"the next neighbour is the page's free tail", {32, 48}, {}, 1, true, "[32u 65504f]", {}, 65504, 1},
+    {"the first block joins the block after it", {32, 48, 16}, {1}, 0, true, "[80f 16u 65440f]", {1}, 80, 0},
+    {"the page becomes wholly free and is given back", {32, 48}, {0}, 1, true, "", {0, 1}, 0, 0},
+    {"a second page becomes wholly free while the first stays", {kPage, 32}, {}, 1, true, "[65536u]", {1}, 0, 0},
+    {"a block filling a page merges nothing and keeps the page", {kPage}, {}, 0, false, "[65536f]", {}, kPage, 0},
+};
+
+} // namespace
+
+TEST_F(FreshPool, ReleaseMergesWithFreeNeighboursAndUpdatesBothIndexes) {
+    for (const MergeCase &c : kMergeCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<char *> blocks;
+        for (std::int32_t size : c.sizes) {
+            blocks.push_back(Alloc(size));
+            ASSERT_NE(blocks.back(), nullptr);
+        }
+        for (std::size_t i : c.freed) {
+            MemoryPool::Free(blocks[i]);
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(MemoryPool::Free(blocks[c.released]), c.merged);
+        EXPECT_EQ(Layout(), c.layout);
+        // A start swallowed by a merge is no block any more: releasing it again does nothing, silently.
+        for (std::size_t i : c.absorbed) {
+            EXPECT_EQ(MemoryPool::FindBlock(blocks[i]), nullptr) << i;
+            EXPECT_FALSE(MemoryPool::Free(blocks[i])) << i;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        if (c.reuse > 0) {
+            // The merged block is found by its new size.
+            EXPECT_EQ(Alloc(c.reuse), blocks[c.reuseAt]);
+            EXPECT_EQ(MemoryPool::FindBlock(blocks[c.reuseAt])->size, c.reuse);
+        } else if (MemoryPool::Pages.empty()) {
+            // With the page gone, the next request adds a fresh one.
+            EXPECT_NE(Alloc(16), nullptr);
+            EXPECT_EQ(Layout(), "[16u 65520f]");
+        }
+    }
+}
+
+TEST_F(FreshPool, RequestIsServedBySmallestFreeBlockThatFits) {
+    // Holes of 64, 32 and 48 bytes between blocks in use, and the free tail of the page.
+    char *a = Alloc(64);
+    Alloc(16);
+    char *b = Alloc(32);
+    Alloc(16);
+    char *c = Alloc(48);
+    Alloc(16);
+    MemoryPool::Free(a);
+    MemoryPool::Free(b);
+    MemoryPool::Free(c);
+    ASSERT_EQ(Layout(), "[64f 16u 32f 16u 48f 16u 65344f]");
+
+    EXPECT_EQ(Alloc(40), c); // 48 bytes: the 48-byte hole, whole
+    EXPECT_EQ(Alloc(16), b); // the 32-byte hole is the smallest that fits; split there
+    EXPECT_EQ(Layout(), "[64f 16u 16u 16f 16u 48u 16u 65344f]");
+    EXPECT_EQ(Alloc(16), b + 16); // the 16-byte rest of that hole fits exactly
+    EXPECT_EQ(Alloc(64), a);
+    EXPECT_EQ(Alloc(64), c + 64); // no hole left that fits: the page tail
+    EXPECT_EQ(Layout(), "[64u 16u 16u 16u 16u 48u 16u 64u 65280f]");
+}
+
+TEST_F(FreshPool, FreeBlocksOfEqualSizeServeLastFreedFirstAcrossPages) {
+    char *first = Alloc(32);
+    Alloc(16);
+    Alloc(kPage - 48);        // fills the first page
+    char *second = Alloc(32); // on a second page
+    Alloc(16);
+    ASSERT_EQ(MemoryPool::Pages.size(), 2u);
+    MemoryPool::Free(second);
+    MemoryPool::Free(first);
+    EXPECT_EQ(Alloc(32), first);
+    EXPECT_EQ(Alloc(32), second);
+}
+
+// Random requests and releases against a record of what is live: blocks never overlap (each keeps its pattern),
+// every block is found at its start, no two free blocks are neighbours, and the pool is empty at the end.
+TEST_F(FreshPool, RandomUseKeepsBlocksDisjointAndIndexed) {
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<int> action(0, 99);
+    std::uniform_int_distribution<std::int32_t> smallSize(1, 600);
+    std::uniform_int_distribution<std::int32_t> largeSize(601, 20000);
+    struct Live {
+        unsigned char *pointer;
+        std::int32_t size;
+        unsigned char pattern;
+    };
+    std::vector<Live> live;
+    const auto check = [&] {
+        for (const MemoryPool::Page &page : MemoryPool::Pages) {
+            bool previousFree = false;
+            for (const MemoryBlock &block : page) {
+                EXPECT_FALSE(previousFree && !block.inUse) << "two free blocks side by side";
+                previousFree = !block.inUse;
+                EXPECT_EQ(MemoryPool::FindBlock(block.pointer), &block);
+                if (block.size > kMemoryAlignment) {
+                    EXPECT_EQ(MemoryPool::FindBlock(static_cast<char *>(block.pointer) + kMemoryAlignment), nullptr);
+                }
+            }
+        }
+    };
+    for (int step = 0; step < 6000; ++step) {
+        if (live.empty() || action(random) < 55) {
+            const std::int32_t size = action(random) < 85 ? smallSize(random) : largeSize(random);
+            auto *pointer = static_cast<unsigned char *>(MemoryPool::Allocate(size));
+            ASSERT_NE(pointer, nullptr);
+            const auto pattern = static_cast<unsigned char>(step);
+            std::memset(pointer, pattern, static_cast<std::size_t>(size));
+            live.push_back({pointer, size, pattern});
+        } else {
+            const std::size_t index = std::uniform_int_distribution<std::size_t>(0, live.size() - 1)(random);
+            const Live victim = live[index];
+            live[index] = live.back();
+            live.pop_back();
+            for (std::int32_t i = 0; i < victim.size; ++i) {
+                ASSERT_EQ(victim.pointer[i], victim.pattern) << "a block was written through another one";
+            }
+            ASSERT_TRUE(MemoryPool::FindBlock(victim.pointer) && MemoryPool::FindBlock(victim.pointer)->inUse);
+            MemoryPool::Free(victim.pointer);
+        }
+        if (step % 500 == 0) {
+            check();
+        }
+    }
+    check();
+    for (const Live &block : live) {
+        MemoryPool::Free(block.pointer);
+    }
+    EXPECT_TRUE(MemoryPool::Pages.empty()) << Layout();
+}
+
+#if defined(POOL_TEST_POISONING)
+namespace {
+
+bool Poisoned(const void *start, std::size_t bytes) {
+    return __asan_region_is_poisoned(const_cast<void *>(start), bytes) != nullptr;
+}
+
+bool Usable(const void *start, std::size_t bytes) {
+    return __asan_region_is_poisoned(const_cast<void *>(start), bytes) == nullptr;
+}
+
+} // namespace
+#endif
+
+TEST_F(FreshPool, FreeMemoryIsPoisonedAndHandedOutMemoryUsable) {
+#if !defined(POOL_TEST_POISONING)
+    GTEST_SKIP() << "built without AddressSanitizer: the pool poisons nothing";
+#else
+    static_assert(MemoryPool::kPoisonsFreeMemory);
+    const char *page = FirstPageBuffer();
+    EXPECT_TRUE(Poisoned(page, kPage)) << "a fresh page is one free block";
+    char *a = Alloc(20);
+    char *b = Alloc(64);
+    EXPECT_TRUE(Usable(a, 32)) << "the whole block is handed out";
+    EXPECT_TRUE(Usable(b, 64));
+    EXPECT_TRUE(Poisoned(b + 64, kPage - 96)) << "the free page tail";
+    MemoryPool::Free(a);
+    EXPECT_TRUE(Poisoned(a, 1));
+    EXPECT_TRUE(Poisoned(a + 16, 1));
+    char *again = Alloc(32);
+    ASSERT_EQ(again, a);
+    EXPECT_TRUE(Usable(again, 32));
+    // A double release only reads the pool's own records.
+    MemoryPool::Free(b);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(MemoryPool::Free(b));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Deleting unallocated memory!\n");
+#endif
+}
+
+TEST(MemoryPoolDeathTest, UseOfBlockAfterFreeIsReportedByAddressSanitizer) {
+#if !defined(POOL_TEST_POISONING)
+    GTEST_SKIP() << "built without AddressSanitizer: a use after free inside a page cannot be caught";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto useAfterFree = [] {
+        MemoryPool::AddPage(kPage);
+        auto *block = static_cast<volatile char *>(MemoryPool::Allocate(48));
+        MemoryPool::Allocate(16); // a neighbour in use: the page stays
+        MemoryPool::Free(const_cast<char *>(block));
+        block[8] = 1;
+    };
+    EXPECT_DEATH(useAfterFree(), "use-after-poison");
+    const auto overrun = [] {
+        MemoryPool::AddPage(kPage);
+        auto *block = static_cast<volatile char *>(MemoryPool::Allocate(48));
+        void *next = MemoryPool::Allocate(16);
+        MemoryPool::Allocate(16);
+        MemoryPool::Free(next); // the block right after the one in use is free
+        const char past = block[48];
+        (void)past;
+    };
+    EXPECT_DEATH(overrun(), "use-after-poison");
+#endif
 }

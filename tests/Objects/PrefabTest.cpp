@@ -282,4 +282,112 @@ TEST_F(PrefabTest, InstancesOutliveTheirPrefab) {
     DestroyLooseCrateObject();
 }
 
+// Two instances that share a uid, destroyed in either order and before or after their prefab: the list only ever
+// holds live instances, and an instance that outlives the prefab no longer names it.
+TEST_F(PrefabTest, DestroyedInstanceLeavesTheListWhateverTheOrder) {
+    struct Case {
+        const char *what;
+        bool secondFirst;  // the instance made second is destroyed first
+        bool prefabBefore; // the prefab is freed before the second destruction
+    };
+    const Case cases[] = {
+        {"second instance, then first, then prefab", true, false},
+        {"first instance, then second, then prefab", false, false},
+        {"second instance, then prefab, then first", true, true},
+        {"first instance, then prefab, then second", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Prefab *prefab = LoadCrate();
+        ASSERT_NE(prefab, nullptr);
+        GameObject *first = prefab->Instantiate(5150);
+        GameObject *second = prefab->Instantiate(5150);
+        ASSERT_TRUE(first && second);
+        ASSERT_EQ(prefab->instances_, (std::vector<GameObject *>{first, second}));
+        GameObject *early = c.secondFirst ? second : first;
+        GameObject *late = c.secondFirst ? first : second;
+        GameObject::Destroy(early);
+        EXPECT_EQ(prefab->instances_, (std::vector<GameObject *>{late}));
+        if (c.prefabBefore) {
+            DestroyPrefabs(); // walks the list: it must hold no destroyed instance
+            EXPECT_FALSE(late->prefab_.IsSet());
+        }
+        GameObject::Destroy(late);
+        if (!c.prefabBefore) {
+            EXPECT_TRUE(prefab->instances_.empty());
+            DestroyPrefabs();
+        }
+        DestroyLooseCrateObject();
+    }
+}
+
+TEST_F(PrefabTest, InstanceWithChangedUidLeavesTheList) {
+    Prefab *prefab = LoadCrate();
+    ASSERT_NE(prefab, nullptr);
+    GameObject *instance = prefab->Instantiate(0);
+    GameObject *other = prefab->Instantiate(0);
+    instance->SetUid(other->uid_ + 1);
+    GameObject::Destroy(instance);
+    EXPECT_EQ(prefab->instances_, (std::vector<GameObject *>{other}));
+    GameObject::Destroy(other);
+    DestroyLooseCrateObject();
+}
+
+// A prefab file whose objects name the prefab itself, at the top of the tree or below it: each such object is
+// refused with one message and read as an object whose prefab is missing, so the template never holds itself.
+TEST_F(PrefabTest, ObjectNamingItsOwnPrefabIsRefused) {
+    std::string self = ObjectRecord("Self", kCrateLid, kCrateRoot);
+    self.insert(self.find("    Tag"), "    Prefab : {79}\n");
+    std::string loose = ObjectRecord("Loose Self", kCrateLoose, 0);
+    loose.insert(loose.find("    Tag"), "    Prefab : {79}\n");
+    const std::string text =
+        "$0Prefab{\n  Name : {Loop}\n  UID : {79}\n" + ObjectRecord("Root", kCrateRoot, 0) + self + loose + "}\n";
+    ::testing::internal::CaptureStdout();
+    Prefab *prefab = ReadPrefabText(text);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Prefab cannot hold an instance of itself : Loop (79)\n"
+                                                        "Prefab cannot hold an instance of itself : Loop (79)\n");
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_TRUE(prefab->instances_.empty());
+    EXPECT_FALSE(prefab->HoldsInstanceOf(prefab));
+    EXPECT_EQ(SceneManager::HasCorruptedObjects, 1);
+    ASSERT_EQ(prefab->root_->transform_.GetChildCount(), 1u);
+    GameObject *child = prefab->root_->transform_.GetChild(0)->GetGameObject();
+    EXPECT_EQ(child->uid_, kCrateLid);
+    EXPECT_TRUE(child->isCorrupted);
+    EXPECT_FALSE(child->prefab_.IsSet());
+    EXPECT_EQ(ObjectRegistry::MapOf(child), ObjectRegistry::Map::Standalone);
+    EXPECT_EQ(prefab->objects_, (std::vector<std::uint64_t>{kCrateRoot, kCrateLid, kCrateLoose}));
+    // The refused object outside the tree is a loose standalone object, as any object left outside the tree.
+    GameObject *outside = ObjectRegistry::FindByUid(kCrateLoose);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_TRUE(outside->isCorrupted);
+    DestroyPrefabs();
+    DestroyLooseCrateObject();
+}
+
+// The template of one prefab holds an instance of another whose template holds an instance of the first: each
+// holds an instance of the other, through the nesting, and of itself.
+TEST_F(PrefabTest, HoldsInstanceOfFollowsNestedInstances) {
+    const std::string text =
+        "$0Prefab{\n  Name : {Inner}\n  UID : {81}\n" + ObjectRecord("Inner Root", kCrateRoot, 0) + "}\n";
+    Prefab *inner = ReadPrefabText(text);
+    ASSERT_NE(inner, nullptr);
+    std::string nested = ObjectRecord("Nested Inner", kCrateLoose, kCrateLid);
+    nested.insert(nested.find("    Tag"), "    Prefab : {81}\n");
+    Prefab *outer = ReadPrefabText("$0Prefab{\n  Name : {Outer}\n  UID : {82}\n" +
+                                   ObjectRecord("Outer Root", kCrateLid, 0) + nested + "}\n");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_TRUE(outer->HoldsInstanceOf(inner));
+    EXPECT_FALSE(inner->HoldsInstanceOf(outer));
+    EXPECT_FALSE(outer->HoldsInstanceOf(outer));
+    EXPECT_FALSE(outer->HoldsInstanceOf(nullptr));
+    // A template object of the inner prefab made to name the outer one closes the loop.
+    inner->root_->prefab_.SetResolved(outer->uid_, outer->GetName(), outer);
+    EXPECT_TRUE(inner->HoldsInstanceOf(outer));
+    EXPECT_TRUE(outer->HoldsInstanceOf(outer));
+    EXPECT_TRUE(inner->HoldsInstanceOf(inner));
+    inner->root_->prefab_.Reset();
+    DestroyPrefabs();
+}
+
 } // namespace

@@ -312,6 +312,88 @@ TEST_F(MalformedSceneFile, PrefabsReadFromDamagedFilesLeaveNothingBehind) {
     EXPECT_GT(cases, 300u);
 }
 
+// Occurrences of a text in another.
+std::size_t CountOf(const std::string &text, const std::string &part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// Prefab files whose objects name the prefab being read as their own prefab, one clean and one damaged around it.
+// Each is read and freed the way the asset manager frees prefabs: every such object is refused with one message
+// naming the prefab, the prefab never lists a destroyed instance, and nothing is left behind.
+TEST_F(MalformedSceneFile, PrefabNamingItselfIsRefusedAndLeavesNothingBehind) {
+    struct Case {
+        const char *file;
+        std::size_t refusals; // object records that name the prefab and reach the object reader
+    };
+    // The damaged file names the prefab in three object records; the first of them has a broken header and is no
+    // object record at all.
+    const Case cases[] = {{"prefabs/read/SelfInstance.pfb", 1}, {"prefabs/read/DamagedSelfInstances.pfb", 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string text = FixtureText(c.file);
+        ASSERT_FALSE(text.empty());
+        const std::size_t blocks = BlocksInUse();
+        const std::size_t objects = ObjectRegistry::Count();
+        const std::size_t watched = ObjectRefWatchMap::TotalCount();
+        SceneManager::HasCorruptedObjects = 0;
+        ::testing::internal::CaptureStdout();
+        std::istringstream in(text);
+        Prefab *prefab = Serializer::ReadPrefab(in);
+        std::string name;
+        if (prefab) {
+            name = prefab->GetName();
+            EXPECT_TRUE(prefab->instances_.empty());
+            EXPECT_FALSE(prefab->HoldsInstanceOf(prefab));
+        }
+        DestroyPrefabs();
+        DestroyLooseObjects(text);
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        ASSERT_NE(prefab, nullptr);
+        EXPECT_EQ(CountOf(output, "Prefab cannot hold an instance of itself : " + name + " (900002)\n"), c.refusals)
+            << output;
+        EXPECT_EQ(SceneManager::HasCorruptedObjects, 1);
+        EXPECT_EQ(BlocksInUse(), blocks);
+        EXPECT_EQ(ObjectRegistry::Count(), objects);
+        EXPECT_EQ(ObjectRefWatchMap::TotalCount(), watched);
+    }
+}
+
+// A scene instance of a prefab whose file names itself: the prefab holds the refused object as a corrupted plain
+// one, the instance copies it, and the scene frees everything.
+TEST_F(MalformedSceneFile, SceneInstanceOfPrefabNamingItselfLeavesNothingBehind) {
+    const std::size_t blocks = BlocksInUse();
+    const std::size_t objects = ObjectRegistry::Count();
+    ::testing::internal::CaptureStdout();
+    std::istringstream prefabText(FixtureText("prefabs/read/SelfInstance.pfb"));
+    Prefab *prefab = Serializer::ReadPrefab(prefabText);
+    std::istringstream sceneText("$0Scene{\n  Name : {Loop}\n  $1GameObject{\n    Name : {Copy}\n"
+                                 "    Prefab : {900002}\n    Tag : {NoCollision}\n    UID : {3001}\n"
+                                 "    isActive : {1}\n    isActiveSelf : {1}\n    Parent : {0}\n"
+                                 "    Local Position : {0.000000, 0.000000, 0.000000}\n"
+                                 "    Local Rotation : {0.000000, 0.000000, 0.000000}\n"
+                                 "    Local Scale : {1.000000, 1.000000, 1.000000}\n  }\n}\n");
+    Scene *scene = Serializer::ReadScene(sceneText);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(prefab, nullptr);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(CountOf(output, "Prefab cannot hold an instance of itself"), 1u) << output;
+    GameObject *copy = ObjectRegistry::FindByUid(3001);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->prefab_.Get(), prefab);
+    EXPECT_EQ(prefab->instances_, (std::vector<GameObject *>{copy}));
+    MemoryPool::Delete(scene);
+    SceneManager::CurrentScene = nullptr;
+    EXPECT_TRUE(prefab->instances_.empty());
+    DestroyPrefabs();
+    DestroyLooseObjects(FixtureText("prefabs/read/SelfInstance.pfb"));
+    EXPECT_EQ(BlocksInUse(), blocks);
+    EXPECT_EQ(ObjectRegistry::Count(), objects);
+}
+
 // The generic loop with a handler that reads every Variable record, as the asset readers do, over files of
 // Variables.
 class VariableCollector : public Serializer::RecordHandler {
