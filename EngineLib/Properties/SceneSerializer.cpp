@@ -9,13 +9,9 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/TagRegistry.h"
-        // The prefab is missing or refused: a plain object with the recorded fields, marked corrupted. In a prefab file
-        // it is a standalone object like the rest of the template, so that its children still find it. A missing
-        // prefab is named once per file, however many objects use it; a refused one was named when it was refused.
-        if (missing && ReadContext::FirstMissingPrefab(record.prefabUid)) {
-            Print("Warning: prefab " + std::to_string(record.prefabUid) + " is missing" +
-                  Detail("objects using it load without its parts and are marked corrupted"));
-        }
+#include "EngineLib/Objects/UidClass.h"
+#include "EngineLib/Properties/PrefabSerializer.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
@@ -226,18 +222,13 @@ GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
             root->transform_.SetLocalPosition(record.position);
             return root;
         }
-<<<<<<< HEAD
-        // The prefab is missing: a plain object with the recorded fields, marked corrupted. In a prefab file it is a
-        // standalone object like the rest of the template, so that its children still find it. The missing prefab
-        // is named once per file, however many objects use it.
-        if (ReadContext::FirstMissingPrefab(record.prefabUid)) {
+        // The prefab is missing or refused: a plain object with the recorded fields, marked corrupted. In a prefab file
+        // it is a standalone object like the rest of the template, so that its children still find it. A missing
+        // prefab is named once per file, however many objects use it; a refused one was named when it was refused.
+        if (missing && ReadContext::FirstMissingPrefab(record.prefabUid)) {
             Print("Warning: prefab " + std::to_string(record.prefabUid) + " is missing" +
                   Detail("objects using it load without its parts and are marked corrupted"));
         }
-=======
-        // The prefab is missing or refused: a plain object with the recorded fields, marked corrupted. In a prefab file
-        // it is a standalone object like the rest of the template, so that its children still find it.
->>>>>>> pool
         GameObject *object = KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
         if (object) {
             object->isCorrupted = true;
