@@ -66,8 +66,9 @@ void Save() {
     if (!file.is_open()) {
         return;
     }
+    // CR LF like every other text file the engine writes.
     for (const Line &line : kLines) {
-        file << line.label << FormatGeneral(*line.value) << '\n';
+        file << line.label << FormatGeneral(*line.value) << "\r\n";
     }
 }
 

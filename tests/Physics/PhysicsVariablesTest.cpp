@@ -15,10 +15,10 @@ namespace {
 
 using testing_support::TempDir;
 
-constexpr const char *kDefaultFile = "Gravity: 2.5\n"
-                                     "Capsule bump ignore tolerance: 1e-07\n"
-                                     "Obb min stop climb angle (deg): 70\n"
-                                     "Obb max stop climb angle (deg): 90\n";
+constexpr const char *kDefaultFile = "Gravity: 2.5\r\n"
+                                     "Capsule bump ignore tolerance: 1e-07\r\n"
+                                     "Obb min stop climb angle (deg): 70\r\n"
+                                     "Obb max stop climb angle (deg): 90\r\n";
 
 class PhysicsVariablesTest : public ::testing::Test {
 protected:
@@ -107,10 +107,10 @@ TEST_F(PhysicsVariablesTest, SaveWritesTheValuesInForceInShortestForm) {
     PhysicsVariables::Load(); // sets the path, writes the defaults
     SetValues({9.81f, 0.000125f, 65.5f, 1234567.0f});
     PhysicsVariables::Save();
-    EXPECT_EQ(root_.Read("PhysicsVariables.cfg"), "Gravity: 9.81\n"
-                                                  "Capsule bump ignore tolerance: 0.000125\n"
-                                                  "Obb min stop climb angle (deg): 65.5\n"
-                                                  "Obb max stop climb angle (deg): 1.23457e+06\n");
+    EXPECT_EQ(root_.Read("PhysicsVariables.cfg"), "Gravity: 9.81\r\n"
+                                                  "Capsule bump ignore tolerance: 0.000125\r\n"
+                                                  "Obb min stop climb angle (deg): 65.5\r\n"
+                                                  "Obb max stop climb angle (deg): 1.23457e+06\r\n");
     SetValues({0, 0, 0, 0});
     PhysicsVariables::Load();
     EXPECT_EQ(GetValues(), (Values{9.81f, 0.000125f, 65.5f, 1234570.0f}));

@@ -328,10 +328,12 @@ TEST_F(MalformedSceneFile, PrefabNamingItselfIsRefusedAndLeavesNothingBehind) {
     struct Case {
         const char *file;
         std::size_t refusals; // object records that name the prefab and reach the object reader
+        char corrupted;       // whether a refused object marked the read as corrupted
     };
-    // The damaged file names the prefab in three object records; the first of them has a broken header and is no
-    // object record at all.
-    const Case cases[] = {{"prefabs/read/SelfInstance.pfb", 1}, {"prefabs/read/DamagedSelfInstances.pfb", 2}};
+    // The damaged file names the prefab in three object records further on, but its first object lacks the awaited
+    // "Parent" line and its component record has no name: the read ends there, before any of them is reached. It
+    // must still leave nothing behind.
+    const Case cases[] = {{"prefabs/read/SelfInstance.pfb", 1, 1}, {"prefabs/read/DamagedSelfInstances.pfb", 0, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         const std::string text = FixtureText(c.file);
@@ -355,7 +357,7 @@ TEST_F(MalformedSceneFile, PrefabNamingItselfIsRefusedAndLeavesNothingBehind) {
         ASSERT_NE(prefab, nullptr);
         EXPECT_EQ(CountOf(output, "Prefab cannot hold an instance of itself : " + name + " (900002)\n"), c.refusals)
             << output;
-        EXPECT_EQ(SceneManager::HasCorruptedObjects, 1);
+        EXPECT_EQ(SceneManager::HasCorruptedObjects, c.corrupted);
         EXPECT_EQ(BlocksInUse(), blocks);
         EXPECT_EQ(ObjectRegistry::Count(), objects);
         EXPECT_EQ(ObjectRefWatchMap::TotalCount(), watched);
