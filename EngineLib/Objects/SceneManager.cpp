@@ -1,8 +1,6 @@
 #include "EngineLib/Objects/SceneManager.h"
 
 #include "EngineLib/AI/WaypointGraph.h"
-#include "EngineLib/GameSystems/Camera/LevelTransition.h"
-#include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/GameStateManager.h"
 #include "EngineLib/Misc/GameTime.h"
@@ -14,6 +12,7 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneTransition.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/FilePath.h"
@@ -37,9 +36,10 @@ std::uint8_t TransitionPending = 0;
 std::uint8_t FadeOnLoad = 0;
 std::uint8_t HasCorruptedObjects = 0;
 GameObject *LevelTransitionObject = nullptr;
-::LevelTransition *LevelTransition = nullptr;
+SceneTransition *LevelTransition = nullptr;
 GameObject *FadeTransitionObject = nullptr;
-::LevelTransition *FadeTransition = nullptr;
+SceneTransition *FadeTransition = nullptr;
+ChangeHooks Hooks;
 
 namespace {
 
@@ -75,7 +75,7 @@ void FadeOutLevelTransition() {
 
 // A standalone copy of the named prefab's template tree, told OnLoad; null when there is no such prefab or it has
 // no template tree. The copy's root is a standalone object: it belongs to no scene and survives every change.
-GameObject *CopyTransitionPrefab(const std::string &name, ::LevelTransition *&transition) {
+GameObject *CopyTransitionPrefab(const std::string &name, SceneTransition *&transition) {
     transition = nullptr;
     Prefab *prefab = AssetManager::FindPrefab(name);
     if (prefab == nullptr || prefab->root_ == nullptr) {
@@ -85,7 +85,7 @@ GameObject *CopyTransitionPrefab(const std::string &name, ::LevelTransition *&tr
     if (copy == nullptr) {
         return nullptr;
     }
-    transition = copy->GetComponent<::LevelTransition>();
+    transition = copy->GetComponent<SceneTransition>();
     return copy;
 }
 
@@ -158,7 +158,9 @@ void LoadScene() {
         MemoryPool::Delete(CurrentWaypointGraph);
         CurrentWaypointGraph = nullptr;
     }
-    UIManager::PausedSounds.clear();
+    if (Hooks.forgetPausedSounds) {
+        Hooks.forgetPausedSounds();
+    }
 
     if (!PendingSceneName.empty()) {
         CurrentScene = ReadPendingScene();
@@ -201,7 +203,9 @@ void LoadScene() {
     }
     if (TransitionPending) {
         SceneRunning = 0;
-        UIManager::StopPausedSounds();
+        if (Hooks.stopPausedSounds) {
+            Hooks.stopPausedSounds();
+        }
         // Only the Level Transition's reveal ends the change; without one nothing would, so it ends here.
         if (LevelTransition == nullptr) {
             OnTransitionFinished();
@@ -401,7 +405,9 @@ void RequestRestart() {
 
 void OnTransitionFinished() {
     SceneRunning = 1;
-    UIManager::ResumePausedSounds();
+    if (Hooks.resumePausedSounds) {
+        Hooks.resumePausedSounds();
+    }
     TransitionPending = 0;
 }
 

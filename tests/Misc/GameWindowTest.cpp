@@ -7,7 +7,7 @@
 #include "Platform/Backend.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/TempDir.h"
-#include <SDL.h>
+#include "tests/support/PlatformSdl.h"
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>

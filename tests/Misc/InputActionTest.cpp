@@ -3,7 +3,7 @@
 #include "EngineLib/Misc/Input.h"
 #include "tests/Misc/InputTestSupport.h"
 #include "tests/support/VirtualPad.h"
-#include <SDL.h>
+#include "tests/support/PlatformSdl.h"
 #include <set>
 
 namespace {
