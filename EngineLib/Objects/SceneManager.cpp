@@ -43,6 +43,18 @@ ChangeHooks Hooks;
 
 namespace {
 
+// The readers report the name of the scene they read and the objects whose prefab was missing; both are the scene
+// manager's to keep. Set while the program starts, before anything can read a file.
+const bool kReadHooksSet = [] {
+    Serializer::SceneReadHooks().onSceneName = [](const std::string &name) { PendingSceneName = name; };
+    Serializer::SceneReadHooks().onCorruptedObject = [] { HasCorruptedObjects = 1; };
+    return true;
+}();
+
+} // namespace
+
+namespace {
+
 constexpr int kControl = 0x11;
 constexpr int kOemPlus = 0xBB;  // the "=" key
 constexpr int kOemMinus = 0xBD; // the "-" key
@@ -359,11 +371,11 @@ bool Play() {
 
 bool SaveTempScene() {
     if (CurrentScene == nullptr) {
-        return Serializer::WriteScene(nullptr);
+        return Serializer::WriteScene(nullptr, TempScenePath);
     }
     const int copy = RawFolderLoader::GetFreeCopyNumber(CurrentScene->GetName() + ".scn.temp");
     TempScenePath = CurrentScene->fullPath_ + ".temp." + std::to_string(copy);
-    return Serializer::WriteScene(CurrentScene);
+    return Serializer::WriteScene(CurrentScene, TempScenePath);
 }
 
 void Stop() {
