@@ -1,6 +1,6 @@
-// Message boxes: SDL's modal box on a display; standard error (and the headless capture) without one.
+// Message boxes: SDL's modal box on a display (through Platform/SdlBackend.h); standard error (and the headless capture) without one.
 #include "Platform/WindowSystem.h"
-#include <SDL.h>
+#include "Platform/SdlBackend.h"
 #include <cstdio>
 
 using namespace platform::detail;
@@ -13,16 +13,10 @@ int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type) {
         s.boxObserver(box);
     }
     if (Current() == platform::Backend::Sdl) {
-        Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-        if ((type & 0xF0) == MB_ICONERROR) {
-            flags = SDL_MESSAGEBOX_ERROR;
-        } else if ((type & 0xF0) == MB_ICONWARNING) {
-            flags = SDL_MESSAGEBOX_WARNING;
-        }
         // A hidden owner would keep the box out of sight, so hidden owners are not passed on.
         WindowRecord *r = Find(owner);
         SDL_Window *parent = (r && r->visible) ? r->sdl : nullptr;
-        if (SDL_ShowSimpleMessageBox(flags, box.caption.c_str(), box.text.c_str(), parent) == 0) {
+        if (Sdl()->ShowMessageBox(type, box.caption, box.text, parent)) {
             return IDOK;
         }
     }

@@ -1,8 +1,8 @@
-// Windows, window classes and the message queue, over SDL2 or in memory (headless).
+// Windows, window classes and the message queue: in memory for the headless backend, over SDL2 through
+// Platform/SdlBackend.h for the SDL backend.
+#include "Platform/Clock.h"
+#include "Platform/SdlBackend.h"
 #include "Platform/WindowSystem.h"
-#include "Platform/X11WindowEvents.h"
-#include <SDL.h>
-#include <SDL_vulkan.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +17,20 @@ State &GetState() {
 
 namespace {
 
+SdlBackend *RegisteredSdl = nullptr;
+
+} // namespace
+
+SdlBackend *Sdl() {
+    return RegisteredSdl;
+}
+
+void RegisterSdlBackend(SdlBackend *backend) {
+    RegisteredSdl = backend;
+}
+
+namespace {
+
 bool StartSdlVideo() {
     State &s = GetState();
     if (s.sdlVideo) {
@@ -27,19 +41,10 @@ bool StartSdlVideo() {
     if ((!display || !*display) && (!wayland || !*wayland)) {
         return false;
     }
-    // Ctrl+C in a terminal must end the game as usual, not arrive as a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return false;
-    }
-    const char *driver = SDL_GetCurrentVideoDriver();
-    std::string_view name = driver ? driver : "";
-    if (name.empty() || name == "offscreen" || name == "dummy") {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (Sdl() == nullptr || !Sdl()->StartVideo()) {
         return false;
     }
     s.sdlVideo = true;
-    WatchX11Windows();
     return true;
 }
 
@@ -113,7 +118,7 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = static_cast<DWORD>(SDL_GetTicks());
+    m.time = Sdl() != nullptr ? static_cast<DWORD>(Sdl()->Ticks()) : static_cast<DWORD>(platform::clock());
     m.pt = s.cursor;
     s.queue.push_back(m);
 }
@@ -122,7 +127,7 @@ void DropAllWindows() {
     State &s = GetState();
     for (auto &[id, r] : s.windows) {
         if (r.sdl) {
-            SDL_DestroyWindow(r.sdl);
+            Sdl()->DestroyWindow(r.sdl);
         }
     }
     s.windows.clear();
@@ -150,9 +155,7 @@ void ChangeFocus(HWND window) {
 
 POINT ClientOrigin(const WindowRecord &r) {
     if (r.sdl) {
-        int x = 0, y = 0;
-        SDL_GetWindowPosition(r.sdl, &x, &y);
-        return POINT{x, y};
+        return Sdl()->Position(r.sdl);
     }
     return POINT{r.frame.left, r.frame.top};
 }
@@ -183,7 +186,7 @@ bool UseSdlBackend() {
     s.keys.fill(0);
     s.chosen = true;
     s.backend = Backend::Sdl;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Sdl()->FlushEvents();
     return true;
 }
 
@@ -239,29 +242,11 @@ HWND CreateWindowExA(DWORD, const char *className, const char *title, DWORD styl
     r.title = title ? title : "";
     r.style = style & ~WS_VISIBLE;
     if (backend == platform::Backend::Sdl) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            s.screenWidth = mode.w;
-            s.screenHeight = mode.h;
-        }
+        Sdl()->DesktopSize(s.screenWidth, s.screenHeight);
     }
     r.frame = DefaultFrame(x, y, width, height);
     if (backend == platform::Backend::Sdl) {
-        Uint32 flags = SDL_WINDOW_HIDDEN;
-        if (!HasFrame(style)) {
-            flags |= SDL_WINDOW_BORDERLESS;
-        }
-        if (style & WS_THICKFRAME) {
-            flags |= SDL_WINDOW_RESIZABLE;
-        }
-        int w = r.frame.right - r.frame.left;
-        int h = r.frame.bottom - r.frame.top;
-        r.sdl = SDL_CreateWindow(r.title.c_str(), r.frame.left, r.frame.top, w, h, flags | SDL_WINDOW_VULKAN);
-        r.vulkan = r.sdl != nullptr;
-        if (!r.sdl) {
-            // Without a Vulkan loader the window can still be shown; it just cannot carry a surface.
-            r.sdl = SDL_CreateWindow(r.title.c_str(), r.frame.left, r.frame.top, w, h, flags);
-        }
+        r.sdl = Sdl()->CreateWindow(r.title, r.frame, HasFrame(style), (style & WS_THICKFRAME) != 0, r.vulkan);
         if (!r.sdl) {
             s.lastError = ERROR_ACCESS_DENIED;
             return nullptr;
@@ -296,7 +281,7 @@ BOOL DestroyWindow(HWND window) {
     r = Find(window);
     if (r) {
         if (r->sdl) {
-            SDL_DestroyWindow(r->sdl);
+            Sdl()->DestroyWindow(r->sdl);
         }
         s.windows.erase(r->id);
     }
@@ -320,7 +305,7 @@ BOOL ShowWindow(HWND window, int command) {
     case SW_HIDE:
         r->visible = false;
         if (r->sdl) {
-            SDL_HideWindow(r->sdl);
+            Sdl()->Hide(r->sdl);
         }
         if (s.focus == window && !r->sdl) {
             ChangeFocus(nullptr);
@@ -331,8 +316,7 @@ BOOL ShowWindow(HWND window, int command) {
         r->visible = true;
         r->minimized = true;
         if (r->sdl) {
-            SDL_ShowWindow(r->sdl);
-            SDL_MinimizeWindow(r->sdl);
+            Sdl()->Minimize(r->sdl);
         } else if (!wasMinimized) {
             QueueSize(*r);
         }
@@ -342,15 +326,7 @@ BOOL ShowWindow(HWND window, int command) {
         r->minimized = false;
         r->maximized = true;
         if (r->sdl) {
-            SDL_ShowWindow(r->sdl);
-            if (wasMinimized) {
-                SDL_RestoreWindow(r->sdl);
-            }
-            // A framed window is maximised by the window manager; a popup already covers the screen.
-            if (HasFrame(r->style)) {
-                SDL_MaximizeWindow(r->sdl);
-            }
-            SDL_RaiseWindow(r->sdl);
+            Sdl()->Maximize(r->sdl, wasMinimized, HasFrame(r->style));
         } else {
             QueueSize(*r);
             ChangeFocus(window);
@@ -363,11 +339,7 @@ BOOL ShowWindow(HWND window, int command) {
             r->maximized = false;
         }
         if (r->sdl) {
-            SDL_ShowWindow(r->sdl);
-            if (wasMinimized && !r->minimized) {
-                SDL_RestoreWindow(r->sdl);
-            }
-            SDL_RaiseWindow(r->sdl);
+            Sdl()->Show(r->sdl, wasMinimized && !r->minimized);
         } else {
             if (wasMinimized && !r->minimized) {
                 QueueSize(*r);
@@ -389,8 +361,7 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     DWORD style = static_cast<DWORD>(value);
     r->style = style & ~(WS_VISIBLE | WS_MINIMIZE);
     if (r->sdl) {
-        SDL_SetWindowBordered(r->sdl, HasFrame(style) ? SDL_TRUE : SDL_FALSE);
-        SDL_SetWindowResizable(r->sdl, (style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+        Sdl()->SetStyle(r->sdl, HasFrame(style), (style & WS_THICKFRAME) != 0);
     }
     return old;
 }
@@ -431,10 +402,10 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
     }
     if (r->sdl) {
         if (!(flags & SWP_NOMOVE)) {
-            SDL_SetWindowPosition(r->sdl, x, y);
+            Sdl()->SetPosition(r->sdl, x, y);
         }
         if (!(flags & SWP_NOSIZE)) {
-            SDL_SetWindowSize(r->sdl, cx, cy);
+            Sdl()->SetSize(r->sdl, cx, cy);
         }
     } else if (!r->minimized && (old.right - old.left != r->frame.right - r->frame.left ||
                                  old.bottom - old.top != r->frame.bottom - r->frame.top)) {
@@ -453,7 +424,7 @@ BOOL BringWindowToTop(HWND window) {
         return FALSE;
     }
     if (r->sdl) {
-        SDL_RaiseWindow(r->sdl);
+        Sdl()->Raise(r->sdl);
     }
     return TRUE;
 }
@@ -466,12 +437,10 @@ BOOL GetClientRect(HWND window, RECT *rect) {
     }
     *rect = RECT{0, 0, 0, 0};
     if (r->sdl) {
-        if (!(SDL_GetWindowFlags(r->sdl) & SDL_WINDOW_MINIMIZED)) {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(r->sdl, &w, &h);
-            rect->right = w;
-            rect->bottom = h;
-        }
+        int w = 0, h = 0;
+        Sdl()->ClientSize(r->sdl, w, h);
+        rect->right = w;
+        rect->bottom = h;
     } else if (!r->minimized) {
         rect->right = r->frame.right - r->frame.left;
         rect->bottom = r->frame.bottom - r->frame.top;
@@ -482,11 +451,7 @@ BOOL GetClientRect(HWND window, RECT *rect) {
 int GetSystemMetrics(int index) {
     State &s = GetState();
     if (Current() == platform::Backend::Sdl) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            s.screenWidth = mode.w;
-            s.screenHeight = mode.h;
-        }
+        Sdl()->DesktopSize(s.screenWidth, s.screenHeight);
     }
     switch (index) {
     case SM_CXSCREEN:
