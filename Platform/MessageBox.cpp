@@ -1,6 +1,7 @@
-// Message boxes: SDL's modal box on a display (through Platform/SdlBackend.h); standard error (and the headless capture) without one.
-#include "Platform/WindowSystem.h"
+// Message boxes: SDL's modal box on a display (through Platform/SdlBackend.h); standard error (and the headless
+// capture) without one.
 #include "Platform/SdlBackend.h"
+#include "Platform/WindowSystem.h"
 #include <cstdio>
 
 using namespace platform::detail;

@@ -47,13 +47,9 @@ public:
         return true;
     }
 
-    void FlushEvents() override {
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
+    void FlushEvents() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
-    std::uint32_t Ticks() override {
-        return SDL_GetTicks();
-    }
+    std::uint32_t Ticks() override { return SDL_GetTicks(); }
 
     bool DesktopSize(int &width, int &height) override {
         SDL_DisplayMode mode{};
@@ -85,13 +81,9 @@ public:
         return window;
     }
 
-    void DestroyWindow(SDL_Window *window) override {
-        SDL_DestroyWindow(window);
-    }
+    void DestroyWindow(SDL_Window *window) override { SDL_DestroyWindow(window); }
 
-    void Hide(SDL_Window *window) override {
-        SDL_HideWindow(window);
-    }
+    void Hide(SDL_Window *window) override { SDL_HideWindow(window); }
 
     void Minimize(SDL_Window *window) override {
         SDL_ShowWindow(window);
@@ -123,17 +115,11 @@ public:
         SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
     }
 
-    void SetPosition(SDL_Window *window, int x, int y) override {
-        SDL_SetWindowPosition(window, x, y);
-    }
+    void SetPosition(SDL_Window *window, int x, int y) override { SDL_SetWindowPosition(window, x, y); }
 
-    void SetSize(SDL_Window *window, int width, int height) override {
-        SDL_SetWindowSize(window, width, height);
-    }
+    void SetSize(SDL_Window *window, int width, int height) override { SDL_SetWindowSize(window, width, height); }
 
-    void Raise(SDL_Window *window) override {
-        SDL_RaiseWindow(window);
-    }
+    void Raise(SDL_Window *window) override { SDL_RaiseWindow(window); }
 
     void ClientSize(SDL_Window *window, int &width, int &height) override {
         width = 0;
@@ -149,13 +135,9 @@ public:
         return POINT{x, y};
     }
 
-    void PumpEvents() override {
-        TranslateSdlEvents();
-    }
+    void PumpEvents() override { TranslateSdlEvents(); }
 
-    SDL_Window *KeyboardFocus() override {
-        return SDL_GetKeyboardFocus();
-    }
+    SDL_Window *KeyboardFocus() override { return SDL_GetKeyboardFocus(); }
 
     POINT GlobalCursor() override {
         int x = 0, y = 0;
@@ -163,9 +145,7 @@ public:
         return POINT{x, y};
     }
 
-    void ShowCursor(bool show) override {
-        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-    }
+    void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
 
     _SDL_GameController *FirstController() override {
         State &s = GetState();
@@ -231,9 +211,7 @@ public:
         SDL_GameControllerRumble(controller, low, high, kRumbleMs);
     }
 
-    void CloseController(_SDL_GameController *controller) override {
-        SDL_GameControllerClose(controller);
-    }
+    void CloseController(_SDL_GameController *controller) override { SDL_GameControllerClose(controller); }
 
     bool ShowMessageBox(UINT type, const std::string &caption, const std::string &text, SDL_Window *parent) override {
         Uint32 flags = SDL_MESSAGEBOX_INFORMATION;

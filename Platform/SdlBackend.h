@@ -62,8 +62,7 @@ public:
     virtual void CloseController(_SDL_GameController *controller) = 0;
 
     // SDL's modal message box; false when SDL could not show it.
-    virtual bool ShowMessageBox(UINT type, const std::string &caption, const std::string &text,
-                                SDL_Window *parent) = 0;
+    virtual bool ShowMessageBox(UINT type, const std::string &caption, const std::string &text, SDL_Window *parent) = 0;
 
     virtual std::vector<std::string> VulkanInstanceExtensions(SDL_Window *window) = 0;
     virtual bool CreateVulkanSurface(SDL_Window *window, VkInstance instance, VkSurfaceKHR *surface) = 0;

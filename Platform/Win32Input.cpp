@@ -6,7 +6,6 @@
 
 namespace platform::detail {
 
-
 int GenericKey(int vk) {
     switch (vk) {
     case VK_LSHIFT:
@@ -55,7 +54,6 @@ void PostText(HWND window, const std::string &utf8) {
     }
 }
 
-
 UINT MouseButtonMessage(int vk, bool down, bool doubleClick, WPARAM &wParam) {
     switch (vk) {
     case VK_LBUTTON:
@@ -99,7 +97,6 @@ void PumpSdlEvents() {
         Sdl()->PumpEvents();
     }
 }
-
 
 } // namespace platform::detail
 
