@@ -1,6 +1,6 @@
-// Message boxes: SDL's modal box on a display (through Platform/SdlBackend.h); standard error (and the headless
-// capture) without one.
-#include "Platform/SdlBackend.h"
+// Message boxes: the backend's modal box (SDL's on a display); standard error (and the headless capture) without
+// one.
+#include "Platform/WindowBackend.h"
 #include "Platform/WindowSystem.h"
 #include <cstdio>
 
@@ -13,13 +13,8 @@ int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type) {
     if (s.boxObserver) {
         s.boxObserver(box);
     }
-    if (Current() == platform::Backend::Sdl) {
-        // A hidden owner would keep the box out of sight, so hidden owners are not passed on.
-        WindowRecord *r = Find(owner);
-        SDL_Window *parent = (r && r->visible) ? r->sdl : nullptr;
-        if (Sdl()->ShowMessageBox(type, box.caption, box.text, parent)) {
-            return IDOK;
-        }
+    if (ActiveWindows().ShowMessageBox(owner, box.text, box.caption, type)) {
+        return IDOK;
     }
     std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
     std::fflush(stderr);

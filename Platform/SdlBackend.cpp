@@ -1,6 +1,8 @@
-// The SDL2 backend: windows, cursor, game controllers, message boxes and Vulkan surfaces over SDL.
+// The SDL2 backend: video start, game controllers and Vulkan surfaces over SDL; its windows are in
+// Platform/SdlWindows.cpp, its events in Platform/SdlEvents.cpp.
 #include "Platform/SdlBackend.h"
 
+#include "Platform/SdlWindows.h"
 #include "Platform/WindowSystem.h"
 #include "Platform/X11WindowEvents.h"
 
@@ -51,101 +53,7 @@ public:
 
     std::uint32_t Ticks() override { return SDL_GetTicks(); }
 
-    bool DesktopSize(int &width, int &height) override {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-            return false;
-        }
-        width = mode.w;
-        height = mode.h;
-        return true;
-    }
-
-    SDL_Window *CreateWindow(const std::string &title, const RECT &frame, bool framed, bool resizable,
-                             bool &vulkan) override {
-        Uint32 flags = SDL_WINDOW_HIDDEN;
-        if (!framed) {
-            flags |= SDL_WINDOW_BORDERLESS;
-        }
-        if (resizable) {
-            flags |= SDL_WINDOW_RESIZABLE;
-        }
-        int w = frame.right - frame.left;
-        int h = frame.bottom - frame.top;
-        SDL_Window *window = SDL_CreateWindow(title.c_str(), frame.left, frame.top, w, h, flags | SDL_WINDOW_VULKAN);
-        vulkan = window != nullptr;
-        if (!window) {
-            // Without a Vulkan loader the window can still be shown; it just cannot carry a surface.
-            window = SDL_CreateWindow(title.c_str(), frame.left, frame.top, w, h, flags);
-        }
-        return window;
-    }
-
-    void DestroyWindow(SDL_Window *window) override { SDL_DestroyWindow(window); }
-
-    void Hide(SDL_Window *window) override { SDL_HideWindow(window); }
-
-    void Minimize(SDL_Window *window) override {
-        SDL_ShowWindow(window);
-        SDL_MinimizeWindow(window);
-    }
-
-    void Maximize(SDL_Window *window, bool restore, bool framed) override {
-        SDL_ShowWindow(window);
-        if (restore) {
-            SDL_RestoreWindow(window);
-        }
-        // A framed window is maximised by the window manager; a popup already covers the screen.
-        if (framed) {
-            SDL_MaximizeWindow(window);
-        }
-        SDL_RaiseWindow(window);
-    }
-
-    void Show(SDL_Window *window, bool restore) override {
-        SDL_ShowWindow(window);
-        if (restore) {
-            SDL_RestoreWindow(window);
-        }
-        SDL_RaiseWindow(window);
-    }
-
-    void SetStyle(SDL_Window *window, bool framed, bool resizable) override {
-        SDL_SetWindowBordered(window, framed ? SDL_TRUE : SDL_FALSE);
-        SDL_SetWindowResizable(window, resizable ? SDL_TRUE : SDL_FALSE);
-    }
-
-    void SetPosition(SDL_Window *window, int x, int y) override { SDL_SetWindowPosition(window, x, y); }
-
-    void SetSize(SDL_Window *window, int width, int height) override { SDL_SetWindowSize(window, width, height); }
-
-    void Raise(SDL_Window *window) override { SDL_RaiseWindow(window); }
-
-    void ClientSize(SDL_Window *window, int &width, int &height) override {
-        width = 0;
-        height = 0;
-        if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED)) {
-            SDL_GetWindowSize(window, &width, &height);
-        }
-    }
-
-    POINT Position(SDL_Window *window) override {
-        int x = 0, y = 0;
-        SDL_GetWindowPosition(window, &x, &y);
-        return POINT{x, y};
-    }
-
-    void PumpEvents() override { TranslateSdlEvents(); }
-
-    SDL_Window *KeyboardFocus() override { return SDL_GetKeyboardFocus(); }
-
-    POINT GlobalCursor() override {
-        int x = 0, y = 0;
-        SDL_GetGlobalMouseState(&x, &y);
-        return POINT{x, y};
-    }
-
-    void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+    WindowBackend &Windows() override { return SdlWindows::Get(); }
 
     _SDL_GameController *FirstController() override {
         State &s = GetState();
@@ -212,16 +120,6 @@ public:
     }
 
     void CloseController(_SDL_GameController *controller) override { SDL_GameControllerClose(controller); }
-
-    bool ShowMessageBox(UINT type, const std::string &caption, const std::string &text, SDL_Window *parent) override {
-        Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-        if ((type & 0xF0) == MB_ICONERROR) {
-            flags = SDL_MESSAGEBOX_ERROR;
-        } else if ((type & 0xF0) == MB_ICONWARNING) {
-            flags = SDL_MESSAGEBOX_WARNING;
-        }
-        return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), parent) == 0;
-    }
 
     std::vector<std::string> VulkanInstanceExtensions(SDL_Window *window) override {
         unsigned int count = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/Win32.h"
+#include "Platform/WindowBackend.h"
 #include "Platform/XInput.h"
 
 #include <vulkan/vulkan.h>
@@ -26,33 +27,10 @@ public:
     virtual void FlushEvents() = 0;
     // Milliseconds since SDL's start, the time stamp of queued messages.
     virtual std::uint32_t Ticks() = 0;
-    // The desktop size of the first display; false when SDL cannot tell.
-    virtual bool DesktopSize(int &width, int &height) = 0;
 
-    // A hidden window, made with Vulkan support when it can be (vulkan says whether it was); null when SDL
-    // refuses.
-    virtual SDL_Window *CreateWindow(const std::string &title, const RECT &frame, bool framed, bool resizable,
-                                     bool &vulkan) = 0;
-    virtual void DestroyWindow(SDL_Window *window) = 0;
-    virtual void Hide(SDL_Window *window) = 0;
-    virtual void Minimize(SDL_Window *window) = 0;
-    // Shows the window, restores it when it was minimised, maximises a framed one and raises it.
-    virtual void Maximize(SDL_Window *window, bool restore, bool framed) = 0;
-    // Shows the window, restores it when asked and raises it.
-    virtual void Show(SDL_Window *window, bool restore) = 0;
-    virtual void SetStyle(SDL_Window *window, bool framed, bool resizable) = 0;
-    virtual void SetPosition(SDL_Window *window, int x, int y) = 0;
-    virtual void SetSize(SDL_Window *window, int width, int height) = 0;
-    virtual void Raise(SDL_Window *window) = 0;
-    // The client size; 0 x 0 while the window is minimised.
-    virtual void ClientSize(SDL_Window *window, int &width, int &height) = 0;
-    virtual POINT Position(SDL_Window *window) = 0;
-
-    // Turns waiting SDL events into queued messages and key states.
-    virtual void PumpEvents() = 0;
-    virtual SDL_Window *KeyboardFocus() = 0;
-    virtual POINT GlobalCursor() = 0;
-    virtual void ShowCursor(bool show) = 0;
+    // The SDL2 windows behind the records, SDL's keyboard focus, cursor and message boxes
+    // (Platform/SdlWindows.cpp).
+    virtual WindowBackend &Windows() = 0;
 
     // The first game controller (opened on first use, reopened after a detach); null when there is none.
     virtual _SDL_GameController *FirstController() = 0;
@@ -60,9 +38,6 @@ public:
     virtual XINPUT_GAMEPAD ReadController(_SDL_GameController *controller) = 0;
     virtual void Rumble(_SDL_GameController *controller, WORD low, WORD high) = 0;
     virtual void CloseController(_SDL_GameController *controller) = 0;
-
-    // SDL's modal message box; false when SDL could not show it.
-    virtual bool ShowMessageBox(UINT type, const std::string &caption, const std::string &text, SDL_Window *parent) = 0;
 
     virtual std::vector<std::string> VulkanInstanceExtensions(SDL_Window *window) = 0;
     virtual bool CreateVulkanSurface(SDL_Window *window, VkInstance instance, VkSurfaceKHR *surface) = 0;
@@ -74,7 +49,7 @@ SdlBackend *Sdl();
 // Called once by the SDL backend's files while the program starts.
 void RegisterSdlBackend(SdlBackend *backend);
 
-// Turns one SDL event into messages and key states (Platform/SdlEvents.cpp).
+// Turns the waiting SDL events into messages and key states (Platform/SdlEvents.cpp).
 void TranslateSdlEvents();
 
 } // namespace platform::detail

@@ -1,6 +1,6 @@
-// Keyboard state, focus and cursor: the scripted input of the headless backend and the SDL backend's through
-// Platform/SdlBackend.h.
-#include "Platform/SdlBackend.h"
+// Keyboard state, focus and cursor; the backend in use tells the focus and the cursor and turns its events into
+// messages (Platform/HeadlessWindows.cpp, Platform/SdlWindows.cpp).
+#include "Platform/WindowBackend.h"
 #include "Platform/WindowSystem.h"
 #include <cstring>
 
@@ -92,23 +92,12 @@ void SetKey(int vk, bool down) {
     s.keys[vk] = value;
 }
 
-void PumpSdlEvents() {
-    if (GetState().sdlVideo && Sdl() != nullptr) {
-        Sdl()->PumpEvents();
-    }
-}
-
 } // namespace platform::detail
 
 using namespace platform::detail;
 
 HWND GetFocus() {
-    State &s = GetState();
-    if (Current() == platform::Backend::Sdl) {
-        PumpSdlEvents();
-        return FindBySdl(Sdl()->KeyboardFocus());
-    }
-    return Find(s.focus) ? s.focus : nullptr;
+    return ActiveWindows().Focus();
 }
 
 BOOL GetKeyboardState(BYTE *keyState) {
@@ -121,23 +110,16 @@ BOOL GetKeyboardState(BYTE *keyState) {
         s.lastError = s.keyboardFailure;
         return FALSE;
     }
-    if (Current() == platform::Backend::Sdl) {
-        PumpSdlEvents();
-    }
+    ActiveWindows().PumpEvents();
     std::memcpy(keyState, s.keys.data(), s.keys.size());
     return TRUE;
 }
 
 BOOL GetCursorPos(POINT *point) {
-    State &s = GetState();
     if (!point) {
         return FALSE;
     }
-    if (Current() == platform::Backend::Sdl) {
-        *point = Sdl()->GlobalCursor();
-        return TRUE;
-    }
-    *point = s.cursor;
+    *point = ActiveWindows().Cursor();
     return TRUE;
 }
 
@@ -180,8 +162,6 @@ int MapWindowPoints(HWND from, HWND to, POINT *points, UINT count) {
 int ShowCursor(BOOL show) {
     State &s = GetState();
     s.cursorCounter += show ? 1 : -1;
-    if (Current() == platform::Backend::Sdl) {
-        Sdl()->ShowCursor(s.cursorCounter >= 0);
-    }
+    ActiveWindows().CursorCounterChanged(s.cursorCounter);
     return s.cursorCounter;
 }

@@ -1,6 +1,7 @@
-// Windows, window classes and the message queue: in memory for the headless backend, over SDL2 through
-// Platform/SdlBackend.h for the SDL backend.
+// Windows, window classes and the message queue; what stands behind a window is the backend's
+// (Platform/HeadlessWindows.cpp, Platform/SdlWindows.cpp).
 #include "Platform/Clock.h"
+#include "Platform/HeadlessWindows.h"
 #include "Platform/SdlBackend.h"
 #include "Platform/WindowSystem.h"
 #include <algorithm>
@@ -69,21 +70,14 @@ RECT DefaultFrame(int x, int y, int w, int h) {
     return RECT{left, top, left + width, top + height};
 }
 
-bool HasFrame(DWORD style) {
-    return !(style & WS_POPUP) && (style & WS_CAPTION) == WS_CAPTION;
-}
-
-void QueueSize(WindowRecord &r) {
-    HWND h = ToHandle(r.id);
-    if (r.minimized) {
-        Post(h, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
-    } else {
-        Post(h, WM_SIZE, r.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-             MAKELPARAM(r.frame.right - r.frame.left, r.frame.bottom - r.frame.top));
-    }
-}
-
 } // namespace
+
+WindowBackend &ActiveWindows() {
+    if (Current() == Backend::Sdl) {
+        return Sdl()->Windows();
+    }
+    return HeadlessWindows::Get();
+}
 
 Backend Current() {
     State &s = GetState();
@@ -127,7 +121,7 @@ void DropAllWindows() {
     State &s = GetState();
     for (auto &[id, r] : s.windows) {
         if (r.sdl) {
-            Sdl()->DestroyWindow(r.sdl);
+            Sdl()->Windows().Destroy(r);
         }
     }
     s.windows.clear();
@@ -154,10 +148,7 @@ void ChangeFocus(HWND window) {
 }
 
 POINT ClientOrigin(const WindowRecord &r) {
-    if (r.sdl) {
-        return Sdl()->Position(r.sdl);
-    }
-    return POINT{r.frame.left, r.frame.top};
+    return ActiveWindows().ClientOrigin(r);
 }
 
 } // namespace platform::detail
@@ -222,7 +213,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW *wc) {
 HWND CreateWindowExA(DWORD, const char *className, const char *title, DWORD style, int x, int y, int width, int height,
                      HWND, HMENU, HINSTANCE, void *) {
     State &s = GetState();
-    platform::Backend backend = Current();
+    WindowBackend &backend = ActiveWindows();
     const WindowClass *wc = nullptr;
     if (className) {
         std::wstring wide(className, className + std::strlen(className));
@@ -241,16 +232,11 @@ HWND CreateWindowExA(DWORD, const char *className, const char *title, DWORD styl
     r.classStyle = wc->style;
     r.title = title ? title : "";
     r.style = style & ~WS_VISIBLE;
-    if (backend == platform::Backend::Sdl) {
-        Sdl()->DesktopSize(s.screenWidth, s.screenHeight);
-    }
+    backend.ReadScreenSize();
     r.frame = DefaultFrame(x, y, width, height);
-    if (backend == platform::Backend::Sdl) {
-        r.sdl = Sdl()->CreateWindow(r.title, r.frame, HasFrame(style), (style & WS_THICKFRAME) != 0, r.vulkan);
-        if (!r.sdl) {
-            s.lastError = ERROR_ACCESS_DENIED;
-            return nullptr;
-        }
+    if (!backend.Create(r, style)) {
+        s.lastError = ERROR_ACCESS_DENIED;
+        return nullptr;
     }
     r.id = s.nextId++;
     HWND handle = ToHandle(r.id);
@@ -280,9 +266,7 @@ BOOL DestroyWindow(HWND window) {
     SendMessageW(window, WM_DESTROY, 0, 0);
     r = Find(window);
     if (r) {
-        if (r->sdl) {
-            Sdl()->DestroyWindow(r->sdl);
-        }
+        ActiveWindows().Destroy(*r);
         s.windows.erase(r->id);
     }
     std::erase_if(s.queue, [window](const MSG &m) { return m.hwnd == window; });
@@ -301,36 +285,23 @@ BOOL ShowWindow(HWND window, int command) {
     }
     BOOL wasVisible = r->visible ? TRUE : FALSE;
     bool wasMinimized = r->minimized;
+    WindowBackend &backend = ActiveWindows();
     switch (command) {
     case SW_HIDE:
         r->visible = false;
-        if (r->sdl) {
-            Sdl()->Hide(r->sdl);
-        }
-        if (s.focus == window && !r->sdl) {
-            ChangeFocus(nullptr);
-        }
+        backend.Hide(*r, window);
         return wasVisible;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
         r->visible = true;
         r->minimized = true;
-        if (r->sdl) {
-            Sdl()->Minimize(r->sdl);
-        } else if (!wasMinimized) {
-            QueueSize(*r);
-        }
+        backend.Minimize(*r, wasMinimized);
         return wasVisible;
     case SW_SHOWMAXIMIZED:
         r->visible = true;
         r->minimized = false;
         r->maximized = true;
-        if (r->sdl) {
-            Sdl()->Maximize(r->sdl, wasMinimized, HasFrame(r->style));
-        } else {
-            QueueSize(*r);
-            ChangeFocus(window);
-        }
+        backend.Maximize(*r, window, wasMinimized);
         return wasVisible;
     default: // SW_SHOW, SW_SHOWNORMAL, SW_SHOWDEFAULT, SW_RESTORE
         r->visible = true;
@@ -338,14 +309,7 @@ BOOL ShowWindow(HWND window, int command) {
             r->minimized = false;
             r->maximized = false;
         }
-        if (r->sdl) {
-            Sdl()->Show(r->sdl, wasMinimized && !r->minimized);
-        } else {
-            if (wasMinimized && !r->minimized) {
-                QueueSize(*r);
-            }
-            ChangeFocus(window);
-        }
+        backend.Show(*r, window, wasMinimized && !r->minimized);
         return wasVisible;
     }
 }
@@ -360,9 +324,7 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     LONG_PTR old = GetWindowLongPtrW(window, GWL_STYLE);
     DWORD style = static_cast<DWORD>(value);
     r->style = style & ~(WS_VISIBLE | WS_MINIMIZE);
-    if (r->sdl) {
-        Sdl()->SetStyle(r->sdl, HasFrame(style), (style & WS_THICKFRAME) != 0);
-    }
+    ActiveWindows().StyleChanged(*r, style);
     return old;
 }
 
@@ -400,17 +362,7 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
         r->frame.right = r->frame.left + cx;
         r->frame.bottom = r->frame.top + cy;
     }
-    if (r->sdl) {
-        if (!(flags & SWP_NOMOVE)) {
-            Sdl()->SetPosition(r->sdl, x, y);
-        }
-        if (!(flags & SWP_NOSIZE)) {
-            Sdl()->SetSize(r->sdl, cx, cy);
-        }
-    } else if (!r->minimized && (old.right - old.left != r->frame.right - r->frame.left ||
-                                 old.bottom - old.top != r->frame.bottom - r->frame.top)) {
-        QueueSize(*r);
-    }
+    ActiveWindows().Moved(*r, old, x, y, cx, cy, flags);
     return TRUE;
 }
 
@@ -423,9 +375,7 @@ BOOL BringWindowToTop(HWND window) {
     if (!r) {
         return FALSE;
     }
-    if (r->sdl) {
-        Sdl()->Raise(r->sdl);
-    }
+    ActiveWindows().Raise(*r);
     return TRUE;
 }
 
@@ -435,24 +385,15 @@ BOOL GetClientRect(HWND window, RECT *rect) {
         GetState().lastError = ERROR_INVALID_WINDOW_HANDLE;
         return FALSE;
     }
-    *rect = RECT{0, 0, 0, 0};
-    if (r->sdl) {
-        int w = 0, h = 0;
-        Sdl()->ClientSize(r->sdl, w, h);
-        rect->right = w;
-        rect->bottom = h;
-    } else if (!r->minimized) {
-        rect->right = r->frame.right - r->frame.left;
-        rect->bottom = r->frame.bottom - r->frame.top;
-    }
+    int w = 0, h = 0;
+    ActiveWindows().ClientSize(*r, w, h);
+    *rect = RECT{0, 0, w, h};
     return TRUE;
 }
 
 int GetSystemMetrics(int index) {
     State &s = GetState();
-    if (Current() == platform::Backend::Sdl) {
-        Sdl()->DesktopSize(s.screenWidth, s.screenHeight);
-    }
+    ActiveWindows().ReadScreenSize();
     switch (index) {
     case SM_CXSCREEN:
         return s.screenWidth;
@@ -508,9 +449,7 @@ void PostQuitMessage(int exitCode) {
 
 BOOL PeekMessageA(MSG *msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
     State &s = GetState();
-    if (Current() == platform::Backend::Sdl) {
-        PumpSdlEvents();
-    }
+    ActiveWindows().PumpEvents();
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
         if (window && it->hwnd != window) {
             continue;
