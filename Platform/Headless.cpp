@@ -1,6 +1,6 @@
 // Scripted input and inspection for the headless backend.
+#include "Platform/SdlBackend.h"
 #include "Platform/WindowSystem.h"
-#include <SDL.h>
 
 using namespace platform::detail;
 
@@ -80,7 +80,7 @@ void Reset() {
     s.scriptedPad = XINPUT_GAMEPAD{};
     s.sdlControllers = false;
     if (s.controller) {
-        SDL_GameControllerClose(s.controller);
+        Sdl()->CloseController(s.controller);
         s.controller = nullptr;
     }
     s.lastPad = XINPUT_GAMEPAD{};

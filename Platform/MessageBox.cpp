@@ -1,6 +1,7 @@
-// Message boxes: SDL's modal box on a display; standard error (and the headless capture) without one.
+// Message boxes: the backend's modal box (SDL's on a display); standard error (and the headless capture) without
+// one.
+#include "Platform/WindowBackend.h"
 #include "Platform/WindowSystem.h"
-#include <SDL.h>
 #include <cstdio>
 
 using namespace platform::detail;
@@ -12,19 +13,8 @@ int MessageBoxA(HWND owner, const char *text, const char *caption, UINT type) {
     if (s.boxObserver) {
         s.boxObserver(box);
     }
-    if (Current() == platform::Backend::Sdl) {
-        Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-        if ((type & 0xF0) == MB_ICONERROR) {
-            flags = SDL_MESSAGEBOX_ERROR;
-        } else if ((type & 0xF0) == MB_ICONWARNING) {
-            flags = SDL_MESSAGEBOX_WARNING;
-        }
-        // A hidden owner would keep the box out of sight, so hidden owners are not passed on.
-        WindowRecord *r = Find(owner);
-        SDL_Window *parent = (r && r->visible) ? r->sdl : nullptr;
-        if (SDL_ShowSimpleMessageBox(flags, box.caption.c_str(), box.text.c_str(), parent) == 0) {
-            return IDOK;
-        }
+    if (ActiveWindows().ShowMessageBox(owner, box.text, box.caption, type)) {
+        return IDOK;
     }
     std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
     std::fflush(stderr);

@@ -1,9 +1,7 @@
 #include "Platform/VulkanSurface.h"
 
 #include "Platform/Backend.h"
-
-#include <SDL.h>
-#include <SDL_vulkan.h>
+#include "Platform/SdlBackend.h"
 
 namespace platform {
 
@@ -23,20 +21,12 @@ std::vector<std::string> GetVulkanInstanceExtensions(HWND window) {
     if (sdl == nullptr) {
         return {};
     }
-    unsigned int count = 0;
-    if (!SDL_Vulkan_GetInstanceExtensions(sdl, &count, nullptr)) {
-        return {};
-    }
-    std::vector<const char *> names(count);
-    if (!SDL_Vulkan_GetInstanceExtensions(sdl, &count, names.data())) {
-        return {};
-    }
-    return {names.begin(), names.begin() + count};
+    return detail::Sdl()->VulkanInstanceExtensions(sdl);
 }
 
 bool CreateVulkanSurface(HWND window, VkInstance instance, VkSurfaceKHR *surface) {
     SDL_Window *sdl = window != nullptr ? GetSdlWindow(window) : nullptr;
-    return sdl != nullptr && SDL_Vulkan_CreateSurface(sdl, instance, surface) == SDL_TRUE;
+    return sdl != nullptr && detail::Sdl()->CreateVulkanSurface(sdl, instance, surface);
 }
 
 void GetVulkanDrawableSize(HWND window, uint32_t *width, uint32_t *height) {
@@ -48,7 +38,7 @@ void GetVulkanDrawableSize(HWND window, uint32_t *width, uint32_t *height) {
     int w = 0;
     int h = 0;
     if (SDL_Window *sdl = GetSdlWindow(window)) {
-        SDL_Vulkan_GetDrawableSize(sdl, &w, &h);
+        detail::Sdl()->VulkanDrawableSize(sdl, w, h);
     } else {
         RECT client{};
         if (!GetClientRect(window, &client)) {

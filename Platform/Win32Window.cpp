@@ -1,8 +1,9 @@
-// Windows, window classes and the message queue, over SDL2 or in memory (headless).
+// Windows, window classes and the message queue; what stands behind a window is the backend's
+// (Platform/HeadlessWindows.cpp, Platform/SdlWindows.cpp).
+#include "Platform/Clock.h"
+#include "Platform/HeadlessWindows.h"
+#include "Platform/SdlBackend.h"
 #include "Platform/WindowSystem.h"
-#include "Platform/X11WindowEvents.h"
-#include <SDL.h>
-#include <SDL_vulkan.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,20 @@ State &GetState() {
 
 namespace {
 
+SdlBackend *RegisteredSdl = nullptr;
+
+} // namespace
+
+SdlBackend *Sdl() {
+    return RegisteredSdl;
+}
+
+void RegisterSdlBackend(SdlBackend *backend) {
+    RegisteredSdl = backend;
+}
+
+namespace {
+
 bool StartSdlVideo() {
     State &s = GetState();
     if (s.sdlVideo) {
@@ -27,19 +42,10 @@ bool StartSdlVideo() {
     if ((!display || !*display) && (!wayland || !*wayland)) {
         return false;
     }
-    // Ctrl+C in a terminal must end the game as usual, not arrive as a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return false;
-    }
-    const char *driver = SDL_GetCurrentVideoDriver();
-    std::string_view name = driver ? driver : "";
-    if (name.empty() || name == "offscreen" || name == "dummy") {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (Sdl() == nullptr || !Sdl()->StartVideo()) {
         return false;
     }
     s.sdlVideo = true;
-    WatchX11Windows();
     return true;
 }
 
@@ -64,21 +70,14 @@ RECT DefaultFrame(int x, int y, int w, int h) {
     return RECT{left, top, left + width, top + height};
 }
 
-bool HasFrame(DWORD style) {
-    return !(style & WS_POPUP) && (style & WS_CAPTION) == WS_CAPTION;
-}
-
-void QueueSize(WindowRecord &r) {
-    HWND h = ToHandle(r.id);
-    if (r.minimized) {
-        Post(h, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
-    } else {
-        Post(h, WM_SIZE, r.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-             MAKELPARAM(r.frame.right - r.frame.left, r.frame.bottom - r.frame.top));
-    }
-}
-
 } // namespace
+
+WindowBackend &ActiveWindows() {
+    if (Current() == Backend::Sdl) {
+        return Sdl()->Windows();
+    }
+    return HeadlessWindows::Get();
+}
 
 Backend Current() {
     State &s = GetState();
@@ -113,7 +112,7 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     m.message = message;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = static_cast<DWORD>(SDL_GetTicks());
+    m.time = Sdl() != nullptr ? static_cast<DWORD>(Sdl()->Ticks()) : static_cast<DWORD>(platform::clock());
     m.pt = s.cursor;
     s.queue.push_back(m);
 }
@@ -122,7 +121,7 @@ void DropAllWindows() {
     State &s = GetState();
     for (auto &[id, r] : s.windows) {
         if (r.sdl) {
-            SDL_DestroyWindow(r.sdl);
+            Sdl()->Windows().Destroy(r);
         }
     }
     s.windows.clear();
@@ -149,12 +148,7 @@ void ChangeFocus(HWND window) {
 }
 
 POINT ClientOrigin(const WindowRecord &r) {
-    if (r.sdl) {
-        int x = 0, y = 0;
-        SDL_GetWindowPosition(r.sdl, &x, &y);
-        return POINT{x, y};
-    }
-    return POINT{r.frame.left, r.frame.top};
+    return ActiveWindows().ClientOrigin(r);
 }
 
 } // namespace platform::detail
@@ -183,7 +177,7 @@ bool UseSdlBackend() {
     s.keys.fill(0);
     s.chosen = true;
     s.backend = Backend::Sdl;
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    Sdl()->FlushEvents();
     return true;
 }
 
@@ -219,7 +213,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW *wc) {
 HWND CreateWindowExA(DWORD, const char *className, const char *title, DWORD style, int x, int y, int width, int height,
                      HWND, HMENU, HINSTANCE, void *) {
     State &s = GetState();
-    platform::Backend backend = Current();
+    WindowBackend &backend = ActiveWindows();
     const WindowClass *wc = nullptr;
     if (className) {
         std::wstring wide(className, className + std::strlen(className));
@@ -238,34 +232,11 @@ HWND CreateWindowExA(DWORD, const char *className, const char *title, DWORD styl
     r.classStyle = wc->style;
     r.title = title ? title : "";
     r.style = style & ~WS_VISIBLE;
-    if (backend == platform::Backend::Sdl) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            s.screenWidth = mode.w;
-            s.screenHeight = mode.h;
-        }
-    }
+    backend.ReadScreenSize();
     r.frame = DefaultFrame(x, y, width, height);
-    if (backend == platform::Backend::Sdl) {
-        Uint32 flags = SDL_WINDOW_HIDDEN;
-        if (!HasFrame(style)) {
-            flags |= SDL_WINDOW_BORDERLESS;
-        }
-        if (style & WS_THICKFRAME) {
-            flags |= SDL_WINDOW_RESIZABLE;
-        }
-        int w = r.frame.right - r.frame.left;
-        int h = r.frame.bottom - r.frame.top;
-        r.sdl = SDL_CreateWindow(r.title.c_str(), r.frame.left, r.frame.top, w, h, flags | SDL_WINDOW_VULKAN);
-        r.vulkan = r.sdl != nullptr;
-        if (!r.sdl) {
-            // Without a Vulkan loader the window can still be shown; it just cannot carry a surface.
-            r.sdl = SDL_CreateWindow(r.title.c_str(), r.frame.left, r.frame.top, w, h, flags);
-        }
-        if (!r.sdl) {
-            s.lastError = ERROR_ACCESS_DENIED;
-            return nullptr;
-        }
+    if (!backend.Create(r, style)) {
+        s.lastError = ERROR_ACCESS_DENIED;
+        return nullptr;
     }
     r.id = s.nextId++;
     HWND handle = ToHandle(r.id);
@@ -295,9 +266,7 @@ BOOL DestroyWindow(HWND window) {
     SendMessageW(window, WM_DESTROY, 0, 0);
     r = Find(window);
     if (r) {
-        if (r->sdl) {
-            SDL_DestroyWindow(r->sdl);
-        }
+        ActiveWindows().Destroy(*r);
         s.windows.erase(r->id);
     }
     std::erase_if(s.queue, [window](const MSG &m) { return m.hwnd == window; });
@@ -316,45 +285,23 @@ BOOL ShowWindow(HWND window, int command) {
     }
     BOOL wasVisible = r->visible ? TRUE : FALSE;
     bool wasMinimized = r->minimized;
+    WindowBackend &backend = ActiveWindows();
     switch (command) {
     case SW_HIDE:
         r->visible = false;
-        if (r->sdl) {
-            SDL_HideWindow(r->sdl);
-        }
-        if (s.focus == window && !r->sdl) {
-            ChangeFocus(nullptr);
-        }
+        backend.Hide(*r, window);
         return wasVisible;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
         r->visible = true;
         r->minimized = true;
-        if (r->sdl) {
-            SDL_ShowWindow(r->sdl);
-            SDL_MinimizeWindow(r->sdl);
-        } else if (!wasMinimized) {
-            QueueSize(*r);
-        }
+        backend.Minimize(*r, wasMinimized);
         return wasVisible;
     case SW_SHOWMAXIMIZED:
         r->visible = true;
         r->minimized = false;
         r->maximized = true;
-        if (r->sdl) {
-            SDL_ShowWindow(r->sdl);
-            if (wasMinimized) {
-                SDL_RestoreWindow(r->sdl);
-            }
-            // A framed window is maximised by the window manager; a popup already covers the screen.
-            if (HasFrame(r->style)) {
-                SDL_MaximizeWindow(r->sdl);
-            }
-            SDL_RaiseWindow(r->sdl);
-        } else {
-            QueueSize(*r);
-            ChangeFocus(window);
-        }
+        backend.Maximize(*r, window, wasMinimized);
         return wasVisible;
     default: // SW_SHOW, SW_SHOWNORMAL, SW_SHOWDEFAULT, SW_RESTORE
         r->visible = true;
@@ -362,18 +309,7 @@ BOOL ShowWindow(HWND window, int command) {
             r->minimized = false;
             r->maximized = false;
         }
-        if (r->sdl) {
-            SDL_ShowWindow(r->sdl);
-            if (wasMinimized && !r->minimized) {
-                SDL_RestoreWindow(r->sdl);
-            }
-            SDL_RaiseWindow(r->sdl);
-        } else {
-            if (wasMinimized && !r->minimized) {
-                QueueSize(*r);
-            }
-            ChangeFocus(window);
-        }
+        backend.Show(*r, window, wasMinimized && !r->minimized);
         return wasVisible;
     }
 }
@@ -388,10 +324,7 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     LONG_PTR old = GetWindowLongPtrW(window, GWL_STYLE);
     DWORD style = static_cast<DWORD>(value);
     r->style = style & ~(WS_VISIBLE | WS_MINIMIZE);
-    if (r->sdl) {
-        SDL_SetWindowBordered(r->sdl, HasFrame(style) ? SDL_TRUE : SDL_FALSE);
-        SDL_SetWindowResizable(r->sdl, (style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    }
+    ActiveWindows().StyleChanged(*r, style);
     return old;
 }
 
@@ -429,17 +362,7 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, UINT flags) {
         r->frame.right = r->frame.left + cx;
         r->frame.bottom = r->frame.top + cy;
     }
-    if (r->sdl) {
-        if (!(flags & SWP_NOMOVE)) {
-            SDL_SetWindowPosition(r->sdl, x, y);
-        }
-        if (!(flags & SWP_NOSIZE)) {
-            SDL_SetWindowSize(r->sdl, cx, cy);
-        }
-    } else if (!r->minimized && (old.right - old.left != r->frame.right - r->frame.left ||
-                                 old.bottom - old.top != r->frame.bottom - r->frame.top)) {
-        QueueSize(*r);
-    }
+    ActiveWindows().Moved(*r, old, x, y, cx, cy, flags);
     return TRUE;
 }
 
@@ -452,9 +375,7 @@ BOOL BringWindowToTop(HWND window) {
     if (!r) {
         return FALSE;
     }
-    if (r->sdl) {
-        SDL_RaiseWindow(r->sdl);
-    }
+    ActiveWindows().Raise(*r);
     return TRUE;
 }
 
@@ -464,30 +385,15 @@ BOOL GetClientRect(HWND window, RECT *rect) {
         GetState().lastError = ERROR_INVALID_WINDOW_HANDLE;
         return FALSE;
     }
-    *rect = RECT{0, 0, 0, 0};
-    if (r->sdl) {
-        if (!(SDL_GetWindowFlags(r->sdl) & SDL_WINDOW_MINIMIZED)) {
-            int w = 0, h = 0;
-            SDL_GetWindowSize(r->sdl, &w, &h);
-            rect->right = w;
-            rect->bottom = h;
-        }
-    } else if (!r->minimized) {
-        rect->right = r->frame.right - r->frame.left;
-        rect->bottom = r->frame.bottom - r->frame.top;
-    }
+    int w = 0, h = 0;
+    ActiveWindows().ClientSize(*r, w, h);
+    *rect = RECT{0, 0, w, h};
     return TRUE;
 }
 
 int GetSystemMetrics(int index) {
     State &s = GetState();
-    if (Current() == platform::Backend::Sdl) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-            s.screenWidth = mode.w;
-            s.screenHeight = mode.h;
-        }
-    }
+    ActiveWindows().ReadScreenSize();
     switch (index) {
     case SM_CXSCREEN:
         return s.screenWidth;
@@ -543,9 +449,7 @@ void PostQuitMessage(int exitCode) {
 
 BOOL PeekMessageA(MSG *msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
     State &s = GetState();
-    if (Current() == platform::Backend::Sdl) {
-        PumpSdlEvents();
-    }
+    ActiveWindows().PumpEvents();
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
         if (window && it->hwnd != window) {
             continue;

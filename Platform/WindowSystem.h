@@ -100,12 +100,14 @@ LPARAM KeyParam(unsigned scanCode, bool down, bool repeat, bool altDown);
 // Posts UTF-8 text to the window as WM_CHAR messages, one a UTF-16 unit (characters past 0xFFFF as surrogate
 // pairs).
 void PostText(HWND window, const std::string &utf8);
-// Turns waiting SDL events into queued messages and key states (SDL backend only).
-void PumpSdlEvents();
 // Destroys every window without sending messages and empties the queue.
 void DropAllWindows();
 void ChangeFocus(HWND window);
 // Client-area origin of a window in screen coordinates.
 POINT ClientOrigin(const WindowRecord &record);
+// A window style with a title bar and border (not a popup).
+inline bool HasFrame(DWORD style) {
+    return !(style & WS_POPUP) && (style & WS_CAPTION) == WS_CAPTION;
+}
 
 } // namespace platform::detail

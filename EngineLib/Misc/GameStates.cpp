@@ -81,6 +81,9 @@ void GameLoad() {
     std::sort(ComponentShortNames.begin(), ComponentShortNames.end(), ComponentRegistry::NameLess);
     CallTrace::Note("GameConfig::Load");
     GameConfig::Load();
+    SceneManager::Hooks.forgetPausedSounds = [] { UIManager::PausedSounds.clear(); };
+    SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
+    SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
     CallTrace::Note("SceneManager::Init");
     SceneManager::Init();
 }
@@ -100,8 +103,8 @@ void GameInit() {
     CallTrace::Note("WaypointGraph::HideNodeLabels");
     WaypointGraph::HideNodeLabels();
 
-    if (SceneManager::TransitionPending && SceneManager::LevelTransition != nullptr) {
-        ::LevelTransition *transition = SceneManager::LevelTransition;
+    auto *transition = dynamic_cast<::LevelTransition *>(SceneManager::LevelTransition);
+    if (SceneManager::TransitionPending && transition != nullptr) {
         transition->onRevealed = SceneManager::OnTransitionFinished;
         if (transition->loadingAnimation != nullptr) {
             transition->state = TRANSITION_LOADING_HOLD;

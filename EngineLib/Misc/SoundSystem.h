@@ -75,7 +75,7 @@ void Update();
 // Releases every sound in key order, empties the map and releases the audio layer.
 void Shutdown();
 
-// The velocity the physics step last recorded for the object's body; zero until bodies are components.
+// The velocity the physics step last recorded for the object's body (its first Moveable, when enabled), else zero.
 Vector3D OwnerVelocity(GameObject *owner);
 
 } // namespace SoundSystem

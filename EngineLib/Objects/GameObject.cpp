@@ -9,8 +9,6 @@
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UidClass.h"
 #include "EngineLib/Objects/UsedTagList.h"
-#include "EngineLib/Physics/Collider.h"
-#include "EngineLib/Physics/CollisionManager.h"
 
 #include <algorithm>
 
@@ -212,20 +210,15 @@ void GameObject::SetActive(bool active, bool self) {
 }
 
 void GameObject::SetTag(const std::string &name) {
-    // The collider table lists colliders under their object's tag: every collider leaves the old tag's lists
-    // before the change and joins the new tag's after it.
-    std::vector<Collider *> colliders;
-    for (Component *component : components_) {
-        if (auto *collider = dynamic_cast<Collider *>(component)) {
-            colliders.push_back(collider);
-            collider->Unregister();
-        }
+    // The collider table lists colliders under their object's tag: the collision code moves them around the change.
+    if (BeforeTagChange) {
+        BeforeTagChange(this);
     }
     const std::uint64_t id = TagRegistry::GetTagId(name);
     UsedTagList::Add(Tag{name, id});
     tag_ = Tag{name, id};
-    for (Collider *collider : colliders) {
-        CollisionManager::RegisterCollider(collider);
+    if (AfterTagChange) {
+        AfterTagChange(this);
     }
 }
 

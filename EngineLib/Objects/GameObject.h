@@ -117,6 +117,10 @@ public:
 
     // Installed by the prefab code: unlinks an instance object from its prefab.
     inline static void (*RemovePrefabInstance)(Prefab *prefab, GameObject *instance) = nullptr;
+    // Installed by the collision code: run before and after SetTag changes the tag, so that the object's colliders
+    // leave the old tag's lists and join the new tag's.
+    inline static void (*BeforeTagChange)(GameObject *object) = nullptr;
+    inline static void (*AfterTagChange)(GameObject *object) = nullptr;
 
 private:
     void DestroyNow();

@@ -1,8 +1,6 @@
 #include "EngineLib/Objects/SceneManager.h"
 
 #include "EngineLib/AI/WaypointGraph.h"
-#include "EngineLib/GameSystems/Camera/LevelTransition.h"
-#include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/GameStateManager.h"
 #include "EngineLib/Misc/GameTime.h"
@@ -14,6 +12,7 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneTransition.h"
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
@@ -41,9 +40,22 @@ std::uint8_t TransitionPending = 0;
 std::uint8_t FadeOnLoad = 0;
 std::uint8_t HasCorruptedObjects = 0;
 GameObject *LevelTransitionObject = nullptr;
-::LevelTransition *LevelTransition = nullptr;
+SceneTransition *LevelTransition = nullptr;
 GameObject *FadeTransitionObject = nullptr;
-::LevelTransition *FadeTransition = nullptr;
+SceneTransition *FadeTransition = nullptr;
+ChangeHooks Hooks;
+
+namespace {
+
+// The readers report the name of the scene they read and the objects whose prefab was missing; both are the scene
+// manager's to keep. Set while the program starts, before anything can read a file.
+const bool kReadHooksSet = [] {
+    Serializer::SceneReadHooks().onSceneName = [](const std::string &name) { PendingSceneName = name; };
+    Serializer::SceneReadHooks().onCorruptedObject = [] { HasCorruptedObjects = 1; };
+    return true;
+}();
+
+} // namespace
 
 namespace {
 
@@ -95,7 +107,7 @@ void FadeOutLevelTransition() {
 
 // A standalone copy of the named prefab's template tree, told OnLoad; null when there is no such prefab or it has
 // no template tree. The copy's root is a standalone object: it belongs to no scene and survives every change.
-GameObject *CopyTransitionPrefab(const std::string &name, ::LevelTransition *&transition) {
+GameObject *CopyTransitionPrefab(const std::string &name, SceneTransition *&transition) {
     transition = nullptr;
     Prefab *prefab = AssetManager::FindPrefab(name);
     if (prefab == nullptr || prefab->root_ == nullptr) {
@@ -105,7 +117,7 @@ GameObject *CopyTransitionPrefab(const std::string &name, ::LevelTransition *&tr
     if (copy == nullptr) {
         return nullptr;
     }
-    transition = copy->GetComponent<::LevelTransition>();
+    transition = copy->GetComponent<SceneTransition>();
     return copy;
 }
 
@@ -207,7 +219,9 @@ void LoadScene() {
         MemoryPool::Delete(CurrentWaypointGraph);
         CurrentWaypointGraph = nullptr;
     }
-    UIManager::PausedSounds.clear();
+    if (Hooks.forgetPausedSounds) {
+        Hooks.forgetPausedSounds();
+    }
 
     LoadProblem = "No scene was pending: the scene list named none";
     if (!PendingSceneName.empty()) {
@@ -252,7 +266,9 @@ void LoadScene() {
     }
     if (TransitionPending) {
         SceneRunning = 0;
-        UIManager::StopPausedSounds();
+        if (Hooks.stopPausedSounds) {
+            Hooks.stopPausedSounds();
+        }
         // Only the Level Transition's reveal ends the change; without one nothing would, so it ends here.
         if (LevelTransition == nullptr) {
             OnTransitionFinished();
@@ -406,11 +422,11 @@ bool Play() {
 
 bool SaveTempScene() {
     if (CurrentScene == nullptr) {
-        return Serializer::WriteScene(nullptr);
+        return Serializer::WriteScene(nullptr, TempScenePath);
     }
     const int copy = RawFolderLoader::GetFreeCopyNumber(CurrentScene->GetName() + ".scn.temp");
     TempScenePath = CurrentScene->fullPath_ + ".temp." + std::to_string(copy);
-    return Serializer::WriteScene(CurrentScene);
+    return Serializer::WriteScene(CurrentScene, TempScenePath);
 }
 
 void Stop() {
@@ -452,7 +468,9 @@ void RequestRestart() {
 
 void OnTransitionFinished() {
     SceneRunning = 1;
-    UIManager::ResumePausedSounds();
+    if (Hooks.resumePausedSounds) {
+        Hooks.resumePausedSounds();
+    }
     TransitionPending = 0;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class Scene;
 class GameObject;
-class LevelTransition;
+class SceneTransition;
 class Transform;
 
 // The scenes of the game and the moves between them: the ordered scene list of "Config\SceneConfig.ini", loading
@@ -40,9 +41,18 @@ extern std::uint8_t FadeOnLoad;        // the next load ends with the Fade Trans
 // Set when the scene reader made a corrupted object (its prefab was missing) since the last load.
 extern std::uint8_t HasCorruptedObjects;
 extern GameObject *LevelTransitionObject; // standalone copy of the "Level Transition" prefab, or null
-extern LevelTransition *LevelTransition;
+extern SceneTransition *LevelTransition;
 extern GameObject *FadeTransitionObject; // standalone copy of the "Fade Transition" prefab, or null
-extern ::LevelTransition *FadeTransition;
+extern SceneTransition *FadeTransition;
+
+// The game layer's part in a scene change, handed in by the game state before Init: the sounds that stay paused while
+// a change is under way. A call left empty does nothing.
+struct ChangeHooks {
+    std::function<void()> forgetPausedSounds; // a scene is about to load: the list of paused sounds is emptied
+    std::function<void()> stopPausedSounds;   // the new scene loaded while a change is under way
+    std::function<void()> resumePausedSounds; // the Level Transition revealed the scene
+};
+extern ChangeHooks Hooks;
 
 // The name a path gives a scene: the text after the last "\" (from the start when there is none) up to the last
 // "." after it (to the end when there is none).

@@ -1,11 +1,11 @@
 #include "EngineLib/Properties/ReverbZoneData.h"
 
-#include "EngineLib/Misc/SoundSystem.h"
+#include "Platform/ReverbPresets.h"
 
 void ReverbZoneData::ApplyPreset(std::int32_t index) {
     properties = PresetProperties(index);
 }
 
 audio::ReverbProperties ReverbZoneData::PresetProperties(std::int32_t index) {
-    return SoundSystem::GetReverbPreset(index);
+    return platform::ReverbPreset(index);
 }

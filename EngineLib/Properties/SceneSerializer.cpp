@@ -7,7 +7,6 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
-#include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UidClass.h"
 #include "EngineLib/Properties/PrefabSerializer.h"
@@ -233,7 +232,9 @@ GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
         if (object) {
             object->isCorrupted = true;
         }
-        SceneManager::HasCorruptedObjects = 1;
+        if (SceneReadHooks().onCorruptedObject) {
+            SceneReadHooks().onCorruptedObject();
+        }
         return object;
     }
     return KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
@@ -504,8 +505,8 @@ public:
             // A file holds one scene; a second Scene record is read as no record at all.
             if (!scene) {
                 scene = ReadSceneHeader(in);
-                if (scene) {
-                    SceneManager::PendingSceneName = scene->sceneName_;
+                if (scene && SceneReadHooks().onSceneName) {
+                    SceneReadHooks().onSceneName(scene->sceneName_);
                 }
             }
             break;
@@ -581,7 +582,7 @@ private:
 
 // ---------------------------------------------------------------------------------------------------------------
 
-bool WriteScene(Scene *scene) {
+bool WriteScene(Scene *scene, const std::string &path) {
     if (!scene) {
         Print("scene is empty!");
         return false;
@@ -594,7 +595,7 @@ bool WriteScene(Scene *scene) {
         Append(objects);
     }
     CloseScope();
-    return WriteFile(SceneManager::TempScenePath);
+    return WriteFile(path);
 }
 
 std::string WriteObjects(GameObject *parent) {
@@ -927,6 +928,11 @@ void ResetFromRecords(Component *component) {
         static_cast<property::base *>(component)->SetByPath(record.path, record.value);
     }
     component->RebuildPropertyRecords();
+}
+
+ReadHooks &SceneReadHooks() {
+    static ReadHooks hooks;
+    return hooks;
 }
 
 ComponentRegistry::TypeList &ReaderComponentTypes() {

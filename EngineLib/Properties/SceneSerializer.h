@@ -9,13 +9,13 @@
 // "$2RemoveComponent{" records (a template component the instance lacks).
 //
 //     Scene *scene = Serializer::ReadScene(in);   // null when the file holds no usable Scene record
-//     SceneManager::TempScenePath = path;
-//     Serializer::WriteScene(scene);              // writes to SceneManager::TempScenePath
+//     Serializer::WriteScene(scene, path);
 
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Properties/PropertyRecord.h"
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 #include <unordered_map>
@@ -40,9 +40,9 @@ inline constexpr int kRemoveComponentRecord = 2; // "$2RemoveComponent{": remove
 // Writing
 // ---------------------------------------------------------------------------------------------------------------
 
-// Writes the scene to SceneManager::TempScenePath. A null scene prints "scene is empty!" and gives false; false
-// also when the file cannot be written.
-bool WriteScene(Scene *scene);
+// Writes the scene to the path. A null scene prints "scene is empty!" and gives false; false also when the file
+// cannot be written.
+bool WriteScene(Scene *scene, const std::string &path);
 // The records of every descendant of the parent, in pre-order.
 std::string WriteObjects(GameObject *parent);
 // One object record (kObjectRecord or kUpdateRecord) with its component records.
@@ -59,9 +59,17 @@ std::string WriteComponent(Component *component, int kind);
 // ---------------------------------------------------------------------------------------------------------------
 
 // Reads a whole scene file and returns the scene built, also when a record failed (the read then ends with
-// "Undefined scope type!"). Null when the file holds no usable Scene record. Sets SceneManager::PendingSceneName to
-// the Scene record's "Name", and SceneManager::HasCorruptedObjects when an object's prefab was missing.
+// "Undefined scope type!"). Null when the file holds no usable Scene record. Tells the read hooks the Scene record's
+// "Name" and every object whose prefab was missing.
 Scene *ReadScene(std::istream &in);
+
+// Whom the scene and prefab readers tell what they found beyond the objects they return; the scene manager fills
+// them in. A call left empty does nothing.
+struct ReadHooks {
+    std::function<void(const std::string &)> onSceneName; // the "Name" of a Scene record that was read
+    std::function<void()> onCorruptedObject;              // an object made in place of a missing prefab's instance
+};
+ReadHooks &SceneReadHooks();
 // Reads the "Name" of a Scene record and creates the scene.
 Scene *ReadSceneHeader(std::istream &in);
 // Reads the keys of a "GameObject" record (update false) or an "UpdateGameObject" record (update true) and returns

@@ -6,8 +6,8 @@
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Backend.h"
 #include "tests/support/Desktop.h"
+#include "tests/support/PlatformSdl.h"
 #include "tests/support/TempDir.h"
-#include <SDL.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>

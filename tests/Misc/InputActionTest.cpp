@@ -3,7 +3,6 @@
 #include "EngineLib/Misc/Input.h"
 #include "tests/Misc/InputTestSupport.h"
 #include "tests/support/VirtualPad.h"
-#include <SDL.h>
 #include <set>
 
 namespace {

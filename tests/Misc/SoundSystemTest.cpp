@@ -7,6 +7,7 @@
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Misc/SaveFolder.h"
 #include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/RecordingAudioSystem.h"
@@ -436,6 +437,22 @@ TEST_F(SoundSystemTest, UpdatePlacesTheListenerOnThePlayerThenUpdatesTheLayer) {
     EXPECT_EQ(Audio().listener.position, (audio::Vec3{1.0f, 2.0f, 3.0f}));
     EXPECT_EQ(Audio().listener.velocity, (audio::Vec3{}));
     EXPECT_EQ(Audio().listener.up, (audio::Vec3{0.0f, 1.0f, 0.0f}));
+}
+
+// The listener and 3D sounds move with the velocity the physics step recorded for the object's first body, and
+// stand still when the body is disabled or there is none.
+TEST_F(SoundSystemTest, TheListenerTakesTheVelocityOfThePlayersEnabledBody) {
+    PlayerObject = Object("Player", {0.0f, 0.0f, 0.0f});
+    SoundSystem::Update();
+    EXPECT_EQ(Audio().listener.velocity, (audio::Vec3{})) << "no body";
+    RigidBody *body = PlayerObject->AddComponent<RigidBody>();
+    ASSERT_NE(body, nullptr);
+    body->vel_ = Vector3D(3.0f, -1.0f, 0.5f);
+    SoundSystem::Update();
+    EXPECT_EQ(Audio().listener.velocity, (audio::Vec3{3.0f, -1.0f, 0.5f}));
+    body->isEnabled = false;
+    SoundSystem::Update();
+    EXPECT_EQ(Audio().listener.velocity, (audio::Vec3{})) << "a disabled body";
 }
 
 TEST_F(SoundSystemTest, ShutdownReleasesEverySoundInKeyOrderThenTheLayer) {

@@ -132,7 +132,7 @@ TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
         LoadListed(index);
         ASSERT_NE(SceneManager::CurrentScene, nullptr);
         SceneManager::TempScenePath = (dir.Path() / "copy.scn").string();
-        ASSERT_TRUE(Serializer::WriteScene(SceneManager::CurrentScene));
+        ASSERT_TRUE(Serializer::WriteScene(SceneManager::CurrentScene, SceneManager::TempScenePath));
         const std::string file = SceneManager::ScenePaths[index];
         EXPECT_EQ(ReadFileBytes(dir.Path() / "copy.scn"), ReadFileBytes(platform::ToOsPath(file)));
     }

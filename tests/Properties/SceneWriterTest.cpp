@@ -54,7 +54,7 @@ protected:
 
     std::string Write() {
         SceneManager::TempScenePath = (dir_.Path() / "Out.scn.temp.1").string();
-        EXPECT_TRUE(Serializer::WriteScene(scene_));
+        EXPECT_TRUE(Serializer::WriteScene(scene_, SceneManager::TempScenePath));
         return testing_support::ReadFileBytes(SceneManager::TempScenePath);
     }
 
@@ -177,7 +177,7 @@ TEST_F(SceneWriterTest, UnresolvedPrefabOrTemplateWritesPlainComponents) {
 
 TEST_F(SceneWriterTest, NullSceneIsReported) {
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(Serializer::WriteScene(nullptr));
+    EXPECT_FALSE(Serializer::WriteScene(nullptr, SceneManager::TempScenePath));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "scene is empty!\n");
     EXPECT_EQ(Serializer::WriteComponent(nullptr, 7), "");
 }

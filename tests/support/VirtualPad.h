@@ -1,5 +1,5 @@
 #pragma once
-#include <SDL.h>
+#include "tests/support/PlatformSdl.h"
 
 namespace testing_support {
 

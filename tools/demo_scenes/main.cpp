@@ -8,7 +8,6 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
-#include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 
@@ -73,8 +72,7 @@ void MusicPlayer(std::uint64_t uid) {
 }
 
 bool Write(Scene *scene, const std::string &path) {
-    SceneManager::TempScenePath = path;
-    const bool written = Serializer::WriteScene(scene);
+    const bool written = Serializer::WriteScene(scene, path);
     std::cout << (written ? "Wrote " : "Failed to write ") << path << std::endl;
     return written;
 }

@@ -1,6 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Color.h"
-#include "EngineLib/Objects/Component.h"
+#include "EngineLib/Objects/SceneTransition.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +19,7 @@ enum LevelTransitionState : std::int32_t {
 // Stand-in until the camera and transition subsystem exists: it keeps what the scene manager and the game state
 // hand it (the fade colour, the callbacks, the state a fade starts in) but runs no fade, so its callbacks are
 // never called by the transition itself. No file can add it yet: the component registry lists it as not built.
-class LevelTransition : public Component {
+class LevelTransition : public SceneTransition {
     COMPONENT_TYPE(LevelTransition);
 
 public:
@@ -29,7 +28,6 @@ public:
     LevelTransitionState state = TRANSITION_IDLE;
     float holdTimer = 0.0f;  // seconds
     float coverAlpha = 0.0f; // how much of the screen the cover hides, 0 to 1
-    Color fadeColour{1.0f, 1.0f, 1.0f, 1.0f};
     GameObject *loadingAnimation = nullptr; // null when the loading animation is missing
 
     LevelTransition() = default;
@@ -38,10 +36,7 @@ public:
     void OnUpdate() override;
     void OnFixedUpdate() override;
 
-    // Starts covering the screen; the callback replaces any earlier one and is meant to run once it is covered.
-    void FadeOut(std::function<void()> callback);
-    // Starts uncovering the screen.
-    void FadeIn();
-    // Back to idle and uncovered; the callbacks stay.
-    void Reset();
+    void FadeOut(std::function<void()> callback) override;
+    void FadeIn() override;
+    void Reset() override;
 };

@@ -1,7 +1,4 @@
 #pragma once
 
-class GameObject;
-
-// The player character's object while it is loaded, else null. The character itself comes with the player
-// subsystem; the game loop places the 3D listener on this object.
-extern GameObject *PlayerObject;
+// The player character comes with the player subsystem; until then only its object pointer exists.
+#include "EngineLib/Objects/PlayerObject.h"

@@ -1,3 +1,0 @@
-#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
-
-GameObject *PlayerObject = nullptr;

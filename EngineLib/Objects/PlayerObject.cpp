@@ -1,0 +1,3 @@
+#include "EngineLib/Objects/PlayerObject.h"
+
+GameObject *PlayerObject = nullptr;
