@@ -8,7 +8,9 @@ namespace platform {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::size_t SkipBlanks(std::string_view text) {
     std::size_t i = 0;
@@ -51,9 +53,11 @@ std::string FormatFixed(double value, int digits) {
     return std::string(buffer, result.ptr);
 }
 
-std::string FormatFloat(double value) { return FormatFixed(value, 6); }
+std::string FormatFloat(double value) {
+    return FormatFixed(value, 6);
+}
 
-bool ParseDouble(std::string_view text, double& value, std::size_t* end) {
+bool ParseDouble(std::string_view text, double &value, std::size_t *end) {
     std::size_t i = SkipBlanks(text);
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -83,7 +87,7 @@ bool ParseDouble(std::string_view text, double& value, std::size_t* end) {
         return false;
     }
     double parsed = 0.0;
-    const char* first = text.data() + i;
+    const char *first = text.data() + i;
     const auto result = std::from_chars(first, text.data() + text.size(), parsed, std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) {
         return false;
@@ -107,7 +111,7 @@ bool ParseDouble(std::string_view text, double& value, std::size_t* end) {
     return true;
 }
 
-bool ParseInteger(std::string_view text, long long& value, std::size_t* end) {
+bool ParseInteger(std::string_view text, long long &value, std::size_t *end) {
     std::size_t i = SkipBlanks(text);
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -128,8 +132,9 @@ bool ParseInteger(std::string_view text, long long& value, std::size_t* end) {
             magnitude = magnitude * 10 + digit;
         }
     }
-    const unsigned long long limit = negative ? static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1
-                                              : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
+    const unsigned long long limit = negative
+                                         ? static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1
+                                         : static_cast<unsigned long long>(std::numeric_limits<long long>::max());
     if (overflow || magnitude > limit) {
         value = negative ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
     } else if (negative) {

@@ -13,9 +13,9 @@ std::string FormatFixed(double value, int digits);
 
 // Reads a number the way atof/strtod do in the "C" locale: leading blanks, an optional sign, the longest
 // valid prefix. Returns true and sets value when a number was read, sets end to the index after it.
-bool ParseDouble(std::string_view text, double& value, std::size_t* end = nullptr);
+bool ParseDouble(std::string_view text, double &value, std::size_t *end = nullptr);
 // Reads an integer the way strtol does with base 10 (clamped to the range of long long on overflow).
-bool ParseInteger(std::string_view text, long long& value, std::size_t* end = nullptr);
+bool ParseInteger(std::string_view text, long long &value, std::size_t *end = nullptr);
 
 // atof / atoi forms: 0 when nothing could be read.
 double Atof(std::string_view text);

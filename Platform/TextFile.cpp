@@ -4,7 +4,7 @@
 
 namespace platform {
 
-bool GetLine(std::istream& in, std::string& line) {
+bool GetLine(std::istream &in, std::string &line) {
     if (!std::getline(in, line)) {
         return false;
     }
@@ -26,7 +26,7 @@ std::string ToCrLf(std::string_view text) {
     return out;
 }
 
-bool WriteCrLfFile(const std::filesystem::path& path, std::string_view text) {
+bool WriteCrLfFile(const std::filesystem::path &path, std::string_view text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out.is_open()) {
         return false;

@@ -1,12 +1,12 @@
 #include "EngineLib/Misc/TolvaException.h"
 
-TolvaException::TolvaException(int type, const char* message)
+TolvaException::TolvaException(int type, const char *message)
     : message(message ? message : ""), typeName(TypeName(type)), type(type) {}
 
-TolvaException::TolvaException(const std::string& message)
+TolvaException::TolvaException(const std::string &message)
     : message(message), typeName(TypeName(NULLPTR_EXCEPTION)), type(NULLPTR_EXCEPTION) {}
 
-const char* TolvaException::TypeName(int type) {
+const char *TolvaException::TypeName(int type) {
     switch (type) {
     case GRAPHICS_BAD_TEXTURE:
         return "GRAPHICS_BAD_TEXTURE";

@@ -14,12 +14,12 @@ public:
         CORRUPTED_SCENE = 6,
     };
 
-    TolvaException(int type, const char* message);
+    TolvaException(int type, const char *message);
     // The short form for a missing object, child or component (code 4).
-    explicit TolvaException(const std::string& message);
+    explicit TolvaException(const std::string &message);
 
     // The name of a type code; empty for a code without one.
-    static const char* TypeName(int type);
+    static const char *TypeName(int type);
 
     std::string message;
     std::string typeName;

@@ -34,7 +34,7 @@ TEST(Random, StaysWithinFifteenBitsAndReseedsRepeatably) {
     platform::srand(12345);
     int first[100];
     int maxSeen = 0;
-    for (int& v : first) {
+    for (int &v : first) {
         v = platform::rand();
         ASSERT_GE(v, 0);
         ASSERT_LE(v, platform::kRandMax);
@@ -84,7 +84,7 @@ TEST(FilePath, ConvertsBackslashesAndFindsNamesWithoutRegardToCase) {
         {"\\Assets\\Scenes\\Level2.scn", "Assets/Scenes/Level2.scn"},
         {"\\Missing\\Level1.scn", "Missing/Level1.scn"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         EXPECT_EQ(platform::ToOsPath(root + c.enginePath), dir.Path() / c.expected) << c.enginePath;
     }
     EXPECT_EQ(platform::ToOsSeparators("a\\b\\c.txt"), "a/b/c.txt");
@@ -92,15 +92,15 @@ TEST(FilePath, ConvertsBackslashesAndFindsNamesWithoutRegardToCase) {
 
 TEST(NumberText, FormatsLikePercentFWhateverTheLocale) {
     // A locale with a decimal comma must not change the engine's number text.
-    const char* previous = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    const char *previous = std::setlocale(LC_ALL, "de_DE.UTF-8");
     struct Case {
         double value;
-        const char* text;
+        const char *text;
     };
-    const Case cases[] = {{0.0, "0.000000"},        {2.5, "2.500000"},          {-1.0 / 3.0, "-0.333333"},
-                          {1e7, "10000000.000000"}, {0.0000004, "0.000000"},    {0.0000006, "0.000001"},
-                          {1.0 / 0.0, "inf"},       {-1.0 / 0.0, "-inf"},       {123456.789f, "123456.789062"}};
-    for (const Case& c : cases) {
+    const Case cases[] = {{0.0, "0.000000"},        {2.5, "2.500000"},       {-1.0 / 3.0, "-0.333333"},
+                          {1e7, "10000000.000000"}, {0.0000004, "0.000000"}, {0.0000006, "0.000001"},
+                          {1.0 / 0.0, "inf"},       {-1.0 / 0.0, "-inf"},    {123456.789f, "123456.789062"}};
+    for (const Case &c : cases) {
         EXPECT_EQ(platform::FormatFloat(c.value), c.text) << c.value;
     }
     EXPECT_EQ(platform::FormatFixed(3.14159, 2), "3.14");
@@ -111,18 +111,17 @@ TEST(NumberText, FormatsLikePercentFWhateverTheLocale) {
 
 TEST(NumberText, ParsesTheLongestNumberPrefixLikeTheCLocale) {
     struct Case {
-        const char* text;
+        const char *text;
         bool ok;
         double value;
         std::size_t end;
     };
     const Case cases[] = {
-        {"1.5", true, 1.5, 3},       {"  -2.25xyz", true, -2.25, 7}, {"+3", true, 3.0, 2},
-        {".5", true, 0.5, 2},        {"1e3", true, 1000.0, 3},       {"1e", true, 1.0, 1},
-        {"abc", false, 0.0, 0},      {"", false, 0.0, 0},            {"-", false, 0.0, 0},
-        {".", false, 0.0, 0},        {"1,5", true, 1.0, 1},          {"inf", true, 1.0 / 0.0, 3},
+        {"1.5", true, 1.5, 3},    {"  -2.25xyz", true, -2.25, 7}, {"+3", true, 3.0, 2},   {".5", true, 0.5, 2},
+        {"1e3", true, 1000.0, 3}, {"1e", true, 1.0, 1},           {"abc", false, 0.0, 0}, {"", false, 0.0, 0},
+        {"-", false, 0.0, 0},     {".", false, 0.0, 0},           {"1,5", true, 1.0, 1},  {"inf", true, 1.0 / 0.0, 3},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         double value = -99.0;
         std::size_t end = 0;
         EXPECT_EQ(platform::ParseDouble(c.text, value, &end), c.ok) << c.text;
@@ -137,7 +136,7 @@ TEST(NumberText, ParsesTheLongestNumberPrefixLikeTheCLocale) {
 
 TEST(NumberText, ParsesIntegersLikeStrtolAndClampsAtoi) {
     struct Case {
-        const char* text;
+        const char *text;
         bool ok;
         long long value;
     };
@@ -148,7 +147,7 @@ TEST(NumberText, ParsesIntegersLikeStrtolAndClampsAtoi) {
                           {"x1", false, 0},
                           {"-", false, 0},
                           {"99999999999999999999", true, 9223372036854775807LL}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         long long value = -1;
         EXPECT_EQ(platform::ParseInteger(c.text, value), c.ok) << c.text;
         if (c.ok) {

@@ -20,7 +20,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::filesystem::path TempDir::Write(const std::string& relative, const std::string& bytes) const {
+std::filesystem::path TempDir::Write(const std::string &relative, const std::string &bytes) const {
     const std::filesystem::path full = path_ / relative;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
@@ -28,9 +28,11 @@ std::filesystem::path TempDir::Write(const std::string& relative, const std::str
     return full;
 }
 
-std::string TempDir::Read(const std::string& relative) const { return ReadFileBytes(path_ / relative); }
+std::string TempDir::Read(const std::string &relative) const {
+    return ReadFileBytes(path_ / relative);
+}
 
-std::string ReadFileBytes(const std::filesystem::path& path) {
+std::string ReadFileBytes(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

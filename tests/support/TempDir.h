@@ -9,18 +9,18 @@ class TempDir {
 public:
     TempDir();
     ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path &Path() const { return path_; }
     // Writes a file (binary, exactly the bytes given) below the folder and returns its full path.
-    std::filesystem::path Write(const std::string& relative, const std::string& bytes) const;
-    std::string Read(const std::string& relative) const;
+    std::filesystem::path Write(const std::string &relative, const std::string &bytes) const;
+    std::string Read(const std::string &relative) const;
 
 private:
     std::filesystem::path path_;
 };
 
-std::string ReadFileBytes(const std::filesystem::path& path);
+std::string ReadFileBytes(const std::filesystem::path &path);
 
 } // namespace testing_support

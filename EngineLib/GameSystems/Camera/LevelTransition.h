@@ -26,8 +26,8 @@ public:
     std::function<void()> onRevealed; // run when the fade has revealed the scene
     std::function<void()> onCovered;  // run when a fade-out has covered the screen
     LevelTransitionState state = TRANSITION_IDLE;
-    float holdTimer = 0.0f;  // seconds
-    float coverAlpha = 0.0f; // how much of the screen the cover hides, 0 to 1
+    float holdTimer = 0.0f;                 // seconds
+    float coverAlpha = 0.0f;                // how much of the screen the cover hides, 0 to 1
     GameObject *loadingAnimation = nullptr; // null when the loading animation is missing
 
     LevelTransition() = default;
