@@ -601,6 +601,13 @@ std::pair<Vector3D, Vector3D> ClosestPointsOfSegments(const Vector3D &p1, const 
     if (Below(g) && Below(h)) {
         return {p1, p2};
     }
+    // A segment that is a point meets the other where that one comes nearest to it.
+    if (Below(g)) {
+        return {p1, ClosestPointOnSegment(p2, d2, p1)};
+    }
+    if (Below(h)) {
+        return {ClosestPointOnSegment(p1, d1, p2), p2};
+    }
     const float w = d1.Dot(d2);
     const float den = w * w - g * h;
     if (Below(den)) {

@@ -145,6 +145,11 @@ bool SphereVsBox(const SphereShape &sphere, BoxFace (&faces)[6], const Vector3D 
             }
         }
     }
+    // A centre inside the box touches it now: a face met later from inside (the plane r behind a face) is no
+    // contact time for it.
+    if (hit && kept.timeOfImpact > 0.0f && PointInBox(sphere.centre, faces, boxCentre)) {
+        hit = false;
+    }
     if (hit) {
         info = kept;
         info.colliderA = sphere.collider;
@@ -372,12 +377,10 @@ bool SweptSphereVsBoxFaces(const SphereShape &sphere, BoxFace &face, CollisionIn
     const Vector3D &n = face.normal;
     const float u = (o - face.corners[0]).Dot(n);
     if (u > -r && u < r) {
-        // The sphere cuts the face plane.
-        if (SweptSphereVsFaceEdges(sphere, face, info, o, sweepEnd, boxVelocity)) {
-            return true;
-        }
+        // The sphere cuts the face plane. Over the face it touches the box now, which no edge contact can precede;
+        // beside the face only an edge or a corner can be met.
         if (!PointInFace(o, face)) {
-            return false;
+            return SweptSphereVsFaceEdges(sphere, face, info, o, sweepEnd, boxVelocity);
         }
         info.colliderA = sphere.collider;
         info.isTrigger = sphere.isTrigger;
@@ -429,11 +432,30 @@ bool SweptSphereVsEdge(const SphereShape &sphere, const BoxFace::Edge &edge, Col
     const Vector3D vS = VelocityOf(sphere.body);
     const float dt = Step();
     const Vector3D &o = sphere.centre;
+    const float r = sphere.radius;
     const Vector3D sweep = (vS - boxVelocity) * dt;
     const Vector3D sweepEnd = o + sweep;
-    const LineDistance lines = SegmentDistance(o, sweep, edge.start, edge.end - edge.start);
-    if (lines.distance > sphere.radius) {
+    const Vector3D along = edge.end - edge.start;
+    const float length = along.Length();
+    if (length == 0.0f) {
         return false;
+    }
+    const Vector3D unit = along / length;
+    // The parts of the sweep and of the start offset across the edge line: the centre is within r of the line
+    // where |across0 + t acrossSweep| <= r.
+    const Vector3D start = o - edge.start;
+    const Vector3D across0 = start - unit * start.Dot(unit);
+    const Vector3D acrossSweep = sweep - unit * sweep.Dot(unit);
+    const float a = acrossSweep.LengthSquared();
+    const float b = 2.0f * across0.Dot(acrossSweep);
+    const float c = across0.LengthSquared() - r * r;
+    float entry = 0.0f;
+    if (c > 0.0f) {
+        const float discriminant = b * b - 4.0f * a * c;
+        if (a == 0.0f || discriminant < 0.0f) {
+            return false; // the sweep never comes within r of the edge's line, nor of its end points
+        }
+        entry = (-b - std::sqrt(discriminant)) / (2.0f * a);
     }
     bool hit = false;
     auto complete = [&](CollisionInfo &record, const Vector3D &point) {
@@ -446,16 +468,20 @@ bool SweptSphereVsEdge(const SphereShape &sphere, const BoxFace::Edge &edge, Col
         record.velocityB = boxVelocity;
         record.positionA = q;
     };
-    const Vector3D &p = lines.onSecond;
-    if ((p - edge.end).Dot(p - edge.start) <= 0.0f) {
-        const SphereShape proxy{p, sphere.radius, false, nullptr, nullptr};
-        if (SegmentVsSphere(o, sweepEnd, proxy, info)) {
+    // Interior: the centre first comes within r of the edge's line where its foot lies on the edge.
+    if (entry >= 0.0f && entry <= 1.0f) {
+        const Vector3D centre = o + sweep * entry;
+        const Vector3D p = edge.start + unit * (centre - edge.start).Dot(unit);
+        if ((p - edge.end).Dot(p - edge.start) <= 0.0f) {
+            info.colliderB = nullptr;
+            info.timeOfImpact = entry;
+            info.shapeB = kSphere;
             complete(info, p);
             hit = true;
         }
     }
     for (const Vector3D &corner : {edge.start, edge.end}) {
-        const SphereShape proxy{corner, sphere.radius, false, nullptr, nullptr};
+        const SphereShape proxy{corner, r, false, nullptr, nullptr};
         CollisionInfo candidate;
         if (SegmentVsSphere(o, sweepEnd, proxy, candidate) && (!hit || candidate.timeOfImpact < info.timeOfImpact)) {
             complete(candidate, corner);
@@ -651,36 +677,67 @@ bool TestSphereVsDisc(const SphereShape &a, DiscCollider &b, CollisionInfo &info
         record.normal = away.LengthSquared() < 0.001f ? n : away;
     };
 
+    // The distance of the sphere's centre from the disc at a fraction of the step (the disc moving by m relative
+    // to the sphere).
+    auto distanceAt = [&](float tau) {
+        const Vector3D offset = os - (od + m * tau);
+        const float height = offset.Dot(n);
+        const float radial = (offset - n * height).Length();
+        const float outside = std::max(radial - bigR, 0.0f);
+        return std::sqrt(height * height + outside * outside);
+    };
+    // A rim hit at the fraction s of the rim segment is a moment the two overlap (the segment's point at s belongs
+    // to the disc moved by s m); contact began at the first moment the centre came within r of the disc, which
+    // the distance, convex along the motion, crosses once before s.
+    auto rimContactTime = [&](float s) {
+        if (distanceAt(0.0f) <= r) {
+            return 0.0f;
+        }
+        float low = 0.0f;
+        float high = std::clamp(s, 0.0f, 1.0f);
+        for (int i = 0; i < 40; ++i) {
+            const float middle = 0.5f * (low + high);
+            (distanceAt(middle) <= r ? high : low) = middle;
+        }
+        return high;
+    };
+
     if (!Below(m.LengthSquared())) {
         if (rho2 < bigR * bigR) {
             // The centre lies over the disc: the face.
             const float c = n.Dot(m);
-            if (r < std::fabs(h)) {
-                if (h > 0.0f) {
-                    info.normal = n;
-                    h -= r;
-                } else {
-                    info.normal = -n;
-                    h += r;
-                }
-                if (h * c < 0.0f) {
-                    return false;
-                }
+            if (r >= std::fabs(h)) {
+                // The sphere reaches the plane over the disc already: they touch now.
+                sides(info);
+                info.timeOfImpact = 0.0f;
+                return true;
             }
-            if (Below(c)) {
-                return false;
+            if (h > 0.0f) {
+                info.normal = n;
+                h -= r;
+            } else {
+                info.normal = -n;
+                h += r;
             }
-            const float t = h / c;
-            if (t < 0.0f || t > 1.0f) {
-                return false;
+            bool face = h * c >= 0.0f && !Below(c);
+            const float t = face ? h / c : 0.0f;
+            face = face && t >= 0.0f && t <= 1.0f;
+            if (face) {
+                // Still over the disc when it reaches the plane; otherwise it can only meet the rim.
+                const Vector3D offset = os - (od + m * t);
+                face = (offset - n * offset.Dot(n)).LengthSquared() < bigR * bigR;
             }
-            sides(info);
-            info.timeOfImpact = t;
-            return true;
+            if (face) {
+                sides(info);
+                info.timeOfImpact = t;
+                return true;
+            }
+            info.normal = Vector3D{};
         }
         const Vector3D w = od + e * bigR + m;
         if (SegmentVsSphere(od, w, a, info)) {
             rimHit(info, w);
+            info.timeOfImpact = rimContactTime(info.timeOfImpact);
             return true;
         }
         info = CollisionInfo{};
@@ -690,6 +747,8 @@ bool TestSphereVsDisc(const SphereShape &a, DiscCollider &b, CollisionInfo &info
         return false;
     }
     rimHit(info, w);
+    // At rest relative to each other they touch now.
+    info.timeOfImpact = 0.0f;
     return true;
 }
 
