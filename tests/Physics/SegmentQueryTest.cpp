@@ -229,6 +229,36 @@ TEST(SegmentTestsTest, ClosestPointsOfCrossingSegmentsAreClampedToEachSegment) {
     EXPECT_EQ(r2, Vector3D(5, 5, 5)) << "two points are their own starts";
 }
 
+TEST(SegmentTestsTest, DistanceOfLinesIsUnclampedWithAPointOnEach) {
+    // Skew lines: x axis and the line through (5, 2, 0) along z; nearest at (5, 0, 0) and (5, 2, 0), outside the
+    // first segment's own length.
+    const CM::LineDistance skew = CM::SegmentDistance({0, 0, 0}, {1, 0, 0}, {5, 2, -1}, {0, 0, 1});
+    EXPECT_NEAR(skew.distance, 2.0f, 1e-5f);
+    EXPECT_TRUE(Near(skew.onFirst, {5, 0, 0}, 1e-5f)) << skew.onFirst;
+    EXPECT_TRUE(Near(skew.onSecond, {5, 2, 0}, 1e-5f)) << skew.onSecond;
+    // Parallel lines: the first start, and its foot on the second line.
+    const CM::LineDistance parallel = CM::SegmentDistance({0, 0, 0}, {0, 1, 0}, {3, 7, 4}, {0, 2, 0});
+    EXPECT_NEAR(parallel.distance, 5.0f, 1e-5f);
+    EXPECT_EQ(parallel.onFirst, Vector3D(0, 0, 0));
+    EXPECT_TRUE(Near(parallel.onSecond, {3, 0, 4}, 1e-5f)) << parallel.onSecond;
+    // Two points.
+    const CM::LineDistance points = CM::SegmentDistance({1, 1, 1}, {0, 0, 0}, {1, 4, 5}, {0, 0, 0});
+    EXPECT_NEAR(points.distance, 5.0f, 1e-5f);
+}
+
+TEST(SegmentTestsTest, PointInBoxCountsTheFacePlanesAsInside) {
+    BoxFace faces[6];
+    Vector3D corners[8];
+    for (int k = 0; k < 8; ++k) {
+        corners[k] = BoxFace::Corner({-1, -1, -1}, {1, 1, 1}, k);
+    }
+    BoxFace::BuildBoxFaces(corners, faces);
+    EXPECT_TRUE(CM::PointInBox({0.5f, -0.9f, 0.2f}, faces, {0, 0, 0}));
+    EXPECT_TRUE(CM::PointInBox({1.0f, 0.0f, 0.0f}, faces, {0, 0, 0}));
+    EXPECT_FALSE(CM::PointInBox({1.01f, 0.0f, 0.0f}, faces, {0, 0, 0}));
+    EXPECT_FALSE(CM::PointInBox({0.0f, 0.0f, -1.5f}, faces, {0, 0, 0}));
+}
+
 class SegmentCastTest : public testing_support::ColliderWorld {
 protected:
     static std::uint64_t Mask(const std::string &layer) { return TagRegistry::GetTagId(layer); }
