@@ -17,6 +17,7 @@
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/Moveable.h"
 #include "EngineLib/Physics/OBBCollider3D.h"
+#include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
 
 #include <benchmark/benchmark.h>
@@ -78,15 +79,20 @@ Scene MakeScene() {
     return scene;
 }
 
+// Turns a velocity that leads out of the area back inwards.
+void TurnAtEdges(const Vector3D &position, Vector3D &velocity) {
+    if ((position.x < -kArea && velocity.x < 0.0f) || (position.x > kArea && velocity.x > 0.0f)) {
+        velocity.x = -velocity.x;
+    }
+    if ((position.z < -kArea && velocity.z < 0.0f) || (position.z > kArea && velocity.z > 0.0f)) {
+        velocity.z = -velocity.z;
+    }
+}
+
 // Moves a point by its velocity over one step and turns the velocity back at the edges of the area.
 void Advance(Vector3D &position, Vector3D &velocity) {
     position += velocity * kStep;
-    if (position.x < -kArea || position.x > kArea) {
-        velocity.x = -velocity.x;
-    }
-    if (position.z < -kArea || position.z > kArea) {
-        velocity.z = -velocity.z;
-    }
+    TurnAtEdges(position, velocity);
 }
 
 // Counts the solid contacts the manager delivers to a mover.
@@ -99,6 +105,9 @@ public:
 };
 
 void BM_CollisionManagerFrame(benchmark::State &state) {
+    // responses:0 moves plain Moveables, whose contacts nothing resolves, so most frames run all 15 passes;
+    // responses:1 moves rigid bodies (no gravity) that bounce off what they touch.
+    const bool withResponses = state.range(0) != 0;
     MemoryPool::AddPage(0x100000);
     FixedTimeStep = kStep;
     TimeScale = 1.0f;
@@ -119,7 +128,14 @@ void BM_CollisionManagerFrame(benchmark::State &state) {
     for (const MoverSpec &spec : movers) {
         GameObject *object = MemoryPool::New<GameObject>("mover", spec.position, Vector3D{}, Vector3D{1, 1, 1});
         object->SetTag("Movers");
-        Moveable *body = object->AddComponent<Moveable>();
+        Moveable *body = nullptr;
+        if (withResponses) {
+            RigidBody *rigid = object->AddComponent<RigidBody>();
+            rigid->gravity_ = false;
+            body = rigid;
+        } else {
+            body = object->AddComponent<Moveable>();
+        }
         body->OnInit();
         body->vel_ = body->stepVel_ = spec.velocity;
         object->AddComponent<ContactCounter>();
@@ -151,13 +167,10 @@ void BM_CollisionManagerFrame(benchmark::State &state) {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             Vector3D position = bodies[i]->owner_.Get()->transform_.GetPosition();
             Vector3D velocity = bodies[i]->vel_;
-            if (position.x < -kArea || position.x > kArea) {
-                velocity.x = -velocity.x;
+            TurnAtEdges(position, velocity);
+            if (velocity.x != bodies[i]->vel_.x || velocity.z != bodies[i]->vel_.z) {
+                bodies[i]->vel_ = bodies[i]->stepVel_ = velocity;
             }
-            if (position.z < -kArea || position.z > kArea) {
-                velocity.z = -velocity.z;
-            }
-            bodies[i]->vel_ = bodies[i]->stepVel_ = velocity;
         }
     }
     state.counters["passes/frame"] = static_cast<double>(passes) / static_cast<double>(frames);
@@ -170,7 +183,7 @@ void BM_CollisionManagerFrame(benchmark::State &state) {
     MoveableList.clear();
     ForceSetList.clear();
 }
-BENCHMARK(BM_CollisionManagerFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollisionManagerFrame)->ArgName("responses")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceDbvtFrame(benchmark::State &state) {
     const Scene scene = MakeScene();
