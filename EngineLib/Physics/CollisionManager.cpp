@@ -2,7 +2,11 @@
 
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Objects/UsedTagList.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/DiscCollider.h"
@@ -10,12 +14,236 @@
 #include "EngineLib/Physics/Moveable.h"
 #include "EngineLib/Physics/OBBCollider3D.h"
 #include "EngineLib/Physics/SphereCollider.h"
+#include "Platform/FilePath.h"
+#include "Platform/TextFile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
 
 namespace CollisionManager {
 
 ColliderTable ColliderMap;
+LayerMatrix CollisionMatrix;
+ColliderTable PassSet;
+ColliderTable RecheckSet;
+std::int32_t PassCount = 0;
+std::string MatrixFilePath;
+
+namespace {
+
+constexpr float kEpsilon = 1e-5f;
+constexpr int kEKey = 0x45;
+
+// The order in which a layer's lists are walked from their own side and by segment queries.
+constexpr std::int32_t kVisitOrder[kTypeCount] = {kAABB, kSphere, kOBB, kCapsule, kDisc};
+
+// The table SegmentCast reads; each cast replaces it.
+ColliderTable SegmentSnapshot;
+
+// Colliders that unregistered while the passes run: the pass copies still hold them, and they may be gone.
+bool PassesRunning = false;
+std::set<const Collider *> GoneDuringPasses;
+
+bool Below(float value) {
+    return std::fabs(value) < kEpsilon;
+}
+
+Tag LayerOf(const std::string &name) {
+    return Tag{name, TagRegistry::GetTagId(name)};
+}
+
+void AddTo(ColliderTable &table, Collider *collider) {
+    GameObject *object = collider != nullptr ? collider->owner_.Get() : nullptr;
+    if (object == nullptr) {
+        return;
+    }
+    const std::int32_t type = GetColliderTypeIndex(collider);
+    if (type < 0) {
+        return;
+    }
+    std::vector<Collider *> &list = table[object->tag_][static_cast<std::size_t>(type)];
+    if (std::find(list.begin(), list.end(), collider) == list.end()) {
+        list.push_back(collider);
+    }
+}
+
+bool Gone(const Collider *collider) {
+    return !GoneDuringPasses.empty() && GoneDuringPasses.count(collider) != 0;
+}
+
+template <class A, class B> A *As(B *collider) {
+    return static_cast<A *>(collider);
+}
+
+// One candidate pair: the swept boxes, the test, and the delivery of a hit. First is the test's first argument.
+struct PassContext {
+    bool solidContact = false;
+};
+
+template <class First, class Second, class Test>
+void TryPair(PassContext &pass, Collider *p, Collider *q, First *first, Second *second, Test test) {
+    if (Gone(p) || Gone(q)) {
+        return;
+    }
+    if (!p->SweptBoundsOverlap(*q)) {
+        return;
+    }
+    CollisionInfo info;
+    if (!test(*first, *second, info)) {
+        return;
+    }
+    if (info.isTrigger) {
+        first->SendTrigger(info);
+        return;
+    }
+    first->SendCollision(info);
+    pass.solidContact = true;
+    if (!Gone(p)) {
+        p->UpdateSweptBounds();
+        QueueRecheck(p);
+    }
+    if (!Gone(q)) {
+        q->UpdateSweptBounds();
+        QueueRecheck(q);
+    }
+}
+
+// P (of type `type`) against every collider of the lists the pair table gives for that type, in its order.
+void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, const ColliderLists &lists) {
+    auto each = [&](std::int32_t listType, auto &&visit) {
+        // A copy: a handler may not change the frame's set, but the list is walked while handlers run.
+        const std::vector<Collider *> others = lists[static_cast<std::size_t>(listType)];
+        for (Collider *q : others) {
+            // A collider gone in a handler is never cast or touched again.
+            if (Gone(p)) {
+                return;
+            }
+            if ((listType == type && q == p) || Gone(q)) {
+                continue;
+            }
+            visit(q);
+        }
+    };
+    switch (type) {
+    case kAABB: {
+        auto *a = As<AABBCollider3D>(p);
+        each(kAABB, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<AABBCollider3D>(q),
+                    [](AABBCollider3D &x, AABBCollider3D &y, CollisionInfo &i) { return TestAABBvsAABB(x, y, i); });
+        });
+        each(kSphere, [&](Collider *q) {
+            TryPair(pass, p, q, As<SphereCollider>(q), a,
+                    [](SphereCollider &x, AABBCollider3D &y, CollisionInfo &i) { return TestSphereVsAABB(x, y, i); });
+        });
+        each(kOBB, [&](Collider *q) {
+            TryPair(pass, p, q, As<OBBCollider3D>(q), a,
+                    [](OBBCollider3D &x, AABBCollider3D &y, CollisionInfo &i) { return TestOBBvsAABB(x, y, i); });
+        });
+        each(kCapsule, [&](Collider *q) {
+            TryPair(pass, p, q, As<CapsuleCollider>(q), a,
+                    [](CapsuleCollider &x, AABBCollider3D &y, CollisionInfo &i) { return TestCapsuleVsAABB(x, y, i); });
+        });
+        break;
+    }
+    case kSphere: {
+        auto *a = As<SphereCollider>(p);
+        each(kAABB, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<AABBCollider3D>(q),
+                    [](SphereCollider &x, AABBCollider3D &y, CollisionInfo &i) { return TestSphereVsAABB(x, y, i); });
+        });
+        each(kSphere, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<SphereCollider>(q),
+                    [](SphereCollider &x, SphereCollider &y, CollisionInfo &i) { return TestSphereVsSphere(x, y, i); });
+        });
+        each(kOBB, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<OBBCollider3D>(q),
+                    [](SphereCollider &x, OBBCollider3D &y, CollisionInfo &i) { return TestSphereVsOBB(x, y, i); });
+        });
+        each(kCapsule, [&](Collider *q) {
+            TryPair(pass, p, q, As<CapsuleCollider>(q), a, [](CapsuleCollider &x, SphereCollider &y, CollisionInfo &i) {
+                return TestCapsuleVsSphere(x, y, i);
+            });
+        });
+        each(kDisc, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<DiscCollider>(q),
+                    [](SphereCollider &x, DiscCollider &y, CollisionInfo &i) { return TestSphereVsDisc(x, y, i); });
+        });
+        break;
+    }
+    case kOBB: {
+        auto *a = As<OBBCollider3D>(p);
+        each(kAABB, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<AABBCollider3D>(q),
+                    [](OBBCollider3D &x, AABBCollider3D &y, CollisionInfo &i) { return TestOBBvsAABB(x, y, i); });
+        });
+        each(kSphere, [&](Collider *q) {
+            TryPair(pass, p, q, As<SphereCollider>(q), a,
+                    [](SphereCollider &x, OBBCollider3D &y, CollisionInfo &i) { return TestSphereVsOBB(x, y, i); });
+        });
+        each(kOBB, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<OBBCollider3D>(q),
+                    [](OBBCollider3D &x, OBBCollider3D &y, CollisionInfo &i) { return TestOBBvsOBB(x, y, i); });
+        });
+        each(kCapsule, [&](Collider *q) {
+            TryPair(pass, p, q, As<CapsuleCollider>(q), a,
+                    [](CapsuleCollider &x, OBBCollider3D &y, CollisionInfo &i) { return TestCapsuleVsOBB(x, y, i); });
+        });
+        break;
+    }
+    case kCapsule: {
+        auto *a = As<CapsuleCollider>(p);
+        each(kAABB, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<AABBCollider3D>(q),
+                    [](CapsuleCollider &x, AABBCollider3D &y, CollisionInfo &i) { return TestCapsuleVsAABB(x, y, i); });
+        });
+        each(kSphere, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<SphereCollider>(q), [](CapsuleCollider &x, SphereCollider &y, CollisionInfo &i) {
+                return TestCapsuleVsSphere(x, y, i);
+            });
+        });
+        each(kOBB, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<OBBCollider3D>(q),
+                    [](CapsuleCollider &x, OBBCollider3D &y, CollisionInfo &i) { return TestCapsuleVsOBB(x, y, i); });
+        });
+        each(kCapsule, [&](Collider *q) {
+            TryPair(
+                pass, p, q, a, As<CapsuleCollider>(q),
+                [](CapsuleCollider &x, CapsuleCollider &y, CollisionInfo &i) { return TestCapsuleVsCapsule(x, y, i); });
+        });
+        each(kDisc, [&](Collider *q) {
+            TryPair(pass, p, q, a, As<DiscCollider>(q),
+                    [](CapsuleCollider &x, DiscCollider &y, CollisionInfo &i) { return TestCapsuleVsDisc(x, y, i); });
+        });
+        break;
+    }
+    case kDisc: {
+        auto *a = As<DiscCollider>(p);
+        each(kSphere, [&](Collider *q) {
+            TryPair(pass, p, q, As<SphereCollider>(q), a,
+                    [](SphereCollider &x, DiscCollider &y, CollisionInfo &i) { return TestSphereVsDisc(x, y, i); });
+        });
+        each(kCapsule, [&](Collider *q) {
+            TryPair(pass, p, q, As<CapsuleCollider>(q), a,
+                    [](CapsuleCollider &x, DiscCollider &y, CollisionInfo &i) { return TestCapsuleVsDisc(x, y, i); });
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool EKeyWentDown() {
+    if (!Input::InputActive || Input::CurrentKeyState == nullptr || Input::PreviousKeyState == nullptr) {
+        return false;
+    }
+    return (Input::PreviousKeyState[kEKey] & 0xF0) == 0 && (Input::CurrentKeyState[kEKey] & 0xF0) != 0;
+}
+
+} // namespace
 
 std::int32_t GetColliderTypeIndex(const Collider *collider) {
     if (dynamic_cast<const AABBCollider3D *>(collider) != nullptr) {
@@ -39,21 +267,13 @@ std::int32_t GetColliderTypeIndex(const Collider *collider) {
 }
 
 void RegisterCollider(Collider *collider) {
-    GameObject *object = collider != nullptr ? collider->owner_.Get() : nullptr;
-    if (object == nullptr) {
-        return;
-    }
-    const std::int32_t type = GetColliderTypeIndex(collider);
-    if (type < 0) {
-        return;
-    }
-    std::vector<Collider *> &list = ColliderMap[object->tag_][static_cast<std::size_t>(type)];
-    if (std::find(list.begin(), list.end(), collider) == list.end()) {
-        list.push_back(collider);
-    }
+    AddTo(ColliderMap, collider);
 }
 
 void UnregisterCollider(Collider *collider) {
+    if (PassesRunning && collider != nullptr) {
+        GoneDuringPasses.insert(collider);
+    }
     GameObject *object = collider != nullptr ? collider->owner_.Get() : nullptr;
     if (object == nullptr) {
         return;
@@ -69,14 +289,110 @@ void UnregisterCollider(Collider *collider) {
     }
 }
 
-void LoadCollisionMatrix() {}
+void QueueRecheck(Collider *collider) {
+    AddTo(RecheckSet, collider);
+}
+
+ColliderTable SnapshotActiveColliders() {
+    ColliderTable snapshot;
+    for (const auto &[layer, lists] : ColliderMap) {
+        ColliderLists &copy = snapshot[layer];
+        for (std::size_t type = 0; type < kTypeCount; ++type) {
+            for (Collider *collider : lists[type]) {
+                GameObject *object = collider->owner_.Get();
+                if (collider->isEnabled && object != nullptr && object->isActive) {
+                    copy[type].push_back(collider);
+                }
+            }
+        }
+    }
+    return snapshot;
+}
+
+void LoadCollisionMatrix() {
+    MatrixFilePath = AssetRoot + "CollisionMatrix.cfg";
+    std::ifstream file(platform::ToOsPath(MatrixFilePath), std::ios::binary);
+    if (!file.is_open()) {
+        return;
+    }
+    CollisionMatrix.clear();
+    std::string current;
+    std::string line;
+    while (platform::GetLine(file, line)) {
+        if (line.empty()) {
+            continue;
+        }
+        if (line[0] == '1') {
+            current = line.substr(1);
+            const Tag layer = LayerOf(current);
+            CollisionMatrix.try_emplace(layer);
+            UsedTagList::Add(layer);
+        } else if (line[0] == '2') {
+            const Tag layer = LayerOf(current);
+            CollisionMatrix[layer].push_back(LayerOf(line.substr(1)));
+        }
+    }
+}
 
 void Update() {
+    PassSet = SnapshotActiveColliders();
+    const ColliderTable fullSet = PassSet;
+    RecheckSet.clear();
+    PassCount = 0;
+    PassesRunning = true;
+    GoneDuringPasses.clear();
+
+    while (PassCount < kMaxPasses) {
+        PassContext pass;
+        for (const auto &[layer, lists] : PassSet) {
+            for (const auto &list : lists) {
+                for (Collider *collider : list) {
+                    if (!Gone(collider)) {
+                        collider->UpdateWorldShape();
+                    }
+                }
+            }
+        }
+        for (const auto &[layer, lists] : PassSet) {
+            auto entry = CollisionMatrix.find(layer);
+            if (entry == CollisionMatrix.end()) {
+                continue;
+            }
+            for (std::int32_t type : kVisitOrder) {
+                for (Collider *p : lists[static_cast<std::size_t>(type)]) {
+                    for (const Tag &other : entry->second) {
+                        auto found = fullSet.find(other);
+                        if (found == fullSet.end()) {
+                            continue;
+                        }
+                        if (Gone(p)) {
+                            break;
+                        }
+                        TestAgainstLayer(pass, type, p, found->second);
+                    }
+                }
+            }
+        }
+        ++PassCount;
+        PassSet = RecheckSet;
+        RecheckSet.clear();
+        if (!pass.solidContact) {
+            break;
+        }
+    }
+    PassesRunning = false;
+    GoneDuringPasses.clear();
+
     for (ForceSet *forceSet : ForceSetList) {
         forceSet->ApplyContactFriction();
     }
     for (ForceSet *forceSet : ForceSetList) {
         forceSet->contactNormals.clear();
+    }
+
+    if (EKeyWentDown()) {
+        std::printf("%d\n", PassCount);
+        std::fflush(stdout);
     }
 }
 
@@ -92,6 +408,330 @@ void IntegrateMoveables() {
         const Vector3D velocity = moveable->stepVel_;
         moveable->stepVel_ = moveable->vel_;
         transform.SetPosition(position + velocity * dt);
+    }
+}
+
+// --- Shared terms ------------------------------------------------------------------------------------------------
+
+float Step() {
+    return TimeScale * FixedTimeStep;
+}
+
+Vector3D VelocityOf(const Collider *collider) {
+    if (collider == nullptr) {
+        return {};
+    }
+    const Moveable *body = const_cast<Collider *>(collider)->movableAsset.Get();
+    return body != nullptr && body->isEnabled ? body->stepVel_ : Vector3D{};
+}
+
+SphereShape ShapeOf(SphereCollider &sphere) {
+    return SphereShape{sphere.worldCenter, sphere.worldRadius, sphere.isTrigger, &sphere, &sphere};
+}
+
+SphereShape ProxyOf(Collider &collider, const Vector3D &centre, float radius) {
+    return SphereShape{centre, radius, collider.isTrigger, &collider, &collider};
+}
+
+Vector3D CapsuleAxisStart(const CapsuleCollider &capsule) {
+    const Vector3D &o = capsule.worldCenter;
+    return Vector3D(o.x, o.y - capsule.worldHeight * 0.5f, o.z);
+}
+
+Vector3D NormalOrUp(const Vector3D &vector) {
+    const Vector3D unit = vector.Normalized();
+    return unit.LengthSquared() < 0.001f ? Vector3D(0.0f, 1.0f, 0.0f) : unit;
+}
+
+// --- Segment queries ---------------------------------------------------------------------------------------------
+
+bool SegmentVsFace(const Vector3D &start, const Vector3D &end, const BoxFace &face, CollisionInfo &info) {
+    const Vector3D &k0 = face.corners[0];
+    const Vector3D &n = face.normal;
+    if ((end - k0).Dot(n) * (start - k0).Dot(n) > 0.0f) {
+        return false;
+    }
+    const Vector3D d = end - start;
+    Vector3D point;
+    float t = 0.0f;
+    if (Below(d.LengthSquared())) {
+        point = start;
+    } else if (Below(d.Dot(n))) {
+        point = end;
+    } else {
+        t = (k0 - start).Dot(n) / d.Dot(n);
+        point = start + d * t;
+    }
+    if (!PointInFace(point, face)) {
+        return false;
+    }
+    info.contactPoint = point;
+    info.timeOfImpact = t;
+    info.velocityA = d;
+    info.normal = n;
+    return true;
+}
+
+bool PointInFace(const Vector3D &point, const BoxFace &face) {
+    for (int i = 0; i < 4; ++i) {
+        const Vector3D &ki = face.corners[i];
+        const Vector3D &next = face.corners[(i + 1) % 4];
+        const Vector3D e = (next - ki).Cross(face.normal);
+        if (!((face.centre - ki).Dot(e) * (point - ki).Dot(e) > 0.0f)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool SegmentVsFaces(const Vector3D &start, const Vector3D &end, const BoxFace (&faces)[6], CollisionInfo &info) {
+    bool hit = false;
+    CollisionInfo kept;
+    for (const BoxFace &face : faces) {
+        CollisionInfo candidate;
+        if (SegmentVsFace(start, end, face, candidate) && (!hit || candidate.timeOfImpact < kept.timeOfImpact)) {
+            kept = candidate;
+            hit = true;
+        }
+    }
+    if (hit) {
+        info = kept;
+    }
+    return hit;
+}
+
+} // namespace
+
+bool SegmentVsAABB(const Vector3D &start, const Vector3D &end, AABBCollider3D &box, CollisionInfo &info) {
+    box.GetFaces();
+    if (!SegmentVsFaces(start, end, box.faces, info)) {
+        return false;
+    }
+    info.shapeB = kAABB;
+    return true;
+}
+
+bool SegmentVsOBB(const Vector3D &start, const Vector3D &end, OBBCollider3D &box, CollisionInfo &info) {
+    if (!SegmentVsFaces(start, end, box.faces, info)) {
+        return false;
+    }
+    info.shapeB = kOBB;
+    return true;
+}
+
+bool PointInSphere(const Vector3D &point, const SphereShape &sphere, CollisionInfo &info) {
+    if ((point - sphere.centre).LengthSquared() > sphere.radius * sphere.radius) {
+        return false;
+    }
+    info.contactPoint = point;
+    info.colliderB = sphere.collider;
+    info.isTrigger = sphere.isTrigger;
+    info.normal = NormalOrUp(point - sphere.centre);
+    info.timeOfImpact = 0.0f;
+    info.velocityA = Vector3D{};
+    info.velocityB = Vector3D{};
+    info.shapeB = kSphere;
+    return true;
+}
+
+bool PointInSphere(const Vector3D &point, SphereCollider &sphere, CollisionInfo &info) {
+    return PointInSphere(point, ShapeOf(sphere), info);
+}
+
+bool SegmentVsSphere(const Vector3D &start, const Vector3D &end, const SphereShape &sphere, CollisionInfo &info) {
+    const Vector3D d = end - start;
+    if (Below(d.LengthSquared())) {
+        return PointInSphere(start, sphere, info);
+    }
+    if (PointInSphere(start, sphere, info)) {
+        info.velocityA = d;
+        return true;
+    }
+    const float r2 = sphere.radius * sphere.radius;
+    const Vector3D w = sphere.centre - start;
+    const Vector3D u = d.Cross(d.Cross(w)).Normalized();
+    const float q = w.Dot(u);
+    const float q2 = q * q;
+    const float length = d.Length();
+    const float p = w.Dot(d / length);
+    if (((p <= 0.0f || Below(p)) && w.LengthSquared() > r2) || q2 > r2) {
+        return false;
+    }
+    const float k = (p - std::sqrt(r2 - q2)) / length;
+    if (k < -1.0f || k > 1.0f) {
+        return false;
+    }
+    info.colliderB = sphere.collider;
+    info.contactPoint = start + d * k;
+    info.isTrigger = sphere.isTrigger;
+    info.normal = NormalOrUp(info.contactPoint - sphere.centre);
+    info.velocityA = d;
+    info.velocityB = Vector3D{};
+    info.timeOfImpact = k;
+    info.shapeB = kSphere;
+    return true;
+}
+
+bool SegmentVsSphere(const Vector3D &start, const Vector3D &end, SphereCollider &sphere, CollisionInfo &info) {
+    return SegmentVsSphere(start, end, ShapeOf(sphere), info);
+}
+
+Vector3D ClosestPointOnSegment(const Vector3D &start, const Vector3D &vector, const Vector3D &query) {
+    if (Below(vector.LengthSquared())) {
+        return start;
+    }
+    if ((start - query).Dot(vector) > 0.0f) {
+        return start;
+    }
+    if ((start + vector - query).Dot(vector) < 0.0f) {
+        return start + vector;
+    }
+    const Vector3D u = (query - start).Cross(vector).Cross(vector).Normalized();
+    return query + u * (start - query).Dot(u);
+}
+
+std::pair<Vector3D, Vector3D> ClosestPointsOfSegments(const Vector3D &p1, const Vector3D &d1, const Vector3D &p2,
+                                                      const Vector3D &d2) {
+    const Vector3D e1 = p1 + d1;
+    const Vector3D e2 = p2 + d2;
+    const float g = d1.LengthSquared();
+    const float h = d2.LengthSquared();
+    if (Below(g) && Below(h)) {
+        return {p1, p2};
+    }
+    // A segment that is a point meets the other where that one comes nearest to it.
+    if (Below(g)) {
+        return {p1, ClosestPointOnSegment(p2, d2, p1)};
+    }
+    if (Below(h)) {
+        return {ClosestPointOnSegment(p1, d1, p2), p2};
+    }
+    const float w = d1.Dot(d2);
+    const float den = w * w - g * h;
+    if (Below(den)) {
+        if ((p2 - p1).Dot(d1) > 0.0f && (p2 - e1).Dot(d1) > 0.0f) {
+            // The second segment starts beyond the end of the first.
+            if ((e2 - p1).Dot(d1) <= 0.0f) {
+                return {p1, ClosestPointOnSegment(p2, d2, p1)};
+            }
+            if ((e2 - e1).Dot(d1) <= 0.0f || (e2 - e1).LengthSquared() <= (p2 - e1).LengthSquared()) {
+                return {ClosestPointOnSegment(p1, d1, e2), e2};
+            }
+            return {ClosestPointOnSegment(p1, d1, p2), p2};
+        }
+        if ((p2 - p1).Dot(d1) > 0.0f) {
+            return {ClosestPointOnSegment(p1, d1, p2), p2};
+        }
+        if ((e2 - e1).Dot(d1) > 0.0f) {
+            // The second segment covers the whole first one: the point of the second nearest the first's start, so
+            // that side-by-side segments meet at equal height rather than at the second's distant start.
+            const Vector3D c1 = ClosestPointOnSegment(p1, d1, p2);
+            return {c1, ClosestPointOnSegment(p2, d2, c1)};
+        }
+        if ((e2 - p1).Dot(d1) <= 0.0f && (e2 - p1).LengthSquared() > (p2 - p1).LengthSquared()) {
+            return {ClosestPointOnSegment(p1, d1, p2), p2};
+        }
+        return {ClosestPointOnSegment(p1, d1, e2), e2};
+    }
+    const float a = d1.Dot(p1 - p2);
+    const float b = d2.Dot(p1 - p2);
+    const float s = (a * w - b * g) / den;
+    const float t = Below(g) ? 0.0f : (s * w - a) / g;
+    Vector3D c1 = p1 + d1 * t;
+    Vector3D c2 = p2 + d2 * s;
+    if ((c1 - p1).Dot(d1) < 0.0f) {
+        c1 = p1;
+    } else if ((c1 - e1).Dot(d1) > 0.0f) {
+        c1 = e1;
+    }
+    if ((c2 - p2).Dot(d2) < 0.0f) {
+        c2 = p2;
+    } else if ((c2 - e2).Dot(d2) > 0.0f) {
+        c2 = e2;
+    }
+    return {c1, c2};
+}
+
+void SegmentCast(std::vector<SegmentHit> &result, const Vector3D &start, const Vector3D &end, std::uint64_t mask) {
+    result.clear();
+    const Vector3D low(std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z));
+    const Vector3D high(std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z));
+    auto outside = [&](const Collider &c) {
+        return low.x > c.sweptMax.x || c.sweptMin.x > high.x || low.y > c.sweptMax.y || c.sweptMin.y > high.y ||
+               low.z > c.sweptMax.z || c.sweptMin.z > high.z;
+    };
+    SegmentSnapshot = SnapshotActiveColliders();
+    // The casts of handlers replace the module-level snapshot, so this one walks its own copy.
+    const ColliderTable snapshot = SegmentSnapshot;
+    const Vector3D d = end - start;
+    for (const auto &[layer, lists] : snapshot) {
+        if ((layer.id & mask) == 0) {
+            continue;
+        }
+        for (std::int32_t type : kVisitOrder) {
+            for (Collider *collider : lists[static_cast<std::size_t>(type)]) {
+                if (outside(*collider)) {
+                    continue;
+                }
+                CollisionInfo info;
+                bool hit = false;
+                switch (type) {
+                case kAABB:
+                    hit = SegmentVsAABB(start, end, *As<AABBCollider3D>(collider), info);
+                    break;
+                case kSphere:
+                    hit = SegmentVsSphere(start, end, *As<SphereCollider>(collider), info);
+                    break;
+                case kOBB:
+                    hit = SegmentVsOBB(start, end, *As<OBBCollider3D>(collider), info);
+                    break;
+                case kCapsule: {
+                    auto *capsule = As<CapsuleCollider>(collider);
+                    const Vector3D axisStart = CapsuleAxisStart(*capsule);
+                    const Vector3D axis(0.0f, capsule->worldHeight, 0.0f);
+                    const Vector3D c2 = ClosestPointsOfSegments(start, d, axisStart, axis).second;
+                    hit = SegmentVsSphere(start, end, ProxyOf(*capsule, c2, capsule->worldRadius), info);
+                    if (hit) {
+                        info.colliderB = capsule;
+                        info.isTrigger = capsule->isTrigger;
+                        info.shapeB = kCapsule;
+                        info.sphereCentreB = c2;
+                    }
+                    break;
+                }
+                case kDisc: {
+                    auto *disc = As<DiscCollider>(collider);
+                    const Vector3D &n = disc->worldNormal;
+                    const float dn = d.Dot(n);
+                    if (Below(dn)) {
+                        break;
+                    }
+                    const float t = (n.Dot(disc->worldCenter) - n.Dot(start)) / dn;
+                    if (t < 0.0f || t > 1.0f) {
+                        break;
+                    }
+                    const Vector3D point = start + d * t;
+                    if (disc->worldRadius * disc->worldRadius > (disc->worldCenter - point).LengthSquared()) {
+                        hit = true;
+                        info.colliderB = disc;
+                        info.contactPoint = point;
+                        info.timeOfImpact = t;
+                        info.velocityA = d;
+                        info.normal = n;
+                        info.shapeB = kDisc;
+                    }
+                    break;
+                }
+                default:
+                    break;
+                }
+                if (hit) {
+                    result.push_back(SegmentHit{collider->owner_.Get(), info});
+                }
+            }
+        }
     }
 }
 

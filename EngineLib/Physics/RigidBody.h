@@ -33,6 +33,10 @@ public:
     void OnUpdate() override;
     void OnFixedUpdate() override;
 
+    // The response to a solid contact, by the shapes of the own and the other collider; trigger contacts change
+    // nothing.
+    void OnCollision(CollisionInfo &info) override;
+
     void Brake(const Vector3D &limits) override;
     void AddForce(const Vector3D &force) override;
     void ApplyFriction(const Vector3D &directions) override;
@@ -49,7 +53,29 @@ public:
     // The mass that divides: mass_, or kMinimumMass when mass_ is not above 0 (or not a number).
     float DividingMass() const;
 
+    // The nine responses; those whose own collider is round take the centre of its touching sphere.
+    void ResolveBoxBox(CollisionInfo &info);
+    void ResolveBoxOBB(CollisionInfo &info);
+    void ResolveBoxRound(CollisionInfo &info);
+    void ResolveOBBRound(CollisionInfo &info);
+    void ResolveDiscRound(CollisionInfo &info);
+    void ResolveRoundRound(CollisionInfo &info, const Vector3D &centre);
+    void ResolveRoundBox(CollisionInfo &info, const Vector3D &centre);
+    void ResolveRoundOBB(CollisionInfo &info, const Vector3D &centre);
+    void ResolveRoundDisc(CollisionInfo &info, const Vector3D &centre);
+
 private:
+    // The new velocity before the bounce: the impulse against the other body of the contact, or `alone`
+    // without one.
+    Vector3D ImpulseOr(const CollisionInfo &info, const Vector3D &n, const Vector3D &alone) const;
+    // Keeps the part of u along the contact plane and scales its normal part by the bounciness; with the approach
+    // test only while the old velocity v approaches along n.
+    Vector3D BounceBlend(const Vector3D &v, const Vector3D &u, const Vector3D &n, bool approachTest);
+    // The new velocity no faster than the old one.
+    Vector3D SpeedCapped(const Vector3D &v, const Vector3D &u);
+    // The response of the three plain round pairs: the record normal, the mirror of vA or the impulse, the blend.
+    void ResolvePlain(CollisionInfo &info, const Vector3D &n, bool approachTest);
+
     Vector3D Capped(Vector3D velocity) const;
     void AddGravityForce();
 };

@@ -1,0 +1,254 @@
+// One physics frame of the collision manager against a reference broad and narrow phase on the same scene: 500
+// static level boxes (every fifth one turned, as an oriented box) and 50 moving bodies (25 capsules, 25 spheres)
+// that drift over them, bouncing off the edges of the area. Both sides replay the same motion.
+//
+// CollisionManager::Update runs its passes (until a pass without solid contact, at most 15) over the layer
+// matrix "Movers" -> ("Level", "Movers"); the reference runs btDbvtBroadphase with the default collision
+// configuration and dispatcher (discrete contacts, no sweeps) through btCollisionWorld. The reference library is
+// linked into this benchmark only. The time of one iteration is the time of one frame; "passes/frame" is the
+// manager's mean pass count and "contacts/frame" the contacts delivered to the movers (both sides, every pass) or
+// the reference's touching manifolds.
+#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
+#include "EngineLib/Physics/CapsuleCollider.h"
+#include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Physics/Moveable.h"
+#include "EngineLib/Physics/OBBCollider3D.h"
+#include "EngineLib/Physics/RigidBody.h"
+#include "EngineLib/Physics/SphereCollider.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kBoxes = 500;
+constexpr int kMovers = 50;
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kArea = 50.0f; // boxes and movers stay within [-kArea, kArea] on x and z
+
+struct BoxSpec {
+    Vector3D position;
+    Vector3D size;
+    float turnY = 0.0f; // degrees; non-zero boxes are oriented boxes
+};
+
+struct MoverSpec {
+    bool capsule = false;
+    Vector3D position;
+    Vector3D velocity;
+    float radius = 0.5f;
+    float height = 1.0f;
+};
+
+struct Scene {
+    std::vector<BoxSpec> boxes;
+    std::vector<MoverSpec> movers;
+};
+
+Scene MakeScene() {
+    std::mt19937 random(4242);
+    std::uniform_real_distribution<float> along(-kArea, kArea);
+    std::uniform_real_distribution<float> size(1.0f, 4.0f);
+    std::uniform_real_distribution<float> height(0.5f, 3.0f);
+    std::uniform_real_distribution<float> speed(-6.0f, 6.0f);
+    Scene scene;
+    for (int i = 0; i < kBoxes; ++i) {
+        BoxSpec box;
+        box.size = {size(random), height(random), size(random)};
+        box.position = {along(random), box.size.y * 0.5f, along(random)};
+        box.turnY = i % 5 == 0 ? 30.0f : 0.0f;
+        scene.boxes.push_back(box);
+    }
+    for (int i = 0; i < kMovers; ++i) {
+        MoverSpec mover;
+        mover.capsule = i % 2 == 0;
+        mover.radius = 0.5f;
+        mover.height = mover.capsule ? 1.0f : 0.0f;
+        mover.position = {along(random), 3.5f, along(random)};
+        mover.velocity = {speed(random), 0.0f, speed(random)};
+        scene.movers.push_back(mover);
+    }
+    return scene;
+}
+
+// Turns a velocity that leads out of the area back inwards.
+void TurnAtEdges(const Vector3D &position, Vector3D &velocity) {
+    if ((position.x < -kArea && velocity.x < 0.0f) || (position.x > kArea && velocity.x > 0.0f)) {
+        velocity.x = -velocity.x;
+    }
+    if ((position.z < -kArea && velocity.z < 0.0f) || (position.z > kArea && velocity.z > 0.0f)) {
+        velocity.z = -velocity.z;
+    }
+}
+
+// Moves a point by its velocity over one step and turns the velocity back at the edges of the area.
+void Advance(Vector3D &position, Vector3D &velocity) {
+    position += velocity * kStep;
+    TurnAtEdges(position, velocity);
+}
+
+// Counts the solid contacts the manager delivers to a mover.
+class ContactCounter : public Component {
+    COMPONENT_TYPE(ContactCounter);
+
+public:
+    static inline std::int64_t contacts = 0;
+    void OnCollision(CollisionInfo &) override { ++contacts; }
+};
+
+void BM_CollisionManagerFrame(benchmark::State &state) {
+    // responses:0 moves plain Moveables, whose contacts nothing resolves, so most frames run all 15 passes;
+    // responses:1 moves rigid bodies (no gravity) that bounce off what they touch.
+    const bool withResponses = state.range(0) != 0;
+    MemoryPool::AddPage(0x100000);
+    FixedTimeStep = kStep;
+    TimeScale = 1.0f;
+    const Scene scene = MakeScene();
+    std::vector<GameObject *> objects;
+    for (const BoxSpec &spec : scene.boxes) {
+        GameObject *object =
+            MemoryPool::New<GameObject>("box", spec.position, Vector3D{0.0f, spec.turnY, 0.0f}, spec.size);
+        object->SetTag("Level");
+        Collider *collider = spec.turnY != 0.0f ? static_cast<Collider *>(object->AddComponent<OBBCollider3D>())
+                                                : static_cast<Collider *>(object->AddComponent<AABBCollider3D>());
+        collider->OnInit();
+        collider->UpdateWorldShape();
+        objects.push_back(object);
+    }
+    std::vector<Moveable *> bodies;
+    std::vector<MoverSpec> movers = scene.movers;
+    for (const MoverSpec &spec : movers) {
+        GameObject *object = MemoryPool::New<GameObject>("mover", spec.position, Vector3D{}, Vector3D{1, 1, 1});
+        object->SetTag("Movers");
+        Moveable *body = nullptr;
+        if (withResponses) {
+            RigidBody *rigid = object->AddComponent<RigidBody>();
+            rigid->gravity_ = false;
+            body = rigid;
+        } else {
+            body = object->AddComponent<Moveable>();
+        }
+        body->OnInit();
+        body->vel_ = body->stepVel_ = spec.velocity;
+        object->AddComponent<ContactCounter>();
+        Collider *collider = nullptr;
+        if (spec.capsule) {
+            auto *capsule = object->AddComponent<CapsuleCollider>();
+            capsule->localHeight = spec.height;
+            collider = capsule;
+        } else {
+            collider = object->AddComponent<SphereCollider>();
+        }
+        collider->OnInit();
+        collider->UpdateWorldShape();
+        bodies.push_back(body);
+        objects.push_back(object);
+    }
+    CollisionManager::CollisionMatrix.clear();
+    const Tag movers_{"Movers", TagRegistry::GetTagId("Movers")};
+    CollisionManager::CollisionMatrix[movers_] = {Tag{"Level", TagRegistry::GetTagId("Level")}, movers_};
+
+    std::int64_t passes = 0;
+    std::int64_t frames = 0;
+    ContactCounter::contacts = 0;
+    for (auto _ : state) {
+        CollisionManager::Update();
+        CollisionManager::IntegrateMoveables();
+        passes += CollisionManager::PassCount;
+        ++frames;
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            Vector3D position = bodies[i]->owner_.Get()->transform_.GetPosition();
+            Vector3D velocity = bodies[i]->vel_;
+            TurnAtEdges(position, velocity);
+            if (velocity.x != bodies[i]->vel_.x || velocity.z != bodies[i]->vel_.z) {
+                bodies[i]->vel_ = bodies[i]->stepVel_ = velocity;
+            }
+        }
+    }
+    state.counters["passes/frame"] = static_cast<double>(passes) / static_cast<double>(frames);
+    state.counters["contacts/frame"] = static_cast<double>(ContactCounter::contacts) / static_cast<double>(frames);
+    for (GameObject *object : objects) {
+        GameObject::Destroy(object, true);
+    }
+    CollisionManager::CollisionMatrix.clear();
+    CollisionManager::ColliderMap.clear();
+    MoveableList.clear();
+    ForceSetList.clear();
+}
+BENCHMARK(BM_CollisionManagerFrame)->ArgName("responses")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceDbvtFrame(benchmark::State &state) {
+    const Scene scene = MakeScene();
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    for (const BoxSpec &spec : scene.boxes) {
+        auto shape = std::make_unique<btBoxShape>(btVector3(spec.size.x, spec.size.y, spec.size.z) * 0.5f);
+        auto object = std::make_unique<btCollisionObject>();
+        btTransform transform;
+        transform.setIdentity();
+        transform.setOrigin(btVector3(spec.position.x, spec.position.y, spec.position.z));
+        transform.setRotation(btQuaternion(btVector3(0, 1, 0), spec.turnY * SIMD_PI / 180.0f));
+        object->setWorldTransform(transform);
+        object->setCollisionShape(shape.get());
+        object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        shapes.push_back(std::move(shape));
+        objects.push_back(std::move(object));
+    }
+    std::vector<MoverSpec> movers = scene.movers;
+    std::vector<btCollisionObject *> moving;
+    for (const MoverSpec &spec : movers) {
+        std::unique_ptr<btCollisionShape> shape;
+        if (spec.capsule) {
+            shape = std::make_unique<btCapsuleShape>(spec.radius, spec.height);
+        } else {
+            shape = std::make_unique<btSphereShape>(spec.radius);
+        }
+        auto object = std::make_unique<btCollisionObject>();
+        btTransform transform;
+        transform.setIdentity();
+        transform.setOrigin(btVector3(spec.position.x, spec.position.y, spec.position.z));
+        object->setWorldTransform(transform);
+        object->setCollisionShape(shape.get());
+        world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        moving.push_back(object.get());
+        shapes.push_back(std::move(shape));
+        objects.push_back(std::move(object));
+    }
+    std::int64_t frames = 0;
+    std::int64_t contacts = 0;
+    for (auto _ : state) {
+        world.performDiscreteCollisionDetection();
+        const int manifolds = dispatcher.getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            contacts += dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0 ? 1 : 0;
+        }
+        for (std::size_t i = 0; i < movers.size(); ++i) {
+            Advance(movers[i].position, movers[i].velocity);
+            btTransform transform = moving[i]->getWorldTransform();
+            transform.setOrigin(btVector3(movers[i].position.x, movers[i].position.y, movers[i].position.z));
+            moving[i]->setWorldTransform(transform);
+        }
+        ++frames;
+    }
+    state.counters["contacts/frame"] = static_cast<double>(contacts) / static_cast<double>(frames);
+    for (auto &object : objects) {
+        world.removeCollisionObject(object.get());
+    }
+}
+BENCHMARK(BM_ReferenceDbvtFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace

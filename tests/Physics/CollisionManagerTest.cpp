@@ -1,0 +1,396 @@
+// The collision manager: "CollisionMatrix.cfg", the recheck queue, the snapshot, and the passes of a frame traced
+// through the messages they send (visiting order, sides, triggers, one-way layers, the pass cap, the E key).
+#include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Objects/UsedTagList.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
+#include "EngineLib/Physics/CapsuleCollider.h"
+#include "EngineLib/Physics/DiscCollider.h"
+#include "EngineLib/Physics/OBBCollider3D.h"
+#include "EngineLib/Physics/SphereCollider.h"
+#include "tests/support/ColliderWorld.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Blocks = std::vector<std::pair<std::string, Strings>>;
+
+Strings &Trace() {
+    static Strings trace;
+    return trace;
+}
+
+std::string NameOf(Collider *collider) {
+    GameObject *object = collider != nullptr ? collider->owner_.Get() : nullptr;
+    return object != nullptr ? object->GetName() : "?";
+}
+
+// Writes "<own object>:<other object>" (and "T" for triggers) for every contact its object receives, then runs an
+// optional action.
+class Recorder : public Component {
+    COMPONENT_TYPE(Recorder);
+
+public:
+    std::function<void(CollisionInfo &)> action;
+
+    void OnCollision(CollisionInfo &info) override { Note("", info); }
+    void OnTrigger(CollisionInfo &info) override { Note("T", info); }
+
+private:
+    void Note(const char *kind, CollisionInfo &info) {
+        Trace().push_back(std::string(kind) + NameOf(info.colliderA) + ":" + NameOf(info.colliderB));
+        if (action) {
+            action(info);
+        }
+    }
+};
+
+class CollisionManagerTest : public testing_support::ColliderWorld {
+protected:
+    void SetUp() override {
+        ColliderWorld::SetUp();
+        Trace().clear();
+        savedRoot_ = AssetRoot;
+        AssetRoot = root_.Path().string() + "/";
+    }
+    void TearDown() override {
+        AssetRoot = savedRoot_;
+        ColliderWorld::TearDown();
+    }
+
+    template <class C> C *Add(const std::string &name, const std::string &tag, bool trigger = false) {
+        C *collider = MakeCollider<C>(name, tag, {0.0f, 0.0f, 0.0f});
+        collider->isTrigger = trigger;
+        collider->owner_.Get()->template AddComponent<Recorder>();
+        return collider;
+    }
+
+    // The matrix as layer names in visiting order, each with the names of its list.
+    static Blocks MatrixNames() {
+        Blocks blocks;
+        for (const auto &[layer, list] : CollisionManager::CollisionMatrix) {
+            Strings names;
+            for (const Tag &other : list) {
+                names.push_back(other.name);
+            }
+            blocks.emplace_back(layer.name, names);
+        }
+        return blocks;
+    }
+
+    // Both messages of a contact whose test had `first` as its first argument.
+    static void ExpectPair(Strings &expected, const std::string &first, const std::string &second,
+                           const char *kind = "T") {
+        expected.push_back(kind + first + ":" + second);
+        expected.push_back(kind + second + ":" + first);
+    }
+
+    testing_support::TempDir root_;
+    std::string savedRoot_;
+};
+
+TEST_F(CollisionManagerTest, TheMatrixFileGivesEachLayerItsListInFileOrder) {
+    struct Case {
+        const char *label;
+        const char *text;
+        Blocks expected;
+    };
+    const Case cases[] = {
+        {"two blocks",
+         "1Player\n2Floor\n2Obstacle\n1Puppet\n2Floor\n",
+         {{"Player", {"Floor", "Obstacle"}}, {"Puppet", {"Floor"}}}},
+        {"CR LF line ends",
+         "1Player\r\n2Floor\r\n2Obstacle\r\n1Puppet\r\n2Floor\r\n",
+         {{"Player", {"Floor", "Obstacle"}}, {"Puppet", {"Floor"}}}},
+        {"a layer alone", "1Player\n", {{"Player", {}}}},
+        {"repeats kept", "1A\n2B\n2B\n2A\n", {{"A", {"B", "B", "A"}}}},
+        {"a block given twice adds to the first", "1A\n2B\n1C\n1A\n2C\n", {{"A", {"B", "C"}}, {"C", {}}}},
+        {"other lines ignored", "#1A\n\n 1B\n3C\n1D\n2E\nx\n", {{"D", {"E"}}}},
+        {"a list before any layer belongs to the empty name",
+         "2Floor\n1Player\n2Wall\n",
+         {{"", {"Floor"}}, {"Player", {"Wall"}}}},
+        {"names verbatim", "1 Player \n2Floor \n", {{" Player ", {"Floor "}}}},
+        {"no line end at the end", "1A\n2B", {{"A", {"B"}}}},
+    };
+    for (const Case &c : cases) {
+        TagRegistry::Names() = {{"NoCollision", 1}};
+        UsedTagList::Tags().clear();
+        root_.Write("CollisionMatrix.cfg", c.text);
+        CollisionManager::LoadCollisionMatrix();
+        EXPECT_EQ(CollisionManager::MatrixFilePath, AssetRoot + "CollisionMatrix.cfg");
+        EXPECT_EQ(MatrixNames(), c.expected) << c.label;
+        for (const auto &[layer, list] : CollisionManager::CollisionMatrix) {
+            EXPECT_EQ(layer.name.find('\r'), std::string::npos) << c.label;
+            EXPECT_EQ(layer.id, TagRegistry::GetTagId(layer.name)) << c.label;
+        }
+    }
+}
+
+TEST_F(CollisionManagerTest, LayersAreOrderedByTagIdAndOnlyBlockNamesBecomeUsedTags) {
+    TagRegistry::GetTagId("Zebra"); // registered before the file: the lowest id after NoCollision
+    root_.Write("CollisionMatrix.cfg", "1Mouse\n2Cat\n1Zebra\n2Mouse\n");
+    CollisionManager::LoadCollisionMatrix();
+    EXPECT_EQ(MatrixNames(), (Blocks{{"Zebra", {"Mouse"}}, {"Mouse", {"Cat"}}}));
+    Strings used;
+    for (const Tag &tag : UsedTagList::Tags()) {
+        used.push_back(tag.name);
+    }
+    EXPECT_EQ(used, (Strings{"Mouse", "Zebra"}));
+}
+
+TEST_F(CollisionManagerTest, AMissingFileKeepsTheMatrixAndAReadableOneReplacesIt) {
+    SetMatrix({{"Old", {"Floor"}}});
+    CollisionManager::LoadCollisionMatrix();
+    EXPECT_EQ(MatrixNames(), (Blocks{{"Old", {"Floor"}}}));
+    root_.Write("CollisionMatrix.cfg", "1New\n");
+    CollisionManager::LoadCollisionMatrix();
+    EXPECT_EQ(MatrixNames(), (Blocks{{"New", {}}}));
+}
+
+TEST_F(CollisionManagerTest, TheShippedMatrixLetsPlayersAndPropsMeetTheFloorAndProps) {
+    const char *stage = std::getenv("LUMENWICK_STAGE");
+    ASSERT_NE(stage, nullptr);
+    AssetRoot = std::string(stage) + "/Assets/";
+    CollisionManager::LoadCollisionMatrix();
+    EXPECT_EQ(MatrixNames(), (Blocks{{"Player", {"Floor", "Props"}}, {"Props", {"Floor", "Props"}}}));
+}
+
+TEST_F(CollisionManagerTest, QueueingListsAColliderOnceAndTheSnapshotDropsInactiveOnes) {
+    SphereCollider *a = MakeCollider<SphereCollider>("a", "L", {0.0f, 0.0f, 0.0f});
+    SphereCollider *b = MakeCollider<SphereCollider>("b", "L", {0.0f, 0.0f, 0.0f});
+    AABBCollider3D *c = MakeCollider<AABBCollider3D>("c", "L", {0.0f, 0.0f, 0.0f});
+    DiscCollider *d = MakeCollider<DiscCollider>("d", "Other", {0.0f, 0.0f, 0.0f});
+    CollisionManager::QueueRecheck(a);
+    CollisionManager::QueueRecheck(b);
+    CollisionManager::QueueRecheck(a);
+    const Tag layer{"L", TagRegistry::GetTagId("L")};
+    EXPECT_EQ(CollisionManager::RecheckSet[layer][CollisionManager::kSphere], (std::vector<Collider *>{a, b}));
+
+    b->isEnabled = false;
+    d->owner_.Get()->SetActive(false, true);
+    CollisionManager::ColliderTable snapshot = CollisionManager::SnapshotActiveColliders();
+    EXPECT_EQ(snapshot[layer][CollisionManager::kSphere], (std::vector<Collider *>{a}));
+    EXPECT_EQ(snapshot[layer][CollisionManager::kAABB], (std::vector<Collider *>{c}));
+    const Tag other{"Other", TagRegistry::GetTagId("Other")};
+    ASSERT_EQ(snapshot.count(other), 1u) << "a layer left empty stays in the copy";
+    EXPECT_TRUE(snapshot[other][CollisionManager::kDisc].empty());
+    // The table itself still lists them.
+    EXPECT_EQ(CollisionManager::ColliderMap[layer][CollisionManager::kSphere], (std::vector<Collider *>{a, b}));
+    CollisionManager::RecheckSet.clear();
+}
+
+TEST_F(CollisionManagerTest, OnePassVisitsShapesAndListsInTheFixedOrderWithTheFirstArgumentByShape) {
+    // Every collider sits at the origin, so every pair touches; the second layer's colliders are triggers, so the
+    // frame has one pass and every contact is delivered once from the test's first collider.
+    Add<DiscCollider>("d1", "Mine");
+    Add<CapsuleCollider>("c1", "Mine");
+    Add<OBBCollider3D>("o1", "Mine");
+    Add<SphereCollider>("s1", "Mine");
+    Add<AABBCollider3D>("a1", "Mine");
+    Add<DiscCollider>("D", "Theirs", true);
+    Add<CapsuleCollider>("C", "Theirs", true);
+    Add<OBBCollider3D>("O", "Theirs", true);
+    Add<SphereCollider>("S", "Theirs", true);
+    Add<AABBCollider3D>("A", "Theirs", true);
+    SetMatrix({{"Mine", {"Theirs"}}});
+
+    CollisionManager::Update();
+
+    Strings expected;
+    // AABB a1: AABB-AABB (a1, A); sphere-AABB (S, a1); OBB-AABB (O, a1); capsule-AABB (C, a1).
+    ExpectPair(expected, "a1", "A");
+    ExpectPair(expected, "S", "a1");
+    ExpectPair(expected, "O", "a1");
+    ExpectPair(expected, "C", "a1");
+    // sphere s1: with A, S, O, C, D.
+    ExpectPair(expected, "s1", "A");
+    ExpectPair(expected, "s1", "S");
+    ExpectPair(expected, "s1", "O");
+    ExpectPair(expected, "C", "s1");
+    ExpectPair(expected, "s1", "D");
+    // OBB o1: with A, S, O, C.
+    ExpectPair(expected, "o1", "A");
+    ExpectPair(expected, "S", "o1");
+    ExpectPair(expected, "o1", "O");
+    ExpectPair(expected, "C", "o1");
+    // capsule c1: with A, S, O, C, D.
+    ExpectPair(expected, "c1", "A");
+    ExpectPair(expected, "c1", "S");
+    ExpectPair(expected, "c1", "O");
+    ExpectPair(expected, "c1", "C");
+    ExpectPair(expected, "c1", "D");
+    // disc d1: spheres and capsules only.
+    ExpectPair(expected, "S", "d1");
+    ExpectPair(expected, "C", "d1");
+    EXPECT_EQ(Trace(), expected);
+    EXPECT_EQ(CollisionManager::PassCount, 1);
+}
+
+TEST_F(CollisionManagerTest, LayersAreWalkedByIdAndAColliderIsNeverTestedAgainstItself) {
+    TagRegistry::GetTagId("B"); // B's id is below A's
+    Add<SphereCollider>("a", "A", true);
+    Add<SphereCollider>("b1", "B", true);
+    Add<SphereCollider>("b2", "B", true);
+    SetMatrix({{"A", {"B"}}, {"B", {"B", "A"}}});
+    CollisionManager::Update();
+    Strings expected;
+    ExpectPair(expected, "b1", "b2");
+    ExpectPair(expected, "b1", "a");
+    ExpectPair(expected, "b2", "b1");
+    ExpectPair(expected, "b2", "a");
+    ExpectPair(expected, "a", "b1");
+    ExpectPair(expected, "a", "b2");
+    EXPECT_EQ(Trace(), expected);
+}
+
+TEST_F(CollisionManagerTest, AOneWayEntryIsTestedFromItsOwnSideOnlyAndARepeatedLayerTwice) {
+    Add<SphereCollider>("a", "A", true);
+    Add<SphereCollider>("b", "B", true);
+    SetMatrix({{"A", {"B"}}});
+    CollisionManager::Update();
+    Strings expected;
+    ExpectPair(expected, "a", "b");
+    EXPECT_EQ(Trace(), expected);
+
+    Trace().clear();
+    SetMatrix({{"A", {"B", "B"}}});
+    CollisionManager::Update();
+    ExpectPair(expected, "a", "b");
+    EXPECT_EQ(Trace(), expected);
+    EXPECT_EQ(CollisionManager::PassCount, 1) << "trigger contacts never start another pass";
+}
+
+TEST_F(CollisionManagerTest, SolidContactsRepeatPassesUpToFifteenAndOnlyTheQueuedSideTestsAgain) {
+    Add<SphereCollider>("a", "A");
+    Add<SphereCollider>("b", "B");
+    SetMatrix({{"A", {"B"}}});
+    CollisionManager::Update();
+    EXPECT_EQ(CollisionManager::PassCount, CollisionManager::kMaxPasses);
+    Strings expected;
+    for (int pass = 0; pass < CollisionManager::kMaxPasses; ++pass) {
+        ExpectPair(expected, "a", "b", "");
+    }
+    EXPECT_EQ(Trace(), expected) << "b's layer has no entry: it is only ever met as the second side";
+    EXPECT_TRUE(CollisionManager::RecheckSet.empty());
+}
+
+TEST_F(CollisionManagerTest, AFrameWithoutContactsOrWithoutAMatrixRunsOnePass) {
+    SphereCollider *a = Add<SphereCollider>("a", "A");
+    Add<SphereCollider>("b", "B");
+    CollisionManager::Update();
+    EXPECT_EQ(CollisionManager::PassCount, 1);
+    EXPECT_TRUE(Trace().empty());
+
+    SetMatrix({{"A", {"B"}}});
+    a->owner_.Get()->transform_.SetPosition({5.0f, 0.0f, 0.0f});
+    CollisionManager::Update();
+    EXPECT_EQ(CollisionManager::PassCount, 1);
+    EXPECT_TRUE(Trace().empty());
+}
+
+TEST_F(CollisionManagerTest, TheSweptBoxesFilterPairsBeforeAnyTest) {
+    // With no motion time the moving sphere's swept box is its world box: a sphere it would reach within the step
+    // is never tested, one its box touches is.
+    Vector3D velocity(60.0f, 0.0f, 0.0f); // one unit per step
+    SphereCollider *a = MakeCollider<SphereCollider>("a", "A", {0.0f, 0.0f, 0.0f}, &velocity);
+    a->owner_.Get()->AddComponent<Recorder>();
+    a->motionTime = 0.0f;
+    Add<SphereCollider>("ahead", "B", true)->owner_.Get()->transform_.SetPosition({1.9f, 0.0f, 0.0f});
+    Add<SphereCollider>("touching", "B", true)->owner_.Get()->transform_.SetPosition({0.95f, 0.0f, 0.0f});
+    SetMatrix({{"A", {"B"}}});
+    CollisionManager::Update();
+    Strings expected;
+    ExpectPair(expected, "a", "touching");
+    EXPECT_EQ(Trace(), expected);
+}
+
+TEST_F(CollisionManagerTest, AColliderDisabledInAHandlerIsStillTestedThatFrame) {
+    Add<SphereCollider>("a", "A");
+    SphereCollider *b1 = Add<SphereCollider>("b1", "B", true);
+    SphereCollider *b2 = Add<SphereCollider>("b2", "B", true);
+    b1->owner_.Get()->GetComponent<Recorder>()->action = [b2](CollisionInfo &) { b2->isEnabled = false; };
+    SetMatrix({{"A", {"B"}}});
+    CollisionManager::Update();
+    Strings expected;
+    ExpectPair(expected, "a", "b1");
+    ExpectPair(expected, "a", "b2");
+    EXPECT_EQ(Trace(), expected);
+
+    Trace().clear();
+    CollisionManager::Update();
+    expected.resize(2);
+    EXPECT_EQ(Trace(), expected) << "the next frame's snapshot leaves it out";
+}
+
+TEST_F(CollisionManagerTest, AnObjectDestroyedAtOnceInAHandlerIsNotTestedAgainThatFrame) {
+    // b1's first contact destroys b2's object before b2 is visited; the passes go on without touching it.
+    Add<SphereCollider>("a", "A");
+    SphereCollider *b1 = Add<SphereCollider>("b1", "B");
+    SphereCollider *b2 = Add<SphereCollider>("b2", "B");
+    GameObject *victim = b2->owner_.Get();
+    b1->owner_.Get()->GetComponent<Recorder>()->action = [&victim](CollisionInfo &) {
+        if (victim != nullptr) {
+            GameObject::Destroy(victim);
+        }
+    };
+    SetMatrix({{"A", {"B"}}});
+    CollisionManager::Update();
+    EXPECT_EQ(victim, nullptr);
+    Strings expected;
+    for (int pass = 0; pass < CollisionManager::PassCount; ++pass) {
+        ExpectPair(expected, "a", "b1", "");
+    }
+    EXPECT_EQ(Trace(), expected);
+    EXPECT_EQ(CollisionManager::PassCount, CollisionManager::kMaxPasses);
+}
+
+TEST_F(CollisionManagerTest, TheEKeyPrintsThePassCountWhenItWentDownWithTheFocus) {
+    Add<SphereCollider>("a", "A");
+    Add<SphereCollider>("b", "B");
+    SetMatrix({{"A", {"B"}}});
+    std::uint8_t previous[256] = {};
+    std::uint8_t current[256] = {};
+    std::uint8_t *savedCurrent = Input::CurrentKeyState;
+    std::uint8_t *savedPrevious = Input::PreviousKeyState;
+    const std::uint8_t savedActive = Input::InputActive;
+    Input::CurrentKeyState = current;
+    Input::PreviousKeyState = previous;
+
+    struct Case {
+        const char *label;
+        std::uint8_t before;
+        std::uint8_t now;
+        std::uint8_t focus;
+        const char *printed;
+    };
+    const Case cases[] = {
+        {"went down", 0x00, 0x80, 1, "15\n"},
+        {"held", 0x80, 0x80, 1, ""},
+        {"no focus", 0x00, 0x80, 0, ""},
+        {"up", 0x80, 0x00, 1, ""},
+    };
+    for (const Case &c : cases) {
+        previous[0x45] = c.before;
+        current[0x45] = c.now;
+        Input::InputActive = c.focus;
+        ::testing::internal::CaptureStdout();
+        CollisionManager::Update();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed) << c.label;
+    }
+    Input::CurrentKeyState = savedCurrent;
+    Input::PreviousKeyState = savedPrevious;
+    Input::InputActive = savedActive;
+}
+
+} // namespace
