@@ -6,7 +6,9 @@
 #include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/Moveable.h"
+#include "EngineLib/Physics/SegmentHit.h"
 #include "Platform/FilePath.h"
 #include "Platform/NumberText.h"
 #include "Platform/OpenAlSystem.h"
@@ -64,10 +66,12 @@ float OccluderLoss = 0.0f;
 float TypeVolumeScale[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 float Level3D = 0.0f;
 float LoopFadeSpeed = 0.0f;
-SegmentHitCounter OccluderQuery = &CountNoHits;
+SegmentHitCounter OccluderQuery = &CountSegmentHits;
 
-int CountNoHits(const Vector3D &, const Vector3D &, std::uint64_t) {
-    return 0;
+int CountSegmentHits(const Vector3D &from, const Vector3D &to, std::uint64_t layerMask) {
+    std::vector<SegmentHit> hits;
+    CollisionManager::SegmentCast(hits, from, to, layerMask);
+    return static_cast<int>(hits.size());
 }
 
 std::unique_ptr<audio::AudioSystem> MakeOpenAlSystem() {

@@ -38,11 +38,11 @@ extern float TypeVolumeScale[4];
 extern float Level3D;
 extern float LoopFadeSpeed; // volume per second of loop fades
 
-// Hits of a segment from one point to another on the layers of the mask. The collision manager answers this once
-// physics exists; until then the stand-in counts none. Tests may put a query of their own here.
+// Hits of a segment from one point to another on the layers of the mask. The collision manager's segment cast answers
+// it (CountSegmentHits); tests may put a query of their own here.
 using SegmentHitCounter = int (*)(const Vector3D &from, const Vector3D &to, std::uint64_t layerMask);
 extern SegmentHitCounter OccluderQuery;
-int CountNoHits(const Vector3D &from, const Vector3D &to, std::uint64_t layerMask);
+int CountSegmentHits(const Vector3D &from, const Vector3D &to, std::uint64_t layerMask);
 
 // Mode words of the four kinds of sounds made at start-up.
 constexpr std::uint32_t kMode2D = audio::kModeDefault;

@@ -338,8 +338,6 @@ TEST_F(SoundSystemTest, OccludersLowerA3DSoundByTheirLossNeverBelowZero) {
     SoundSystem::PlaySound("Sounds\\Hit.ogg", SoundType{SOUND_ONE_SHOT}, slot, owner, 0.8f, false, 1.0f);
     EXPECT_FLOAT_EQ(Audio().channels.rbegin()->second.volume, 0.8f);
     EXPECT_EQ(queries.size(), 2u);
-    // The stand-in of the collision query counts nothing.
-    EXPECT_EQ(SoundSystem::CountNoHits({0, 0, 0}, {0, 0, 10}, ~0ull), 0);
 }
 
 TEST_F(SoundSystemTest, A3DSoundBeyondTheMaxDistanceStartsSilentAndOnlyThenIsPlaced) {

@@ -1,5 +1,7 @@
 // The contact record's flip, the segment and point tests, the closest-point helpers and SegmentCast over real
 // colliders: layers by mask, shapes in visiting order, the swept-box prefilter, capsules and discs.
+#include "EngineLib/Misc/SoundSystem.h"
+#include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
@@ -320,6 +322,35 @@ TEST_F(SegmentCastTest, HitsComeOnePerColliderInLayerAndShapeOrderFromTheMaskedL
     EXPECT_EQ(hits[4].info.shapeB, 4);
     EXPECT_TRUE(Near(hits[4].info.normal, {-1, 0, 0}, 1e-5f) || Near(hits[4].info.normal, {1, 0, 0}, 1e-5f));
     EXPECT_TRUE(Near(hits[4].info.contactPoint, {2, 0, 0}));
+}
+
+// Occlusion of 3D sounds asks the segment cast for the colliders between the speaker and the listener, on the
+// occlusion layers only.
+TEST_F(SegmentCastTest, TheSoundSystemCountsTheCollidersOfTheOcclusionLayersBetweenSpeakerAndListener) {
+    MakeCollider<AABBCollider3D>("wall", "Walls", {5, 0, 0});
+    MakeCollider<SphereCollider>("pillar", "Walls", {7, 0, 0});
+    MakeCollider<AABBCollider3D>("crate", "Props", {3, 0, 0});
+    MakeCollider<AABBCollider3D>("beside", "Walls", {5, 4, 0});
+    GameObject *speaker = Make("Speaker", {0, 0, 0});
+    GameObject *listener = Make("Listener", {10, 0, 0});
+    Made().push_back(speaker->uid_);
+    Made().push_back(listener->uid_);
+    GameObject *const savedPlayer = PlayerObject;
+    const std::uint64_t savedMask = SoundSystem::OcclusionLayerMask;
+    PlayerObject = listener;
+    struct Case {
+        std::uint64_t mask;
+        int occluders;
+    };
+    for (const Case &c :
+         {Case{Mask("Walls"), 2}, Case{Mask("Walls") | Mask("Props"), 3}, Case{Mask("Props"), 1}, Case{0, 0}}) {
+        SoundSystem::OcclusionLayerMask = c.mask;
+        EXPECT_EQ(SoundSystem::CountOccluders(speaker), c.occluders) << "mask " << c.mask;
+    }
+    PlayerObject = nullptr;
+    EXPECT_EQ(SoundSystem::CountOccluders(speaker), 0) << "no listener, no query";
+    PlayerObject = savedPlayer;
+    SoundSystem::OcclusionLayerMask = savedMask;
 }
 
 TEST_F(SegmentCastTest, DisabledAndInactiveCollidersAndThoseOutsideTheSegmentsBoxAreSkipped) {

@@ -257,7 +257,7 @@ void ResetSoundGlobals() {
     std::fill(std::begin(SoundSystem::TypeVolumeScale), std::end(SoundSystem::TypeVolumeScale), 0.0f);
     SoundSystem::Level3D = 0.0f;
     SoundSystem::LoopFadeSpeed = 0.0f;
-    SoundSystem::OccluderQuery = &SoundSystem::CountNoHits;
+    SoundSystem::OccluderQuery = &SoundSystem::CountSegmentHits;
     SoundSystem::MakeAudioSystem = &SoundSystem::MakeOpenAlSystem;
     SoundPlayerList.clear();
     PlayerObject = nullptr;
