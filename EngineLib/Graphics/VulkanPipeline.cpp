@@ -18,6 +18,10 @@ const std::vector<VkDynamicState> &VulkanPipeline::DynamicStates() {
 }
 
 void VulkanPipeline::SetShaders(const std::string &vertexPath, const std::string &fragmentPath) {
+    if (destroyed) {
+        std::cout << "Failed to create shader module" << std::endl;
+        return;
+    }
     for (VkPipelineShaderStageCreateInfo *stage : {&vertexStage, &fragmentStage}) {
         if (stage->module != VK_NULL_HANDLE) {
             vkDestroyShaderModule(VulkanDevice::Device, stage->module, nullptr);
@@ -55,7 +59,8 @@ std::vector<VkPipelineColorBlendAttachmentState> VulkanPipeline::BlendAttachment
 
 void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<VkDescriptorSetLayout> &setLayouts,
                             VkRenderPass renderPass, uint32_t variant) {
-    if (variant >= kVariantCount) {
+    // A destroyed record has no shader modules left to build from.
+    if (variant >= kVariantCount || destroyed) {
         std::cout << "Failed to create graphics pipeline" << std::endl;
         return;
     }
@@ -183,7 +188,7 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
 
 void VulkanPipeline::Recreate(uint32_t width, uint32_t height, const std::vector<VkDescriptorSetLayout> &setLayouts,
                               VkRenderPass renderPass, uint32_t variant) {
-    if (variant < kVariantCount) {
+    if (variant < kVariantCount && !destroyed) {
         DestroyVariant(variant);
     }
     Create(width, height, setLayouts, renderPass, variant);
@@ -205,10 +210,10 @@ void VulkanPipeline::Destroy() {
     if (destroyed) {
         return;
     }
-    for (VkPipelineShaderStageCreateInfo *stage : {&vertexStage, &fragmentStage}) {
+    // The stages keep their (now destroyed) module handles; the flag keeps them from being used or destroyed again.
+    for (const VkPipelineShaderStageCreateInfo *stage : {&vertexStage, &fragmentStage}) {
         if (stage->module != VK_NULL_HANDLE) {
             vkDestroyShaderModule(VulkanDevice::Device, stage->module, nullptr);
-            stage->module = VK_NULL_HANDLE;
         }
     }
     for (uint32_t variant = 0; variant < kVariantCount; ++variant) {

@@ -55,10 +55,12 @@ public:
     uint32_t unblendedAttachments = 0;
 
     // Stores both paths and makes a shader stage of each file (entry point "main"); a file that does not open or
-    // does not make a module raises std::runtime_error. Modules of an earlier call are destroyed first.
+    // does not make a module raises std::runtime_error. Modules of an earlier call are destroyed first. A destroyed
+    // record makes no new modules.
     void SetShaders(const std::string &vertexPath, const std::string &fragmentPath);
     // Builds the variant's pipeline layout (the given set layouts, set 0 first, and the push-constant ranges) and
-    // its pipeline for the render pass. A failure prints one line and leaves that handle null.
+    // its pipeline for the render pass. A failure prints one line and leaves that handle null; a variant built
+    // before is destroyed first. A destroyed record builds nothing.
     void Create(uint32_t width, uint32_t height, const std::vector<VkDescriptorSetLayout> &setLayouts,
                 VkRenderPass renderPass, uint32_t variant);
     // Destroys what the variant has, then Create.
