@@ -4,8 +4,10 @@
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameData.h"
+#include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Misc/Window.h"
 #include "Platform/VulkanSurface.h"
 
@@ -102,8 +104,55 @@ void CreateFrameObjects() {
     VulkanCore::ShadowSampler = CreateSampler(VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER, 1.0f, 1.0f,
                                               VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE, "Failed to create depth sampler!");
 
-    // 8. Render passes.
+    // 8. Render passes; 9. set layouts; 10. pipelines.
     CreateRenderPasses();
+    VulkanCore::CreateDescriptorSetLayouts();
+    VulkanCore::CreatePipelines();
+}
+
+// The row's settings on a record; everything the row leaves alone keeps the record's default.
+void Configure(VulkanPipeline &pipeline, const PipelineRow &row) {
+    pipeline.topology = row.topology;
+    pipeline.polygonMode = row.polygonMode;
+    pipeline.cullMode = row.cull;
+    pipeline.frontFace = row.frontFace;
+    pipeline.depthCompareOp = row.depthCompare;
+    pipeline.depthBiasEnable = row.depthBias;
+    pipeline.depthWriteEnable = row.depthWrite;
+    pipeline.depthTestEnable = row.depthTest;
+    pipeline.colourAttachmentCount = static_cast<int32_t>(row.colourAttachments);
+    pipeline.blendEnable = row.blend;
+    pipeline.unblendedAttachments = row.unblendedAttachments | VulkanCore::UnblendableAttachments(row.pass);
+    pipeline.sourceColourBlendFactor = row.sourceFactor;
+    pipeline.destinationColourBlendFactor = row.destinationFactor;
+    pipeline.vertexBindings = VulkanPipelineTable::VertexBindings(row.input);
+    pipeline.vertexAttributes = VulkanPipelineTable::VertexAttributes(row.input);
+    pipeline.pushConstantRanges.clear();
+    for (const PushRange &range : row.push) {
+        pipeline.pushConstantRanges.push_back({range.stages, range.offset, range.end - range.offset});
+    }
+}
+
+// The shader files live in the asset folder's "Shaders\".
+std::string ShaderPath(const std::string &file) {
+    return AssetRoot + "Shaders\\" + file;
+}
+
+// Builds (or rebuilds) one variant of a table pipeline for the swap-chain extent.
+void BuildVariant(const PipelineVariantRow &variant, bool recreate) {
+    VulkanPipeline *pipeline = VulkanCore::FindPipeline(variant.pipeline);
+    const PipelineRow *row = VulkanPipelineTable::Find(variant.pipeline);
+    if (pipeline == nullptr || row == nullptr) {
+        return;
+    }
+    const std::vector<VkDescriptorSetLayout> layouts = VulkanCore::SetLayoutsOf(row->layout);
+    const VkRenderPass pass = VulkanCore::RenderPass(variant.pass);
+    const VkExtent2D extent = VulkanCore::SwapChainExtent;
+    if (recreate) {
+        pipeline->Recreate(extent.width, extent.height, layouts, pass, variant.variant);
+    } else {
+        pipeline->Create(extent.width, extent.height, layouts, pass, variant.variant);
+    }
 }
 
 // A submission that failed leaves its frame's fence unsignalled; a fresh signalled fence keeps the next use of the
@@ -157,6 +206,88 @@ VkRenderPass &VulkanCore::RenderPass(RenderPassId id) {
         break;
     }
     return SSAOPass;
+}
+
+VulkanPipeline *VulkanCore::FindPipeline(const std::string &name) {
+    const std::vector<PipelineRow> &rows = VulkanPipelineTable::Rows();
+    for (size_t i = 0; i < rows.size() && i < Pipelines.size(); ++i) {
+        if (name == rows[i].name) {
+            return &Pipelines[i];
+        }
+    }
+    return nullptr;
+}
+
+std::vector<VkDescriptorSetLayout> VulkanCore::SetLayoutsOf(PipelineLayoutId layout) {
+    std::vector<VkDescriptorSetLayout> handles;
+    for (DescriptorLayoutId set : VulkanDescriptorLayoutTable::SetsOf(layout)) {
+        handles.push_back(DescriptorSetLayouts[static_cast<size_t>(set)]);
+    }
+    return handles;
+}
+
+uint32_t VulkanCore::UnblendableAttachments(RenderPassId pass) {
+    const RenderPassRow *row = VulkanRenderPassTable::Find(pass);
+    if (row == nullptr || PhysicalDevice == VK_NULL_HANDLE) {
+        return 0;
+    }
+    uint32_t bits = 0;
+    const std::vector<VkFormat> formats = VulkanRenderPassTable::ColourFormats(*row, SwapChainImageFormat);
+    for (uint32_t i = 0; i < formats.size() && i < 32; ++i) {
+        VkFormatProperties properties{};
+        vkGetPhysicalDeviceFormatProperties(PhysicalDevice, formats[i], &properties);
+        if ((properties.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT) == 0) {
+            bits |= 1u << i;
+        }
+    }
+    return bits;
+}
+
+void VulkanCore::CreateDescriptorSetLayouts() {
+    for (const DescriptorLayoutRow &row : VulkanDescriptorLayoutTable::Rows()) {
+        DescriptorSetLayouts[static_cast<size_t>(row.id)] = VulkanDescriptorLayoutTable::Create(row);
+    }
+}
+
+void VulkanCore::DestroyDescriptorSetLayouts() {
+    for (VkDescriptorSetLayout &layout : DescriptorSetLayouts) {
+        DestroyHandle(layout, vkDestroyDescriptorSetLayout);
+    }
+}
+
+void VulkanCore::CreatePipelines() {
+    const std::vector<PipelineRow> &rows = VulkanPipelineTable::Rows();
+    for (size_t i = 0; i < rows.size() && i < Pipelines.size(); ++i) {
+        // A fresh record for every start-up, as static initialisation made it.
+        Pipelines[i] = VulkanPipeline();
+        Pipelines[i].SetShaders(ShaderPath(rows[i].vertexShader), ShaderPath(rows[i].fragmentShader));
+        Configure(Pipelines[i], rows[i]);
+    }
+    for (const PipelineVariantRow &variant : VulkanPipelineTable::StartUpVariants()) {
+        BuildVariant(variant, false);
+    }
+}
+
+void VulkanCore::RecreatePipelines() {
+    for (const PipelineVariantRow &variant : VulkanPipelineTable::RebuildVariants()) {
+        BuildVariant(variant, true);
+    }
+}
+
+void VulkanCore::DestroyPipelines() {
+    // Shut-down order: ShadowMap, DeferredBuffer, DeferredLighting, Screen, Skybox, Particle, Sprite,
+    // MaterialComposition, LineRenderer, TrailRenderer, BlurH, BlurV, PointLight, SpotLight, SpotLightGodRay, Fog,
+    // Emissive, SSAO, SSAOBlur.
+    static const char *const kOrder[] = {
+        "ShadowMap",  "DeferredBuffer",      "DeferredLighting", "Screen",        "Skybox",   "Particle",
+        "Sprite",     "MaterialComposition", "LineRenderer",     "TrailRenderer", "BlurH",    "BlurV",
+        "PointLight", "SpotLight",           "SpotLightGodRay",  "Fog",           "Emissive", "SSAO",
+        "SSAOBlur"};
+    for (const char *name : kOrder) {
+        if (VulkanPipeline *pipeline = FindPipeline(name)) {
+            pipeline->Destroy();
+        }
+    }
 }
 
 bool VulkanCore::Init() {
@@ -218,6 +349,10 @@ void VulkanCore::Shutdown() {
     }
     VulkanBuffer::DestroyReleased();
 
+    if (Device != VK_NULL_HANDLE) {
+        DestroyPipelines();
+    }
+
     DestroyHandle(TextureSampler, vkDestroySampler);
     DestroyHandle(ShadowSampler, vkDestroySampler);
     DestroyHandle(ClampSampler, vkDestroySampler);
@@ -227,6 +362,7 @@ void VulkanCore::Shutdown() {
     }
 
     DestroySwapChain();
+    DestroyDescriptorSetLayouts();
 
     for (uint32_t frame = 0; frame < InFlightFences.size(); ++frame) {
         DestroyHandle(ImageAvailableSemaphores[frame], vkDestroySemaphore);
@@ -352,6 +488,7 @@ void VulkanCore::RebuildSwapChain() {
         DestroySwapChain();
         CreateSwapChain();
         CreateSwapChainImageViews();
+        RecreatePipelines();
         CreateDepthResources();
         CreateSwapChainFramebuffers();
     } catch (const std::exception &error) {

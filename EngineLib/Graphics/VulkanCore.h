@@ -1,8 +1,10 @@
 #pragma once
 #include "EngineLib/Graphics/QueueFamilyIndices.h"
+#include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanImage.h"
 #include "EngineLib/Graphics/VulkanOffscreenTarget.h"
+#include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanRenderPassTable.h"
 #include "EngineLib/Graphics/VulkanSwapChainTarget.h"
 
@@ -11,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // The renderer: one Vulkan instance, device, swap chain and the objects built on them, for the whole process.
@@ -39,6 +42,14 @@ public:
     static void CreateSwapChainFramebuffers();
     static void DestroySwapChain();
     static void RebuildSwapChain();
+    // The set layouts of the binding model, one per layout of the descriptor table.
+    static void CreateDescriptorSetLayouts();
+    static void DestroyDescriptorSetLayouts();
+    // The pipelines of the pipeline table: configured from their rows and built for their passes at start-up,
+    // recreated for the new extent by the rebuild, destroyed at shut-down.
+    static void CreatePipelines();
+    static void RecreatePipelines();
+    static void DestroyPipelines();
     static void AllocateOnscreenCommandBuffers();
     static void RecordOnscreenPass(uint32_t imageIndex);
 
@@ -69,6 +80,12 @@ public:
     static bool Headless() { return VulkanDevice::Headless(); }
     // The handle of one of the eight render passes.
     static VkRenderPass &RenderPass(RenderPassId id);
+    // The record of a pipeline of the table by its name; null for a name it does not hold.
+    static VulkanPipeline *FindPipeline(const std::string &name);
+    // The set layouts of a pipeline layout, set 0 first.
+    static std::vector<VkDescriptorSetLayout> SetLayoutsOf(PipelineLayoutId layout);
+    // Colour attachments (one bit each) of a pass whose format the device cannot blend.
+    static uint32_t UnblendableAttachments(RenderPassId pass);
 
     static inline const std::vector<const char *> &DeviceExtensions = VulkanDevice::DeviceExtensions;
     // Kept for reference only: the engine never passes a layer to Vulkan.
@@ -89,6 +106,12 @@ public:
     static inline VkSampler TextureSampler = VK_NULL_HANDLE;
     static inline VkSampler ClampSampler = VK_NULL_HANDLE;
     static inline VkSampler ShadowSampler = VK_NULL_HANDLE;
+
+    static constexpr uint32_t kPipelineCount = 19;
+    // The pipelines of the table, in its order (ShadowMap first, SSAOBlur last).
+    static inline std::array<VulkanPipeline, kPipelineCount> Pipelines;
+    static inline std::array<VkDescriptorSetLayout, static_cast<size_t>(DescriptorLayoutId::Count)>
+        DescriptorSetLayouts{};
 
     static inline VkRenderPass ShadowPass = VK_NULL_HANDLE;
     static inline VkRenderPass OnscreenPass = VK_NULL_HANDLE;

@@ -116,6 +116,11 @@ bool VulkanDevice::CreateLogicalDevice() {
     features.fillModeNonSolid = VK_TRUE;
     features.wideLines = VK_TRUE;
     features.samplerAnisotropy = VK_TRUE;
+    // Per-attachment blend states (a pass may mix blendable and unblendable formats) need independent blending.
+    VkPhysicalDeviceFeatures offered{};
+    vkGetPhysicalDeviceFeatures(PhysicalDevice, &offered);
+    features.independentBlend = offered.independentBlend;
+    IndependentBlend = offered.independentBlend == VK_TRUE;
 
     VkDeviceCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
@@ -170,6 +175,7 @@ void VulkanDevice::Destroy() {
     GraphicsQueue = VK_NULL_HANDLE;
     PresentQueue = VK_NULL_HANDLE;
     Indices = {};
+    IndependentBlend = false;
 }
 
 std::vector<uint32_t> VulkanDevice::UniqueQueueFamilies(const QueueFamilyIndices &indices) {

@@ -24,6 +24,8 @@ public:
     static inline VkQueue GraphicsQueue = VK_NULL_HANDLE;
     static inline VkQueue PresentQueue = VK_NULL_HANDLE;
     static inline VkCommandPool CommandPool = VK_NULL_HANDLE;
+    // Whether the device was created with independent blending (colour attachments with blend states of their own).
+    static inline bool IndependentBlend = false;
 
     // Each creator reports its failure through the critical-error report and returns false.
     static bool CreateInstance(HWND window);

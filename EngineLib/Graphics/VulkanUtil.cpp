@@ -4,6 +4,7 @@
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/ddsLoader.h"
+#include "Platform/FilePath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -254,7 +255,7 @@ VkFormat VulkanUtil::FindSupportedFormat() {
 }
 
 std::vector<char> VulkanUtil::ReadFile(const std::string &path) {
-    std::ifstream file(path, std::ios::ate | std::ios::binary);
+    std::ifstream file(platform::ToOsPath(path), std::ios::ate | std::ios::binary);
     if (!file.is_open()) {
         std::cout << "Failed to open file!" << std::endl;
         return {};

@@ -4,6 +4,7 @@
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 
@@ -25,6 +26,7 @@ protected:
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
         savedRoot_ = AssetRoot;
         AssetRoot = dir_.Path().string() + "/";
+        CopyStagedShaders(dir_.Path());
         testing::internal::CaptureStdout();
         const bool initialised = VulkanCore::Init();
         testing::internal::GetCapturedStdout();

@@ -12,6 +12,7 @@
 #include "EngineLib/Misc/SystemStartup.h"
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Headless.h"
+#include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     testing_support::TempDir dir;
     dir.Write("folderLoc.txt", "Raw asset folder\r\nRaw\r\n");
     dir.Write("Raw/Textures/grass.dds", "dds");
+    CopyStagedShaders(dir.Path() / "Raw");
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     setenv("XDG_DOCUMENTS_DIR", (dir.Path() / "Documents").c_str(), 1);

@@ -1,0 +1,24 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+// A five-tap Gaussian of the target along one axis.
+#include "include/SettingsUniform.glsl"
+
+layout(set = 0, binding = 14) uniform sampler2D source;
+
+layout(push_constant) uniform SlotPush {
+    int slot;
+} push;
+
+layout(location = 0) in vec2 inUV;
+layout(location = 0) out vec4 outColour;
+
+void main() {
+    const float weights[3] = float[](0.227027, 0.316216, 0.070270);
+    vec2 step = vec2(1.0, 0.0) * max(settings.glowSize, 1.0) / vec2(textureSize(source, 0));
+    vec4 sum = texture(source, inUV) * weights[0];
+    for (int i = 1; i < 3; ++i) {
+        sum += texture(source, inUV + step * float(i)) * weights[i];
+        sum += texture(source, inUV - step * float(i)) * weights[i];
+    }
+    outColour = sum;
+}

@@ -1,0 +1,22 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+// Fog over the lit scene: alpha grows with the distance from the camera.
+#include "include/CameraUniform.glsl"
+#include "include/SettingsUniform.glsl"
+
+layout(set = 0, binding = 1) uniform sampler2D positionTarget;
+
+layout(location = 0) in vec2 inUV;
+layout(location = 1) flat in int inSlot;
+layout(location = 0) out vec4 outColour;
+
+void main() {
+    vec4 position = texture(positionTarget, inUV);
+    if (position.w < 0.0) {
+        outColour = vec4(settings.fogColor.rgb, 0.0);
+        return;
+    }
+    int slot = clamp(inSlot, 0, 3);
+    float distance = length((camera.view[slot] * vec4(position.xyz, 1.0)).xyz);
+    outColour = vec4(settings.fogColor.rgb, 1.0 - exp(-settings.fogDensity * distance));
+}

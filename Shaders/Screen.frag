@@ -1,0 +1,18 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+// The camera's final image, gamma corrected.
+#include "include/SettingsUniform.glsl"
+
+layout(set = 0, binding = 12) uniform sampler2D finalTarget;
+
+layout(push_constant) uniform SlotPush {
+    layout(offset = 16) int slot;
+} push;
+
+layout(location = 0) in vec2 inUV;
+layout(location = 0) out vec4 outColour;
+
+void main() {
+    vec4 colour = texture(finalTarget, inUV);
+    outColour = vec4(pow(max(colour.rgb, vec3(0.0)), vec3(settings.invGamma)), 1.0);
+}

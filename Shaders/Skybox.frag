@@ -1,0 +1,15 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+// The camera's skybox cube, sampled by direction.
+layout(set = 0, binding = 8) uniform samplerCube skybox;
+
+layout(push_constant) uniform SlotPush {
+    layout(offset = 72) int slot;
+} push;
+
+layout(location = 0) in vec3 inDirection;
+layout(location = 0) out vec4 outColour;
+
+void main() {
+    outColour = vec4(texture(skybox, normalize(inDirection + vec3(0.0, 0.0, 1e-6))).rgb, 1.0);
+}

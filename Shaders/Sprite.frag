@@ -1,0 +1,22 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+// Sprite colour times its texture; the cut-offs hide a fraction of the sprite from the right and the top.
+layout(set = 1, binding = 0) uniform sampler2D spriteTexture;
+
+layout(push_constant) uniform SpriteFragmentPush {
+    layout(offset = 96) vec4 colour;
+    float cutOffX;
+    float cutOffY;
+    int indexSprite;
+} push;
+
+layout(location = 0) in vec2 inUV;
+layout(location = 1) in vec4 inColour;
+layout(location = 0) out vec4 outColour;
+
+void main() {
+    if (inUV.x > 1.0 - push.cutOffX || inUV.y < push.cutOffY) {
+        discard;
+    }
+    outColour = push.colour * inColour * (push.indexSprite >= 0 ? texture(spriteTexture, inUV) : vec4(1.0));
+}

@@ -1,0 +1,388 @@
+#include "EngineLib/Graphics/VulkanBuffer.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
+#include "EngineLib/Graphics/VulkanImage.h"
+#include "EngineLib/Graphics/VulkanPipeline.h"
+#include "EngineLib/Graphics/VulkanPipelineTable.h"
+#include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Misc/Window.h"
+#include "Platform/Backend.h"
+#include "Platform/Win32.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A started renderer (headless, so three offscreen images) under the validation layer; every test ends with no
+// validation message.
+class VulkanPipelineGpuTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
+        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
+        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
+        testing::internal::CaptureStdout();
+        const bool initialised = VulkanCore::Init();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(initialised);
+    }
+    void TearDown() override {
+        testing::internal::CaptureStdout();
+        VulkanCore::Shutdown();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
+        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
+    }
+
+    // A record set up like the table's row, with its shaders, not built yet.
+    static void Configure(VulkanPipeline &pipeline, const PipelineRow &row) {
+        pipeline.SetShaders(AssetRoot + "Shaders\\" + row.vertexShader, AssetRoot + "Shaders\\" + row.fragmentShader);
+        pipeline.vertexBindings = VulkanPipelineTable::VertexBindings(row.input);
+        pipeline.vertexAttributes = VulkanPipelineTable::VertexAttributes(row.input);
+        pipeline.pushConstantRanges.clear();
+        for (const PushRange &range : row.push) {
+            pipeline.pushConstantRanges.push_back({range.stages, range.offset, range.end - range.offset});
+        }
+        pipeline.colourAttachmentCount = static_cast<int32_t>(row.colourAttachments);
+        pipeline.depthWriteEnable = row.depthWrite;
+    }
+
+    static bool Built(const VulkanPipeline &pipeline, uint32_t variant) {
+        return pipeline.pipelines[variant] != VK_NULL_HANDLE && pipeline.pipelineLayouts[variant] != VK_NULL_HANDLE;
+    }
+
+    uint32_t errorsBefore_ = 0;
+    uint32_t warningsBefore_ = 0;
+};
+
+std::vector<std::string> Names(const std::vector<PipelineVariantRow> &variants) {
+    std::vector<std::string> names;
+    for (const PipelineVariantRow &variant : variants) {
+        names.push_back(variant.pipeline + " " + std::to_string(variant.variant));
+    }
+    return names;
+}
+
+} // namespace
+
+// Start-up builds exactly the variants of the table for their passes: every row's variant 0 and the second variants
+// of Particle and Sprite; nothing else. Each pipeline layout is made of the set layouts of its row and stays within
+// the device's per-stage limits.
+TEST_F(VulkanPipelineGpuTest, StartUpBuildsTheNineteenPipelinesForTheirPasses) {
+    const std::vector<PipelineRow> &rows = VulkanPipelineTable::Rows();
+    ASSERT_EQ(rows.size(), VulkanCore::kPipelineCount);
+    const std::vector<std::string> startUp = Names(VulkanPipelineTable::StartUpVariants());
+    const StageDescriptorCounts limits = StageDescriptorCounts::Limits(VulkanCore::DeviceProperties.limits);
+    for (const PipelineRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        const VulkanPipeline *pipeline = VulkanCore::FindPipeline(row.name);
+        ASSERT_NE(pipeline, nullptr);
+        EXPECT_NE(pipeline->vertexStage.module, VK_NULL_HANDLE);
+        EXPECT_NE(pipeline->fragmentStage.module, VK_NULL_HANDLE);
+        EXPECT_EQ(pipeline->vertexShaderPath, AssetRoot + "Shaders\\" + row.vertexShader);
+        EXPECT_EQ(pipeline->fragmentShaderPath, AssetRoot + "Shaders\\" + row.fragmentShader);
+        for (uint32_t variant = 0; variant < VulkanPipeline::kVariantCount; ++variant) {
+            const bool expected =
+                std::count(startUp.begin(), startUp.end(), std::string(row.name) + " " + std::to_string(variant)) == 1;
+            EXPECT_EQ(Built(*pipeline, variant), expected) << "variant " << variant;
+        }
+        const std::vector<VkDescriptorSetLayout> sets = VulkanCore::SetLayoutsOf(row.layout);
+        EXPECT_EQ(sets.size(), VulkanDescriptorLayoutTable::SetsOf(row.layout).size());
+        EXPECT_EQ(std::count(sets.begin(), sets.end(), VK_NULL_HANDLE), 0);
+        for (VkShaderStageFlagBits stage : {VK_SHADER_STAGE_VERTEX_BIT, VK_SHADER_STAGE_FRAGMENT_BIT}) {
+            EXPECT_TRUE(VulkanDescriptorLayoutTable::CountStage(VulkanDescriptorLayoutTable::SetsOf(row.layout), stage)
+                            .Within(limits))
+                << "stage " << stage;
+        }
+    }
+    // The ShadowMap pipeline's pass has no colour attachment, and the line renderer's normal target cannot blend.
+    EXPECT_TRUE(VulkanCore::FindPipeline("ShadowMap")->BlendAttachments().empty());
+    const std::vector<VkPipelineColorBlendAttachmentState> line =
+        VulkanCore::FindPipeline("LineRenderer")->BlendAttachments();
+    ASSERT_EQ(line.size(), 4u);
+    EXPECT_EQ(line[0].blendEnable, VK_TRUE);
+    EXPECT_EQ(line[1].blendEnable, VK_FALSE);
+}
+
+// A resize rebuilds the swap chain and recreates every variant of the rebuild list for the new extent, the
+// G-buffer's second variant among them; the shader modules are kept.
+TEST_F(VulkanPipelineGpuTest, AResizeRebuildRecreatesEveryPipelineAndKeepsTheShaderModules) {
+    testing::internal::CaptureStdout();
+    VulkanCore::Shutdown();
+    testing::internal::GetCapturedStdout();
+    platform::UseHeadlessBackend();
+    if (MemoryPool::Pages.empty()) {
+        MemoryPool::AddPage(0x10000);
+    }
+    ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
+    Window::Token = Window::Create("Lumenwick", 1);
+    ASSERT_NE(Window::Token, nullptr);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(VulkanCore::Init());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VulkanCore::SwapChainImages.size(), 3u);
+
+    std::vector<VkShaderModule> modules;
+    for (const VulkanPipeline &pipeline : VulkanCore::Pipelines) {
+        modules.push_back(pipeline.vertexStage.module);
+    }
+    EXPECT_FALSE(Built(*VulkanCore::FindPipeline("DeferredBuffer"), 1));
+
+    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(Window::Handle, nullptr, 0, 0, 640, 360, SWP_NOZORDER);
+    for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
+        DispatchMessageA(&msg);
+    }
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 3; ++frame) {
+        VulkanCore::DrawFrame();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VulkanCore::SwapChainExtent.width, 640u);
+    EXPECT_EQ(VulkanCore::SwapChainExtent.height, 360u);
+
+    for (const PipelineVariantRow &variant : VulkanPipelineTable::RebuildVariants()) {
+        const VulkanPipeline *pipeline = VulkanCore::FindPipeline(variant.pipeline);
+        if (pipeline == nullptr) {
+            // Records of other owners are built by them.
+            const std::vector<std::string> &others = VulkanPipelineTable::RecordsOwnedElsewhere();
+            EXPECT_NE(std::find(others.begin(), others.end(), variant.pipeline), others.end()) << variant.pipeline;
+            continue;
+        }
+        EXPECT_TRUE(Built(*pipeline, variant.variant)) << variant.pipeline << " " << variant.variant;
+    }
+    for (size_t i = 0; i < VulkanCore::Pipelines.size(); ++i) {
+        EXPECT_EQ(VulkanCore::Pipelines[i].vertexStage.module, modules[i]) << VulkanPipelineTable::Rows()[i].name;
+    }
+
+    // TearDown shuts the renderer down; the window goes afterwards.
+    testing::internal::CaptureStdout();
+    VulkanCore::Shutdown();
+    testing::internal::GetCapturedStdout();
+    for (const VulkanPipeline &pipeline : VulkanCore::Pipelines) {
+        EXPECT_TRUE(pipeline.destroyed);
+        EXPECT_FALSE(Built(pipeline, 0));
+        EXPECT_FALSE(Built(pipeline, 1));
+    }
+    DestroyWindow(Window::Handle);
+    MemoryPool::Free(Window::Token);
+    Window::Token = nullptr;
+    Window::Handle = nullptr;
+    Window::ResizeHook = Window::NoOp;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(VulkanCore::Init());
+    testing::internal::GetCapturedStdout();
+}
+
+// Recreate of a variant that was never built just builds it.
+TEST_F(VulkanPipelineGpuTest, RecreateOfAVariantNeverBuiltBuildsIt) {
+    VulkanPipeline pipeline;
+    Configure(pipeline, *VulkanPipelineTable::Find("Sprite"));
+    const std::vector<VkDescriptorSetLayout> sets = VulkanCore::SetLayoutsOf(PipelineLayoutId::Scene);
+    testing::internal::CaptureStdout();
+    pipeline.Recreate(320, 180, sets, VulkanCore::LightingLoadPass, 1);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, "");
+    EXPECT_TRUE(Built(pipeline, 1));
+    EXPECT_FALSE(Built(pipeline, 0));
+    pipeline.Destroy();
+    EXPECT_FALSE(Built(pipeline, 1));
+}
+
+// Both variants share the record's two shader modules; recreating one variant leaves the other one as it was.
+TEST_F(VulkanPipelineGpuTest, VariantsShareTheModulesAndRecreatingOneLeavesTheOther) {
+    for (const char *name : {"Particle", "Sprite"}) {
+        SCOPED_TRACE(name);
+        VulkanPipeline &pipeline = *VulkanCore::FindPipeline(name);
+        ASSERT_TRUE(Built(pipeline, 0));
+        ASSERT_TRUE(Built(pipeline, 1));
+        const VkPipeline first = pipeline.pipelines[0];
+        const VkPipelineLayout firstLayout = pipeline.pipelineLayouts[0];
+        const VkShaderModule vertex = pipeline.vertexStage.module;
+        const VkShaderModule fragment = pipeline.fragmentStage.module;
+        pipeline.Recreate(VulkanCore::SwapChainExtent.width, VulkanCore::SwapChainExtent.height,
+                          VulkanCore::SetLayoutsOf(PipelineLayoutId::Scene), VulkanCore::LightingLoadPass, 1);
+        EXPECT_TRUE(Built(pipeline, 1));
+        EXPECT_EQ(pipeline.pipelines[0], first);
+        EXPECT_EQ(pipeline.pipelineLayouts[0], firstLayout);
+        EXPECT_EQ(pipeline.vertexStage.module, vertex);
+        EXPECT_EQ(pipeline.fragmentStage.module, fragment);
+    }
+}
+
+// The second Destroy does nothing: destroying the modules again would be reported by the validation layer (and
+// freed twice under AddressSanitizer). A destroyed record builds nothing more.
+TEST_F(VulkanPipelineGpuTest, DestroyTwiceDestroysTheModulesOnce) {
+    VulkanPipeline pipeline;
+    Configure(pipeline, *VulkanPipelineTable::Find("Fog"));
+    pipeline.Create(64, 64, VulkanCore::SetLayoutsOf(PipelineLayoutId::Scene), VulkanCore::LightingPass, 0);
+    ASSERT_TRUE(Built(pipeline, 0));
+    pipeline.Destroy();
+    EXPECT_TRUE(pipeline.destroyed);
+    EXPECT_FALSE(Built(pipeline, 0));
+    pipeline.Destroy();
+    testing::internal::CaptureStdout();
+    pipeline.Recreate(64, 64, VulkanCore::SetLayoutsOf(PipelineLayoutId::Scene), VulkanCore::LightingPass, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to create graphics pipeline\n");
+    EXPECT_FALSE(Built(pipeline, 0));
+}
+
+// A shader file that is not there is the shader-module error, raised to the caller.
+TEST_F(VulkanPipelineGpuTest, AMissingShaderFileRaisesTheShaderModuleError) {
+    VulkanPipeline pipeline;
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(pipeline.SetShaders(AssetRoot + "Shaders\\NoSuchVertex.spv", AssetRoot + "Shaders\\FogFragment.spv"),
+                 std::runtime_error);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pipeline.vertexStage.module, VK_NULL_HANDLE);
+    pipeline.Destroy();
+}
+
+// Binding a pipeline through the record sets its dynamic states, the depth bias among them: a shadow-map draw
+// recorded and submitted that way is valid. (Without the depth bias the layer reports the draw.)
+TEST_F(VulkanPipelineGpuTest, BindingSetsTheDynamicDepthBiasSoAShadowDrawIsValid) {
+    const VkDevice device = VulkanCore::Device;
+    const VkFormat depthFormat = VulkanUtil::FindSupportedFormat();
+    constexpr uint32_t kSize = 64;
+    VulkanImage depth;
+    VulkanUtil::CreateImage(depth.image, depth.memory, kSize, kSize, depthFormat,
+                            VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, 1);
+    ASSERT_NE(depth.image, VK_NULL_HANDLE);
+    VulkanUtil::CreateImageView(depth.view, depth.image, depthFormat, VK_IMAGE_ASPECT_DEPTH_BIT);
+    VkFramebufferCreateInfo framebufferInfo{};
+    framebufferInfo.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+    framebufferInfo.renderPass = VulkanCore::ShadowPass;
+    framebufferInfo.attachmentCount = 1;
+    framebufferInfo.pAttachments = &depth.view;
+    framebufferInfo.width = kSize;
+    framebufferInfo.height = kSize;
+    framebufferInfo.layers = 1;
+    VkFramebuffer framebuffer = VK_NULL_HANDLE;
+    ASSERT_EQ(vkCreateFramebuffer(device, &framebufferInfo, nullptr, &framebuffer), VK_SUCCESS);
+
+    // The frame set with the bone matrices the shadow vertex stage reads.
+    const std::vector<VkDescriptorPoolSize> sizes =
+        VulkanDescriptorLayoutTable::PoolSizes({{DescriptorLayoutId::Frame, 1}});
+    VkDescriptorPoolCreateInfo poolInfo{};
+    poolInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
+    poolInfo.maxSets = 1;
+    poolInfo.poolSizeCount = static_cast<uint32_t>(sizes.size());
+    poolInfo.pPoolSizes = sizes.data();
+    VkDescriptorPool pool = VK_NULL_HANDLE;
+    ASSERT_EQ(vkCreateDescriptorPool(device, &poolInfo, nullptr, &pool), VK_SUCCESS);
+    const VkDescriptorSetLayout frameLayout =
+        VulkanCore::DescriptorSetLayouts[static_cast<size_t>(DescriptorLayoutId::Frame)];
+    VkDescriptorSetAllocateInfo allocInfo{};
+    allocInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
+    allocInfo.descriptorPool = pool;
+    allocInfo.descriptorSetCount = 1;
+    allocInfo.pSetLayouts = &frameLayout;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    ASSERT_EQ(vkAllocateDescriptorSets(device, &allocInfo, &set), VK_SUCCESS);
+    // Every binding of the set gets a descriptor (the driver reads the whole set): one buffer for the uniform and
+    // storage bindings (the bone matrices among them), a 1 x 1 image for the 2D and a 1 x 1 cube for the cube ones.
+    VulkanBuffer bones;
+    bones.Create(VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, 262144);
+    VulkanImage flat;
+    ASSERT_TRUE(VulkanUtil::CreateSinglePixelImage(flat.image, flat.view, flat.memory));
+    VulkanImage cube;
+    VulkanUtil::CreateCubeImage(cube.image, cube.memory, 1, 1, VK_FORMAT_B8G8R8A8_UNORM, 1);
+    VulkanUtil::CreateCubeImageView(cube.view, cube.image, VK_FORMAT_B8G8R8A8_UNORM, 1);
+    VulkanUtil::TransitionImageLayout(cube.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                                      {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 6}, VK_NULL_HANDLE,
+                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    const DescriptorLayoutRow &frameRow = *VulkanDescriptorLayoutTable::Find(DescriptorLayoutId::Frame);
+    std::vector<VkDescriptorBufferInfo> bufferInfos;
+    std::vector<VkDescriptorImageInfo> imageInfos;
+    bufferInfos.reserve(frameRow.bindings.size());
+    imageInfos.reserve(frameRow.bindings.size());
+    std::vector<VkWriteDescriptorSet> writes;
+    for (const DescriptorBindingRow &binding : frameRow.bindings) {
+        VkWriteDescriptorSet write{};
+        write.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+        write.dstSet = set;
+        write.dstBinding = binding.binding;
+        write.descriptorCount = 1;
+        write.descriptorType = binding.type;
+        if (binding.type == VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER) {
+            const bool isCube = binding.binding == 8 || binding.binding == 21 || binding.binding == 22;
+            imageInfos.push_back(
+                {VulkanCore::TextureSampler, isCube ? cube.view : flat.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
+            write.pImageInfo = &imageInfos.back();
+        } else {
+            bufferInfos.push_back({bones.buffer, 0, binding.bytes});
+            write.pBufferInfo = &bufferInfos.back();
+        }
+        writes.push_back(write);
+    }
+    vkUpdateDescriptorSets(device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+
+    // Three zero vertices and one zero instance (bone offset 0) in one buffer.
+    constexpr uint64_t kVertexBytes = 3 * 92 + 144;
+    VulkanBuffer vertices;
+    vertices.Create(VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, kVertexBytes);
+    void *mapped = nullptr;
+    ASSERT_EQ(vertices.Map(kVertexBytes, &mapped), VK_SUCCESS);
+    std::memset(mapped, 0, kVertexBytes);
+    vertices.Unmap();
+
+    VkCommandBufferAllocateInfo commandInfo{};
+    commandInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    commandInfo.commandPool = VulkanCore::CommandPool;
+    commandInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    commandInfo.commandBufferCount = 1;
+    VkCommandBuffer commands = VK_NULL_HANDLE;
+    ASSERT_EQ(vkAllocateCommandBuffers(device, &commandInfo, &commands), VK_SUCCESS);
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    ASSERT_EQ(vkBeginCommandBuffer(commands, &begin), VK_SUCCESS);
+    VkClearValue clear{};
+    clear.depthStencil = {1.0f, 0};
+    VkRenderPassBeginInfo passInfo{};
+    passInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    passInfo.renderPass = VulkanCore::ShadowPass;
+    passInfo.framebuffer = framebuffer;
+    passInfo.renderArea = {{0, 0}, {kSize, kSize}};
+    passInfo.clearValueCount = 1;
+    passInfo.pClearValues = &clear;
+    vkCmdBeginRenderPass(commands, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
+    const VulkanPipeline &shadow = *VulkanCore::FindPipeline("ShadowMap");
+    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, shadow.pipelineLayouts[0], 0, 1, &set, 0,
+                            nullptr);
+    shadow.Bind(commands, 0, {0.0f, 0.0f, static_cast<float>(kSize), static_cast<float>(kSize), 0.0f, 1.0f},
+                {{0, 0}, {kSize, kSize}}, {1.25f, 0.0f, 1.75f});
+    const VkBuffer buffers[] = {vertices.buffer, vertices.buffer};
+    const VkDeviceSize offsets[] = {0, 3 * 92};
+    vkCmdBindVertexBuffers(commands, 0, 2, buffers, offsets);
+    float matrices[32] = {};
+    vkCmdPushConstants(commands, shadow.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(matrices), matrices);
+    vkCmdDraw(commands, 3, 1, 0, 0);
+    vkCmdEndRenderPass(commands);
+    ASSERT_EQ(vkEndCommandBuffer(commands), VK_SUCCESS);
+    VkSubmitInfo submit{};
+    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &commands;
+    EXPECT_EQ(vkQueueSubmit(VulkanCore::GraphicsQueue, 1, &submit, VK_NULL_HANDLE), VK_SUCCESS);
+    vkQueueWaitIdle(VulkanCore::GraphicsQueue);
+    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
+
+    vkFreeCommandBuffers(device, VulkanCore::CommandPool, 1, &commands);
+    vertices.Destroy();
+    bones.Destroy();
+    flat.Destroy();
+    cube.Destroy();
+    vkDestroyDescriptorPool(device, pool, nullptr);
+    vkDestroyFramebuffer(device, framebuffer, nullptr);
+    depth.Destroy();
+}
