@@ -21,16 +21,14 @@ bool DecodeOggFile(const std::filesystem::path &path, PcmData &pcm, std::string 
         return false;
     }
     OggVorbis_File vorbis;
+    // The file is read once from start to end, as a stream. The seeking open would look for the last page first:
+    // it fails on a file cut short, and on a damaged one it can fail in a way that keeps the headers it read
+    // (the library does not free them), so it is never used.
     // ov_open takes the file over; it closes it in ov_clear, but not when opening fails.
-    if (ov_open_callbacks(file, &vorbis, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
-        // A file cut short fails the seeking open, which looks for the last page; read as a stream it gives what
-        // it holds.
-        std::rewind(file);
-        if (ov_open_callbacks(file, &vorbis, nullptr, 0, OV_CALLBACKS_STREAMONLY) != 0) {
-            std::fclose(file);
-            error = "not an Ogg Vorbis file";
-            return false;
-        }
+    if (ov_open_callbacks(file, &vorbis, nullptr, 0, OV_CALLBACKS_STREAMONLY) != 0) {
+        std::fclose(file);
+        error = "not an Ogg Vorbis file";
+        return false;
     }
     const vorbis_info *info = ov_info(&vorbis, -1);
     if (info == nullptr || info->channels < 1 || info->channels > 8 || info->rate < 1000 || info->rate > 384000) {
