@@ -1,6 +1,7 @@
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Window.h"
@@ -147,4 +148,48 @@ TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     const std::string shutdown = testing::internal::GetCapturedStdout();
     EXPECT_NE(shutdown.find("Vulkan Uninitialised\n"), std::string::npos);
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
+}
+
+// With the real swap chain (4 or 5 images) the table's pipelines are built at start-up, recreated by a resize
+// rebuild (the G-buffer's second variant with them) and destroyed at shut-down, with no validation message.
+TEST_F(VulkanCoreWindow, PipelinesAreBuiltRecreatedByAResizeAndDestroyed) {
+    const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
+    const uint32_t warningsBefore = VulkanDebugMessenger::ValidationWarnings;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(VulkanCore::Init());
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(VulkanCore::Headless());
+    EXPECT_GE(VulkanCore::SwapChainImages.size(), 4u);
+    EXPECT_LE(VulkanCore::SwapChainImages.size(), 5u);
+    for (const PipelineVariantRow &variant : VulkanPipelineTable::StartUpVariants()) {
+        const VulkanPipeline *pipeline = VulkanCore::FindPipeline(variant.pipeline);
+        ASSERT_NE(pipeline, nullptr) << variant.pipeline;
+        EXPECT_NE(pipeline->pipelines[variant.variant], VK_NULL_HANDLE) << variant.pipeline << " " << variant.variant;
+    }
+    EXPECT_EQ(VulkanCore::FindPipeline("DeferredBuffer")->pipelines[1], VK_NULL_HANDLE);
+
+    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
+    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+    testing::internal::CaptureStdout();
+    DrawFrames(6);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);
+    for (const PipelineVariantRow &variant : VulkanPipelineTable::RebuildVariants()) {
+        if (const VulkanPipeline *pipeline = VulkanCore::FindPipeline(variant.pipeline)) {
+            EXPECT_NE(pipeline->pipelines[variant.variant], VK_NULL_HANDLE)
+                << variant.pipeline << " " << variant.variant;
+        }
+    }
+
+    testing::internal::CaptureStdout();
+    VulkanCore::Shutdown();
+    testing::internal::GetCapturedStdout();
+    for (const VulkanPipeline &pipeline : VulkanCore::Pipelines) {
+        EXPECT_TRUE(pipeline.destroyed);
+        EXPECT_EQ(pipeline.pipelines[0], VK_NULL_HANDLE);
+        EXPECT_EQ(pipeline.pipelines[1], VK_NULL_HANDLE);
+    }
+    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
+    EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore);
 }
