@@ -141,6 +141,33 @@ void VulkanBuffer::UploadIndices(const std::vector<uint32_t> &indices) {
     staging.Destroy();
 }
 
+void VulkanBuffer::UploadVertices(const std::vector<Vertex> &vertices) {
+    if (vertices.empty()) {
+        return;
+    }
+    const uint64_t size = vertices.size() * sizeof(Vertex);
+    VulkanBuffer staging;
+    staging.Create(VK_BUFFER_USAGE_TRANSFER_SRC_BIT, size);
+    void *data = nullptr;
+    if (staging.Map(size, &data) == VK_SUCCESS) {
+        std::memcpy(data, vertices.data(), size);
+        staging.Unmap();
+    }
+
+    Create(VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, size);
+    if (staging.buffer == VK_NULL_HANDLE || buffer == VK_NULL_HANDLE) {
+        staging.Destroy();
+        return;
+    }
+
+    VkCommandBuffer commandBuffer = VulkanUtil::BeginSingleTimeCommands();
+    VkBufferCopy region{0, 0, size};
+    vkCmdCopyBuffer(commandBuffer, staging.buffer, buffer, 1, &region);
+    VulkanUtil::EndSingleTimeCommands(commandBuffer);
+
+    staging.Destroy();
+}
+
 void VulkanBuffer::DestroyReleased() {
     // A released buffer may still be read by a submitted frame: it waits until every frame slot has completed the
     // submissions made before its release. With no frame pending it goes at once.

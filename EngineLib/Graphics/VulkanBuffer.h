@@ -1,4 +1,5 @@
 #pragma once
+#include "EngineLib/Graphics/Vertex.h"
 #include "EngineLib/Graphics/VulkanMemory.h"
 
 #include <vulkan/vulkan.h>
@@ -29,6 +30,8 @@ public:
     void CopyToCubeImage(VkImage image, uint32_t width, uint32_t height, uint32_t levels, int32_t bytesPerBlock);
     // Fills this record as an index buffer through a staging copy; lists shorter than one index upload nothing.
     void UploadIndices(const std::vector<uint32_t> &indices);
+    // The vertex twin of UploadIndices: 92 bytes per vertex, usage transfer destination and vertex buffer.
+    void UploadVertices(const std::vector<Vertex> &vertices);
 
     // Empties ReleasedBuffers: each buffer is destroyed once no submitted frame can still use it (at once when no
     // frame is pending), the others wait in the frame slots' deletion queue.
