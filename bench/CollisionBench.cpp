@@ -34,13 +34,13 @@ constexpr int kMovers = 50;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kArea = 50.0f; // boxes and movers stay within [-kArea, kArea] on x and z
 
-struct BoxSpec {
+struct BoxShape {
     Vector3D position;
     Vector3D size;
     float turnY = 0.0f; // degrees; non-zero boxes are oriented boxes
 };
 
-struct MoverSpec {
+struct MoverShape {
     bool capsule = false;
     Vector3D position;
     Vector3D velocity;
@@ -49,8 +49,8 @@ struct MoverSpec {
 };
 
 struct Scene {
-    std::vector<BoxSpec> boxes;
-    std::vector<MoverSpec> movers;
+    std::vector<BoxShape> boxes;
+    std::vector<MoverShape> movers;
 };
 
 Scene MakeScene() {
@@ -61,14 +61,14 @@ Scene MakeScene() {
     std::uniform_real_distribution<float> speed(-6.0f, 6.0f);
     Scene scene;
     for (int i = 0; i < kBoxes; ++i) {
-        BoxSpec box;
+        BoxShape box;
         box.size = {size(random), height(random), size(random)};
         box.position = {along(random), box.size.y * 0.5f, along(random)};
         box.turnY = i % 5 == 0 ? 30.0f : 0.0f;
         scene.boxes.push_back(box);
     }
     for (int i = 0; i < kMovers; ++i) {
-        MoverSpec mover;
+        MoverShape mover;
         mover.capsule = i % 2 == 0;
         mover.radius = 0.5f;
         mover.height = mover.capsule ? 1.0f : 0.0f;
@@ -113,20 +113,20 @@ void BM_CollisionManagerFrame(benchmark::State &state) {
     TimeScale = 1.0f;
     const Scene scene = MakeScene();
     std::vector<GameObject *> objects;
-    for (const BoxSpec &spec : scene.boxes) {
+    for (const BoxShape &box : scene.boxes) {
         GameObject *object =
-            MemoryPool::New<GameObject>("box", spec.position, Vector3D{0.0f, spec.turnY, 0.0f}, spec.size);
+            MemoryPool::New<GameObject>("box", box.position, Vector3D{0.0f, box.turnY, 0.0f}, box.size);
         object->SetTag("Level");
-        Collider *collider = spec.turnY != 0.0f ? static_cast<Collider *>(object->AddComponent<OBBCollider3D>())
-                                                : static_cast<Collider *>(object->AddComponent<AABBCollider3D>());
+        Collider *collider = box.turnY != 0.0f ? static_cast<Collider *>(object->AddComponent<OBBCollider3D>())
+                                               : static_cast<Collider *>(object->AddComponent<AABBCollider3D>());
         collider->OnInit();
         collider->UpdateWorldShape();
         objects.push_back(object);
     }
     std::vector<Moveable *> bodies;
-    std::vector<MoverSpec> movers = scene.movers;
-    for (const MoverSpec &spec : movers) {
-        GameObject *object = MemoryPool::New<GameObject>("mover", spec.position, Vector3D{}, Vector3D{1, 1, 1});
+    std::vector<MoverShape> movers = scene.movers;
+    for (const MoverShape &mover : movers) {
+        GameObject *object = MemoryPool::New<GameObject>("mover", mover.position, Vector3D{}, Vector3D{1, 1, 1});
         object->SetTag("Movers");
         Moveable *body = nullptr;
         if (withResponses) {
@@ -137,12 +137,12 @@ void BM_CollisionManagerFrame(benchmark::State &state) {
             body = object->AddComponent<Moveable>();
         }
         body->OnInit();
-        body->vel_ = body->stepVel_ = spec.velocity;
+        body->vel_ = body->stepVel_ = mover.velocity;
         object->AddComponent<ContactCounter>();
         Collider *collider = nullptr;
-        if (spec.capsule) {
+        if (mover.capsule) {
             auto *capsule = object->AddComponent<CapsuleCollider>();
-            capsule->localHeight = spec.height;
+            capsule->localHeight = mover.height;
             collider = capsule;
         } else {
             collider = object->AddComponent<SphereCollider>();
@@ -193,13 +193,13 @@ void BM_ReferenceDbvtFrame(benchmark::State &state) {
     btCollisionWorld world(&dispatcher, &broadphase, &configuration);
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    for (const BoxSpec &spec : scene.boxes) {
-        auto shape = std::make_unique<btBoxShape>(btVector3(spec.size.x, spec.size.y, spec.size.z) * 0.5f);
+    for (const BoxShape &box : scene.boxes) {
+        auto shape = std::make_unique<btBoxShape>(btVector3(box.size.x, box.size.y, box.size.z) * 0.5f);
         auto object = std::make_unique<btCollisionObject>();
         btTransform transform;
         transform.setIdentity();
-        transform.setOrigin(btVector3(spec.position.x, spec.position.y, spec.position.z));
-        transform.setRotation(btQuaternion(btVector3(0, 1, 0), spec.turnY * SIMD_PI / 180.0f));
+        transform.setOrigin(btVector3(box.position.x, box.position.y, box.position.z));
+        transform.setRotation(btQuaternion(btVector3(0, 1, 0), box.turnY * SIMD_PI / 180.0f));
         object->setWorldTransform(transform);
         object->setCollisionShape(shape.get());
         object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
@@ -208,19 +208,19 @@ void BM_ReferenceDbvtFrame(benchmark::State &state) {
         shapes.push_back(std::move(shape));
         objects.push_back(std::move(object));
     }
-    std::vector<MoverSpec> movers = scene.movers;
+    std::vector<MoverShape> movers = scene.movers;
     std::vector<btCollisionObject *> moving;
-    for (const MoverSpec &spec : movers) {
+    for (const MoverShape &mover : movers) {
         std::unique_ptr<btCollisionShape> shape;
-        if (spec.capsule) {
-            shape = std::make_unique<btCapsuleShape>(spec.radius, spec.height);
+        if (mover.capsule) {
+            shape = std::make_unique<btCapsuleShape>(mover.radius, mover.height);
         } else {
-            shape = std::make_unique<btSphereShape>(spec.radius);
+            shape = std::make_unique<btSphereShape>(mover.radius);
         }
         auto object = std::make_unique<btCollisionObject>();
         btTransform transform;
         transform.setIdentity();
-        transform.setOrigin(btVector3(spec.position.x, spec.position.y, spec.position.z));
+        transform.setOrigin(btVector3(mover.position.x, mover.position.y, mover.position.z));
         object->setWorldTransform(transform);
         object->setCollisionShape(shape.get());
         world.addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
