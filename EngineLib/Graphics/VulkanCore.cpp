@@ -2,13 +2,18 @@
 
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameData.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
+#include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Misc/ScreenSize.h"
 #include "EngineLib/Misc/Window.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
 #include "Platform/VulkanSurface.h"
 
 #include <algorithm>
@@ -176,11 +181,68 @@ void ReplaceFence(VulkanFrame &frame) {
     }
 }
 
-// The frame is skipped for a rebuild.
+// The frame is skipped for a rebuild; cameras registered since the last one join the camera table first.
 void RebuildInsteadOfFrame() {
+    VulkanSlotRegistries::PlacePendingCameras();
     std::cout << "Rebuilding swap chain!" << std::endl;
     vkDeviceWaitIdle(VulkanCore::Device);
     VulkanCore::RebuildSwapChain();
+}
+
+// The uid of the editor camera's object: the game's unload destroys the editor objects before the renderer shuts
+// down, so shut-down destroys it only while the editor map still holds it.
+uint64_t EditorCameraUid = 0;
+
+// The hidden object whose camera the editor views the world through; it takes a camera slot like any camera.
+void CreateEditorCamera() {
+    GameObject *object = GameObject::CreateEditorObject("Editor Camera", Vector3D(0.0f, 0.0f, 0.0f),
+                                                        Vector3D(0.0f, 0.0f, 0.0f), Vector3D(1.0f, 1.0f, 1.0f));
+    VulkanCore::EditorCameraObject = object;
+    EditorCameraUid = object != nullptr ? object->uid_ : 0;
+    if (object == nullptr) {
+        std::cout << "Failed to create the editor camera!" << std::endl;
+        return;
+    }
+    object->SetActive(false, true);
+    VulkanCamera *camera = object->AddComponent<VulkanCamera>();
+    VulkanCore::EditorCamera = camera;
+    if (camera == nullptr) {
+        std::cout << "Failed to create the editor camera!" << std::endl;
+        return;
+    }
+    camera->OnInstantiate();
+    object->transform_.SetPosition(Vector3D(0.5f, 0.0f, -5.0f));
+    object->transform_.SetRotation(0.0f, 0.0f, 0.0f);
+    camera->renderEnabled = true;
+}
+
+// A framebuffer of a camera slot's targets; a failure stops the caller with a run-time error.
+VkFramebuffer CreateCameraFramebuffer(VkRenderPass pass, std::initializer_list<int32_t> targets,
+                                      const std::array<VulkanImage, VulkanCamera::kTargetCount> &records,
+                                      VkExtent2D size) {
+    std::vector<VkImageView> views;
+    for (int32_t target : targets) {
+        views.push_back(records[static_cast<size_t>(target)].view);
+    }
+    VkFramebufferCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+    info.renderPass = pass;
+    info.attachmentCount = static_cast<uint32_t>(views.size());
+    info.pAttachments = views.data();
+    info.width = size.width;
+    info.height = size.height;
+    info.layers = 1;
+    VkFramebuffer framebuffer = VK_NULL_HANDLE;
+    if (vkCreateFramebuffer(VulkanCore::Device, &info, nullptr, &framebuffer) != VK_SUCCESS) {
+        throw std::runtime_error("Failed to create framebuffer!");
+    }
+    return framebuffer;
+}
+
+// A camera slot whose camera has its targets; a slot without a camera, or one whose images are missing, gets none.
+bool SlotHasTargets(int32_t slot) {
+    return VulkanCore::Cameras.slots[static_cast<size_t>(slot)] != nullptr &&
+           VulkanCamera::SlotTargets[static_cast<size_t>(slot)][0].image != VK_NULL_HANDLE;
 }
 
 } // namespace
@@ -311,8 +373,23 @@ bool VulkanCore::Init() {
             return false;
         }
 
-        // 15. Screen depth; 18. swap-chain framebuffers.
+        // 13. The slot registries; 14. the editor camera.
+        Renderers.Fill();
+        ParticleSystems.Fill();
+        InitSpriteRendererSlots();
+        InitFontRendererSlots();
+        InitPointLightSlots();
+        InitDirectionalLightSlots();
+        InitSpotLightSlots();
+        InitCameraSlots();
+        InitTrailRendererSlots();
+        InitLineRendererSlots();
+        CreateEditorCamera();
+
+        // 15. Screen depth and camera targets; 18. camera and swap-chain framebuffers.
         CreateDepthResources();
+        CreateCameraFramebuffers();
+        CreateCameraLightingFramebuffers();
         CreateSwapChainFramebuffers();
     } catch (const std::exception &error) {
         // Every start-up failure ends in the critical report; none leaves Init as an exception.
@@ -363,6 +440,27 @@ void VulkanCore::Shutdown() {
 
     DestroySwapChain();
     DestroyDescriptorSetLayouts();
+
+    // The editor camera gives its slot back; the targets and cubes of every slot and the shadow maps go with the
+    // device. The registries are emptied so that a later start-up fills them afresh.
+    if (EditorCameraObject != nullptr &&
+        ObjectRegistry::FindInMap(ObjectRegistry::Map::Editor, EditorCameraUid) == EditorCameraObject) {
+        GameObject::Destroy(EditorCameraObject);
+    }
+    EditorCameraObject = nullptr;
+    EditorCamera = nullptr;
+    if (Device != VK_NULL_HANDLE) {
+        for (std::array<VulkanImage, VulkanCamera::kTargetCount> &records : VulkanCamera::SlotTargets) {
+            for (VulkanImage &record : records) {
+                record.Destroy();
+            }
+        }
+        for (int32_t k = 0; k < VulkanCamera::kSlotCount; ++k) {
+            ExtraTextureSlots[static_cast<size_t>(VulkanCamera::kFirstCubeRecord + k)].VulkanImage::Destroy();
+        }
+        VulkanSlotRegistries::DestroyShadowTargets();
+    }
+    VulkanSlotRegistries::ClearAll();
 
     for (uint32_t frame = 0; frame < InFlightFences.size(); ++frame) {
         DestroyHandle(ImageAvailableSemaphores[frame], vkDestroySemaphore);
@@ -420,6 +518,38 @@ void VulkanCore::CreateDepthResources() {
                                       VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL,
                                       {VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1}, VK_NULL_HANDLE,
                                       VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    for (VulkanCamera *camera : Cameras.slots) {
+        if (camera != nullptr) {
+            camera->CreateTargets(SwapChainExtent);
+        }
+    }
+}
+
+void VulkanCore::CreateCameraFramebuffers() {
+    const VkExtent2D full = SwapChainExtent;
+    for (int32_t k = 0; k < VulkanCamera::kSlotCount; ++k) {
+        if (!SlotHasTargets(k)) {
+            continue;
+        }
+        const auto &records = VulkanCamera::SlotTargets[static_cast<size_t>(k)];
+        ::CameraFramebuffers &slot = CameraSlotFramebuffers[static_cast<size_t>(k)];
+        slot.gBuffer = CreateCameraFramebuffer(GBufferPass, {0, 1, 2, 3, 8}, records, full);
+        slot.lightingLoad = CreateCameraFramebuffer(LightingLoadPass, {3, 8}, records, full);
+        slot.firstBlur = CreateCameraFramebuffer(BlurPass, {4}, records, VulkanCamera::HalfExtent(full));
+        slot.secondBlur = CreateCameraFramebuffer(BlurPass, {5}, records, VulkanCamera::HalfExtent(full));
+        slot.ssao = CreateCameraFramebuffer(SSAOPass, {6}, records, VulkanCamera::HalfExtent(full));
+        slot.ssaoBlur = CreateCameraFramebuffer(SSAOPass, {7}, records, full);
+    }
+}
+
+void VulkanCore::CreateCameraLightingFramebuffers() {
+    for (int32_t k = 0; k < VulkanCamera::kSlotCount; ++k) {
+        if (!SlotHasTargets(k)) {
+            continue;
+        }
+        CameraSlotFramebuffers[static_cast<size_t>(k)].lighting = CreateCameraFramebuffer(
+            LightingPass, {9, 8}, VulkanCamera::SlotTargets[static_cast<size_t>(k)], SwapChainExtent);
+    }
 }
 
 void VulkanCore::CreateSwapChainFramebuffers() {
@@ -462,10 +592,19 @@ void VulkanCore::DestroySwapChain() {
         return;
     }
     DepthImage.Destroy();
+    if (EditorCamera != nullptr) {
+        EditorCamera->ReleaseTargets(false);
+    }
     if (!OnscreenCommandBuffers.empty()) {
         vkFreeCommandBuffers(Device, CommandPool, static_cast<uint32_t>(OnscreenCommandBuffers.size()),
                              OnscreenCommandBuffers.data());
         OnscreenCommandBuffers.clear();
+    }
+    for (::CameraFramebuffers &slot : CameraSlotFramebuffers) {
+        for (VkFramebuffer *framebuffer : {&slot.gBuffer, &slot.lightingLoad, &slot.firstBlur, &slot.secondBlur,
+                                           &slot.lighting, &slot.ssao, &slot.ssaoBlur}) {
+            DestroyHandle(*framebuffer, vkDestroyFramebuffer);
+        }
     }
     for (VkFramebuffer &framebuffer : SwapChainFramebuffers) {
         DestroyHandle(framebuffer, vkDestroyFramebuffer);
@@ -486,10 +625,23 @@ void VulkanCore::RebuildSwapChain() {
     vkDeviceWaitIdle(Device);
     try {
         DestroySwapChain();
+        // Skyboxes of the cameras that are enabled and whose object is missing or active.
+        for (VulkanCamera *camera : Cameras.slots) {
+            if (camera == nullptr || !camera->isEnabled) {
+                continue;
+            }
+            const GameObject *object = camera->owner_.Get();
+            if (object == nullptr || object->isActive) {
+                camera->RebuildSkybox();
+            }
+        }
         CreateSwapChain();
+        ScreenSize = Vector2D(static_cast<float>(SwapChainExtent.width), static_cast<float>(SwapChainExtent.height));
         CreateSwapChainImageViews();
         RecreatePipelines();
         CreateDepthResources();
+        CreateCameraFramebuffers();
+        CreateCameraLightingFramebuffers();
         CreateSwapChainFramebuffers();
     } catch (const std::exception &error) {
         // A rebuild that fails half-way draws nothing; the next frame tries again from the start.

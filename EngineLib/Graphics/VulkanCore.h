@@ -1,4 +1,5 @@
 #pragma once
+#include "EngineLib/Graphics/CameraFramebuffers.h"
 #include "EngineLib/Graphics/QueueFamilyIndices.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
@@ -6,6 +7,7 @@
 #include "EngineLib/Graphics/VulkanOffscreenTarget.h"
 #include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanRenderPassTable.h"
+#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanSwapChainTarget.h"
 
 #include <vulkan/vulkan.h>
@@ -15,6 +17,9 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+class GameObject;
+class VulkanCamera;
 
 // The renderer: one Vulkan instance, device, swap chain and the objects built on them, for the whole process.
 // This class is the renderer's face: it runs start-up, the frame and shut-down in their fixed order and names the
@@ -40,6 +45,10 @@ public:
     static void CreateMaterialPass();
     static void CreateDepthResources();
     static void CreateSwapChainFramebuffers();
+    // The G-buffer, lighting-load, blur and SSAO framebuffers of every occupied camera slot; the lighting
+    // framebuffers by their own routine.
+    static void CreateCameraFramebuffers();
+    static void CreateCameraLightingFramebuffers();
     static void DestroySwapChain();
     static void RebuildSwapChain();
     // The set layouts of the binding model, one per layout of the descriptor table.
@@ -145,6 +154,60 @@ public:
 
     // The colour the on-screen pass clears to (red, green, blue, alpha).
     static inline std::array<float, 4> ScreenClearColour = {0.0f, 0.0f, 0.0f, 1.0f};
+
+    // The slot registries (filled by Init) and the shadow maps of the light slots.
+    static inline auto &Renderers = VulkanSlotRegistries::Renderers;
+    static inline auto &ParticleSystems = VulkanSlotRegistries::ParticleSystems;
+    static inline auto &SpriteRenderers = VulkanSlotRegistries::SpriteRenderers;
+    static inline auto &FontRenderers = VulkanSlotRegistries::FontRenderers;
+    static inline auto &PointLights = VulkanSlotRegistries::PointLights;
+    static inline auto &DirectionalLights = VulkanSlotRegistries::DirectionalLights;
+    static inline auto &SpotLights = VulkanSlotRegistries::SpotLights;
+    static inline auto &Cameras = VulkanSlotRegistries::Cameras;
+    static inline auto &TrailRenderers = VulkanSlotRegistries::TrailRenderers;
+    static inline auto &LineRenderers = VulkanSlotRegistries::LineRenderers;
+    static inline auto &DirectionalShadowTargets = VulkanSlotRegistries::DirectionalShadowTargets;
+    static inline auto &SpotShadowTargets = VulkanSlotRegistries::SpotShadowTargets;
+    static void InitSpriteRendererSlots() { SpriteRenderers.Fill(); }
+    static void InitFontRendererSlots() { FontRenderers.Fill(); }
+    static void InitPointLightSlots() { PointLights.Fill(); }
+    static void InitDirectionalLightSlots() { DirectionalLights.Fill(); }
+    static void InitSpotLightSlots() { SpotLights.Fill(); }
+    static void InitCameraSlots() { Cameras.Fill(); }
+    static void InitTrailRendererSlots() { TrailRenderers.Fill(); }
+    static void InitLineRendererSlots() { LineRenderers.Fill(); }
+    // Each returns the slot taken, or -1 when the registry is full.
+    static int32_t RegisterRenderer(VulkanRenderer *renderer) {
+        return VulkanSlotRegistries::RegisterRenderer(renderer);
+    }
+    static int32_t RegisterParticleSystem(ParticleSystem *system) {
+        return VulkanSlotRegistries::RegisterParticleSystem(system);
+    }
+    static int32_t RegisterSpriteRenderer(SpriteRenderer *renderer) {
+        return VulkanSlotRegistries::RegisterSpriteRenderer(renderer);
+    }
+    static int32_t RegisterFontRenderer(FontRenderer *renderer) {
+        return VulkanSlotRegistries::RegisterFontRenderer(renderer);
+    }
+    static int32_t RegisterPointLight(PointLight *light) { return VulkanSlotRegistries::RegisterPointLight(light); }
+    static int32_t RegisterDirectionalLight(DirectionalLight *light) {
+        return VulkanSlotRegistries::RegisterDirectionalLight(light);
+    }
+    static int32_t RegisterSpotLight(SpotLight *light) { return VulkanSlotRegistries::RegisterSpotLight(light); }
+    static int32_t RegisterCamera(VulkanCamera *camera) { return VulkanSlotRegistries::RegisterCamera(camera); }
+    static int32_t RegisterTrailRenderer(TrailRenderer *renderer) {
+        return VulkanSlotRegistries::RegisterTrailRenderer(renderer);
+    }
+    static int32_t RegisterLineRenderer(LineRenderer *renderer) {
+        return VulkanSlotRegistries::RegisterLineRenderer(renderer);
+    }
+
+    // The framebuffers of the four camera slots.
+    static inline std::array<::CameraFramebuffers, 4> CameraSlotFramebuffers{};
+
+    // The hidden "Editor Camera" object made by Init and its camera; the camera is cleared when it is destroyed.
+    static inline GameObject *EditorCameraObject = nullptr;
+    static inline VulkanCamera *EditorCamera = nullptr;
 
     static inline bool WindowResized = false;
     static inline bool WindowHasArea = false;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <map>
 
+class VulkanCamera;
+
 // Keyboard, mouse and pad, polled once per pass, and the nine rebindable actions on top of them.
 // The keyboard state of this pass and of the previous one is kept whole, so any code can tell whether a key went
 // down, is held or came up: a key is down when its state byte has a bit of 0xF0 set.
@@ -59,6 +61,12 @@ public:
     static Segment GetMouseRay(const CameraView &camera, float vpWidth, float vpHeight, float vpX, float vpY);
     // The same over the whole client area.
     static Segment GetMouseRayFocusedWindow(const CameraView &camera);
+    // The same rays from a camera component: its transform's world position, its axes, field of view and planes.
+    // Defined with the camera (EngineLib/Graphics/VulkanCamera.cpp), which this layer cannot see.
+    static Segment GetMouseRay(VulkanCamera &camera, float vpWidth, float vpHeight, float vpX, float vpY);
+    static Segment GetMouseRayFocusedWindow(VulkanCamera &camera);
+    // What the ray needs of a camera component.
+    static CameraView ViewOf(VulkanCamera &camera);
 
     // --- Actions -----------------------------------------------------------------------------------------------
     static const std::int32_t DefaultKeys[kInputActionCount];

@@ -14,7 +14,7 @@
     BUILT(AABBCollider3D) /* 4 */ \
     BUILT(SphereCollider) /* 5 */ \
     BUILT(OBBCollider3D) /* 6 */ \
-    MISSING(VulkanCamera) /* 7 */ \
+    BUILT(VulkanCamera) /* 7 */ \
     MISSING(BulletManager) /* 8 */ \
     MISSING(Bullet) /* 9 */ \
     MISSING(DirectionalLight) /* 10 */ \
