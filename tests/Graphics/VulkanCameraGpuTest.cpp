@@ -171,7 +171,17 @@ TEST_F(VulkanCameraGpuTest, EveryTargetFormatSupportsItsUsage) {
         if (spec.usage & VK_IMAGE_USAGE_TRANSFER_SRC_BIT) {
             EXPECT_TRUE(features & VK_FORMAT_FEATURE_TRANSFER_SRC_BIT) << "T" << i;
         }
+        // What the passes must work around on this driver: the G-buffer normal cannot be blended and the camera
+        // depth cannot be filtered linearly; every other target can do both.
+        const bool blendable = (features & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT) != 0;
+        const bool linear = (features & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT) != 0;
+        EXPECT_EQ(blendable, i != VulkanCamera::Normal && i != VulkanCamera::Depth) << "T" << i;
+        EXPECT_EQ(linear, i != VulkanCamera::Depth) << "T" << i;
     }
+    // The G-buffer pipeline leaves the normal attachment (its second) unblended.
+    const VulkanPipeline *gBuffer = VulkanCore::FindPipeline("DeferredBuffer");
+    ASSERT_NE(gBuffer, nullptr);
+    EXPECT_TRUE(gBuffer->unblendedAttachments & (1u << 1));
 }
 
 // A camera of a scene object gets its slot's targets, cube and framebuffers at the next rebuild; targets made
