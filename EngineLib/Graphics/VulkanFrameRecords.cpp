@@ -68,8 +68,9 @@ void UploadKind(const std::map<int32_t, std::vector<InstanceRecord>> &lists, Vul
     auto *target = static_cast<uint8_t *>(buffer.mapped);
     uint32_t running = 0;
     bool overflow = false;
-    for (const auto &[mesh, list] : lists) {
-        InstanceGroup &group = groups[mesh];
+    for (const auto &entry : lists) {
+        const std::vector<InstanceRecord> &list = entry.second;
+        InstanceGroup &group = groups[entry.first];
         const uint32_t room = VulkanFrameRecords::kMaxInstances - running;
         const uint32_t count = static_cast<uint32_t>(std::min<size_t>(list.size(), room));
         overflow = overflow || list.size() > room;
