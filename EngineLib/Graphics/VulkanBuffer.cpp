@@ -171,7 +171,6 @@ void VulkanBuffer::UploadVertices(const std::vector<Vertex> &vertices) {
 void VulkanBuffer::CreateInstanceBuffer(const InstanceRecord *source) {
     static_assert(kInstanceBufferBytes == 294912, "an instance buffer holds 2048 records of 144 bytes");
     VulkanBuffer staging;
-    staging.memory.category = VulkanMemoryUsage::Other;
     staging.Create(VK_BUFFER_USAGE_TRANSFER_SRC_BIT, kInstanceBufferBytes);
     void *data = nullptr;
     const bool staged =

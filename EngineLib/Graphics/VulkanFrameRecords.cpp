@@ -72,11 +72,12 @@ void UploadKind(const std::map<int32_t, std::vector<InstanceRecord>> &lists, Vul
         const std::vector<InstanceRecord> &list = entry.second;
         InstanceGroup &group = groups[entry.first];
         const uint32_t room = VulkanFrameRecords::kMaxInstances - running;
-        const uint32_t count = static_cast<uint32_t>(std::min<size_t>(list.size(), room));
         overflow = overflow || list.size() > room;
+        // Without the buffer's mapping nothing goes in, and nothing is drawn from it.
+        const uint32_t count = target == nullptr ? 0 : static_cast<uint32_t>(std::min<size_t>(list.size(), room));
         group.count = count;
         group.offset = uint64_t{running} * sizeof(InstanceRecord);
-        if (count == 0 || target == nullptr) {
+        if (count == 0) {
             continue;
         }
         order.resize(count);

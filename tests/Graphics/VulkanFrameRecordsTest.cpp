@@ -444,3 +444,15 @@ TEST_F(InstanceUpload, LiveParticleSystemsFillTheBufferOfTheirSlot) {
     VulkanFrameRecords::UploadInstances(0);
     EXPECT_EQ(memory[200], live);
 }
+
+TEST_F(InstanceUpload, ABufferWithoutItsMappingGetsNothingToDraw) {
+    VulkanFrameRecords::ShadowCasterInstanceBuffers[0].mapped = nullptr;
+    VulkanFrameRecords::MeshInstances[1] = {Instance(1)};
+    VulkanFrameRecords::ShadowCasterInstances[1] = {Instance(1)};
+    VulkanFrameRecords::UploadInstances(0);
+    EXPECT_EQ(Visible(1).count, 1u);
+    EXPECT_EQ(Caster(1).count, 0u);
+    // An image without buffers is left alone.
+    VulkanFrameRecords::UploadInstances(1);
+    EXPECT_EQ(VulkanFrameRecords::VisibleGroups.size(), 1u);
+}
