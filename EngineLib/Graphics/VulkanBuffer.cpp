@@ -168,6 +168,28 @@ void VulkanBuffer::UploadVertices(const std::vector<Vertex> &vertices) {
     staging.Destroy();
 }
 
+void VulkanBuffer::CreateInstanceBuffer(const InstanceRecord *source) {
+    static_assert(kInstanceBufferBytes == 294912, "an instance buffer holds 2048 records of 144 bytes");
+    VulkanBuffer staging;
+    staging.Create(VK_BUFFER_USAGE_TRANSFER_SRC_BIT, kInstanceBufferBytes);
+    void *data = nullptr;
+    const bool staged =
+        source != nullptr && staging.buffer != VK_NULL_HANDLE && staging.Map(kInstanceBufferBytes, &data) == VK_SUCCESS;
+    if (staged) {
+        std::memcpy(data, source, kInstanceBufferBytes);
+        staging.Unmap();
+    }
+
+    Create(VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, kInstanceBufferBytes);
+    if (staged && buffer != VK_NULL_HANDLE) {
+        VkCommandBuffer commandBuffer = VulkanUtil::BeginSingleTimeCommands();
+        VkBufferCopy region{0, 0, kInstanceBufferBytes};
+        vkCmdCopyBuffer(commandBuffer, staging.buffer, buffer, 1, &region);
+        VulkanUtil::EndSingleTimeCommands(commandBuffer);
+    }
+    staging.Destroy();
+}
+
 void VulkanBuffer::DestroyReleased() {
     // A released buffer may still be read by a submitted frame: it waits until every frame slot has completed the
     // submissions made before its release. With no frame pending it goes at once.

@@ -1,4 +1,5 @@
 #pragma once
+#include "EngineLib/Graphics/InstanceRecord.h"
 #include "EngineLib/Graphics/Vertex.h"
 #include "EngineLib/Graphics/VulkanMemory.h"
 
@@ -32,6 +33,13 @@ public:
     void UploadIndices(const std::vector<uint32_t> &indices);
     // The vertex twin of UploadIndices: 92 bytes per vertex, usage transfer destination and vertex buffer.
     void UploadVertices(const std::vector<Vertex> &vertices);
+    // Creates this record as an instance buffer (usage transfer destination and vertex buffer) of room for
+    // kInstanceCapacity records and fills it with the first kInstanceCapacity records of source through a staging
+    // copy. Nothing is copied when source is null or a buffer fails.
+    void CreateInstanceBuffer(const InstanceRecord *source);
+
+    static constexpr uint32_t kInstanceCapacity = 2048;
+    static constexpr uint64_t kInstanceBufferBytes = kInstanceCapacity * sizeof(InstanceRecord);
 
     // Empties ReleasedBuffers: each buffer is destroyed once no submitted frame can still use it (at once when no
     // frame is pending), the others wait in the frame slots' deletion queue.

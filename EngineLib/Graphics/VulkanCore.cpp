@@ -1,10 +1,12 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 
+#include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameData.h"
+#include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
@@ -386,11 +388,15 @@ bool VulkanCore::Init() {
         InitLineRendererSlots();
         CreateEditorCamera();
 
-        // 15. Screen depth and camera targets; 18. camera and swap-chain framebuffers.
+        // 15. Screen depth and camera targets; 16. the graphics settings, first of the start-up graphics assets;
+        // 18. camera and swap-chain framebuffers; 19. uniform buffers and the SSAO kernel.
         CreateDepthResources();
+        GraphicsSettings::Load(AssetRoot + "GraphicsSettings.cfg");
         CreateCameraFramebuffers();
         CreateCameraLightingFramebuffers();
         CreateSwapChainFramebuffers();
+        CreateUniformBuffers();
+        CreateSSAOKernel();
     } catch (const std::exception &error) {
         // Every start-up failure ends in the critical report; none leaves Init as an exception.
         VULKAN_CRITICAL(error.what());
@@ -407,8 +413,20 @@ bool VulkanCore::Init() {
     CurrentFrame = 0;
     LastDrawnImage = -1;
 
+    // 24. The directional light's shadow projection.
+    VulkanFrameRecords::ComputeDirectionalShadowProjection();
+
     // 25. From now on the window's size messages reach the renderer.
     Window::ResizeHook = OnWindowResize;
+
+    // 26. The frame's record arrays; 27. the instance and particle buffers of every swap-chain image.
+    try {
+        VulkanFrameRecords::AllocateRecordArrays();
+        VulkanFrameRecords::ResizeInstanceBuffers(static_cast<uint32_t>(SwapChainImages.size()));
+    } catch (const std::exception &error) {
+        VULKAN_CRITICAL(error.what());
+        return false;
+    }
 
     std::cout << "Vulkan Initialised" << std::endl;
     return true;
@@ -425,10 +443,13 @@ void VulkanCore::Shutdown() {
         vkDeviceWaitIdle(Device);
     }
     VulkanBuffer::DestroyReleased();
+    VulkanFrameRecords::DestroySSAOKernel();
 
     if (Device != VK_NULL_HANDLE) {
         DestroyPipelines();
     }
+    VulkanFrameRecords::DestroyInstanceBuffers();
+    VulkanFrameRecords::FreeRecordArrays();
 
     DestroyHandle(TextureSampler, vkDestroySampler);
     DestroyHandle(ShadowSampler, vkDestroySampler);
@@ -591,6 +612,8 @@ void VulkanCore::DestroySwapChain() {
     if (Device == VK_NULL_HANDLE) {
         return;
     }
+    // The uniform buffers are made per swap-chain image and go with the swap chain.
+    VulkanFrameRecords::DestroyUniformBuffers();
     DepthImage.Destroy();
     if (EditorCamera != nullptr) {
         EditorCamera->ReleaseTargets(false);
@@ -643,6 +666,9 @@ void VulkanCore::RebuildSwapChain() {
         CreateCameraFramebuffers();
         CreateCameraLightingFramebuffers();
         CreateSwapChainFramebuffers();
+        // The per-image buffers follow the new image count.
+        CreateUniformBuffers();
+        VulkanFrameRecords::ResizeInstanceBuffers(static_cast<uint32_t>(SwapChainImages.size()));
     } catch (const std::exception &error) {
         // A rebuild that fails half-way draws nothing; the next frame tries again from the start.
         std::cout << error.what() << std::endl;
@@ -707,6 +733,8 @@ void VulkanCore::DrawFrame() {
     }
     ImagesInFlight[imageIndex] = frame.Fence();
 
+    // No submission reads the image's buffers any more: the frame's records go in.
+    VulkanFrameRecords::UploadFrame(imageIndex);
     RecordOnscreenPass(imageIndex);
     vkResetFences(Device, 1, &frame.Fence());
 
@@ -741,6 +769,22 @@ void VulkanCore::DrawFrame() {
         std::cout << "Failed to present swap chain images!" << std::endl;
         vkDeviceWaitIdle(Device);
     }
+}
+
+void VulkanCore::CreateUniformBuffers() {
+    VulkanFrameRecords::CreateUniformBuffers(static_cast<uint32_t>(SwapChainImages.size()));
+}
+
+void VulkanCore::CreateSSAOKernel() {
+    VulkanFrameRecords::CreateSSAOKernel();
+}
+
+void VulkanCore::WriteBoneMatrices(const std::vector<Matrix4x4> &pose, int32_t meshIndex, uint32_t &boneCount) {
+    VulkanFrameRecords::WriteBoneMatrices(pose, meshIndex, boneCount);
+}
+
+void VulkanCore::UploadInstances(uint32_t imageIndex) {
+    VulkanFrameRecords::UploadInstances(imageIndex);
 }
 
 bool VulkanCore::ReadScreenPixels(std::vector<uint8_t> &pixels, uint32_t &width, uint32_t &height) {

@@ -20,6 +20,7 @@
 
 class GameObject;
 class VulkanCamera;
+class Matrix4x4;
 
 // The renderer: one Vulkan instance, device, swap chain and the objects built on them, for the whole process.
 // This class is the renderer's face: it runs start-up, the frame and shut-down in their fixed order and names the
@@ -61,6 +62,12 @@ public:
     static void DestroyPipelines();
     static void AllocateOnscreenCommandBuffers();
     static void RecordOnscreenPass(uint32_t imageIndex);
+    // The frame records' buffers for the swap chain's images, and the SSAO kernel with its noise (the records and
+    // the work are VulkanFrameRecords').
+    static void CreateUniformBuffers();
+    static void CreateSSAOKernel();
+    static void WriteBoneMatrices(const std::vector<Matrix4x4> &pose, int32_t meshIndex, uint32_t &boneCount);
+    static void UploadInstances(uint32_t imageIndex);
 
     // The choices swap-chain creation makes from what the surface offers.
     static VkPresentModeKHR ChoosePresentMode(const std::vector<VkPresentModeKHR> &modes) {

@@ -1,0 +1,11 @@
+#pragma once
+#include "EngineLib/Misc/Color.h"
+#include "EngineLib/Misc/Vector3D.h"
+
+// One point light of the frame.
+struct PointLightRecord {
+    Color colour{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector3D position;
+    float range = 0.0f;
+    float intensity = 0.0f;
+};

@@ -1,0 +1,102 @@
+#include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Window.h"
+#include "Platform/Backend.h"
+#include "Platform/Win32.h"
+#include "tests/support/Desktop.h"
+#include "tests/support/GameWindowCleanup.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::PumpFor;
+using testing_support::PumpUntil;
+
+namespace {
+
+// Every per-image list of the frame records has one entry per swap-chain image.
+void ExpectOnePerImage() {
+    const size_t images = VulkanCore::SwapChainImages.size();
+    EXPECT_EQ(VulkanFrameRecords::ImageCount(), images);
+    EXPECT_EQ(VulkanFrameRecords::LightsBuffers.size(), images);
+    EXPECT_EQ(VulkanFrameRecords::BoneBuffers.size(), images);
+    EXPECT_EQ(VulkanFrameRecords::SettingsBuffers.size(), images);
+    EXPECT_EQ(VulkanFrameRecords::InstanceBuffers.size(), images);
+    EXPECT_EQ(VulkanFrameRecords::ShadowCasterInstanceBuffers.size(), images);
+    EXPECT_EQ(VulkanFrameRecords::ParticleBuffers.size(), images);
+    EXPECT_EQ(VulkanFrameRecords::VisibleGroups.size(), images);
+    for (size_t i = 0; i < VulkanFrameRecords::InstanceBuffers.size(); ++i) {
+        EXPECT_NE(VulkanFrameRecords::InstanceBuffers[i].mapped, nullptr) << i;
+        EXPECT_NE(VulkanFrameRecords::CameraBuffers[i].buffer, VK_NULL_HANDLE) << i;
+    }
+}
+
+} // namespace
+
+class VulkanFrameRecordsWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
+        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
+        if (MemoryPool::Pages.empty()) {
+            MemoryPool::AddPage(0x10000);
+        }
+        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
+        Window::Token = Window::Create("Lumenwick", 1);
+        ASSERT_NE(Window::Token, nullptr);
+        RECT client{};
+        ASSERT_TRUE(PumpUntil([&] { return GetClientRect(Window::Handle, &client) && client.right == 1600; }));
+    }
+    void TearDown() override {
+        if (VulkanCore::Instance != VK_NULL_HANDLE) {
+            testing::internal::CaptureStdout();
+            VulkanCore::Shutdown();
+            testing::internal::GetCapturedStdout();
+        }
+        testing_support::CloseGameWindow();
+    }
+};
+
+// With the real swap chain (4 or 5 images) every image gets its buffers, a resize rebuild makes them again for the
+// new swap chain without taking more, and shut-down gives everything back.
+TEST_F(VulkanFrameRecordsWindow, PerImageBuffersFollowTheRealImageCount) {
+    const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
+    const MemoryUsageTable::Entry buffersBefore = MemoryUsageTable::Get(0);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(VulkanCore::Init());
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(VulkanCore::Headless());
+    EXPECT_GE(VulkanCore::SwapChainImages.size(), 4u);
+    ExpectOnePerImage();
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 6; ++i) {
+        PumpFor(1);
+        VulkanCore::DrawFrame();
+    }
+    vkDeviceWaitIdle(VulkanCore::Device);
+    const MemoryUsageTable::Entry running = MemoryUsageTable::Get(0);
+
+    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
+    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+    for (int i = 0; i < 6; ++i) {
+        PumpFor(1);
+        VulkanCore::DrawFrame();
+    }
+    vkDeviceWaitIdle(VulkanCore::Device);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);
+    ExpectOnePerImage();
+    EXPECT_EQ(MemoryUsageTable::Get(0).allocations, running.allocations);
+    EXPECT_EQ(MemoryUsageTable::Get(0).bytes, running.bytes);
+
+    testing::internal::CaptureStdout();
+    VulkanCore::Shutdown();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(VulkanFrameRecords::ImageCount(), 0u);
+    EXPECT_EQ(MemoryUsageTable::Get(0).allocations, buffersBefore.allocations);
+    EXPECT_EQ(MemoryUsageTable::Get(0).bytes, buffersBefore.bytes);
+    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
+}
