@@ -32,6 +32,8 @@ public:
     void UploadIndices(const std::vector<uint32_t> &indices);
     // The vertex twin of UploadIndices: 92 bytes per vertex, usage transfer destination and vertex buffer.
     void UploadVertices(const std::vector<Vertex> &vertices);
+    // The array form: count vertices from the array (a count below one uploads nothing: a buffer cannot be empty).
+    void UploadVertices(const Vertex *vertices, int count);
 
     // Empties ReleasedBuffers: each buffer is destroyed once no submitted frame can still use it (at once when no
     // frame is pending), the others wait in the frame slots' deletion queue.

@@ -1,9 +1,11 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameData.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/ErrorLog.h"
@@ -140,6 +142,10 @@ std::string ShaderPath(const std::string &file) {
 
 // Builds (or rebuilds) one variant of a table pipeline for the swap-chain extent.
 void BuildVariant(const PipelineVariantRow &variant, bool recreate) {
+    if (recreate && variant.pipeline == Gizmo::Row().name) {
+        Gizmo::RecreateVariant(VulkanCore::SwapChainExtent, variant.variant);
+        return;
+    }
     VulkanPipeline *pipeline = VulkanCore::FindPipeline(variant.pipeline);
     const PipelineRow *row = VulkanPipelineTable::Find(variant.pipeline);
     if (pipeline == nullptr || row == nullptr) {
@@ -310,9 +316,12 @@ bool VulkanCore::Init() {
         if (!VulkanDevice::CreateCommandPool()) {
             return false;
         }
+        // 12. The gizmo's pipeline and vertex buffer.
+        Gizmo::Init(SwapChainExtent);
 
-        // 15. Screen depth; 18. swap-chain framebuffers.
+        // 15. Screen depth; 16. graphics assets; 18. swap-chain framebuffers.
         CreateDepthResources();
+        InitGraphicsAssets();
         CreateSwapChainFramebuffers();
     } catch (const std::exception &error) {
         // Every start-up failure ends in the critical report; none leaves Init as an exception.
@@ -346,11 +355,13 @@ void VulkanCore::OnWindowResize(int32_t width, int32_t height) {
 void VulkanCore::Shutdown() {
     if (Device != VK_NULL_HANDLE) {
         vkDeviceWaitIdle(Device);
+        FreeGraphicsAssets();
     }
     VulkanBuffer::DestroyReleased();
 
     if (Device != VK_NULL_HANDLE) {
         DestroyPipelines();
+        Gizmo::Destroy();
     }
 
     DestroyHandle(TextureSampler, vkDestroySampler);
@@ -516,6 +527,8 @@ void VulkanCore::DrawFrame() {
     const uint64_t slot = CurrentFrame;
     CurrentFrame = 1 - slot;
     if (slot >= VulkanFrame::All().size()) {
+        // No renderer: the frame's segments are discarded as a frame that draws nothing.
+        Gizmo::VertexCount = 0;
         return;
     }
     VulkanFrame &frame = VulkanFrame::All()[slot];
@@ -528,8 +541,10 @@ void VulkanCore::DrawFrame() {
     // A pending rebuild is handled before an image is acquired: an acquired image has to be presented, and there
     // is nothing to present when the frame is skipped.
     if (RebuildRequested) {
+        // While minimised the segments stay (up to the array's size); the rebuild discards them.
         if (!WindowMinimised) {
             RebuildInsteadOfFrame();
+            Gizmo::VertexCount = 0;
         }
         return;
     }
@@ -540,12 +555,14 @@ void VulkanCore::DrawFrame() {
         if (!WindowMinimised) {
             RebuildRequested = true;
             RebuildInsteadOfFrame();
+            Gizmo::VertexCount = 0;
         }
         return;
     }
     if (acquired != VulkanPresentTarget::Status::Ready) {
         std::cout << "Failed to acquire swap chain image!" << std::endl;
         vkDeviceWaitIdle(Device);
+        Gizmo::VertexCount = 0;
         return;
     }
 
@@ -555,6 +572,8 @@ void VulkanCore::DrawFrame() {
     }
     ImagesInFlight[imageIndex] = frame.Fence();
 
+    // The frame slot's fence has passed, so its gizmo region is free to rewrite.
+    Gizmo::CopyToGpu(static_cast<uint32_t>(slot));
     RecordOnscreenPass(imageIndex);
     vkResetFences(Device, 1, &frame.Fence());
 
@@ -578,6 +597,7 @@ void VulkanCore::DrawFrame() {
     if (vkQueueSubmit(GraphicsQueue, 1, &submit, frame.Fence()) != VK_SUCCESS) {
         std::cout << "Failed to submit onscreen draw command!" << std::endl;
         ReplaceFence(frame);
+        Gizmo::VertexCount = 0;
         return;
     }
 
@@ -588,6 +608,19 @@ void VulkanCore::DrawFrame() {
     } else if (presented != VulkanPresentTarget::Status::Ready) {
         std::cout << "Failed to present swap chain images!" << std::endl;
         vkDeviceWaitIdle(Device);
+    }
+    Gizmo::VertexCount = 0;
+}
+
+void VulkanCore::InitGraphicsAssets() {
+    std::cout << "Initialising all graphics assets" << std::endl;
+    std::cout << "Initialising light meshes" << std::endl;
+    VulkanMesh::InitBuiltInMeshes();
+}
+
+void VulkanCore::FreeGraphicsAssets() {
+    for (VulkanMesh &mesh : MeshSlots) {
+        mesh.FreeBuffers();
     }
 }
 

@@ -1,7 +1,13 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 
+#include "EngineLib/Graphics/BoneAttachment.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/Transform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,6 +275,33 @@ void VulkanMesh::ComputeInverseBindPoses() {
     }
 }
 
+void VulkanMesh::CreateBoneObjects(Transform *parent) {
+    if (bones.empty() || parent == nullptr) {
+        return;
+    }
+    Transform *sceneRoot = SceneManager::CurrentScene != nullptr ? SceneManager::CurrentScene->rootTransform_ : nullptr;
+    std::vector<GameObject *> objects;
+    objects.reserve(bones.size());
+    for (const MeshBone &bone : bones) {
+        GameObject *object = MemoryPool::New<GameObject>(bone.name, Vector3D(0.0f, 0.0f, 0.0f),
+                                                         Vector3D(0.0f, 0.0f, 0.0f), Vector3D(1.0f, 1.0f, 1.0f));
+        if (sceneRoot != nullptr) {
+            sceneRoot->AddChild(&object->transform_);
+        }
+        objects.push_back(object);
+    }
+    // A flat set: the first bone object under the parent, every other directly under the first.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        Transform &transform = objects[i]->transform_;
+        (i == 0 ? parent : &objects[0]->transform_)->AddChild(&transform);
+        transform.RebuildLocalMatrices();
+        transform.SetPosition(bones[i].offset * 0.01f);
+        objects[i]->AddComponent<BoneAttachment>(static_cast<int32_t>(i));
+    }
+    objects[0]->transform_.SetLocalPosition(Vector3D(0.0f, 0.0f, 0.0f));
+    objects[0]->transform_.SetLocalRotation(Vector3D(0.0f, 0.0f, 0.0f));
+}
+
 void VulkanMesh::ComputeTangents(std::vector<Vertex> &vertices, const std::vector<uint32_t> &indices) {
     std::vector<int32_t> counters(vertices.size(), 0);
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
@@ -437,6 +470,11 @@ void VulkanMesh::InitBuiltInMeshes() {
         if (slot < kQuadSlot || slot > kConeSlot) {
             MeshFreeSlots.push_back(slot);
         }
+    }
+    // Each renderer start builds them afresh: the builders append to empty lists.
+    for (int32_t slot = kQuadSlot; slot <= kConeSlot; ++slot) {
+        MeshSlots[static_cast<size_t>(slot)].FreeBuffers();
+        MeshSlots[static_cast<size_t>(slot)] = VulkanMesh();
     }
     MeshSlots[kQuadSlot].BuildQuad();
     MeshSlots[kCubeSlot].BuildCube();
