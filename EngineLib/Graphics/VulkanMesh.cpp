@@ -8,6 +8,8 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/Transform.h"
+#include "Platform/FilePath.h"
+#include "Platform/TextFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +65,7 @@ bool VulkanMesh::Load() {
         std::cout << "Invalid path to mesh: " << fullPath_ << std::endl;
         return false;
     }
-    std::ifstream in(fullPath_);
+    std::ifstream in(platform::ToOsPath(fullPath_));
     if (!in.is_open()) {
         std::cout << "Mesh does not exist: " << fullPath_ << std::endl;
         return false;
@@ -75,7 +77,7 @@ bool VulkanMesh::Load() {
 }
 
 void VulkanMesh::Reload(const std::string &path) {
-    std::ifstream in(path);
+    std::ifstream in(platform::ToOsPath(path));
     if (!in.is_open()) {
         std::cout << "Mesh does not exist: " << path << std::endl;
         return;
@@ -97,7 +99,7 @@ void VulkanMesh::ReadLines(std::istream &in, const std::string &source) {
     std::vector<Matrix4x4> frame;
     std::string line;
     // Whole lines are read, however long, so a long line never arrives as several lines of stray numbers.
-    while (std::getline(in, line)) {
+    while (platform::GetLine(in, line)) {
         const char *text = line.c_str();
         float f[22];
         if (!skeleton) {
@@ -498,7 +500,7 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
     if (path.find(".mgm") == std::string::npos) {
         std::cout << "Invalid path to mega mesh" << std::endl;
     } else {
-        in.open(path);
+        in.open(platform::ToOsPath(path));
         if (!in.is_open()) {
             std::cout << "Mega mesh does not exist" << std::endl;
         }
@@ -512,7 +514,7 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
     MeshFreeSlots.clear();
     MeshLoadQueue.clear();
     std::string line;
-    while (std::getline(in, line)) {
+    while (platform::GetLine(in, line)) {
         int slot = 0;
         int value = 0;
         char relative[257] = {};
@@ -560,11 +562,11 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
 
 void VulkanMesh::SaveMegaMesh(const std::string &path) {
     const std::string target = path.find(".mgm") == std::string::npos ? path + ".mgm" : path;
-    std::ofstream out(target, std::ios::trunc);
+    std::string text;
     for (int32_t slot = 0; slot < kListedSlots; ++slot) {
         const VulkanMesh &mesh = MeshSlots[static_cast<size_t>(slot)];
         if (mesh.slotIndex < 0 || mesh.filePath == "0") {
-            out << slot << " : 0\n";
+            text += std::to_string(slot) + " : 0\n";
             continue;
         }
         std::string relative = mesh.filePath;
@@ -572,8 +574,9 @@ void VulkanMesh::SaveMegaMesh(const std::string &path) {
         if (root != std::string::npos) {
             relative.replace(root, AssetRoot.size(), "$(PROJECT)");
         }
-        out << slot << " : " << relative << "\n";
+        text += std::to_string(slot) + " : " + relative + "\n";
     }
+    platform::WriteCrLfFile(platform::ToOsPath(target), text);
 }
 
 void VulkanMesh::LoadFiles(const std::vector<std::string> &paths) {

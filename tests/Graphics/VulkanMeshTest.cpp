@@ -432,13 +432,15 @@ TEST_F(VulkanMeshRegistry, ListRules) {
     EXPECT_NE(printed.find("built-in slot 258 ignored"), std::string::npos) << printed;
     EXPECT_NE(printed.find("slot 400 outside 0 to 299 ignored"), std::string::npos) << printed;
 
-    // The list was rewritten when the new file was filed: slot 12 listed relative to the root, built-ins as free.
+    // The list was rewritten when the new file was filed: slot 12 listed relative to the root, built-ins as free;
+    // every line ends in CR LF, as the other asset lists do.
     const std::string written = dir_.Read("MegaMesh.mgm");
-    EXPECT_NE(written.find("12 : $(PROJECT)Meshes/extra.boi\n"), std::string::npos);
-    EXPECT_NE(written.find("3 : $(PROJECT)Meshes/crate.boi\n"), std::string::npos);
-    EXPECT_NE(written.find("257 : 0\n"), std::string::npos);
-    EXPECT_NE(written.find("0 : 0\n"), std::string::npos);
+    EXPECT_NE(written.find("12 : $(PROJECT)Meshes/extra.boi\r\n"), std::string::npos);
+    EXPECT_NE(written.find("3 : $(PROJECT)Meshes/crate.boi\r\n"), std::string::npos);
+    EXPECT_NE(written.find("257 : 0\r\n"), std::string::npos);
+    EXPECT_NE(written.find("0 : 0\r\n"), std::string::npos);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 300);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\r'), 300);
 }
 
 TEST_F(VulkanMeshRegistry, MissingOrRefusedListStillFilesPending) {
