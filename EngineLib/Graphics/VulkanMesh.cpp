@@ -143,6 +143,11 @@ void VulkanMesh::ReadLines(std::istream &in, const std::string &source) {
                     std::cout << "Mesh " << source << ": negative bone count ignored" << std::endl;
                     continue;
                 }
+                if (count > kMaxBones) {
+                    std::cout << "Mesh " << source << ": bone count " << count << " above " << kMaxBones << " ignored"
+                              << std::endl;
+                    continue;
+                }
                 boneCount = count;
                 bones.resize(static_cast<size_t>(count));
                 bindMatrices.resize(static_cast<size_t>(count));

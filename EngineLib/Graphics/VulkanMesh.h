@@ -33,6 +33,8 @@ public:
     static constexpr int32_t kCubeSlot = 257;
     static constexpr int32_t kSphereSlot = 258;
     static constexpr int32_t kConeSlot = 259;
+    // The frame's bone matrix buffer holds 4096 matrices: no skeleton can use more.
+    static constexpr int32_t kMaxBones = 4096;
 
     std::vector<Vertex> vertices;
     std::vector<std::vector<Matrix4x4>> animationFrames;
