@@ -145,12 +145,19 @@ void VulkanBuffer::UploadVertices(const std::vector<Vertex> &vertices) {
     if (vertices.empty()) {
         return;
     }
-    const uint64_t size = vertices.size() * sizeof(Vertex);
+    UploadVertices(vertices.data(), static_cast<int>(vertices.size()));
+}
+
+void VulkanBuffer::UploadVertices(const Vertex *vertices, int count) {
+    if (count < 1) {
+        return;
+    }
+    const uint64_t size = static_cast<uint64_t>(count) * sizeof(Vertex);
     VulkanBuffer staging;
     staging.Create(VK_BUFFER_USAGE_TRANSFER_SRC_BIT, size);
     void *data = nullptr;
     if (staging.Map(size, &data) == VK_SUCCESS) {
-        std::memcpy(data, vertices.data(), size);
+        std::memcpy(data, vertices, size);
         staging.Unmap();
     }
 

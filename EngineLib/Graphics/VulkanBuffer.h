@@ -33,6 +33,9 @@ public:
     void UploadIndices(const std::vector<uint32_t> &indices);
     // The vertex twin of UploadIndices: 92 bytes per vertex, usage transfer destination and vertex buffer.
     void UploadVertices(const std::vector<Vertex> &vertices);
+    // The array form: count vertices from the array (a count below one uploads nothing: a buffer cannot be empty).
+    void UploadVertices(const Vertex *vertices, int count);
+
     // Creates this record as an instance buffer (usage transfer destination and vertex buffer) of room for
     // kInstanceCapacity records and fills it with the first kInstanceCapacity records of source through a staging
     // copy. Nothing is copied when source is null or a buffer fails.

@@ -1,12 +1,14 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameData.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
@@ -147,6 +149,10 @@ std::string ShaderPath(const std::string &file) {
 
 // Builds (or rebuilds) one variant of a table pipeline for the swap-chain extent.
 void BuildVariant(const PipelineVariantRow &variant, bool recreate) {
+    if (recreate && variant.pipeline == Gizmo::Row().name) {
+        Gizmo::RecreateVariant(VulkanCore::SwapChainExtent, variant.variant);
+        return;
+    }
     VulkanPipeline *pipeline = VulkanCore::FindPipeline(variant.pipeline);
     const PipelineRow *row = VulkanPipelineTable::Find(variant.pipeline);
     if (pipeline == nullptr || row == nullptr) {
@@ -374,6 +380,8 @@ bool VulkanCore::Init() {
         if (!VulkanDevice::CreateCommandPool()) {
             return false;
         }
+        // 12. The gizmo's pipeline and vertex buffer.
+        Gizmo::Init(SwapChainExtent);
 
         // 13. The slot registries; 14. the editor camera.
         Renderers.Fill();
@@ -388,10 +396,10 @@ bool VulkanCore::Init() {
         InitLineRendererSlots();
         CreateEditorCamera();
 
-        // 15. Screen depth and camera targets; 16. the graphics settings, first of the start-up graphics assets;
-        // 18. camera and swap-chain framebuffers; 19. uniform buffers and the SSAO kernel.
+        // 15. Screen depth and camera targets; 16. graphics assets; 18. camera and swap-chain framebuffers;
+        // 19. uniform buffers and the SSAO kernel.
         CreateDepthResources();
-        GraphicsSettings::Load(AssetRoot + "GraphicsSettings.cfg");
+        InitGraphicsAssets();
         CreateCameraFramebuffers();
         CreateCameraLightingFramebuffers();
         CreateSwapChainFramebuffers();
@@ -441,12 +449,14 @@ void VulkanCore::OnWindowResize(int32_t width, int32_t height) {
 void VulkanCore::Shutdown() {
     if (Device != VK_NULL_HANDLE) {
         vkDeviceWaitIdle(Device);
+        FreeGraphicsAssets();
     }
     VulkanBuffer::DestroyReleased();
     VulkanFrameRecords::DestroySSAOKernel();
 
     if (Device != VK_NULL_HANDLE) {
         DestroyPipelines();
+        Gizmo::Destroy();
     }
     VulkanFrameRecords::DestroyInstanceBuffers();
     VulkanFrameRecords::FreeRecordArrays();
@@ -694,6 +704,8 @@ void VulkanCore::DrawFrame() {
     const uint64_t slot = CurrentFrame;
     CurrentFrame = 1 - slot;
     if (slot >= VulkanFrame::All().size()) {
+        // No renderer: the frame's segments are discarded as a frame that draws nothing.
+        Gizmo::VertexCount = 0;
         return;
     }
     VulkanFrame &frame = VulkanFrame::All()[slot];
@@ -706,8 +718,10 @@ void VulkanCore::DrawFrame() {
     // A pending rebuild is handled before an image is acquired: an acquired image has to be presented, and there
     // is nothing to present when the frame is skipped.
     if (RebuildRequested) {
+        // While minimised the segments stay (up to the array's size); the rebuild discards them.
         if (!WindowMinimised) {
             RebuildInsteadOfFrame();
+            Gizmo::VertexCount = 0;
         }
         return;
     }
@@ -718,12 +732,14 @@ void VulkanCore::DrawFrame() {
         if (!WindowMinimised) {
             RebuildRequested = true;
             RebuildInsteadOfFrame();
+            Gizmo::VertexCount = 0;
         }
         return;
     }
     if (acquired != VulkanPresentTarget::Status::Ready) {
         std::cout << "Failed to acquire swap chain image!" << std::endl;
         vkDeviceWaitIdle(Device);
+        Gizmo::VertexCount = 0;
         return;
     }
 
@@ -735,6 +751,8 @@ void VulkanCore::DrawFrame() {
 
     // No submission reads the image's buffers any more: the frame's records go in.
     VulkanFrameRecords::UploadFrame(imageIndex);
+    // The frame slot's fence has passed, so its gizmo region is free to rewrite.
+    Gizmo::CopyToGpu(static_cast<uint32_t>(slot));
     RecordOnscreenPass(imageIndex);
     vkResetFences(Device, 1, &frame.Fence());
 
@@ -758,6 +776,7 @@ void VulkanCore::DrawFrame() {
     if (vkQueueSubmit(GraphicsQueue, 1, &submit, frame.Fence()) != VK_SUCCESS) {
         std::cout << "Failed to submit onscreen draw command!" << std::endl;
         ReplaceFence(frame);
+        Gizmo::VertexCount = 0;
         return;
     }
 
@@ -768,6 +787,20 @@ void VulkanCore::DrawFrame() {
     } else if (presented != VulkanPresentTarget::Status::Ready) {
         std::cout << "Failed to present swap chain images!" << std::endl;
         vkDeviceWaitIdle(Device);
+    }
+    Gizmo::VertexCount = 0;
+}
+
+void VulkanCore::InitGraphicsAssets() {
+    std::cout << "Initialising all graphics assets" << std::endl;
+    GraphicsSettings::Load(AssetRoot + "GraphicsSettings.cfg");
+    std::cout << "Initialising light meshes" << std::endl;
+    VulkanMesh::InitBuiltInMeshes();
+}
+
+void VulkanCore::FreeGraphicsAssets() {
+    for (VulkanMesh &mesh : MeshSlots) {
+        mesh.FreeBuffers();
     }
 }
 

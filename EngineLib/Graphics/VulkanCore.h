@@ -38,6 +38,12 @@ public:
     static void Shutdown();
     static void OnWindowResize(int32_t width, int32_t height);
     static void DrawFrame();
+    // The graphics assets brought up inside Init: so far the built-in meshes (with the mesh registry's free
+    // slots). The settings, default textures, texture slots, fonts and the loading sheet are not built yet.
+    static void InitGraphicsAssets();
+    // Shut-down's release of the graphics assets: so far the GPU buffers of every mesh slot. Writing the asset
+    // lists back waits for the asset loading that reads them.
+    static void FreeGraphicsAssets();
 
     // Swap chain and the objects that depend on it.
     static void CreateSwapChain();

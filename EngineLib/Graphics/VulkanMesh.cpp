@@ -1,7 +1,15 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 
+#include "EngineLib/Graphics/BoneAttachment.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/Transform.h"
+#include "Platform/FilePath.h"
+#include "Platform/TextFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +65,7 @@ bool VulkanMesh::Load() {
         std::cout << "Invalid path to mesh: " << fullPath_ << std::endl;
         return false;
     }
-    std::ifstream in(fullPath_);
+    std::ifstream in(platform::ToOsPath(fullPath_));
     if (!in.is_open()) {
         std::cout << "Mesh does not exist: " << fullPath_ << std::endl;
         return false;
@@ -69,7 +77,7 @@ bool VulkanMesh::Load() {
 }
 
 void VulkanMesh::Reload(const std::string &path) {
-    std::ifstream in(path);
+    std::ifstream in(platform::ToOsPath(path));
     if (!in.is_open()) {
         std::cout << "Mesh does not exist: " << path << std::endl;
         return;
@@ -91,7 +99,7 @@ void VulkanMesh::ReadLines(std::istream &in, const std::string &source) {
     std::vector<Matrix4x4> frame;
     std::string line;
     // Whole lines are read, however long, so a long line never arrives as several lines of stray numbers.
-    while (std::getline(in, line)) {
+    while (platform::GetLine(in, line)) {
         const char *text = line.c_str();
         float f[22];
         if (!skeleton) {
@@ -133,6 +141,11 @@ void VulkanMesh::ReadLines(std::istream &in, const std::string &source) {
             if (std::sscanf(text, "BONE_COUNT %d", &count) == 1) {
                 if (count < 0) {
                     std::cout << "Mesh " << source << ": negative bone count ignored" << std::endl;
+                    continue;
+                }
+                if (count > kMaxBones) {
+                    std::cout << "Mesh " << source << ": bone count " << count << " above " << kMaxBones << " ignored"
+                              << std::endl;
                     continue;
                 }
                 boneCount = count;
@@ -267,6 +280,33 @@ void VulkanMesh::ComputeInverseBindPoses() {
         }
         relativeBindPoses[i] = bindMatrices[r] * bindMatrices[i].Inverse();
     }
+}
+
+void VulkanMesh::CreateBoneObjects(Transform *parent) {
+    if (bones.empty() || parent == nullptr) {
+        return;
+    }
+    Transform *sceneRoot = SceneManager::CurrentScene != nullptr ? SceneManager::CurrentScene->rootTransform_ : nullptr;
+    std::vector<GameObject *> objects;
+    objects.reserve(bones.size());
+    for (const MeshBone &bone : bones) {
+        GameObject *object = MemoryPool::New<GameObject>(bone.name, Vector3D(0.0f, 0.0f, 0.0f),
+                                                         Vector3D(0.0f, 0.0f, 0.0f), Vector3D(1.0f, 1.0f, 1.0f));
+        if (sceneRoot != nullptr) {
+            sceneRoot->AddChild(&object->transform_);
+        }
+        objects.push_back(object);
+    }
+    // A flat set: the first bone object under the parent, every other directly under the first.
+    for (size_t i = 0; i < objects.size(); ++i) {
+        Transform &transform = objects[i]->transform_;
+        (i == 0 ? parent : &objects[0]->transform_)->AddChild(&transform);
+        transform.RebuildLocalMatrices();
+        transform.SetPosition(bones[i].offset * 0.01f);
+        objects[i]->AddComponent<BoneAttachment>(static_cast<int32_t>(i));
+    }
+    objects[0]->transform_.SetLocalPosition(Vector3D(0.0f, 0.0f, 0.0f));
+    objects[0]->transform_.SetLocalRotation(Vector3D(0.0f, 0.0f, 0.0f));
 }
 
 void VulkanMesh::ComputeTangents(std::vector<Vertex> &vertices, const std::vector<uint32_t> &indices) {
@@ -438,6 +478,11 @@ void VulkanMesh::InitBuiltInMeshes() {
             MeshFreeSlots.push_back(slot);
         }
     }
+    // Each renderer start builds them afresh: the builders append to empty lists.
+    for (int32_t slot = kQuadSlot; slot <= kConeSlot; ++slot) {
+        MeshSlots[static_cast<size_t>(slot)].FreeBuffers();
+        MeshSlots[static_cast<size_t>(slot)] = VulkanMesh();
+    }
     MeshSlots[kQuadSlot].BuildQuad();
     MeshSlots[kCubeSlot].BuildCube();
     MeshSlots[kSphereSlot].BuildSphere();
@@ -460,7 +505,7 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
     if (path.find(".mgm") == std::string::npos) {
         std::cout << "Invalid path to mega mesh" << std::endl;
     } else {
-        in.open(path);
+        in.open(platform::ToOsPath(path));
         if (!in.is_open()) {
             std::cout << "Mega mesh does not exist" << std::endl;
         }
@@ -474,7 +519,7 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
     MeshFreeSlots.clear();
     MeshLoadQueue.clear();
     std::string line;
-    while (std::getline(in, line)) {
+    while (platform::GetLine(in, line)) {
         int slot = 0;
         int value = 0;
         char relative[257] = {};
@@ -522,11 +567,11 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
 
 void VulkanMesh::SaveMegaMesh(const std::string &path) {
     const std::string target = path.find(".mgm") == std::string::npos ? path + ".mgm" : path;
-    std::ofstream out(target, std::ios::trunc);
+    std::string text;
     for (int32_t slot = 0; slot < kListedSlots; ++slot) {
         const VulkanMesh &mesh = MeshSlots[static_cast<size_t>(slot)];
         if (mesh.slotIndex < 0 || mesh.filePath == "0") {
-            out << slot << " : 0\n";
+            text += std::to_string(slot) + " : 0\n";
             continue;
         }
         std::string relative = mesh.filePath;
@@ -534,8 +579,9 @@ void VulkanMesh::SaveMegaMesh(const std::string &path) {
         if (root != std::string::npos) {
             relative.replace(root, AssetRoot.size(), "$(PROJECT)");
         }
-        out << slot << " : " << relative << "\n";
+        text += std::to_string(slot) + " : " + relative + "\n";
     }
+    platform::WriteCrLfFile(platform::ToOsPath(target), text);
 }
 
 void VulkanMesh::LoadFiles(const std::vector<std::string> &paths) {

@@ -7,6 +7,8 @@
 
 #include <vulkan/vulkan.h>
 
+class Transform;
+
 #include <cstdint>
 #include <deque>
 #include <istream>
@@ -31,6 +33,8 @@ public:
     static constexpr int32_t kCubeSlot = 257;
     static constexpr int32_t kSphereSlot = 258;
     static constexpr int32_t kConeSlot = 259;
+    // The frame's bone matrix buffer holds 4096 matrices: no skeleton can use more.
+    static constexpr int32_t kMaxBones = 4096;
 
     std::vector<Vertex> vertices;
     std::vector<std::vector<Matrix4x4>> animationFrames;
@@ -62,6 +66,10 @@ public:
     void ComputeBounds();
     // One entry per bind matrix: bindMatrices[reference] x Inverse(bindMatrices[i]).
     void ComputeInverseBindPoses();
+    // One game object per bone, named after it, the first under the parent and every other under the first, each
+    // placed at its bone's offset (in world units) with a BoneAttachment of its bone index. Nothing for a mesh
+    // without bones or without a parent: the objects would belong to no tree.
+    void CreateBoneObjects(Transform *parent);
 
     void BuildQuad();
     void BuildCube();

@@ -1,9 +1,9 @@
 #include "EngineLib/Misc/DebugOverlay.h"
 
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/FrameProfiler.h"
 #include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/Gizmo.h"
 #include "Platform/NumberText.h"
 
 namespace DebugOverlay {
@@ -35,7 +35,7 @@ void Draw() {
     if (!DebugManager::ShowDebug) {
         return;
     }
-    Gizmo::DrawText(BuildText(), -1.0f, -0.9f, 5.0f, 50.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    Gizmo::DrawText(BuildText(), Vector2D(-1.0f, -0.9f), 5.0f, 50.0f, Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 } // namespace DebugOverlay

@@ -7,13 +7,13 @@
 #include "EngineLib/GameSystems/UI/CursorController.h"
 #include "EngineLib/GameSystems/UI/GameConfig.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/DebugOverlay.h"
 #include "EngineLib/Misc/FrameProfiler.h"
 #include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/Gizmo.h"
 #include "EngineLib/Misc/Input.h"
 #include "EngineLib/Misc/LoadingScreen.h"
 #include "EngineLib/Misc/MemoryPool.h"
@@ -186,7 +186,6 @@ void GameUpdate() {
 void GameDraw() {
     CallTrace::Note("VulkanCore::DrawFrame");
     VulkanCore::DrawFrame();
-    Gizmo::ClearFrame();
     CallTrace::Note("FrameProfiler::Mark Render");
     FrameProfiler::Mark("Render: ");
     CallTrace::Note("DebugOverlay::Draw");
@@ -273,7 +272,7 @@ void DrawOnScreenMessages() {
     for (auto it = OnScreenMessageList.begin(); it != OnScreenMessageList.end() && i < kMessageLines; ++it, ++i) {
         it->elapsed += TimeScale * DeltaTime;
         if (it->elapsed < limit) {
-            Gizmo::DrawText(it->text, -0.9f, static_cast<float>(i) * 0.05f - 0.9f, 2.5f, 50.0f,
+            Gizmo::DrawText(it->text, Vector2D(-0.9f, static_cast<float>(i) * 0.05f - 0.9f), 2.5f, 50.0f,
                             Color(1.0f, 1.0f, 1.0f, 1.0f));
         } else {
             it->alive = 0;

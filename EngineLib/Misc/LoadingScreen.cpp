@@ -1,8 +1,8 @@
 #include "EngineLib/Misc/LoadingScreen.h"
 
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Misc/CallTrace.h"
-#include "EngineLib/Misc/Gizmo.h"
 #include "Platform/Clock.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ void Advance() {
 
 void DrawText(const std::string &text, float alpha) {
     CallTrace::Note("Gizmo::DrawText");
-    Gizmo::DrawText(text, -0.975f, 0.95f, 5.0f, 50.0f, Color(1.0f, 1.0f, 1.0f, alpha));
+    Gizmo::DrawText(text, Vector2D(-0.975f, 0.95f), 5.0f, 50.0f, Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
 void RenderFrame() {

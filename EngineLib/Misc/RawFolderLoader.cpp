@@ -1,5 +1,6 @@
 #include "EngineLib/Misc/RawFolderLoader.h"
 
+#include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/ErrorLog.h"
@@ -136,8 +137,9 @@ void Init() {
     TextureFiles.clear();
     MeshFiles.clear();
     PreloadFilesInFolder(RootFolder);
-    // The renderer does not exist yet: the texture registry keeps the list for its asset loading.
+    // The renderer does not exist yet: the texture and mesh registries keep the lists for their asset loading.
     VulkanTexture::LoadFiles(TextureFiles);
+    VulkanMesh::LoadFiles(MeshFiles);
 }
 
 void PreloadFilesInFolder(const std::string &folder) {

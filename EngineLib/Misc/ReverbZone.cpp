@@ -1,6 +1,6 @@
 #include "EngineLib/Misc/ReverbZone.h"
 
-#include "EngineLib/Misc/Gizmo.h"
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Misc/SoundSystem.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"

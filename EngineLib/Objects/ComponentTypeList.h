@@ -57,7 +57,7 @@
     BUILT(BGMController) /* 47 */ \
     MISSING(ShakeObject) /* 48 */ \
     MISSING(TriggerWin) /* 49 */ \
-    MISSING(BoneAttachment) /* 50 */ \
+    BUILT(BoneAttachment) /* 50 */ \
     MISSING(StringSegment) /* 51 */ \
     MISSING(StringPhysicsManager) /* 52 */ \
     MISSING(TrailRenderer) /* 53 */ \

@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/CapsuleCollider.h"
 
-#include "EngineLib/Misc/Gizmo.h"
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionManager.h"

@@ -1,3 +1,4 @@
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "tests/support/Json.h"
@@ -157,11 +158,18 @@ std::map<uint32_t, std::string> ByLocation(const JsonValue &list) {
     return byLocation;
 }
 
+// The table's rows and the gizmo's, whose record the gizmo configures itself.
+std::vector<PipelineRow> AllRows() {
+    std::vector<PipelineRow> rows = VulkanPipelineTable::Rows();
+    rows.push_back(Gizmo::Row());
+    return rows;
+}
+
 } // namespace
 
 TEST(ShaderInterface, EveryPipelineShaderMatchesItsRowSetsPushRangesAndInputs) {
     ASSERT_FALSE(ShaderFolder().empty()) << "LUMENWICK_STAGE is not set";
-    for (const PipelineRow &row : VulkanPipelineTable::Rows()) {
+    for (const PipelineRow &row : AllRows()) {
         SCOPED_TRACE(row.name);
         JsonValue vertex;
         JsonValue fragment;
@@ -219,12 +227,12 @@ TEST(ShaderInterface, EveryPipelineShaderMatchesItsRowSetsPushRangesAndInputs) {
     }
 }
 
-// The staged folder holds the shaders of the table and nothing else: 19 pipelines, SpotLightGodRay sharing the
-// spot light's vertex stage.
+// The staged folder holds the shaders of the table and the gizmo's, and nothing else: 20 pipelines,
+// SpotLightGodRay sharing the spot light's vertex stage.
 TEST(ShaderInterface, TheStagedShadersAreExactlyTheFilesOfTheTable) {
     ASSERT_FALSE(ShaderFolder().empty()) << "LUMENWICK_STAGE is not set";
     std::set<std::string> named;
-    for (const PipelineRow &row : VulkanPipelineTable::Rows()) {
+    for (const PipelineRow &row : AllRows()) {
         named.insert(row.vertexShader);
         named.insert(row.fragmentShader);
     }
@@ -232,7 +240,7 @@ TEST(ShaderInterface, TheStagedShadersAreExactlyTheFilesOfTheTable) {
     for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator(ShaderFolder())) {
         staged.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(named.size(), 37u);
+    EXPECT_EQ(named.size(), 39u);
     EXPECT_EQ(staged, named);
 }
 

@@ -5,12 +5,15 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/TestFrameSet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -224,6 +227,83 @@ TEST_F(VulkanMeshGpuTest, TheBuiltInQuadDrawnFullScreenCoversEveryPixel) {
     flat.Destroy();
     cube.Destroy();
     vkDestroyDescriptorPool(device, pool, nullptr);
+}
+
+// A generated mesh read from the staged folder and uploaded, and the built-in quad, drawn through the screen
+// pipeline into the on-screen target (which places mesh x and y as 0.01 x position across the rectangle): the
+// step (200 wide, 0 to 25 high) covers a band across the whole width, the quad placed in the bottom-left quarter
+// covers that quarter, and everything else keeps the clear colour.
+TEST_F(VulkanMeshGpuTest, AGeneratedMeshAndTheQuadDrawWhereTheirVerticesSay) {
+    ASSERT_TRUE(MeshRegistryReady) << "the renderer's start made the built-in meshes";
+    ASSERT_NE(MeshSlots[VulkanMesh::kQuadSlot].vertexBuffer.buffer, VK_NULL_HANDLE);
+    testing::internal::CaptureStdout();
+    VulkanMesh::LoadFile(AssetRoot + "Meshes\\Step.boi");
+    testing::internal::GetCapturedStdout();
+    VulkanMesh &step = MeshSlots[0];
+    ASSERT_EQ(step.name_, "Step");
+    ASSERT_EQ(step.vertices.size(), 24u);
+    EXPECT_EQ(step.vertexBuffer.buffer, VK_NULL_HANDLE) << "filing a new file does not upload it";
+    step.Upload();
+    ASSERT_NE(step.vertexBuffer.buffer, VK_NULL_HANDLE);
+
+    const VkExtent2D extent = VulkanCore::SwapChainExtent;
+    testing_support::TestFrameSet frameSet;
+    ASSERT_TRUE(frameSet.Create(1.0f)) << "every setting 1, the inverse gamma among them";
+
+    VkCommandBuffer commands = VulkanUtil::BeginSingleTimeCommands();
+    VkClearValue clears[2]{};
+    clears[0].color = {{0.0f, 0.0f, 0.0f, 0.0f}};
+    clears[1].depthStencil = {1.0f, 0};
+    VkRenderPassBeginInfo passInfo{};
+    passInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    passInfo.renderPass = VulkanCore::OnscreenPass;
+    passInfo.framebuffer = VulkanCore::SwapChainFramebuffers[0];
+    passInfo.renderArea = {{0, 0}, extent};
+    passInfo.clearValueCount = 2;
+    passInfo.pClearValues = clears;
+    vkCmdBeginRenderPass(commands, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
+    const VulkanPipeline &screen = *VulkanCore::FindPipeline("Screen");
+    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, screen.pipelineLayouts[0], 0, 1, &frameSet.set,
+                            0, nullptr);
+    screen.Bind(commands, 0,
+                {0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f},
+                {{0, 0}, extent}, {0.0f, 0.0f, 0.0f});
+    const int32_t slot = 0;
+    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_FRAGMENT_BIT, 16, sizeof(slot), &slot);
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(whole), whole);
+    VulkanMesh::Draw(commands, 0, 1);
+    const float corner[4] = {0.0f, 0.75f, 0.25f, 0.25f};
+    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(corner), corner);
+    VulkanMesh::Draw(commands, VulkanMesh::kQuadSlot, 1);
+    vkCmdEndRenderPass(commands);
+    VulkanUtil::EndSingleTimeCommands(commands);
+
+    const std::vector<uint8_t> pixels =
+        testing_support::ReadImageLevel(VulkanCore::SwapChainImages[0], VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, extent.width,
+                                        extent.height, 0, 0, uint64_t{4} * extent.width * extent.height);
+    const auto covered = [&](float fx, float fy) {
+        const uint32_t x = static_cast<uint32_t>(fx * static_cast<float>(extent.width - 1));
+        const uint32_t y = static_cast<uint32_t>(fy * static_cast<float>(extent.height - 1));
+        const size_t p = (size_t{y} * extent.width + x) * 4;
+        return pixels[p] != 0 || pixels[p + 1] != 0 || pixels[p + 2] != 0;
+    };
+    // The step: rows from 25 % (its top, 25 units up) to 50 % (its foot at 0), every column.
+    for (float fx : {0.0f, 0.3f, 0.7f, 1.0f}) {
+        for (float fy : {0.27f, 0.4f, 0.48f}) {
+            EXPECT_TRUE(covered(fx, fy)) << fx << " " << fy;
+        }
+        for (float fy : {0.05f, 0.2f, 0.55f, 0.7f}) {
+            EXPECT_FALSE(covered(fx, fy)) << fx << " " << fy;
+        }
+    }
+    // The quad: the bottom-left quarter of the rectangle only.
+    EXPECT_TRUE(covered(0.05f, 0.8f));
+    EXPECT_TRUE(covered(0.2f, 0.95f));
+    EXPECT_FALSE(covered(0.3f, 0.9f));
+    EXPECT_FALSE(covered(0.8f, 0.9f));
+
+    frameSet.Destroy();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "tests/support/TempDir.h"
+#include "tools/mesh_generator/MeshGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,16 @@ TEST(VulkanMeshReader, PhasesAndForms) {
          0,
          0,
          "negative bone count ignored"},
+        // A skeleton larger than the frame's bone matrices would make the reader reserve memory for billions of
+        // bones; it is refused and the reader stays in the vertex phase.
+        {"bone count above the bone matrices",
+         {v0, "BONE_COUNT 2000000000", v1, v2, "0 1 2"},
+         3,
+         {0, 1, 2},
+         0,
+         0,
+         "bone count 2000000000 above 4096 ignored"},
+        {"largest bone count", {v0, "BONE_COUNT 4096"}, 1, {}, 4096, 0, ""},
         {"surplus bone line",
          {v0, "BONE_COUNT 1", BoneLine("a", 0, 0), BoneLine("b", 0, 0)},
          1,
@@ -129,6 +140,54 @@ TEST(VulkanMeshReader, PhasesAndForms) {
             EXPECT_EQ(printed, "");
         } else {
             EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        }
+    }
+}
+
+// What the mesh generator writes (CR LF lines, "%f" numbers) reads back field by field: every vertex of each
+// demo mesh, the triangles, and the skinned bar's skeleton, bind matrices and frames.
+TEST(VulkanMeshReader, GeneratedMeshesReadBackAsWritten) {
+    for (const meshgen::NamedMesh &named : meshgen::DemoMeshes()) {
+        SCOPED_TRACE(named.file);
+        const meshgen::Mesh &made = named.mesh;
+        std::istringstream in(meshgen::Encode(made));
+        VulkanMesh mesh;
+        testing::internal::CaptureStdout();
+        mesh.ReadLines(in, named.file);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        ASSERT_EQ(mesh.vertices.size(), made.vertices.size());
+        EXPECT_EQ(mesh.indices, made.indices);
+        for (size_t i = 0; i < made.vertices.size(); ++i) {
+            const meshgen::MeshVertex &w = made.vertices[i];
+            const Vertex &r = mesh.vertices[i];
+            const float written[] = {w.position.x, w.position.y, w.position.z, w.normal.x,      w.normal.y, w.normal.z,
+                                     w.u,          w.v,          w.colour.x,   w.colour.y,      w.colour.z, w.tangent.x,
+                                     w.tangent.y,  w.tangent.z,  w.boneIds[0], w.boneWeights[0]};
+            const float read[] = {r.position[0], r.position[1], r.position[2], r.normal[0],
+                                  r.normal[1],   r.normal[2],   r.uv[0],       r.uv[1],
+                                  r.colour[0],   r.colour[1],   r.colour[2],   r.tangent[0],
+                                  r.tangent[1],  r.tangent[2],  r.boneIds[0],  r.boneWeights[0]};
+            for (size_t f = 0; f < std::size(written); ++f) {
+                EXPECT_NEAR(read[f], written[f], 1e-6f) << "vertex " << i << " field " << f;
+            }
+            EXPECT_EQ(r.colour[3], 1.0f);
+        }
+        ASSERT_EQ(mesh.bones.size(), made.bones.size());
+        for (size_t b = 0; b < made.bones.size(); ++b) {
+            EXPECT_EQ(mesh.bones[b].name, made.bones[b].name);
+            EXPECT_EQ(mesh.bones[b].referenceIndex, made.bones[b].referenceIndex);
+            EXPECT_EQ(mesh.bones[b].offset.y, made.bones[b].offset.y);
+            for (int e = 0; e < 16; ++e) {
+                EXPECT_NEAR(mesh.bindMatrices[b].m[e / 4][e % 4], made.bones[b].bind[e], 1e-6f);
+            }
+        }
+        ASSERT_EQ(mesh.animationFrames.size(), made.frames.size());
+        for (size_t f = 0; f < made.frames.size(); ++f) {
+            for (size_t b = 0; b < made.bones.size(); ++b) {
+                for (int e = 0; e < 16; ++e) {
+                    EXPECT_NEAR(mesh.animationFrames[f][b].m[e / 4][e % 4], made.frames[f][b][e], 1e-6f);
+                }
+            }
         }
     }
 }
@@ -432,13 +491,15 @@ TEST_F(VulkanMeshRegistry, ListRules) {
     EXPECT_NE(printed.find("built-in slot 258 ignored"), std::string::npos) << printed;
     EXPECT_NE(printed.find("slot 400 outside 0 to 299 ignored"), std::string::npos) << printed;
 
-    // The list was rewritten when the new file was filed: slot 12 listed relative to the root, built-ins as free.
+    // The list was rewritten when the new file was filed: slot 12 listed relative to the root, built-ins as free;
+    // every line ends in CR LF, as the other asset lists do.
     const std::string written = dir_.Read("MegaMesh.mgm");
-    EXPECT_NE(written.find("12 : $(PROJECT)Meshes/extra.boi\n"), std::string::npos);
-    EXPECT_NE(written.find("3 : $(PROJECT)Meshes/crate.boi\n"), std::string::npos);
-    EXPECT_NE(written.find("257 : 0\n"), std::string::npos);
-    EXPECT_NE(written.find("0 : 0\n"), std::string::npos);
+    EXPECT_NE(written.find("12 : $(PROJECT)Meshes/extra.boi\r\n"), std::string::npos);
+    EXPECT_NE(written.find("3 : $(PROJECT)Meshes/crate.boi\r\n"), std::string::npos);
+    EXPECT_NE(written.find("257 : 0\r\n"), std::string::npos);
+    EXPECT_NE(written.find("0 : 0\r\n"), std::string::npos);
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 300);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\r'), 300);
 }
 
 TEST_F(VulkanMeshRegistry, MissingOrRefusedListStillFilesPending) {

@@ -1,9 +1,9 @@
 // The debug overlay's text: flags, frame rate and the profiler's stages as shares of one scaled fixed step.
 #include "EngineLib/Misc/DebugOverlay.h"
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/FrameProfiler.h"
 #include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/Gizmo.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +79,9 @@ TEST_F(Overlay, DrawsOnlyWhileShown) {
     DebugOverlay::Draw();
     EXPECT_EQ(Gizmo::TextCount, before + 1);
     EXPECT_EQ(Gizmo::LastText.text, DebugOverlay::BuildText());
-    EXPECT_FLOAT_EQ(Gizmo::LastText.x, -1.0f);
-    EXPECT_FLOAT_EQ(Gizmo::LastText.y, -0.9f);
-    EXPECT_FLOAT_EQ(Gizmo::LastText.scale, 5.0f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.position.x, -1.0f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.position.y, -0.9f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.size, 5.0f);
     EXPECT_FLOAT_EQ(Gizmo::LastText.lineSpacing, 50.0f);
     EXPECT_EQ(Gizmo::LastText.colour, Color(1.0f, 1.0f, 1.0f, 1.0f));
 }

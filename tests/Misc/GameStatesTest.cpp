@@ -6,11 +6,11 @@
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/Gizmo.h"
 #include "EngineLib/Misc/Input.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/SaveFolder.h"
@@ -403,9 +403,9 @@ TEST_F(GamePass, OnScreenMessagesExpireAfterFiveSecondsOrHalfASecondWhenCrowded)
     }
     EXPECT_EQ(Gizmo::TextCount - before, 12);
     EXPECT_EQ(Gizmo::LastText.text, "three");
-    EXPECT_FLOAT_EQ(Gizmo::LastText.x, -0.9f);
-    EXPECT_FLOAT_EQ(Gizmo::LastText.y, 2 * 0.05f - 0.9f);
-    EXPECT_FLOAT_EQ(Gizmo::LastText.scale, 2.5f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.position.x, -0.9f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.position.y, 2 * 0.05f - 0.9f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.size, 2.5f);
     EXPECT_EQ(OnScreenMessageList.size(), 3u);
     GameStates::DrawOnScreenMessages();
     EXPECT_TRUE(OnScreenMessageList.empty());

@@ -1,5 +1,6 @@
 // The raw asset folder walk over a fixture tree: lists by extension, scene names, file times and copy numbers.
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/ErrorLog.h"
@@ -32,6 +33,8 @@ void ClearLists() {
     }
     RawFolderLoader::SoundAssets.clear();
     RawFolderLoader::FileTimes.clear();
+    PendingTextureFiles.clear();
+    PendingMeshFiles.clear();
 }
 
 // Runs the start-up read with the given folder list in a fresh working directory.
@@ -74,8 +77,9 @@ TEST_F(FolderLoader, SortsEveryFileIntoTheListOfItsExtensionInNameOrder) {
     EXPECT_EQ(RawFolderLoader::TextureFiles,
               paths({"Old.Textures\\old.dds", "Textures\\Sub\\c.dds", "Textures\\a.dds", "Textures\\b.dds"}));
     EXPECT_EQ(RawFolderLoader::MeshFiles, paths({"Meshes\\cube.boi"}));
-    // Before the renderer exists the texture registry keeps the list for its asset loading.
+    // Before the renderer exists the texture and mesh registries keep the lists for their asset loading.
     EXPECT_EQ(PendingTextureFiles, RawFolderLoader::TextureFiles);
+    EXPECT_EQ(PendingMeshFiles, RawFolderLoader::MeshFiles);
     EXPECT_EQ(RawFolderLoader::MaterialFiles, paths({"Misc\\m.mtl"}));
     EXPECT_EQ(RawFolderLoader::PrefabFiles, paths({"Misc\\p.pfb"}));
     EXPECT_EQ(RawFolderLoader::BehaviourTreeFiles, paths({"Misc\\t.bht"}));

@@ -1,7 +1,8 @@
 // Reverb zones over a recording audio layer: defaults and table, the zone placed once at initialisation, made again
 // on a later initialisation, released at destruction, copies without a zone, presets and the debug spheres.
 #include "EngineLib/Misc/ReverbZone.h"
-#include "EngineLib/Misc/Gizmo.h"
+#include "EngineLib/Graphics/Gizmo.h"
+#include "tests/support/GizmoVertices.h"
 #include "tests/support/SoundWorld.h"
 
 #include <gtest/gtest.h>
@@ -79,16 +80,19 @@ TEST_F(ReverbZoneTest, TheDebugDrawingIsACyanSphereOfTheMinimumAndAGreenOneOfThe
     ReverbZone *zone = object->AddComponent<ReverbZone>();
     zone->minRadius = 2.0f;
     zone->maxRadius = 6.0f;
-    Gizmo::ClearFrame();
+    Gizmo::VertexCount = 0;
     zone->DrawGizmo();
-    ASSERT_EQ(Gizmo::Shapes.size(), 2u);
-    EXPECT_EQ(Gizmo::Shapes[0].kind, GizmoShapeRequest::kSphere);
-    EXPECT_FLOAT_EQ(Gizmo::Shapes[0].diameter, 4.0f);
-    EXPECT_EQ(Gizmo::Shapes[0].colour, Color(0.0f, 1.0f, 1.0f, 1.0f));
-    EXPECT_FLOAT_EQ(Gizmo::Shapes[1].diameter, 12.0f);
-    EXPECT_EQ(Gizmo::Shapes[1].colour, Color(0.0f, 1.0f, 0.0f, 1.0f));
-    EXPECT_FLOAT_EQ(Gizmo::Shapes[1].centre.y, 1.0f);
-    Gizmo::ClearFrame();
+    // Two spheres of 72 vertices each.
+    ASSERT_EQ(Gizmo::VertexCount, 144);
+    const testing_support::GizmoRound inner = testing_support::GizmoSphereAt(0);
+    const testing_support::GizmoRound outer = testing_support::GizmoSphereAt(72);
+    EXPECT_NEAR(inner.diameter, 4.0f, 1e-5f);
+    EXPECT_EQ(inner.colour, Color(0.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(testing_support::GizmoColour(71), Color(0.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_NEAR(outer.diameter, 12.0f, 1e-5f);
+    EXPECT_EQ(outer.colour, Color(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_NEAR(outer.centre.y, 1.0f, 1e-5f);
+    Gizmo::VertexCount = 0;
 }
 
 } // namespace

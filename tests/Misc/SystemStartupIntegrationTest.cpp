@@ -1,9 +1,9 @@
 // Start-up, the game state's load and draw, and shut-down on the headless platform with the real renderer:
 // the order of the calls, the loading texts and frames, and a pool left empty.
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/GameStates.h"
 #include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/Gizmo.h"
 #include "EngineLib/Misc/Input.h"
 #include "EngineLib/Misc/LoadingScreen.h"
 #include "EngineLib/Misc/MemoryPool.h"
@@ -93,9 +93,9 @@ TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     EXPECT_LT(fadeIn, steps);
     EXPECT_EQ(startOutput.find("100%"), std::string::npos);
     EXPECT_EQ(Gizmo::LastText.text, "Initialising.... 80%");
-    EXPECT_FLOAT_EQ(Gizmo::LastText.x, -0.975f);
-    EXPECT_FLOAT_EQ(Gizmo::LastText.y, 0.95f);
-    EXPECT_FLOAT_EQ(Gizmo::LastText.scale, 5.0f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.position.x, -0.975f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.position.y, 0.95f);
+    EXPECT_FLOAT_EQ(Gizmo::LastText.size, 5.0f);
     EXPECT_FLOAT_EQ(Gizmo::LastText.lineSpacing, 50.0f);
     EXPECT_EQ(Gizmo::LastText.colour, Color(1.0f, 1.0f, 1.0f, 1.0f));
 

@@ -1,11 +1,12 @@
 // The axis-aligned and oriented box colliders: offset clamps, world boxes under rotation, ignoreRotation, negative
 // and mirroring scales, face records, swept boxes and wire shapes.
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Misc/DebugManager.h"
-#include "EngineLib/Misc/Gizmo.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/OBBCollider3D.h"
 #include "EngineLib/Physics/RigidBody.h"
+#include "tests/support/GizmoVertices.h"
 #include "tests/support/MathNear.h"
 #include "tests/support/PhysicsWorld.h"
 #include "tests/support/TableRows.h"
@@ -266,7 +267,7 @@ TEST_F(BoxColliderTest, WireShapesAreDrawnOnlyWhileBothDebugFlagsAreOn) {
         DebugManager::ShowColliders = flags == 2;
         aabb->OnLateUpdate();
         obb->OnLateUpdate();
-        EXPECT_TRUE(Gizmo::Shapes.empty()) << "flags " << flags;
+        EXPECT_EQ(Gizmo::VertexCount, 0) << "flags " << flags;
     }
     EXPECT_EQ(aabb->worldMax, Vector3D(0.5f, 0.5f, 0.5f)) << "nothing refreshed the world box yet";
 
@@ -274,28 +275,26 @@ TEST_F(BoxColliderTest, WireShapesAreDrawnOnlyWhileBothDebugFlagsAreOn) {
     DebugManager::ShowColliders = 1;
     aabb->OnLateUpdate();
     obb->OnLateUpdate();
-    ASSERT_EQ(Gizmo::Shapes.size(), 3u);
+    // Two boxes of 24 vertices, then the ramp's sphere marker of 72.
+    ASSERT_EQ(Gizmo::VertexCount, 24 + 24 + 72);
     EXPECT_TRUE(Near(aabb->worldMax, Vector3D(kHalfDiagonal, 1.5f, kHalfDiagonal))) << "drawing refreshes the box";
-    const GizmoShapeRequest &crate = Gizmo::Shapes[0];
-    EXPECT_EQ(crate.kind, GizmoShapeRequest::kBox);
-    EXPECT_TRUE(Near(crate.matrix.TransformPoint(Vector3D(0.5f, 0.5f, 0.5f)), aabb->worldMax));
-    EXPECT_TRUE(Near(crate.matrix.TransformPoint(Vector3D(-0.5f, -0.5f, -0.5f)), aabb->worldMin));
-    const GizmoShapeRequest &ramp = Gizmo::Shapes[1];
-    EXPECT_EQ(ramp.kind, GizmoShapeRequest::kBox);
+    EXPECT_TRUE(Near(testing_support::GizmoBoxCorner(0, 1, 1, 1), aabb->worldMax));
+    EXPECT_TRUE(Near(testing_support::GizmoBoxCorner(0, -1, -1, -1), aabb->worldMin));
+    EXPECT_TRUE(Near(testing_support::GizmoColour(0), Color(1, 1, 0, 1)));
     for (int k = 0; k < 8; ++k) {
-        const Vector3D unit((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f);
-        EXPECT_TRUE(Near(ramp.matrix.TransformPoint(unit), obb->worldCorners[k], 1e-5f)) << "corner " << k;
+        const Vector3D corner =
+            testing_support::GizmoBoxCorner(24, (k & 1) ? 1 : -1, (k & 2) ? 1 : -1, (k & 4) ? 1 : -1);
+        EXPECT_TRUE(Near(corner, obb->worldCorners[k], 1e-5f)) << "corner " << k;
     }
-    const GizmoShapeRequest &marker = Gizmo::Shapes[2];
-    EXPECT_EQ(marker.kind, GizmoShapeRequest::kSphere);
+    const testing_support::GizmoRound marker = testing_support::GizmoSphereAt(48);
     EXPECT_TRUE(Near(marker.centre, Vector3D(5, 0, 0)));
-    EXPECT_EQ(marker.diameter, 1.0f);
+    EXPECT_NEAR(marker.diameter, 1.0f, 1e-5f);
     EXPECT_TRUE(Near(marker.colour, Color(0, 0, 1, 1)));
 
-    Gizmo::ClearFrame();
+    Gizmo::VertexCount = 0;
     DebugManager::ShowDebug = 0;
     aabb->DrawGizmo(); // draws whatever the flags
-    EXPECT_EQ(Gizmo::Shapes.size(), 1u);
+    EXPECT_EQ(Gizmo::VertexCount, 24);
     DestroyOwner(aabb);
     DestroyOwner(obb);
 }

@@ -1,15 +1,16 @@
 // RigidBody dynamics: defaults and property table, speed caps, mass, gravity, Configure, copies and the velocity
 // line of the debug drawing.
 #include "EngineLib/Physics/RigidBody.h"
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/GameStates.h"
 #include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/Gizmo.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Physics/PhysicsVariables.h"
 #include "EngineLib/Physics/SphereCollider.h"
+#include "tests/support/GizmoVertices.h"
 #include "tests/support/MathNear.h"
 #include "tests/support/PhysicsWorld.h"
 #include "tests/support/TableRows.h"
@@ -246,20 +247,20 @@ TEST_F(RigidBodyTest, TheVelocityLineIsDrawnWhileDebugDrawingIsOn) {
     RigidBody *body = MakeBody("Shown", {1, 2, 3}, false);
     body->stepVel_ = Vector3D(6, 0, 0);
     body->OnUpdate();
-    EXPECT_TRUE(Gizmo::LineVertices.empty()) << "debug drawing off";
+    EXPECT_EQ(Gizmo::VertexCount, 0) << "debug drawing off";
 
     DebugManager::ShowDebug = 1;
     TimeScale = 0.5f;
     body->OnUpdate();
     DebugManager::VelocityMode = 1;
     body->OnUpdate();
-    ASSERT_EQ(Gizmo::LineVertices.size(), 4u);
-    EXPECT_EQ(Gizmo::LineVertices[0].position, Vector3D(1, 2, 3));
-    EXPECT_EQ(Gizmo::LineVertices[1].position, Vector3D(7, 2, 3)) << "per second";
-    EXPECT_EQ(Gizmo::LineVertices[2].position, Vector3D(1, 2, 3));
-    EXPECT_TRUE(Near(Gizmo::LineVertices[3].position, Vector3D(1 + 6 * kStep * 0.5f, 2, 3))) << "per frame";
-    for (const GizmoLineVertex &vertex : Gizmo::LineVertices) {
-        EXPECT_TRUE(Near(vertex.colour, Color(1, 1, 1, 1)));
+    ASSERT_EQ(Gizmo::VertexCount, 4);
+    EXPECT_EQ(testing_support::GizmoPosition(0), Vector3D(1, 2, 3));
+    EXPECT_EQ(testing_support::GizmoPosition(1), Vector3D(7, 2, 3)) << "per second";
+    EXPECT_EQ(testing_support::GizmoPosition(2), Vector3D(1, 2, 3));
+    EXPECT_TRUE(Near(testing_support::GizmoPosition(3), Vector3D(1 + 6 * kStep * 0.5f, 2, 3))) << "per frame";
+    for (int vertex = 0; vertex < 4; ++vertex) {
+        EXPECT_TRUE(Near(testing_support::GizmoColour(vertex), Color(1, 1, 1, 1)));
     }
     DestroyBody(body);
 }

@@ -1,12 +1,13 @@
 // The sphere, capsule and disc colliders: world radii and heights from the world scale, the upright capsule, the
 // disc's normal under rotation and non-uniform scale, their swept boxes and wire shapes.
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Misc/DebugManager.h"
-#include "EngineLib/Misc/Gizmo.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/DiscCollider.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
+#include "tests/support/GizmoVertices.h"
 #include "tests/support/MathNear.h"
 #include "tests/support/PhysicsWorld.h"
 #include "tests/support/TableRows.h"
@@ -174,29 +175,27 @@ TEST_F(RoundColliderTest, WireShapesRefreshTheShapeAndDrawInYellow) {
         collider->OnLateUpdate();
         collider->OnEditorUpdate();
     }
-    EXPECT_TRUE(Gizmo::Shapes.empty()) << "collider drawing needs the debug drawing too";
+    EXPECT_EQ(Gizmo::VertexCount, 0) << "collider drawing needs the debug drawing too";
 
     DebugManager::ShowDebug = 1;
     for (Collider *collider :
          {static_cast<Collider *>(sphere), static_cast<Collider *>(capsule), static_cast<Collider *>(disc)}) {
         collider->OnLateUpdate();
     }
-    ASSERT_EQ(Gizmo::Shapes.size(), 3u);
-    const GizmoShapeRequest &ball = Gizmo::Shapes[0];
-    EXPECT_EQ(ball.kind, GizmoShapeRequest::kSphere);
+    // A sphere of 72 vertices, a capsule of 104 and a circle of 24.
+    ASSERT_EQ(Gizmo::VertexCount, 72 + 104 + 24);
+    const testing_support::GizmoRound ball = testing_support::GizmoSphereAt(0);
     EXPECT_TRUE(Near(ball.centre, Vector3D(0, 1, 0)));
-    EXPECT_FLOAT_EQ(ball.diameter, 2.0f);
-    const GizmoShapeRequest &pill = Gizmo::Shapes[1];
-    EXPECT_EQ(pill.kind, GizmoShapeRequest::kCapsule);
+    EXPECT_NEAR(ball.diameter, 2.0f, 1e-5f);
+    const testing_support::GizmoCapsule pill = testing_support::GizmoCapsuleAt(72);
     EXPECT_TRUE(Near(pill.centre, Vector3D(0, 5, 0)));
-    EXPECT_FLOAT_EQ(pill.diameter, 2.0f);
-    EXPECT_FLOAT_EQ(pill.height, 2.0f);
-    const GizmoShapeRequest &ring = Gizmo::Shapes[2];
-    EXPECT_EQ(ring.kind, GizmoShapeRequest::kCircle);
+    EXPECT_NEAR(pill.diameter, 2.0f, 1e-5f);
+    EXPECT_NEAR(pill.height, 2.0f, 1e-5f);
+    const testing_support::GizmoCircle ring = testing_support::GizmoCircleAt(176);
     EXPECT_TRUE(Near(ring.normal, Vector3D(-1, 0, 0)));
-    EXPECT_FLOAT_EQ(ring.diameter, 1.0f);
-    for (const GizmoShapeRequest &shape : Gizmo::Shapes) {
-        EXPECT_TRUE(Near(shape.colour, Color(1, 1, 0, 1)));
+    EXPECT_NEAR(ring.diameter, 1.0f, 1e-5f);
+    for (int vertex = 0; vertex < Gizmo::VertexCount; ++vertex) {
+        EXPECT_TRUE(Near(testing_support::GizmoColour(vertex), Color(1, 1, 0, 1))) << vertex;
     }
     EXPECT_FLOAT_EQ(capsule->worldHeight, 2.0f) << "drawing refreshed the world shape";
     DestroyOwner(sphere);

@@ -1,8 +1,8 @@
 #include "tests/support/PhysicsWorld.h"
 
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/Gizmo.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
@@ -24,7 +24,7 @@ void PhysicsWorld::SetUp() {
     DebugManager::ShowDebug = 0;
     DebugManager::ShowColliders = 0;
     DebugManager::VelocityMode = 0;
-    Gizmo::ClearFrame();
+    Gizmo::VertexCount = 0;
 }
 
 void PhysicsWorld::TearDown() {
@@ -42,7 +42,7 @@ void PhysicsWorld::TearDown() {
     DebugManager::ShowDebug = 0;
     DebugManager::ShowColliders = 0;
     DebugManager::VelocityMode = 0;
-    Gizmo::ClearFrame();
+    Gizmo::VertexCount = 0;
     ObjectWorld::TearDown();
 }
 

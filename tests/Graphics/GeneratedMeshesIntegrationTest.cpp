@@ -1,0 +1,137 @@
+// The meshes the build writes into the staged folder, found by the raw folder walk and filed through the engine's
+// own mesh list, then read by the real reader.
+#include "EngineLib/Graphics/VulkanMesh.h"
+#include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GeneratedMeshes : public testing::Test {
+protected:
+    void SetUp() override {
+        const char *stage = std::getenv("LUMENWICK_STAGE");
+        ASSERT_NE(stage, nullptr);
+        savedRoot_ = AssetRoot;
+        previous_ = std::filesystem::current_path();
+        dir_.Write("folderLoc.txt", "Raw asset folder\r\n" + std::string(stage) + "/Assets\r\n");
+        std::filesystem::current_path(dir_.Path());
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        for (VulkanMesh &mesh : MeshSlots) {
+            mesh.FreeBuffers();
+            mesh = VulkanMesh();
+        }
+        MeshFreeSlots.clear();
+        MeshLoadQueue.clear();
+        MeshLoadTotal = 0;
+        PendingMeshFiles.clear();
+        MegaMeshPath.clear();
+        MeshRegistryReady = false;
+        for (auto *list :
+             {&RawFolderLoader::TextureFiles, &RawFolderLoader::MeshFiles, &RawFolderLoader::MaterialFiles,
+              &RawFolderLoader::PrefabFiles, &RawFolderLoader::SoundFiles, &RawFolderLoader::BehaviourTreeFiles,
+              &RawFolderLoader::AnimationFiles, &RawFolderLoader::MaterialGraphFiles, &RawFolderLoader::AvatarMaskFiles,
+              &RawFolderLoader::SpriteAnimationFiles, &RawFolderLoader::SceneFileNames, &PendingTextureFiles}) {
+            list->clear();
+        }
+        RawFolderLoader::SoundAssets.clear();
+        RawFolderLoader::FileTimes.clear();
+        AssetRoot = savedRoot_;
+    }
+
+    testing_support::TempDir dir_;
+    std::filesystem::path previous_;
+    std::string savedRoot_;
+};
+
+float Radius(const VulkanMesh &mesh) {
+    float largest = 0.0f;
+    for (const Vertex &v : mesh.vertices) {
+        largest = std::max(largest, std::sqrt(v.position[0] * v.position[0] + v.position[1] * v.position[1] +
+                                              v.position[2] * v.position[2]));
+    }
+    return largest;
+}
+
+// The walk finds the six meshes and hands them to the registry before it is ready; the list names all six in
+// slots 0 to 5, so none is filed twice, and every one reads with the counts and bounds it was made with.
+TEST_F(GeneratedMeshes, TheWalkHandsThemOverAndTheListFilesEachOnceInItsSlot) {
+    testing::internal::CaptureStdout();
+    RawFolderLoader::Init();
+    ASSERT_EQ(RawFolderLoader::MeshFiles.size(), 6u);
+    EXPECT_EQ(PendingMeshFiles, RawFolderLoader::MeshFiles);
+
+    VulkanMesh::InitBuiltInMeshes();
+    ASSERT_TRUE(VulkanMesh::LoadMegaMesh(AssetRoot + "MegaMesh.mgm"));
+    EXPECT_TRUE(PendingMeshFiles.empty());
+    EXPECT_EQ(MeshLoadQueue, (std::deque<int32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(MeshFreeSlots.size(), 300u - 6u - 4u) << "the built-in slots are never free";
+    for (int32_t slot : MeshLoadQueue) {
+        EXPECT_TRUE(MeshSlots[slot].Load()) << MeshSlots[slot].fullPath_;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no line of a generated mesh is refused";
+
+    struct Expected {
+        const char *name;
+        size_t vertices;
+        size_t triangles;
+        float radius; // mesh units
+        size_t bones;
+        size_t frames;
+    };
+    const Expected expected[] = {
+        {"FloorTile", 24, 12, std::sqrt(500.0f * 500.0f * 2 + 20.0f * 20.0f), 0, 0},
+        {"Crate", 24, 12, std::sqrt(3 * 50.0f * 50.0f), 0, 0},
+        {"Pillar", 8 * 4 + 16 * 3, 16 + 16, std::sqrt(50.0f * 50.0f + 400.0f * 400.0f), 0, 0},
+        {"Ramp", 3 * 4 + 2 * 3, 6 + 2, std::sqrt(100.0f * 100.0f + 200.0f * 200.0f + 200.0f * 200.0f), 0, 0},
+        {"Step", 24, 12, std::sqrt(100.0f * 100.0f + 25.0f * 25.0f + 50.0f * 50.0f), 0, 0},
+        {"SkinnedBar", 48, 24, std::sqrt(25.0f * 25.0f * 2 + 200.0f * 200.0f), 2, 3},
+    };
+    for (int32_t slot = 0; slot < 6; ++slot) {
+        const VulkanMesh &mesh = MeshSlots[slot];
+        const Expected &e = expected[slot];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(mesh.name_, e.name);
+        EXPECT_EQ(mesh.slotIndex, slot);
+        EXPECT_EQ(mesh.vertices.size(), e.vertices);
+        EXPECT_EQ(mesh.indices.size(), 3 * e.triangles);
+        EXPECT_NEAR(Radius(mesh), e.radius, 1e-2f);
+        EXPECT_NEAR(mesh.boundingRadius, 0.01f * e.radius, 1e-4f);
+        EXPECT_EQ(mesh.bones.size(), e.bones);
+        EXPECT_EQ(mesh.animationFrames.size(), e.frames);
+        for (const Vertex &v : mesh.vertices) {
+            const float length =
+                std::sqrt(v.normal[0] * v.normal[0] + v.normal[1] * v.normal[1] + v.normal[2] * v.normal[2]);
+            EXPECT_NEAR(length, 1.0f, 1e-4f) << "unit normals";
+        }
+    }
+
+    // The skinned bar: the lower box on bone 0, the upper on bone 1; the tip's bind matrix takes the joint to the
+    // origin and its rest pose brings it back, so rest frame x bind is the identity.
+    const VulkanMesh &bar = MeshSlots[5];
+    ASSERT_EQ(bar.bones.size(), 2u);
+    EXPECT_EQ(bar.bones[0].name, "root");
+    EXPECT_EQ(bar.bones[1].name, "tip");
+    EXPECT_EQ(bar.bones[1].referenceIndex, 0);
+    EXPECT_EQ(bar.bones[1].offset, Vector3D(0, 100, 0));
+    EXPECT_EQ(bar.vertices[0].boneIds[0], 0.0f);
+    EXPECT_EQ(bar.vertices[47].boneIds[0], 1.0f);
+    EXPECT_EQ(bar.vertices[47].boneWeights[0], 1.0f);
+    ASSERT_EQ(bar.animationFrames.size(), 3u);
+    EXPECT_EQ(bar.animationFrames[0][1] * bar.bindMatrices[1], Matrix4x4());
+    const Vector3D bent = (bar.animationFrames[1][1] * bar.bindMatrices[1]).TransformPoint(Vector3D(0, 200, 0));
+    EXPECT_NEAR(bent.x, -100.0f * std::sin(3.1415927f / 4.0f), 1e-3f) << "bent 45 degrees about the joint";
+    EXPECT_NEAR(bent.y, 100.0f + 100.0f * std::cos(3.1415927f / 4.0f), 1e-3f);
+}
+
+} // namespace
