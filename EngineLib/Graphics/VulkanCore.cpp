@@ -2,6 +2,7 @@
 
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
+#include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameData.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
@@ -12,6 +13,7 @@
 #include "Platform/VulkanSurface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -180,7 +182,22 @@ void ReplaceFence(VulkanFrame &frame) {
 void RebuildInsteadOfFrame() {
     std::cout << "Rebuilding swap chain!" << std::endl;
     vkDeviceWaitIdle(VulkanCore::Device);
+    VulkanFont::DiscardFrame();
     VulkanCore::RebuildSwapChain();
+}
+
+// The passes the font pipeline's two variants are built for: scene texts, then glowing texts.
+std::vector<VkRenderPass> FontPasses() {
+    return {VulkanCore::LightingPass, VulkanCore::LightingLoadPass};
+}
+
+// The font pipeline and the fonts of the font list, with their descriptor pool.
+void InitFonts() {
+    std::cout << "Initialising light fonts" << std::endl;
+    VulkanFont::InitPipeline(FontPasses());
+    std::cout << "Initialising mega font" << std::endl;
+    VulkanFont::LoadMegaFont(AssetRoot + "MegaFont.mgf");
+    VulkanFont::CreateDescriptorPool(VulkanCore::SwapChainExtent, FontPasses());
 }
 
 } // namespace
@@ -314,6 +331,8 @@ bool VulkanCore::Init() {
         // 15. Screen depth; 18. swap-chain framebuffers.
         CreateDepthResources();
         CreateSwapChainFramebuffers();
+        CreateUniformBuffers();
+        InitFonts();
     } catch (const std::exception &error) {
         // Every start-up failure ends in the critical report; none leaves Init as an exception.
         VULKAN_CRITICAL(error.what());
@@ -350,6 +369,8 @@ void VulkanCore::Shutdown() {
     VulkanBuffer::DestroyReleased();
 
     if (Device != VK_NULL_HANDLE) {
+        VulkanFont::SaveMegaFont(AssetRoot + "MegaFont.mgf");
+        VulkanFont::DestroyAll();
         DestroyPipelines();
     }
 
@@ -462,6 +483,7 @@ void VulkanCore::DestroySwapChain() {
         return;
     }
     DepthImage.Destroy();
+    DestroyUniformBuffers();
     if (!OnscreenCommandBuffers.empty()) {
         vkFreeCommandBuffers(Device, CommandPool, static_cast<uint32_t>(OnscreenCommandBuffers.size()),
                              OnscreenCommandBuffers.data());
@@ -491,6 +513,8 @@ void VulkanCore::RebuildSwapChain() {
         RecreatePipelines();
         CreateDepthResources();
         CreateSwapChainFramebuffers();
+        CreateUniformBuffers();
+        VulkanFont::CreateDescriptorPool(SwapChainExtent, FontPasses());
     } catch (const std::exception &error) {
         // A rebuild that fails half-way draws nothing; the next frame tries again from the start.
         std::cout << error.what() << std::endl;
@@ -508,6 +532,7 @@ void VulkanCore::RecordOnscreenPass(uint32_t imageIndex) {
     VulkanFrameData frame;
     frame.screenClearColour = ScreenClearColour;
     frame.extent = SwapChainExtent;
+    frame.imageIndex = imageIndex;
     OnscreenPassRecorder::Record(OnscreenCommandBuffers[imageIndex], OnscreenPass, SwapChainFramebuffers[imageIndex],
                                  frame);
 }
@@ -546,6 +571,7 @@ void VulkanCore::DrawFrame() {
     if (acquired != VulkanPresentTarget::Status::Ready) {
         std::cout << "Failed to acquire swap chain image!" << std::endl;
         vkDeviceWaitIdle(Device);
+        VulkanFont::DiscardFrame();
         return;
     }
 
@@ -555,6 +581,8 @@ void VulkanCore::DrawFrame() {
     }
     ImagesInFlight[imageIndex] = frame.Fence();
 
+    // The image's buffers are free now: this frame's texts go into them.
+    VulkanFont::UploadFrame(imageIndex);
     RecordOnscreenPass(imageIndex);
     vkResetFences(Device, 1, &frame.Fence());
 
@@ -578,6 +606,8 @@ void VulkanCore::DrawFrame() {
     if (vkQueueSubmit(GraphicsQueue, 1, &submit, frame.Fence()) != VK_SUCCESS) {
         std::cout << "Failed to submit onscreen draw command!" << std::endl;
         ReplaceFence(frame);
+        VulkanFont::DiscardFrame();
+        VulkanFont::ResetFrame(imageIndex);
         return;
     }
 
@@ -588,7 +618,33 @@ void VulkanCore::DrawFrame() {
     } else if (presented != VulkanPresentTarget::Status::Ready) {
         std::cout << "Failed to present swap chain images!" << std::endl;
         vkDeviceWaitIdle(Device);
+        VulkanFont::DiscardFrame();
     }
+    // End of frame: the fonts start their arrays again.
+    VulkanFont::ResetFrame(imageIndex);
+}
+
+void VulkanCore::CreateUniformBuffers() {
+    DestroyUniformBuffers();
+    CameraUniformBuffers.resize(SwapChainImages.size());
+    VulkanFont::CameraUniformBuffers.clear();
+    for (VulkanBuffer &buffer : CameraUniformBuffers) {
+        buffer.Create(VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, kCameraUniformBytes);
+        void *mapped = nullptr;
+        if (buffer.buffer != VK_NULL_HANDLE && buffer.Map(kCameraUniformBytes, &mapped) == VK_SUCCESS) {
+            std::memset(mapped, 0, kCameraUniformBytes);
+            buffer.Unmap();
+        }
+        VulkanFont::CameraUniformBuffers.push_back(buffer.buffer);
+    }
+}
+
+void VulkanCore::DestroyUniformBuffers() {
+    for (VulkanBuffer &buffer : CameraUniformBuffers) {
+        buffer.Destroy();
+    }
+    CameraUniformBuffers.clear();
+    VulkanFont::CameraUniformBuffers.clear();
 }
 
 bool VulkanCore::ReadScreenPixels(std::vector<uint8_t> &pixels, uint32_t &width, uint32_t &height) {

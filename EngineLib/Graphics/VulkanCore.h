@@ -1,5 +1,6 @@
 #pragma once
 #include "EngineLib/Graphics/QueueFamilyIndices.h"
+#include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanImage.h"
@@ -50,6 +51,10 @@ public:
     static void CreatePipelines();
     static void RecreatePipelines();
     static void DestroyPipelines();
+    // The per-image uniform buffers; so far only the camera uniform (512 bytes, zero until the camera records
+    // fill it), which the font sets read.
+    static void CreateUniformBuffers();
+    static void DestroyUniformBuffers();
     static void AllocateOnscreenCommandBuffers();
     static void RecordOnscreenPass(uint32_t imageIndex);
 
@@ -132,6 +137,8 @@ public:
     // The images behind SwapChainImages when there is no window (owned by the offscreen target).
     static inline std::vector<VulkanImage> &OffscreenTargets = VulkanOffscreenTarget::Images;
     static inline VulkanImage DepthImage;
+    static constexpr uint64_t kCameraUniformBytes = 512;
+    static inline std::vector<VulkanBuffer> CameraUniformBuffers;
 
     static inline std::vector<VkCommandBuffer> OnscreenCommandBuffers;
     static inline uint64_t CurrentFrame = 0;

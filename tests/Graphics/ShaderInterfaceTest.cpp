@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
+#include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "tests/support/Json.h"
 
@@ -88,6 +89,18 @@ bool IsCubeBinding(DescriptorLayoutId set, uint32_t binding) {
     return set == DescriptorLayoutId::Frame && (binding == 8 || binding == 21 || binding == 22);
 }
 
+// The font set's glyph image: the 96 glyphs as the layers of one array image.
+bool IsArrayBinding(DescriptorLayoutId set, uint32_t binding) {
+    return set == DescriptorLayoutId::Font && binding == 1;
+}
+
+// The pipelines whose shaders are staged: the table's, and those their owners configure from a row of their own.
+std::vector<PipelineRow> StagedPipelines() {
+    std::vector<PipelineRow> rows = VulkanPipelineTable::Rows();
+    rows.push_back(VulkanFont::Row());
+    return rows;
+}
+
 // The resources of one stage checked against the sets of the pipeline's layout.
 void CheckResources(const JsonValue &reflection, const PipelineRow &row, VkShaderStageFlagBits stage) {
     const std::vector<DescriptorLayoutId> &sets = VulkanDescriptorLayoutTable::SetsOf(row.layout);
@@ -113,7 +126,10 @@ void CheckResources(const JsonValue &reflection, const PipelineRow &row, VkShade
             EXPECT_NE(found->stages & stage, 0u) << "the binding is not visible to this stage";
             EXPECT_FALSE(resource.Has("array")) << "no binding is an array";
             if (type == VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER) {
-                EXPECT_EQ(resource["type"].string, IsCubeBinding(sets[set], binding) ? "samplerCube" : "sampler2D");
+                const char *expected = IsCubeBinding(sets[set], binding)    ? "samplerCube"
+                                       : IsArrayBinding(sets[set], binding) ? "sampler2DArray"
+                                                                            : "sampler2D";
+                EXPECT_EQ(resource["type"].string, expected);
             } else {
                 EXPECT_EQ(static_cast<uint32_t>(resource["block_size"].number), found->bytes);
             }
@@ -161,7 +177,7 @@ std::map<uint32_t, std::string> ByLocation(const JsonValue &list) {
 
 TEST(ShaderInterface, EveryPipelineShaderMatchesItsRowSetsPushRangesAndInputs) {
     ASSERT_FALSE(ShaderFolder().empty()) << "LUMENWICK_STAGE is not set";
-    for (const PipelineRow &row : VulkanPipelineTable::Rows()) {
+    for (const PipelineRow &row : StagedPipelines()) {
         SCOPED_TRACE(row.name);
         JsonValue vertex;
         JsonValue fragment;
@@ -219,12 +235,12 @@ TEST(ShaderInterface, EveryPipelineShaderMatchesItsRowSetsPushRangesAndInputs) {
     }
 }
 
-// The staged folder holds the shaders of the table and nothing else: 19 pipelines, SpotLightGodRay sharing the
-// spot light's vertex stage.
+// The staged folder holds the shaders of the staged pipelines and nothing else: the 19 of the table (SpotLightGodRay
+// sharing the spot light's vertex stage) and the font pipeline.
 TEST(ShaderInterface, TheStagedShadersAreExactlyTheFilesOfTheTable) {
     ASSERT_FALSE(ShaderFolder().empty()) << "LUMENWICK_STAGE is not set";
     std::set<std::string> named;
-    for (const PipelineRow &row : VulkanPipelineTable::Rows()) {
+    for (const PipelineRow &row : StagedPipelines()) {
         named.insert(row.vertexShader);
         named.insert(row.fragmentShader);
     }
@@ -232,7 +248,7 @@ TEST(ShaderInterface, TheStagedShadersAreExactlyTheFilesOfTheTable) {
     for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator(ShaderFolder())) {
         staged.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(named.size(), 37u);
+    EXPECT_EQ(named.size(), 39u);
     EXPECT_EQ(staged, named);
 }
 
