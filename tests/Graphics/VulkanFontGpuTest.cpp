@@ -251,6 +251,14 @@ TEST_F(VulkanFontGpuTest, BothVariantsDrawTheGlyphsOfTheirTextsAtTheLaidOutPosit
         // Each pass offers both texts; only the one whose glow flag matches the variant is drawn.
         VulkanFont::DrawRecord(0, 0, commands, 0, 1, variant);
         VulkanFont::DrawRecord(0, 0, commands, 1, 1, variant);
+        if (variant == 0) {
+            // Variant 0 drew the scene text and left the glowing one pending.
+            EXPECT_EQ(font.frameDrawLists[0][0].drawPending, 0);
+            EXPECT_EQ(font.frameDrawLists[0][1].drawPending, 1);
+        } else {
+            // A batch draw after them finds nothing pending that is not glowing.
+            font.DrawAll(0, 0, commands, FontPipeline.pipelineLayouts[1]);
+        }
         vkCmdEndRenderPass(commands);
     }
     VulkanUtil::EndSingleTimeCommands(commands);
