@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -451,4 +452,49 @@ TEST(VulkanFontList, RefusesAPathWithoutTheExtensionAndAMissingFile) {
         EXPECT_EQ(FontFreeSlots.size(), 3u);
     }
     FontFreeSlots.clear();
+}
+
+// The fonts the build bakes into the staged folder: the list puts DejaVuSans in slot 1 and DejaVuSansMono in
+// slot 0, and both read with a picture for every printable character, the space without one.
+TEST(StagedFonts, TheBakedFontsAndTheirListRead) {
+    const char *stage = std::getenv("LUMENWICK_STAGE");
+    ASSERT_NE(stage, nullptr);
+    const std::string root = std::string(stage) + "/Assets/";
+    EXPECT_EQ(testing_support::ReadFileBytes(root + "MegaFont.mgf"),
+              fontbaker::FontList({{0, "Fonts\\DejaVuSansMono.cft"}, {1, "Fonts\\DejaVuSans.cft"}}));
+    for (const char *name : {"DejaVuSans", "DejaVuSansMono"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = testing_support::ReadFileBytes(root + "Fonts/" + name + ".cft");
+        VulkanFont font;
+        std::string message;
+        ASSERT_TRUE(font.ReadGlyphTable(std::vector<uint8_t>(bytes.begin(), bytes.end()), message)) << message;
+        EXPECT_EQ(bytes.find('\r'), std::string::npos);
+        for (unsigned char c = 33; c < 127; ++c) {
+            EXPECT_GT(font.glyphs[c - 32].width, 0.0f) << c;
+            EXPECT_GT(font.glyphs[c - 32].advance, 0.0f) << c;
+            EXPECT_EQ(font.glyphImages[c - 32].width, static_cast<uint32_t>(font.glyphs[c - 32].width)) << c;
+        }
+        EXPECT_EQ(font.glyphs[0].width, 0.0f);
+        EXPECT_GT(font.glyphs[0].advance, 0.0f);
+        // Baked at 32 pixels: capitals stand about 21 pixels above the baseline.
+        EXPECT_NEAR(font.glyphs['H' - 32].offsetY, 21.0f, 1.0f);
+        EXPECT_NEAR(font.glyphs['H' - 32].height, 21.0f, 1.0f);
+    }
+    // Monospaced: every printable glyph advances as far.
+    const std::string mono = testing_support::ReadFileBytes(root + "Fonts/DejaVuSansMono.cft");
+    VulkanFont font;
+    std::string message;
+    ASSERT_TRUE(font.ReadGlyphTable(std::vector<uint8_t>(mono.begin(), mono.end()), message));
+    EXPECT_EQ(font.glyphs['i' - 32].advance, font.glyphs['W' - 32].advance);
+}
+
+TEST(FontBaker, RefusesWhatIsNoTrueTypeFont) {
+    TempDir dir;
+    std::vector<Glyph> glyphs;
+    std::string error;
+    EXPECT_FALSE(fontbaker::BakeTrueType((dir.Path() / "Missing.ttf").string(), 32.0f, glyphs, error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    const std::string text = dir.Write("Text.ttf", "not a font at all").string();
+    EXPECT_FALSE(fontbaker::BakeTrueType(text, 32.0f, glyphs, error));
+    EXPECT_NE(error.find("is no TrueType font"), std::string::npos) << error;
 }

@@ -56,8 +56,11 @@ bool BakeTrueType(const std::string &ttfPath, float pixelHeight, std::vector<Gly
         return false;
     }
     const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The rasteriser trusts its input: only a file that begins like a font (and holds its table directory) goes to
+    // it. The baker reads installed system fonts; anything else is refused here.
+    const int offset = file.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(file.data(), 0);
     stbtt_fontinfo font;
-    if (file.empty() || !stbtt_InitFont(&font, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0))) {
+    if (offset < 0 || !stbtt_InitFont(&font, file.data(), offset)) {
         error = ttfPath + " is no TrueType font";
         return false;
     }
