@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/VulkanFont.h"
 
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
@@ -242,11 +243,22 @@ void Gizmo::DrawText(const std::string &text, const Vector2D &position, float si
     LastText = GizmoTextRequest{text, position, size, lineSpacing, colour};
     ++TextCount;
     ShowText(LastText);
+    // A screen-space text at the position (the translation in the last row of the transform), for the debug font.
+    // A text that no longer fits into the font's arrays this frame is not drawn.
+    TextDrawRequest request;
+    request.transform[12] = position.x;
+    request.transform[13] = position.y;
+    request.colour = colour;
+    request.text = text;
+    request.fontSize = size;
+    request.lineSpacing = lineSpacing;
+    request.isScreenSpace = 1;
+    request.fontIndex = 1;
+    FontSlots[1].BuildText(request);
 }
 
-// Until fonts are built, a text is written to standard output when it differs from the one written before, so
-// loading texts and the overlay can be followed without a screen. Once fonts exist this hands the request to the
-// font in slot 1 (a screen-space text draw record at the position) instead.
+// The text is also written to standard output when it differs from the one written before, so loading texts and
+// the overlay can be followed from a terminal or a headless run.
 void Gizmo::ShowText(const GizmoTextRequest &request) {
     if (request.text != LastPrinted) {
         LastPrinted = request.text;

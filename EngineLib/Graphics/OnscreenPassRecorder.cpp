@@ -1,5 +1,7 @@
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 
+#include "EngineLib/Graphics/VulkanFont.h"
+
 #include <cstring>
 
 void OnscreenPassRecorder::Record(VkCommandBuffer commandBuffer, VkRenderPass pass, VkFramebuffer framebuffer,
@@ -19,6 +21,17 @@ void OnscreenPassRecorder::Record(VkCommandBuffer commandBuffer, VkRenderPass pa
     passInfo.clearValueCount = 2;
     passInfo.pClearValues = clearValues;
     vkCmdBeginRenderPass(commandBuffer, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
+
+    // No camera draws into the frame yet, so the screen shows its texts: the scene variant of the font pipeline
+    // (built for the lighting pass, whose attachments match this pass's) and every font's pending texts.
+    const VkViewport viewport{
+        0.0f, 0.0f, static_cast<float>(frame.extent.width), static_cast<float>(frame.extent.height), 0.0f, 1.0f};
+    FontPipeline.Bind(commandBuffer, 0, viewport, {{0, 0}, frame.extent});
+    if (FontPipeline.pipelines[0] != VK_NULL_HANDLE) {
+        for (VulkanFont &font : FontSlots) {
+            font.DrawAll(frame.imageIndex, 0, commandBuffer, FontPipeline.pipelineLayouts[0]);
+        }
+    }
     vkCmdEndRenderPass(commandBuffer);
     vkEndCommandBuffer(commandBuffer);
 }

@@ -5,6 +5,7 @@
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameData.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
@@ -21,6 +22,7 @@
 #include "Platform/VulkanSurface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -194,6 +196,7 @@ void RebuildInsteadOfFrame() {
     VulkanSlotRegistries::PlacePendingCameras();
     std::cout << "Rebuilding swap chain!" << std::endl;
     vkDeviceWaitIdle(VulkanCore::Device);
+    VulkanFont::DiscardFrame();
     VulkanCore::RebuildSwapChain();
 }
 
@@ -251,6 +254,20 @@ VkFramebuffer CreateCameraFramebuffer(VkRenderPass pass, std::initializer_list<i
 bool SlotHasTargets(int32_t slot) {
     return VulkanCore::Cameras.slots[static_cast<size_t>(slot)] != nullptr &&
            VulkanCamera::SlotTargets[static_cast<size_t>(slot)][0].image != VK_NULL_HANDLE;
+}
+
+// The passes the font pipeline's two variants are built for: scene texts, then glowing texts.
+std::vector<VkRenderPass> FontPasses() {
+    return {VulkanCore::LightingPass, VulkanCore::LightingLoadPass};
+}
+
+// The font pipeline and the fonts of the font list, with their descriptor pool.
+void InitFonts() {
+    std::cout << "Initialising light fonts" << std::endl;
+    VulkanFont::InitPipeline(FontPasses());
+    std::cout << "Initialising mega font" << std::endl;
+    VulkanFont::LoadMegaFont(AssetRoot + "MegaFont.mgf");
+    VulkanFont::CreateDescriptorPool(VulkanCore::SwapChainExtent, FontPasses());
 }
 
 } // namespace
@@ -405,6 +422,7 @@ bool VulkanCore::Init() {
         CreateSwapChainFramebuffers();
         CreateUniformBuffers();
         CreateSSAOKernel();
+        InitFonts();
     } catch (const std::exception &error) {
         // Every start-up failure ends in the critical report; none leaves Init as an exception.
         VULKAN_CRITICAL(error.what());
@@ -455,6 +473,8 @@ void VulkanCore::Shutdown() {
     VulkanFrameRecords::DestroySSAOKernel();
 
     if (Device != VK_NULL_HANDLE) {
+        VulkanFont::SaveMegaFont(AssetRoot + "MegaFont.mgf");
+        VulkanFont::DestroyAll();
         DestroyPipelines();
         Gizmo::Destroy();
     }
@@ -679,6 +699,7 @@ void VulkanCore::RebuildSwapChain() {
         // The per-image buffers follow the new image count.
         CreateUniformBuffers();
         VulkanFrameRecords::ResizeInstanceBuffers(static_cast<uint32_t>(SwapChainImages.size()));
+        VulkanFont::CreateDescriptorPool(SwapChainExtent, FontPasses());
     } catch (const std::exception &error) {
         // A rebuild that fails half-way draws nothing; the next frame tries again from the start.
         std::cout << error.what() << std::endl;
@@ -696,6 +717,7 @@ void VulkanCore::RecordOnscreenPass(uint32_t imageIndex) {
     VulkanFrameData frame;
     frame.screenClearColour = ScreenClearColour;
     frame.extent = SwapChainExtent;
+    frame.imageIndex = imageIndex;
     OnscreenPassRecorder::Record(OnscreenCommandBuffers[imageIndex], OnscreenPass, SwapChainFramebuffers[imageIndex],
                                  frame);
 }
@@ -740,6 +762,7 @@ void VulkanCore::DrawFrame() {
         std::cout << "Failed to acquire swap chain image!" << std::endl;
         vkDeviceWaitIdle(Device);
         Gizmo::VertexCount = 0;
+        VulkanFont::DiscardFrame();
         return;
     }
 
@@ -753,6 +776,8 @@ void VulkanCore::DrawFrame() {
     VulkanFrameRecords::UploadFrame(imageIndex);
     // The frame slot's fence has passed, so its gizmo region is free to rewrite.
     Gizmo::CopyToGpu(static_cast<uint32_t>(slot));
+    // The image's buffers are free now: this frame's texts go into them.
+    VulkanFont::UploadFrame(imageIndex);
     RecordOnscreenPass(imageIndex);
     vkResetFences(Device, 1, &frame.Fence());
 
@@ -777,6 +802,8 @@ void VulkanCore::DrawFrame() {
         std::cout << "Failed to submit onscreen draw command!" << std::endl;
         ReplaceFence(frame);
         Gizmo::VertexCount = 0;
+        VulkanFont::DiscardFrame();
+        VulkanFont::ResetFrame(imageIndex);
         return;
     }
 
@@ -787,8 +814,11 @@ void VulkanCore::DrawFrame() {
     } else if (presented != VulkanPresentTarget::Status::Ready) {
         std::cout << "Failed to present swap chain images!" << std::endl;
         vkDeviceWaitIdle(Device);
+        VulkanFont::DiscardFrame();
     }
     Gizmo::VertexCount = 0;
+    // End of frame: the fonts start their arrays again.
+    VulkanFont::ResetFrame(imageIndex);
 }
 
 void VulkanCore::InitGraphicsAssets() {
@@ -806,6 +836,11 @@ void VulkanCore::FreeGraphicsAssets() {
 
 void VulkanCore::CreateUniformBuffers() {
     VulkanFrameRecords::CreateUniformBuffers(static_cast<uint32_t>(SwapChainImages.size()));
+    // The font sets read each image's camera uniform.
+    VulkanFont::CameraUniformBuffers.clear();
+    for (const VulkanBuffer &buffer : VulkanFrameRecords::CameraBuffers) {
+        VulkanFont::CameraUniformBuffers.push_back(buffer.buffer);
+    }
 }
 
 void VulkanCore::CreateSSAOKernel() {

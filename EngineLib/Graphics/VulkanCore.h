@@ -1,6 +1,7 @@
 #pragma once
 #include "EngineLib/Graphics/CameraFramebuffers.h"
 #include "EngineLib/Graphics/QueueFamilyIndices.h"
+#include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanImage.h"

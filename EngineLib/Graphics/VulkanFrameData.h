@@ -9,4 +9,6 @@ struct VulkanFrameData {
     std::array<float, 4> screenClearColour = {0.0f, 0.0f, 0.0f, 1.0f};
     // The size of the image the frame draws into.
     VkExtent2D extent{0, 0};
+    // The swap-chain image the frame draws into.
+    uint32_t imageIndex = 0;
 };

@@ -678,6 +678,75 @@ bool VulkanUtil::CreateImageFromPixels(const uint8_t *pixels, uint32_t width, ui
                              view, memory);
 }
 
+bool VulkanUtil::CreateImageArrayFromPixels(const uint8_t *pixels, uint32_t width, uint32_t height, uint32_t layers,
+                                            VkImage &image, VkImageView &view, VulkanMemory &memory) {
+    if (pixels == nullptr || layers == 0 || width == 0 || height == 0) {
+        std::cout << "Cannot create texture from empty buffer!" << std::endl;
+        return false;
+    }
+    const uint64_t bytes = static_cast<uint64_t>(width) * height * 4 * layers;
+    VulkanBuffer staging;
+    if (!Stage(staging, bytes, pixels, bytes)) {
+        return false;
+    }
+    const VkFormat format = VK_FORMAT_R8G8B8A8_UNORM;
+    VkImageCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    info.imageType = VK_IMAGE_TYPE_2D;
+    info.format = format;
+    info.extent = {width, height, 1};
+    info.mipLevels = 1;
+    info.arrayLayers = layers;
+    info.samples = VK_SAMPLE_COUNT_1_BIT;
+    info.tiling = VK_IMAGE_TILING_OPTIMAL;
+    info.usage = kUploadUsage;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (vkCreateImage(Device, &info, nullptr, &image) != VK_SUCCESS) {
+        image = VK_NULL_HANDLE;
+        staging.Destroy();
+        std::cout << "Failed to create image!" << std::endl;
+        return false;
+    }
+    VkMemoryRequirements requirements;
+    vkGetImageMemoryRequirements(Device, image, &requirements);
+    VkMemoryAllocateInfo allocInfo{};
+    allocInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    allocInfo.allocationSize = requirements.size;
+    allocInfo.memoryTypeIndex = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    AllocateMemory(allocInfo, memory);
+    if (vkBindImageMemory(Device, image, memory.handle, 0) != VK_SUCCESS) {
+        std::cout << "Failed to bind memory to image!" << std::endl;
+    }
+
+    const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, layers};
+    VkCommandBuffer commandBuffer = BeginSingleTimeCommands();
+    TransitionImageLayout(image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, range, commandBuffer,
+                          VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    // The layers follow each other tightly in the staging buffer: one region covers them all.
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, layers};
+    region.imageExtent = {width, height, 1};
+    vkCmdCopyBufferToImage(commandBuffer, staging.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    TransitionImageLayout(image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, range,
+                          commandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    EndSingleTimeCommands(commandBuffer);
+    staging.Destroy();
+
+    VkImageViewCreateInfo viewInfo{};
+    viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    viewInfo.image = image;
+    viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D_ARRAY;
+    viewInfo.format = format;
+    viewInfo.subresourceRange = range;
+    if (vkCreateImageView(Device, &viewInfo, nullptr, &view) != VK_SUCCESS) {
+        view = VK_NULL_HANDLE;
+        std::cout << "Failed to create image view!" << std::endl;
+        return false;
+    }
+    return true;
+}
+
 bool VulkanUtil::CreateSinglePixelImage(VkImage &image, VkImageView &view, VulkanMemory &memory) {
     const uint8_t value = 48;
     return UploadSingleLevel(&value, 1, 1, 1, 1, VK_FORMAT_R8_UNORM, kUploadUsage, image, view, memory);

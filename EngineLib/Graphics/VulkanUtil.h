@@ -100,6 +100,10 @@ public:
     // 8-bit RGBA pixels (font textures); a zero side counts as 1.
     static bool CreateImageFromPixels(const uint8_t *pixels, uint32_t width, uint32_t height, VkImage &image,
                                       VkImageView &view, VulkanMemory &memory);
+    // layers pictures of width x height 8-bit RGBA pixels, one after the other, as one 2D array image with a 2D
+    // array view of every layer, in a single staging copy. False with a message for no pixels or no layers.
+    static bool CreateImageArrayFromPixels(const uint8_t *pixels, uint32_t width, uint32_t height, uint32_t layers,
+                                           VkImage &image, VkImageView &view, VulkanMemory &memory);
     // A 1 x 1 single-channel image of value 48.
     static bool CreateSinglePixelImage(VkImage &image, VkImageView &view, VulkanMemory &memory);
     // An 8 x 8 image of 64 texels of four floats.

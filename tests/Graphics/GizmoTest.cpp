@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/VulkanFont.h"
 #include "tests/support/GizmoVertices.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,27 @@ TEST_F(GizmoTest, TextsArePrintedWhenTheyChange) {
     EXPECT_EQ(Gizmo::LastText.lineSpacing, 40.0f);
     EXPECT_EQ(Gizmo::LastText.colour, Color(1, 0, 0, 1));
     EXPECT_EQ(Gizmo::VertexCount, 0) << "texts add no segments";
+}
+
+// The text goes to the debug font in slot 1 as a screen-space record at the position, with the text's colour.
+TEST_F(GizmoTest, TextsAreLaidOutByTheFontInSlotOne) {
+    VulkanFont::DiscardFrame();
+    Gizmo::DrawText("AB C", Vector2D(-0.975f, 0.95f), 5.0f, 50.0f, Color(0.25f, 0.5f, 0.75f, 1.0f));
+    const VulkanFont &font = FontSlots[1];
+    ASSERT_EQ(font.drawList.size(), 1u);
+    const TextDrawRecord &record = font.drawList[0];
+    EXPECT_EQ(record.isScreenSpace, 1u);
+    EXPECT_EQ(record.isBillboard, 0u);
+    EXPECT_EQ(record.isEmissive, 0u);
+    EXPECT_FLOAT_EQ(record.transform[12], -0.975f);
+    EXPECT_FLOAT_EQ(record.transform[13], 0.95f);
+    EXPECT_FLOAT_EQ(record.transform[0], 1.0f);
+    EXPECT_EQ(record.firstIndex, 0u);
+    EXPECT_EQ(record.indexCount, 18u) << "three glyphs; the space has none";
+    EXPECT_FLOAT_EQ(font.vertices[0].colour[2], 0.75f);
+    EXPECT_TRUE(FontSlots[0].drawList.empty());
+    VulkanFont::DiscardFrame();
+    EXPECT_TRUE(FontSlots[1].drawList.empty());
 }
 
 } // namespace

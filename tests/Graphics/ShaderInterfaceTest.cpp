@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
+#include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "tests/support/Json.h"
 
@@ -89,6 +90,12 @@ bool IsCubeBinding(DescriptorLayoutId set, uint32_t binding) {
     return set == DescriptorLayoutId::Frame && (binding == 8 || binding == 21 || binding == 22);
 }
 
+// The font set's glyph image: the 96 glyphs as the layers of one array image.
+bool IsArrayBinding(DescriptorLayoutId set, uint32_t binding) {
+    return set == DescriptorLayoutId::Font && binding == 1;
+}
+
+// The pipelines whose shaders are staged: the table's, and those their owners configure from a row of their own.
 // The resources of one stage checked against the sets of the pipeline's layout.
 void CheckResources(const JsonValue &reflection, const PipelineRow &row, VkShaderStageFlagBits stage) {
     const std::vector<DescriptorLayoutId> &sets = VulkanDescriptorLayoutTable::SetsOf(row.layout);
@@ -114,7 +121,10 @@ void CheckResources(const JsonValue &reflection, const PipelineRow &row, VkShade
             EXPECT_NE(found->stages & stage, 0u) << "the binding is not visible to this stage";
             EXPECT_FALSE(resource.Has("array")) << "no binding is an array";
             if (type == VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER) {
-                EXPECT_EQ(resource["type"].string, IsCubeBinding(sets[set], binding) ? "samplerCube" : "sampler2D");
+                const char *expected = IsCubeBinding(sets[set], binding)    ? "samplerCube"
+                                       : IsArrayBinding(sets[set], binding) ? "sampler2DArray"
+                                                                            : "sampler2D";
+                EXPECT_EQ(resource["type"].string, expected);
             } else {
                 EXPECT_EQ(static_cast<uint32_t>(resource["block_size"].number), found->bytes);
             }
@@ -162,6 +172,7 @@ std::map<uint32_t, std::string> ByLocation(const JsonValue &list) {
 std::vector<PipelineRow> AllRows() {
     std::vector<PipelineRow> rows = VulkanPipelineTable::Rows();
     rows.push_back(Gizmo::Row());
+    rows.push_back(VulkanFont::Row());
     return rows;
 }
 
@@ -227,8 +238,8 @@ TEST(ShaderInterface, EveryPipelineShaderMatchesItsRowSetsPushRangesAndInputs) {
     }
 }
 
-// The staged folder holds the shaders of the table and the gizmo's, and nothing else: 20 pipelines,
-// SpotLightGodRay sharing the spot light's vertex stage.
+// The staged folder holds the shaders of the table, the gizmo's and the font pipeline's, and nothing else: 21
+// pipelines, SpotLightGodRay sharing the spot light's vertex stage.
 TEST(ShaderInterface, TheStagedShadersAreExactlyTheFilesOfTheTable) {
     ASSERT_FALSE(ShaderFolder().empty()) << "LUMENWICK_STAGE is not set";
     std::set<std::string> named;
@@ -240,7 +251,7 @@ TEST(ShaderInterface, TheStagedShadersAreExactlyTheFilesOfTheTable) {
     for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator(ShaderFolder())) {
         staged.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(named.size(), 39u);
+    EXPECT_EQ(named.size(), 41u);
     EXPECT_EQ(staged, named);
 }
 
