@@ -1,7 +1,7 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 
-#include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
