@@ -6,7 +6,7 @@
 //
 // Each row also reports ns_per_op (nanoseconds per allocation and release, timed around the whole loop) and
 // ns_x_2048 (that time over the same allocator's time at 2048 live blocks: how flat the cost stays as the pool
-// grows). The malloc rows run first, so each pool row also reports malloc_ns_per_op and pool_x_malloc (the pool's
+// grows). The pool rows run first, so each malloc row also reports pool_ns_per_op and pool_x_malloc (the pool's
 // time over malloc's on the same replay). Each allocator runs on its own, so neither finds the heap as the other
 // left it in the middle of a replay.
 #include "EngineLib/Misc/MemoryPool.h"
@@ -97,11 +97,11 @@ void Report(benchmark::State &state, const char *pattern, std::chrono::steady_cl
     if (baseline != Measured().end() && baseline->second > 0) {
         state.counters["ns_x_2048"] = perOperation / baseline->second;
     }
-    if (std::string(Allocator::kName) == PoolAllocator::kName) {
-        const auto reference = Measured().find(RowKey(pattern, MallocAllocator::kName, live));
-        if (reference != Measured().end() && reference->second > 0) {
-            state.counters["malloc_ns_per_op"] = reference->second;
-            state.counters["pool_x_malloc"] = perOperation / reference->second;
+    if (std::string(Allocator::kName) == MallocAllocator::kName) {
+        const auto pool = Measured().find(RowKey(pattern, PoolAllocator::kName, live));
+        if (pool != Measured().end()) {
+            state.counters["pool_ns_per_op"] = pool->second;
+            state.counters["pool_x_malloc"] = pool->second / perOperation;
         }
     }
 }
@@ -166,8 +166,8 @@ void LiveCounts(benchmark::internal::Benchmark *benchmark) {
     benchmark->Unit(benchmark::kMicrosecond);
 }
 
-// malloc first: the pool rows are set against it.
-BENCHMARK(SceneLoad<MallocAllocator>)->Name("SceneLoad/malloc")->Apply(LiveCounts);
+// The pool first: each malloc row is set against the pool row of its replay.
 BENCHMARK(SceneLoad<PoolAllocator>)->Name("SceneLoad/MemoryPool")->Apply(LiveCounts);
-BENCHMARK(SpawnChurn<MallocAllocator>)->Name("SpawnChurn/malloc")->Apply(LiveCounts);
+BENCHMARK(SceneLoad<MallocAllocator>)->Name("SceneLoad/malloc")->Apply(LiveCounts);
 BENCHMARK(SpawnChurn<PoolAllocator>)->Name("SpawnChurn/MemoryPool")->Apply(LiveCounts);
+BENCHMARK(SpawnChurn<MallocAllocator>)->Name("SpawnChurn/malloc")->Apply(LiveCounts);
