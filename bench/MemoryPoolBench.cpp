@@ -3,13 +3,22 @@
 //  - spawn/despawn churn: a steady population where each step frees a random live object and allocates a new one.
 // Both allocators replay exactly the same sequence of requests. items_per_second counts one allocation and its
 // release (scene load) or one release and one allocation (churn), so the per-item times compare across sizes.
+//
+// Each row also reports ns_per_op (nanoseconds per allocation and release, timed around the whole loop) and
+// ns_x_2048 (that time over the same allocator's time at 2048 live blocks: how flat the cost stays as the pool
+// grows). The pool rows run first, so each malloc row also reports pool_ns_per_op and pool_x_malloc (the pool's
+// time over malloc's on the same replay). Each allocator runs on its own, so neither finds the heap as the other
+// left it in the middle of a replay.
 #include "EngineLib/Misc/MemoryPool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,6 +56,7 @@ std::vector<ChurnStep> ChurnSteps(std::size_t population, std::size_t steps) {
 }
 
 struct PoolAllocator {
+    static constexpr const char *kName = "pool";
     static void Begin() { MemoryPool::AddPage(kPage); }
     static void *Allocate(std::int32_t n) { return MemoryPool::Allocate(n); }
     static void Free(void *p) { MemoryPool::Free(p); }
@@ -54,11 +64,47 @@ struct PoolAllocator {
 };
 
 struct MallocAllocator {
+    static constexpr const char *kName = "malloc";
     static void Begin() {}
     static void *Allocate(std::int32_t n) { return std::malloc(static_cast<std::size_t>(n)); }
     static void Free(void *p) { std::free(p); }
     static void End() {}
 };
+
+constexpr std::int64_t kBaselineLive = 2048;
+
+// Nanoseconds per operation of the rows run so far, by pattern, allocator and live count.
+std::map<std::string, double> &Measured() {
+    static std::map<std::string, double> measured;
+    return measured;
+}
+
+std::string RowKey(const char *pattern, const char *allocator, std::int64_t live) {
+    return std::string(pattern) + "/" + allocator + "/" + std::to_string(live);
+}
+
+template <typename Allocator>
+void Report(benchmark::State &state, const char *pattern, std::chrono::steady_clock::duration elapsed,
+            double operations) {
+    if (operations <= 0) {
+        return;
+    }
+    const double perOperation = std::chrono::duration<double, std::nano>(elapsed).count() / operations;
+    const std::int64_t live = state.range(0);
+    Measured()[RowKey(pattern, Allocator::kName, live)] = perOperation;
+    state.counters["ns_per_op"] = perOperation;
+    const auto baseline = Measured().find(RowKey(pattern, Allocator::kName, kBaselineLive));
+    if (baseline != Measured().end() && baseline->second > 0) {
+        state.counters["ns_x_2048"] = perOperation / baseline->second;
+    }
+    if (std::string(Allocator::kName) == MallocAllocator::kName) {
+        const auto pool = Measured().find(RowKey(pattern, PoolAllocator::kName, live));
+        if (pool != Measured().end()) {
+            state.counters["pool_ns_per_op"] = pool->second;
+            state.counters["pool_x_malloc"] = pool->second / perOperation;
+        }
+    }
+}
 
 // The pool is set up once, as at start-up; every load takes its blocks and gives them all back, so the pages come
 // and go with each load as they do when a game changes scenes.
@@ -67,6 +113,7 @@ template <typename Allocator> void SceneLoad(benchmark::State &state) {
     const std::vector<std::int32_t> sizes = MixedSizes(count, 1234);
     std::vector<void *> blocks(count);
     Allocator::Begin();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (std::size_t i = 0; i < count; ++i) {
             blocks[i] = Allocator::Allocate(sizes[i]);
@@ -76,8 +123,10 @@ template <typename Allocator> void SceneLoad(benchmark::State &state) {
             Allocator::Free(block);
         }
     }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     Allocator::End();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+    Report<Allocator>(state, "load", elapsed, static_cast<double>(state.iterations() * count));
 }
 
 template <typename Allocator> void SpawnChurn(benchmark::State &state) {
@@ -90,6 +139,7 @@ template <typename Allocator> void SpawnChurn(benchmark::State &state) {
     for (std::size_t i = 0; i < population; ++i) {
         live[i] = Allocator::Allocate(initial[i]);
     }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (const ChurnStep &step : steps) {
             Allocator::Free(live[step.slot]);
@@ -97,11 +147,13 @@ template <typename Allocator> void SpawnChurn(benchmark::State &state) {
         }
         benchmark::DoNotOptimize(live.data());
     }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
     for (void *block : live) {
         Allocator::Free(block);
     }
     Allocator::End();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kSteps));
+    Report<Allocator>(state, "churn", elapsed, static_cast<double>(state.iterations() * kSteps));
 }
 
 } // namespace
@@ -114,6 +166,7 @@ void LiveCounts(benchmark::internal::Benchmark *benchmark) {
     benchmark->Unit(benchmark::kMicrosecond);
 }
 
+// The pool first: each malloc row is set against the pool row of its replay.
 BENCHMARK(SceneLoad<PoolAllocator>)->Name("SceneLoad/MemoryPool")->Apply(LiveCounts);
 BENCHMARK(SceneLoad<MallocAllocator>)->Name("SceneLoad/malloc")->Apply(LiveCounts);
 BENCHMARK(SpawnChurn<PoolAllocator>)->Name("SpawnChurn/MemoryPool")->Apply(LiveCounts);

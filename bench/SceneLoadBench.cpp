@@ -135,10 +135,10 @@ std::string WriteGeneratedScene() {
             MakeObject(index++, uid++, groupUid);
         }
     }
-    SceneManager::TempScenePath = std::string(folder) + "/Generated.scn";
-    const bool written = Serializer::WriteScene(scene);
+    const std::string path = std::string(folder) + "/Generated.scn";
+    const bool written = Serializer::WriteScene(scene, path);
     MemoryPool::Delete(scene);
-    return written ? SceneManager::TempScenePath : std::string();
+    return written ? path : std::string();
 }
 
 std::size_t CountObjects(const GameObject *object) {

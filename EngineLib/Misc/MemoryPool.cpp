@@ -100,9 +100,10 @@ private:
 
 } // namespace
 
-// Open addressing with linear probing from unsigned keys to values; a key may be entered more than once with
-// different values. Removal shifts the entries after the hole back, so no tombstones are needed. The home slot is
-// Fibonacci hashing of the key without its Shift low bits.
+// Open addressing with linear probing from non-zero unsigned keys to values; a key may be entered more than once with
+// different values. Key 0 marks an empty slot, so an entry is the key and the value and nothing else. Removal shifts
+// the entries after the hole back, so no tombstones are needed. The home slot is Fibonacci hashing of the key without
+// its Shift low bits.
 template <class Value, unsigned Shift> class ProbeTable {
 public:
     // The value of the first entry with the key that the test accepts; a value-initialised one when there is none.
@@ -112,7 +113,7 @@ public:
         }
         for (std::size_t slot = Home(key);; slot = (slot + 1) & mask_) {
             const Entry &entry = entries_[slot];
-            if (!entry.used) {
+            if (entry.key == 0) {
                 return Value{};
             }
             if (entry.key == key && accept(entry.value)) {
@@ -125,7 +126,7 @@ public:
         if ((count_ + 1) * 2 > entries_.size()) {
             Rehash(entries_.empty() ? kFirstCapacity : entries_.size() * 2);
         }
-        Place(Entry{key, value, true});
+        Place(Entry{key, value});
         ++count_;
     }
 
@@ -136,14 +137,14 @@ public:
         }
         std::size_t hole = Home(key);
         while (!(entries_[hole].key == key && entries_[hole].value == value)) {
-            if (!entries_[hole].used) {
+            if (entries_[hole].key == 0) {
                 return;
             }
             hole = (hole + 1) & mask_;
         }
         for (std::size_t slot = (hole + 1) & mask_;; slot = (slot + 1) & mask_) {
             const Entry &entry = entries_[slot];
-            if (!entry.used) {
+            if (entry.key == 0) {
                 break;
             }
             // An entry may fill the hole when its home is not between the hole and itself (cyclically).
@@ -177,7 +178,6 @@ private:
     struct Entry {
         std::uintptr_t key = 0;
         Value value{};
-        bool used = false;
     };
 
     std::size_t Home(std::uintptr_t key) const {
@@ -186,7 +186,7 @@ private:
 
     void Place(const Entry &entry) {
         std::size_t slot = Home(entry.key);
-        while (entries_[slot].used) {
+        while (entries_[slot].key != 0) {
             slot = (slot + 1) & mask_;
         }
         entries_[slot] = entry;
@@ -198,7 +198,7 @@ private:
         mask_ = capacity - 1;
         shift_ = 64 - static_cast<unsigned>(std::countr_zero(capacity));
         for (const Entry &entry : old) {
-            if (entry.used) {
+            if (entry.key != 0) {
                 Place(entry);
             }
         }
@@ -216,36 +216,49 @@ class BlockIndex : public ProbeTable<BlockNode *, 4> {};
 
 namespace {
 
+// Where a page lies and its block index: what the page map holds for each page, so that finding the block of an
+// address reads neither the page nor its list entry.
+struct PageSpan {
+    std::uintptr_t start = 0;
+    std::uintptr_t bytes = 0;
+    BlockIndex *blocks = nullptr;
+
+    bool operator==(const PageSpan &other) const { return blocks == other.blocks; }
+};
+
 // The pages by the 64 KiB stretches of address space they overlap: the page of an address is among the few pages
-// entered under its stretch.
+// entered under its stretch (two at most for pages of the standard size). A stretch is entered plus one, as key 0
+// marks an empty slot.
 class PageMap {
 public:
     static constexpr unsigned kStretchShift = 16;
 
-    void Add(Page *page, std::uintptr_t start, std::uintptr_t end) {
-        for (std::uintptr_t stretch = start >> kStretchShift; stretch <= (end - 1) >> kStretchShift; ++stretch) {
-            pages_.Insert(stretch, page);
+    void Add(const PageSpan &span) {
+        for (std::uintptr_t stretch = span.start >> kStretchShift;
+             stretch <= (span.start + span.bytes - 1) >> kStretchShift; ++stretch) {
+            pages_.Insert(stretch + 1, span);
         }
     }
 
-    void Remove(Page *page, std::uintptr_t start, std::uintptr_t end) {
-        for (std::uintptr_t stretch = start >> kStretchShift; stretch <= (end - 1) >> kStretchShift; ++stretch) {
-            pages_.Erase(stretch, page);
+    void Remove(const PageSpan &span) {
+        for (std::uintptr_t stretch = span.start >> kStretchShift;
+             stretch <= (span.start + span.bytes - 1) >> kStretchShift; ++stretch) {
+            pages_.Erase(stretch + 1, span);
         }
     }
 
-    // The page whose buffer holds the address, or null.
-    Page *Find(std::uintptr_t address) const {
-        return pages_.Find(address >> kStretchShift, [address](const Page *page) {
-            const auto start = reinterpret_cast<std::uintptr_t>(page->Buffer());
-            return address >= start && address - start < static_cast<std::uintptr_t>(page->Bytes());
-        });
+    // The block index of the page whose buffer holds the address, or null.
+    BlockIndex *Find(std::uintptr_t address) const {
+        return pages_
+            .Find((address >> kStretchShift) + 1,
+                  [address](const PageSpan &span) { return address - span.start < span.bytes; })
+            .blocks;
     }
 
     void Clear() { pages_.Clear(); }
 
 private:
-    ProbeTable<Page *, 0> pages_;
+    ProbeTable<PageSpan, 0> pages_;
 };
 
 // The free blocks by size: list c holds the free blocks of c * 16 to c * 16 + 15 bytes, the last list every free
@@ -357,15 +370,20 @@ private:
     std::uint64_t summary_[kSummaryWords] = {};
 };
 
+// The pool's records live in constant-initialised objects: ready before any other static object uses the pool, and
+// reached without a guard check.
+constinit NodeStore nodeStore;
+constinit PageMap pageMap;
+constinit FreeLists freeLists;
+constinit std::vector<std::unique_ptr<BlockIndex>> spareIndexes;
+
 NodeStore &Nodes() {
-    static NodeStore store;
-    return store;
+    return nodeStore;
 }
 
 // Indexes of pages given back, kept with their room for the next pages.
 std::vector<std::unique_ptr<BlockIndex>> &SpareIndexes() {
-    static std::vector<std::unique_ptr<BlockIndex>> spares;
-    return spares;
+    return spareIndexes;
 }
 
 std::unique_ptr<BlockIndex> TakeIndex() {
@@ -379,13 +397,11 @@ std::unique_ptr<BlockIndex> TakeIndex() {
 }
 
 PageMap &PagesByAddress() {
-    static PageMap map;
-    return map;
+    return pageMap;
 }
 
 FreeLists &FreeBlocks() {
-    static FreeLists lists;
-    return lists;
+    return freeLists;
 }
 
 } // namespace
@@ -407,6 +423,10 @@ struct PageAccess {
 };
 
 namespace {
+
+PageSpan SpanOf(const Page &page) {
+    return PageSpan{Key(page.Buffer()), static_cast<std::uintptr_t>(page.Bytes()), &PageAccess::Blocks(page)};
+}
 
 BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, Page *page) {
     BlockNode *node = Nodes().Take();
@@ -461,7 +481,7 @@ void RemovePage(Page &page) {
     BlockNode *only = PageAccess::First(page);
     FreeBlocks().Remove(only);
     EraseNode(only);
-    PagesByAddress().Remove(&page, Key(page.Buffer()), Key(page.Buffer()) + static_cast<std::uintptr_t>(page.Bytes()));
+    PagesByAddress().Remove(SpanOf(page));
     PageAccess::Blocks(page).Reset();
     SpareIndexes().push_back(std::move(PageAccess::BlockSlot(page)));
     FreePageBuffer(PageAccess::Buffer(page), PageAccess::Bytes(page));
@@ -523,7 +543,7 @@ void AddPage(std::int32_t size) {
     PageAccess::Last(page) = node;
     PageAccess::Count(page) = 1;
     PageAccess::Blocks(page).Insert(Key(buffer), node);
-    PagesByAddress().Add(&page, Key(buffer), Key(buffer) + static_cast<std::uintptr_t>(size));
+    PagesByAddress().Add(SpanOf(page));
     FreeBlocks().Add(node);
     Poison(buffer, static_cast<std::size_t>(RoundUp(size)));
 }
@@ -557,8 +577,8 @@ bool ReleaseBlock(MemoryBlock *block) {
 }
 
 MemoryBlock *FindBlock(const void *pointer) {
-    const Page *page = PagesByAddress().Find(Key(pointer));
-    return page ? PageAccess::Blocks(*page).Find(Key(pointer), [](const BlockNode *) { return true; }) : nullptr;
+    const BlockIndex *blocks = PagesByAddress().Find(Key(pointer));
+    return blocks ? blocks->Find(Key(pointer), [](const BlockNode *) { return true; }) : nullptr;
 }
 
 bool ReleaseFound(MemoryBlock *block) {

@@ -420,6 +420,53 @@ TEST_F(FreshPool, FreeBlocksOfEqualSizeServeLastFreedFirstAcrossPages) {
     EXPECT_EQ(Alloc(32), second);
 }
 
+// The page of an address is found from the stretches of address space the pages overlap: an address at a page's
+// first byte finds its first block, one at its end or just before its start belongs to no block of that page, and
+// a block of each page is found from its own start whichever pages share its stretch.
+TEST_F(FreshPool, BlocksAreFoundOnTheirOwnPageAtEveryPageBound) {
+    std::vector<char *> firsts;
+    std::vector<char *> seconds;
+    for (int page = 0; page < 6; ++page) {
+        firsts.push_back(Alloc(kPage - 32)); // nearly fills a page, so every pair of requests gets a page of its own
+        seconds.push_back(Alloc(32));
+        ASSERT_TRUE(firsts.back() && seconds.back());
+    }
+    ASSERT_EQ(MemoryPool::Pages.size(), 6u);
+    const auto ownerOf = [](const char *address) -> const MemoryBlock * {
+        for (const MemoryPool::Page &page : MemoryPool::Pages) {
+            for (const MemoryBlock &block : page) {
+                if (block.pointer == address) {
+                    return &block;
+                }
+            }
+        }
+        return nullptr;
+    };
+    std::size_t index = 0;
+    for (const MemoryPool::Page &page : MemoryPool::Pages) {
+        SCOPED_TRACE(index);
+        const char *start = static_cast<const char *>(page.Buffer());
+        EXPECT_EQ(start, firsts[index]);
+        EXPECT_EQ(MemoryPool::FindBlock(start), &page.front());
+        EXPECT_EQ(MemoryPool::FindBlock(seconds[index]), &page.back());
+        EXPECT_EQ(MemoryPool::FindBlock(seconds[index])->size, 32);
+        // Past the end and before the start: only another page's block, never one of this page.
+        EXPECT_EQ(MemoryPool::FindBlock(start + page.Bytes()), ownerOf(start + page.Bytes()));
+        EXPECT_EQ(MemoryPool::FindBlock(start - kMemoryAlignment), ownerOf(start - kMemoryAlignment));
+        ++index;
+    }
+    // Releasing the second block of every page gives every page back, each from its own page.
+    for (char *second : seconds) {
+        MemoryPool::Free(second);
+    }
+    EXPECT_EQ(MemoryPool::Pages.size(), 6u) << "the first blocks still hold their pages";
+    for (char *first : firsts) {
+        EXPECT_TRUE(MemoryPool::Free(first));
+    }
+    EXPECT_TRUE(MemoryPool::Pages.empty());
+    EXPECT_TRUE(MemoryPool::PageBuffers.empty());
+}
+
 // Random requests and releases against a record of what is live: blocks never overlap (each keeps its pattern),
 // every block is found at its start, no two free blocks are neighbours, and the pool is empty at the end.
 TEST_F(FreshPool, RandomUseKeepsBlocksDisjointAndIndexed) {
