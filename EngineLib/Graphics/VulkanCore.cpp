@@ -7,13 +7,14 @@
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Misc/Window.h"
+#include "Platform/Clock.h"
 #include "Platform/VulkanSurface.h"
 
 #include <algorithm>
 #include <exception>
-#include <iostream>
 #include <limits>
 #include <stdexcept>
 
@@ -93,7 +94,7 @@ void CreateRenderPasses() {
 void CreateFrameObjects() {
     // 6. Swap chain (or the offscreen target) and its views.
     VulkanCore::CreateSwapChain();
-    std::cout << "Number of Swap Chain Images: " << VulkanCore::SwapChainImages.size() << std::endl;
+    Output::Stream() << "Number of Swap Chain Images: " << VulkanCore::SwapChainImages.size() << std::endl;
     VulkanCore::CreateSwapChainImageViews();
 
     // 7. Samplers.
@@ -172,13 +173,13 @@ void ReplaceFence(VulkanFrame &frame) {
     info.flags = VK_FENCE_CREATE_SIGNALED_BIT;
     if (vkCreateFence(VulkanCore::Device, &info, nullptr, &fence) != VK_SUCCESS) {
         fence = VK_NULL_HANDLE;
-        std::cout << "Failed to create fence!" << std::endl;
+        Output::Stream() << "Failed to create fence!" << std::endl;
     }
 }
 
 // The frame is skipped for a rebuild.
 void RebuildInsteadOfFrame() {
-    std::cout << "Rebuilding swap chain!" << std::endl;
+    Output::Stream() << "Rebuilding swap chain!" << std::endl;
     vkDeviceWaitIdle(VulkanCore::Device);
     VulkanCore::RebuildSwapChain();
 }
@@ -297,7 +298,7 @@ bool VulkanCore::Init() {
         return false;
     }
     // 4. Properties and the report; 5. logical device and queues.
-    VulkanDevice::ReadProperties(std::cout);
+    VulkanDevice::ReadProperties(Output::Stream());
     if (!VulkanDevice::CreateLogicalDevice()) {
         return false;
     }
@@ -333,7 +334,7 @@ bool VulkanCore::Init() {
     // 25. From now on the window's size messages reach the renderer.
     Window::ResizeHook = OnWindowResize;
 
-    std::cout << "Vulkan Initialised" << std::endl;
+    Output::Stream() << "Vulkan Initialised" << std::endl;
     return true;
 }
 
@@ -379,7 +380,7 @@ void VulkanCore::Shutdown() {
     VulkanDevice::Destroy();
     WindowResized = WindowHasArea = WindowMinimised = RebuildRequested = false;
 
-    std::cout << "Vulkan Uninitialised" << std::endl;
+    Output::Stream() << "Vulkan Uninitialised" << std::endl;
 }
 
 void VulkanCore::CreateSwapChain() {
@@ -453,7 +454,7 @@ void VulkanCore::AllocateOnscreenCommandBuffers() {
     info.commandBufferCount = static_cast<uint32_t>(OnscreenCommandBuffers.size());
     if (vkAllocateCommandBuffers(Device, &info, OnscreenCommandBuffers.data()) != VK_SUCCESS) {
         OnscreenCommandBuffers.clear();
-        std::cout << "Failed to allocate onscreen command buffers" << std::endl;
+        Output::Stream() << "Failed to allocate onscreen command buffers" << std::endl;
     }
 }
 
@@ -493,7 +494,7 @@ void VulkanCore::RebuildSwapChain() {
         CreateSwapChainFramebuffers();
     } catch (const std::exception &error) {
         // A rebuild that fails half-way draws nothing; the next frame tries again from the start.
-        std::cout << error.what() << std::endl;
+        Output::Stream() << error.what() << std::endl;
         RebuildRequested = true;
         vkDeviceWaitIdle(Device);
         return;
@@ -513,6 +514,8 @@ void VulkanCore::RecordOnscreenPass(uint32_t imageIndex) {
 }
 
 void VulkanCore::DrawFrame() {
+    // Every frame asked for takes a frame's time, also one that is skipped (the headless clock counts it).
+    platform::FrameDrawn();
     const uint64_t slot = CurrentFrame;
     CurrentFrame = 1 - slot;
     if (slot >= VulkanFrame::All().size()) {
@@ -544,7 +547,7 @@ void VulkanCore::DrawFrame() {
         return;
     }
     if (acquired != VulkanPresentTarget::Status::Ready) {
-        std::cout << "Failed to acquire swap chain image!" << std::endl;
+        Output::Stream() << "Failed to acquire swap chain image!" << std::endl;
         vkDeviceWaitIdle(Device);
         return;
     }
@@ -576,7 +579,7 @@ void VulkanCore::DrawFrame() {
     submit.pCommandBuffers = &OnscreenCommandBuffers[imageIndex];
     frame.BeginSubmission();
     if (vkQueueSubmit(GraphicsQueue, 1, &submit, frame.Fence()) != VK_SUCCESS) {
-        std::cout << "Failed to submit onscreen draw command!" << std::endl;
+        Output::Stream() << "Failed to submit onscreen draw command!" << std::endl;
         ReplaceFence(frame);
         return;
     }
@@ -586,7 +589,7 @@ void VulkanCore::DrawFrame() {
         WindowResized = false;
         RebuildSwapChain();
     } else if (presented != VulkanPresentTarget::Status::Ready) {
-        std::cout << "Failed to present swap chain images!" << std::endl;
+        Output::Stream() << "Failed to present swap chain images!" << std::endl;
         vkDeviceWaitIdle(Device);
     }
 }

@@ -8,6 +8,11 @@ namespace CallTrace {
 
 extern std::vector<std::string> *Sink;
 
+// Detaches the sink.
+inline void Reset() {
+    Sink = nullptr;
+}
+
 inline void Note(const char *name) {
     if (Sink != nullptr) {
         Sink->emplace_back(name);

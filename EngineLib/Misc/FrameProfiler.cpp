@@ -24,4 +24,8 @@ void Mark(const std::string &label) {
     Sections.push_back(Section{label, static_cast<float>((now - since) * 0.001), now});
 }
 
+void Reset() {
+    Sections.clear();
+}
+
 } // namespace FrameProfiler

@@ -32,9 +32,7 @@
 #include "Platform/Clock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 std::list<OnScreenMessage> OnScreenMessageList;
 
@@ -44,14 +42,6 @@ namespace {
 
 constexpr int kControl = 0x11;
 constexpr int kKeyF = 0x46;
-
-bool KeyDown(const std::uint8_t *state, int key) {
-    return state != nullptr && (state[key] & 0xF0) != 0;
-}
-
-void Sleep100ms() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
 
 } // namespace
 
@@ -66,7 +56,7 @@ void GameLoad() {
         LoadingScreen::DrawText("Loading Misc...", std::clamp(1.0f - LoadingTimer / 0.6f, 0.0f, 1.0f));
         LoadingScreen::RenderFrame();
     }
-    Sleep100ms();
+    platform::Sleep(100);
 
     LoadingScreen::Begin();
     while (LoadingTimer < 0.8f) {
@@ -257,10 +247,7 @@ void HandleFullscreenKey() {
     if (!Input::InputActive) {
         return;
     }
-    const std::uint8_t *previous = Input::PreviousKeyState;
-    const std::uint8_t *current = Input::CurrentKeyState;
-    if (KeyDown(previous, kControl) && KeyDown(current, kControl) && !KeyDown(previous, kKeyF) &&
-        KeyDown(current, kKeyF)) {
+    if (Input::IsKeyHeld(kControl) && Input::KeyWentDown(kKeyF)) {
         CallTrace::Note("Window::ToggleFullscreen");
         Window::ToggleFullscreen();
     }
@@ -282,6 +269,10 @@ void DrawOnScreenMessages() {
     while (!OnScreenMessageList.empty() && OnScreenMessageList.front().alive == 0) {
         OnScreenMessageList.pop_front();
     }
+}
+
+void Reset() {
+    OnScreenMessageList.clear();
 }
 
 } // namespace GameStates

@@ -1,6 +1,5 @@
 #include "EngineLib/Misc/Gizmo.h"
-
-#include <iostream>
+#include "EngineLib/Misc/Output.h"
 
 GizmoTextRequest Gizmo::LastText;
 int Gizmo::TextCount = 0;
@@ -76,6 +75,6 @@ void Gizmo::DrawText(const std::string &text, float x, float y, float scale, flo
     ++TextCount;
     if (text != LastPrinted) {
         LastPrinted = text;
-        std::cout << text << std::endl;
+        Output::Stream() << text << std::endl;
     }
 }

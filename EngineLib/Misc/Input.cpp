@@ -94,6 +94,34 @@ std::uint8_t Input::IsKeyHeld(int virtualKey) {
     return InputActive && KeyDown(PreviousKeyState, virtualKey) && KeyDown(CurrentKeyState, virtualKey);
 }
 
+bool Input::KeyWentDown(int virtualKey) {
+    return PreviousKeyState != nullptr && !KeyDown(PreviousKeyState, virtualKey) &&
+           KeyDown(CurrentKeyState, virtualKey);
+}
+
+void Input::Reset() {
+    FreeKeyStates();
+    BufferToggle = 0;
+    InputActive = 1;
+    MousePosition = POINT{0, 0};
+    ClientSize = Vector2D();
+    WindowRef = nullptr;
+    ActionToKey.clear();
+    KeyToAction.clear();
+    ActionToButton.clear();
+    ButtonToAction.clear();
+    RebindingActive = 0;
+    RebindingAction = kNoInputAction;
+    RebindingFrame = 0;
+    RebindHandler = RebindKey;
+    PadIndex = 0;
+    PadState = XINPUT_STATE{};
+    CurrentPad = GamepadState{};
+    PreviousPad = GamepadState{};
+    GamepadConnected = 0;
+    Rumble = RumbleState{};
+}
+
 void Input::ClearKeyStates() {
     if (BufferA) {
         std::memset(BufferA, 0, kKeyCount);
@@ -282,7 +310,7 @@ void Input::RebindKey(std::int32_t action) {
     }
     int key = -1;
     for (int k = 0; k < kKeyCount && InputActive; ++k) {
-        if (!KeyDown(PreviousKeyState, k) && KeyDown(CurrentKeyState, k)) {
+        if (KeyWentDown(k)) {
             key = k;
             break;
         }

@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/Output.h"
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
 
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <system_error>
 
 std::string AssetRoot;
@@ -120,16 +120,16 @@ void Init() {
     std::error_code error;
     const std::string listPath = std::filesystem::absolute("folderLoc.txt", error).generic_string();
     if (RootFolder.empty()) {
-        std::cout << "The folder list " << listPath
-                  << " names no raw asset folder: its line 2 must hold the folder's path" << std::endl;
+        Output::Stream() << "The folder list " << listPath
+                         << " names no raw asset folder: its line 2 must hold the folder's path" << std::endl;
     } else {
         const std::filesystem::path folder = platform::ToOsPath(RootFolder);
         if (!std::filesystem::exists(folder, error)) {
-            std::cout << "The raw asset folder " << folder.generic_string() << " named in " << listPath
-                      << " does not exist" << std::endl;
+            Output::Stream() << "The raw asset folder " << folder.generic_string() << " named in " << listPath
+                             << " does not exist" << std::endl;
         } else if (!std::filesystem::is_directory(folder, error)) {
-            std::cout << "The raw asset folder " << folder.generic_string() << " named in " << listPath
-                      << " is not a folder" << std::endl;
+            Output::Stream() << "The raw asset folder " << folder.generic_string() << " named in " << listPath
+                             << " is not a folder" << std::endl;
         }
     }
 

@@ -1,6 +1,7 @@
 #include "EngineLib/Misc/SoundSystem.h"
 
 #include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/PlayerObject.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <iostream>
 
 namespace {
 
@@ -91,7 +91,7 @@ bool Init() {
         ErrorLog::CriticalAssert(created->GetDriverCount() > 0, "No drivers are compatible with fmod, closing program.",
                                  L"false", kSourceFile, kNoDriverLine);
         if (!created->Init(kChannelCount)) {
-            std::cout << "The audio output could not be opened; the game runs without sound" << std::endl;
+            Output::Stream() << "The audio output could not be opened; the game runs without sound" << std::endl;
         }
         System = std::move(created);
     }
@@ -119,7 +119,7 @@ bool CreateSound(const std::string &path, std::uint32_t mode, bool is3D) {
     }
     SoundMap[key] = sound;
     if (!sound) {
-        std::cout << "Could not load sound " << path << '\n';
+        Output::Stream() << "Could not load sound " << path << '\n';
         return false;
     }
     return true;
@@ -143,7 +143,7 @@ void PlaySound(std::string path, SoundType type, audio::ChannelHandle &channel, 
     const std::string key = path + (use3D ? "3d" : "2d");
     auto it = SoundMap.find(key);
     if (it == SoundMap.end()) {
-        std::cout << "Could not find" << key << std::endl;
+        Output::Stream() << "Could not find" << key << std::endl;
         return;
     }
     const audio::SoundHandle sound = it->second;
@@ -237,7 +237,7 @@ void LoadGlobalProperties() {
     std::ifstream file(platform::ToOsPath(path));
     if (!file.is_open()) {
         // Without the file every type scale stays 0: every sound plays silent.
-        std::cout << "Warning: " << path << " could not be opened; every sound stays silent" << std::endl;
+        Output::Stream() << "Warning: " << path << " could not be opened; every sound stays silent" << std::endl;
         return;
     }
     OcclusionLayerMask = 0;
@@ -287,8 +287,8 @@ void LoadGlobalProperties() {
             continue;
         }
         if (!ReadFloat(value, *target)) {
-            std::cout << "GlobalSoundProperties.cfg line " << lineNumber << ": no number after '" << code
-                      << "', the value stays as it was" << std::endl;
+            Output::Stream() << "GlobalSoundProperties.cfg line " << lineNumber << ": no number after '" << code
+                             << "', the value stays as it was" << std::endl;
         }
     }
 }

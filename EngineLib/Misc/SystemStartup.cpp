@@ -14,13 +14,12 @@
 #include "EngineLib/Misc/Window.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/PhysicsVariables.h"
+#include "Platform/Clock.h"
 #include "Platform/Random.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <string>
-#include <thread>
 
 int WinMain(HINSTANCE instance, HINSTANCE, char *, int) {
     // The module carries no accelerator table, so every translation attempt in the pump fails.
@@ -82,7 +81,7 @@ void SystemInitialize(HINSTANCE instance, const char *title) {
     for (int percent = 0; percent < 100; percent += 20) {
         LoadingScreen::DrawText("Initialising.... " + std::to_string(percent) + "%", 1.0f);
         LoadingScreen::RenderFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        platform::Sleep(100);
     }
 
     CallTrace::Note("SoundSystem::Init");

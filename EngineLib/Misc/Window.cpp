@@ -22,6 +22,23 @@ Window::WheelCallback Window::WheelHook = nullptr;
 
 void Window::NoOp(int, int) {}
 
+void Window::Reset() {
+    if (Handle != nullptr && IsWindow(Handle)) {
+        DestroyWindow(Handle);
+    }
+    MemoryPool::Free(Token);
+    Instance = nullptr;
+    Handle = nullptr;
+    Token = nullptr;
+    Fullscreen = 1;
+    ResizeHook = NoOp;
+    SizeHook = nullptr;
+    KeyHook = nullptr;
+    CharHook = nullptr;
+    MouseButtonHook = nullptr;
+    WheelHook = nullptr;
+}
+
 ATOM Window::RegisterWindowClass(HINSTANCE instance) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;

@@ -3,6 +3,7 @@
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/TagRegistry.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <set>
 
@@ -237,10 +237,7 @@ void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, const C
 }
 
 bool EKeyWentDown() {
-    if (!Input::InputActive || Input::CurrentKeyState == nullptr || Input::PreviousKeyState == nullptr) {
-        return false;
-    }
-    return (Input::PreviousKeyState[kEKey] & 0xF0) == 0 && (Input::CurrentKeyState[kEKey] & 0xF0) != 0;
+    return Input::InputActive && Input::KeyWentDown(kEKey);
 }
 
 } // namespace
@@ -391,8 +388,7 @@ void Update() {
     }
 
     if (EKeyWentDown()) {
-        std::printf("%d\n", PassCount);
-        std::fflush(stdout);
+        Output::Stream() << PassCount << std::endl;
     }
 }
 
@@ -733,6 +729,20 @@ void SegmentCast(std::vector<SegmentHit> &result, const Vector3D &start, const V
             }
         }
     }
+}
+
+void Reset() {
+    ColliderMap.clear();
+    CollisionMatrix.clear();
+    PassSet.clear();
+    RecheckSet.clear();
+    PassCount = 0;
+    MatrixFilePath.clear();
+    SegmentSnapshot.clear();
+    PassesRunning = false;
+    GoneDuringPasses.clear();
+    MoveableList.clear();
+    ForceSetList.clear();
 }
 
 } // namespace CollisionManager

@@ -72,4 +72,12 @@ void Save() {
     }
 }
 
+void Reset() {
+    Gravity = kDefaultGravity;
+    CapsuleBumpTolerance = kDefaultCapsuleBumpTolerance;
+    ObbMinStopClimbAngle = kDefaultObbMinStopClimbAngle;
+    ObbMaxStopClimbAngle = kDefaultObbMaxStopClimbAngle;
+    FilePath.clear();
+}
+
 } // namespace PhysicsVariables

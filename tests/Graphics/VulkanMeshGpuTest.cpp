@@ -5,6 +5,7 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,9 @@ protected:
         ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
         warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
     }
     void TearDown() override {
@@ -34,9 +35,9 @@ protected:
         }
         MeshFreeSlots.clear();
         MeshRegistryReady = false;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanCore::Shutdown();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
         EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
     }

@@ -16,4 +16,10 @@ void ResumePausedSounds() {}
 
 void StopPausedSounds() {}
 
+void Reset() {
+    PausedSounds.clear();
+    PauseRequestPending = 0;
+    PauseRequestIsPause = 0;
+}
+
 } // namespace UIManager
