@@ -6,6 +6,7 @@
 #include "EngineLib/Graphics/VulkanFrameData.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
@@ -292,6 +293,7 @@ void VulkanCore::DestroyPipelines() {
 }
 
 bool VulkanCore::Init() {
+    CallTrace::Note("VulkanCore::Init");
     // 1. Instance; 2. surface on the main window (none with the headless backend); 3. graphics card.
     if (!VulkanDevice::CreateInstance(MainWindow()) || !VulkanDevice::CreateSurface(MainWindow()) ||
         !VulkanDevice::PickPhysicalDevice()) {
@@ -345,6 +347,7 @@ void VulkanCore::OnWindowResize(int32_t width, int32_t height) {
 }
 
 void VulkanCore::Shutdown() {
+    CallTrace::Note("VulkanCore::Shutdown");
     if (Device != VK_NULL_HANDLE) {
         vkDeviceWaitIdle(Device);
     }
@@ -514,6 +517,7 @@ void VulkanCore::RecordOnscreenPass(uint32_t imageIndex) {
 }
 
 void VulkanCore::DrawFrame() {
+    CallTrace::Note("VulkanCore::DrawFrame");
     // Every frame asked for takes a frame's time, also one that is skipped (the headless clock counts it).
     platform::FrameDrawn();
     const uint64_t slot = CurrentFrame;

@@ -1,5 +1,6 @@
 #include "EngineLib/Misc/DebugManager.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/Input.h"
 
@@ -22,6 +23,7 @@ constexpr int kF12ReportLine = 51;
 } // namespace
 
 void Update() {
+    CallTrace::Note("DebugManager::Update");
     if (Input::KeyWentDown(kF7)) {
         ShowDebug = !ShowDebug;
     }

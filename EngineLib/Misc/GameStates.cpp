@@ -47,7 +47,6 @@ constexpr int kKeyF = 0x46;
 
 void GameLoad() {
     // The renderer loads its graphics assets and creates their GPU objects here once it has them.
-    CallTrace::Note("AssetManager::LoadAllAssets");
     AssetManager::LoadAllAssets();
 
     LoadingScreen::Begin();
@@ -65,32 +64,25 @@ void GameLoad() {
         LoadingScreen::RenderFrame();
     }
 
-    CallTrace::Note("ComponentRegistry::RegisterTypeNames");
     ComponentRegistry::RegisterTypeNames();
     std::sort(ComponentTypeNames.begin(), ComponentTypeNames.end(), ComponentRegistry::NameLess);
     std::sort(ComponentShortNames.begin(), ComponentShortNames.end(), ComponentRegistry::NameLess);
-    CallTrace::Note("GameConfig::Load");
     GameConfig::Load();
     SceneManager::Hooks.forgetPausedSounds = [] { UIManager::PausedSounds.clear(); };
     SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
     SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
-    CallTrace::Note("SceneManager::Init");
     SceneManager::Init();
 }
 
 void GameInit() {
-    CallTrace::Note("SceneManager::LoadScene");
     SceneManager::LoadScene();
     UsedTagList::SortByName();
     FrameClock = static_cast<std::int32_t>(platform::clock());
-    CallTrace::Note("Input::InitActionBindings");
     Input::InitActionBindings();
-    CallTrace::Note("UIManager::Init");
     UIManager::Init();
     SceneRunning = 1;
     UIManager::PauseRequestPending = 0;
     UIManager::PauseRequestIsPause = 0;
-    CallTrace::Note("WaypointGraph::HideNodeLabels");
     WaypointGraph::HideNodeLabels();
 
     auto *transition = dynamic_cast<::LevelTransition *>(SceneManager::LevelTransition);
@@ -117,38 +109,28 @@ void GameUpdate() {
     GetClientRect(Window::Handle, &client);
     Input::ClientSize = Vector2D(static_cast<float>(client.right), static_cast<float>(client.bottom));
 
-    CallTrace::Note("Input::UpdateRebinding");
     Input::UpdateRebinding();
 
     if (focused) {
         Input::InputActive = 1;
-        CallTrace::Note("Input::PollKeyboard");
         Input::PollKeyboard();
-        CallTrace::Note("Input::PollMouse");
         Input::PollMouse();
-        CallTrace::Note("DebugManager::Update");
         DebugManager::Update();
     } else {
         Input::InputActive = 0;
     }
 
-    CallTrace::Note("UIManager::HandlePauseKey");
     UIManager::HandlePauseKey();
     if (SceneRunning) {
-        CallTrace::Note("SceneManager::Update");
         SceneManager::Update();
     }
-    CallTrace::Note("CursorController::UpdateActive");
     CursorController::UpdateActive();
-    CallTrace::Note("Input::PollGamepad");
     Input::PollGamepad();
-    CallTrace::Note("UIManager::Update");
     UIManager::Update();
 
     if (fixedStep && SceneRunning) {
         GameStates::RunFixedStep();
     }
-    CallTrace::Note("FrameProfiler::Mark Physics");
     FrameProfiler::Mark("Physics: ");
 
     GameStates::HandleFullscreenKey();
@@ -159,33 +141,25 @@ void GameUpdate() {
             SceneManager::CurrentScene->root_->BroadcastOnLateUpdate();
         }
     }
-    CallTrace::Note("SoundSystem::Update");
     SoundSystem::Update();
-    CallTrace::Note("SoundPlayer::StartDelayedSounds");
     SoundPlayer::StartDelayedSounds();
     GameObject::DestroyDeferredObjects(
         SceneManager::CurrentScene != nullptr ? SceneManager::CurrentScene->rootTransform_ : nullptr);
 
-    CallTrace::Note("FrameProfiler::Mark Update");
     FrameProfiler::Mark("Update: ");
     // The renderer gathers the next frame's data here once it has its update.
-    CallTrace::Note("FrameProfiler::Mark Vulkan Update");
     FrameProfiler::Mark("Vulkan Update: ");
 }
 
 void GameDraw() {
-    CallTrace::Note("VulkanCore::DrawFrame");
     VulkanCore::DrawFrame();
     Gizmo::ClearFrame();
-    CallTrace::Note("FrameProfiler::Mark Render");
     FrameProfiler::Mark("Render: ");
-    CallTrace::Note("DebugOverlay::Draw");
     DebugOverlay::Draw();
     GameStates::DrawOnScreenMessages();
 }
 
 void GameFree() {
-    CallTrace::Note("SceneManager::UnloadScene");
     SceneManager::UnloadScene();
     for (auto &[uid, tree] : AssetManager::BehaviourTreeInstanceMap) {
         MemoryPool::Delete(tree);
@@ -201,7 +175,6 @@ void GameUnload() {
         MemoryPool::Delete(CurrentWaypointGraph);
         CurrentWaypointGraph = nullptr;
     }
-    CallTrace::Note("AssetManager::UnloadAllAssets");
     AssetManager::UnloadAllAssets();
 }
 
@@ -215,11 +188,9 @@ void RunFixedStep() {
         }
     }
     if (SceneManager::LevelTransition != nullptr) {
-        CallTrace::Note("LevelTransition::OnFixedUpdate");
         SceneManager::LevelTransition->OnFixedUpdate();
     }
     if (SceneManager::FadeTransition != nullptr) {
-        CallTrace::Note("LevelTransition::OnFixedUpdate");
         SceneManager::FadeTransition->OnFixedUpdate();
     }
 
@@ -237,9 +208,7 @@ void RunFixedStep() {
         owner->ClearBrake();
     }
 
-    CallTrace::Note("CollisionManager::Update");
     CollisionManager::Update();
-    CallTrace::Note("CollisionManager::IntegrateMoveables");
     CollisionManager::IntegrateMoveables();
 }
 
@@ -248,7 +217,6 @@ void HandleFullscreenKey() {
         return;
     }
     if (Input::IsKeyHeld(kControl) && Input::KeyWentDown(kKeyF)) {
-        CallTrace::Note("Window::ToggleFullscreen");
         Window::ToggleFullscreen();
     }
 }

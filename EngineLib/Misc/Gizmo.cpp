@@ -1,4 +1,5 @@
 #include "EngineLib/Misc/Gizmo.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/Output.h"
 
 GizmoTextRequest Gizmo::LastText;
@@ -71,6 +72,7 @@ void Gizmo::ClearFrame() {
 }
 
 void Gizmo::DrawText(const std::string &text, float x, float y, float scale, float lineSpacing, const Color &colour) {
+    CallTrace::Note("Gizmo::DrawText");
     LastText = GizmoTextRequest{text, x, y, scale, lineSpacing, colour};
     ++TextCount;
     if (text != LastPrinted) {

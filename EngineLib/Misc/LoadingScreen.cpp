@@ -1,7 +1,6 @@
 #include "EngineLib/Misc/LoadingScreen.h"
 
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/Gizmo.h"
 #include "Platform/Clock.h"
 
@@ -26,12 +25,10 @@ void Advance() {
 }
 
 void DrawText(const std::string &text, float alpha) {
-    CallTrace::Note("Gizmo::DrawText");
     Gizmo::DrawText(text, -0.975f, 0.95f, 5.0f, 50.0f, Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
 void RenderFrame() {
-    CallTrace::Note("VulkanCore::DrawFrame");
     VulkanCore::DrawFrame();
 }
 

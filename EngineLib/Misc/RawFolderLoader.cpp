@@ -1,6 +1,7 @@
 #include "EngineLib/Misc/RawFolderLoader.h"
 
 #include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/Output.h"
@@ -105,6 +106,7 @@ void AddFile(const std::string &folder, const std::string &name, const std::file
 } // namespace
 
 void Init() {
+    CallTrace::Note("RawFolderLoader::Init");
     std::ifstream ifile("folderLoc.txt");
     ErrorLog::CriticalAssert(ifile.is_open(), "Folder locations could not be found.", L"ifile.is_open()", L"" __FILE__,
                              55);

@@ -1,4 +1,5 @@
 #include "EngineLib/Misc/SaveFolder.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/Output.h"
 #include "Platform/FilePath.h"
 #include "Platform/Shell.h"
@@ -8,6 +9,7 @@
 std::string SaveFolder::Path;
 
 void SaveFolder::Create() {
+    CallTrace::Note("SaveFolder::Create");
     std::string documents;
     PWSTR wide = nullptr;
     if (SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &wide) == S_OK) {

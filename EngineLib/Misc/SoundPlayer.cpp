@@ -1,5 +1,6 @@
 #include "EngineLib/Misc/SoundPlayer.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
@@ -118,6 +119,7 @@ void SoundPlayer::Play(unsigned index, bool is3D, float pitch) {
 }
 
 void SoundPlayer::StartDelayedSounds() {
+    CallTrace::Note("SoundPlayer::StartDelayedSounds");
     const float step = FixedTimeStep * TimeScale;
     for (SoundPlayer *player : SoundPlayerList) {
         for (SoundInstance &sound : player->sounds) {

@@ -1,5 +1,6 @@
 #include "EngineLib/Misc/SoundSystem.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
@@ -81,6 +82,7 @@ std::unique_ptr<audio::AudioSystem> MakeOpenAlSystem() {
 AudioSystemMaker MakeAudioSystem = &MakeOpenAlSystem;
 
 bool Init() {
+    CallTrace::Note("SoundSystem::Init");
     if (!System) {
         std::unique_ptr<audio::AudioSystem> created = MakeAudioSystem != nullptr ? MakeAudioSystem() : nullptr;
         ErrorLog::CriticalAssert(created != nullptr, "Failed to load fmod, closing program", L"false", kSourceFile,
@@ -210,6 +212,7 @@ audio::ReverbProperties GetReverbPreset(std::int32_t index) {
 }
 
 void Update() {
+    CallTrace::Note("SoundSystem::Update");
     if (!System) {
         return;
     }
@@ -222,6 +225,7 @@ void Update() {
 }
 
 void Shutdown() {
+    CallTrace::Note("SoundSystem::Shutdown");
     if (!System) {
         return;
     }
@@ -233,6 +237,7 @@ void Shutdown() {
 }
 
 void LoadGlobalProperties() {
+    CallTrace::Note("SoundSystem::LoadGlobalProperties");
     const std::string path = AssetRoot + "GlobalSoundProperties.cfg";
     std::ifstream file(platform::ToOsPath(path));
     if (!file.is_open()) {

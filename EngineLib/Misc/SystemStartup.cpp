@@ -53,23 +53,17 @@ int WinMain(HINSTANCE instance, HINSTANCE, char *, int) {
 }
 
 void SystemInitialize(HINSTANCE instance, const char *title) {
-    CallTrace::Note("SaveFolder::Create");
     SaveFolder::Create();
     CallTrace::Note("MemoryPool::AddPage");
     MemoryPool::AddPage(0x10000);
 
     Window::Instance = instance;
-    CallTrace::Note("Window::RegisterWindowClass");
     if (Window::RegisterWindowClass(instance) != 0) {
-        CallTrace::Note("Window::Create");
         Window::Token = Window::Create(title, 1);
     }
 
-    CallTrace::Note("RawFolderLoader::Init");
     RawFolderLoader::Init();
-    CallTrace::Note("Input::InitKeyStates");
     Input::InitKeyStates();
-    CallTrace::Note("VulkanCore::Init");
     VulkanCore::Init();
 
     LoadingScreen::Begin();
@@ -84,14 +78,10 @@ void SystemInitialize(HINSTANCE instance, const char *title) {
         platform::Sleep(100);
     }
 
-    CallTrace::Note("SoundSystem::Init");
     SoundSystem::Init();
     FixedTimeStep = 0.016666668f;
-    CallTrace::Note("PhysicsVariables::Load");
     PhysicsVariables::Load();
-    CallTrace::Note("CollisionManager::LoadCollisionMatrix");
     CollisionManager::LoadCollisionMatrix();
-    CallTrace::Note("SoundSystem::LoadGlobalProperties");
     SoundSystem::LoadGlobalProperties();
 }
 
@@ -99,9 +89,7 @@ void SystemShutdown() {
     CallTrace::Note("MemoryPool::Free Window::Token");
     MemoryPool::Free(Window::Token);
     Window::Token = nullptr;
-    CallTrace::Note("SoundSystem::Shutdown");
     SoundSystem::Shutdown();
-    CallTrace::Note("VulkanCore::Shutdown");
     VulkanCore::Shutdown();
     CallTrace::Note("Input::ClearKeyStates");
     Input::ClearKeyStates();

@@ -1,6 +1,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 
 #include "EngineLib/AI/WaypointGraph.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/GameStateManager.h"
 #include "EngineLib/Misc/GameTime.h"
@@ -141,6 +142,7 @@ std::string SceneNameFromPath(const std::string &path) {
 }
 
 void Init() {
+    CallTrace::Note("SceneManager::Init");
     if (FetchScenesFromConfig()) {
         Output::Stream() << "Successfully fetched scenes from config" << std::endl;
     } else {
@@ -221,6 +223,7 @@ Scene *ReadPendingScene() {
 }
 
 void LoadScene() {
+    CallTrace::Note("SceneManager::LoadScene");
     HasCorruptedObjects = 0;
     if (CurrentWaypointGraph != nullptr) {
         MemoryPool::Delete(CurrentWaypointGraph);
@@ -290,6 +293,7 @@ void LoadScene() {
 }
 
 void Update() {
+    CallTrace::Note("SceneManager::Update");
     if (CurrentScene != nullptr && CurrentScene->root_ != nullptr) {
         CurrentScene->root_->BroadcastOnUpdate();
     }
@@ -311,6 +315,7 @@ void Update() {
 }
 
 void UnloadScene() {
+    CallTrace::Note("SceneManager::UnloadScene");
     if (CurrentScene != nullptr) {
         try {
             if (CurrentScene->root_ != nullptr) {

@@ -1,5 +1,6 @@
 #include "EngineLib/Physics/CollisionManager.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/Input.h"
@@ -307,6 +308,7 @@ ColliderTable SnapshotActiveColliders() {
 }
 
 void LoadCollisionMatrix() {
+    CallTrace::Note("CollisionManager::LoadCollisionMatrix");
     MatrixFilePath = AssetRoot + "CollisionMatrix.cfg";
     std::ifstream file(platform::ToOsPath(MatrixFilePath), std::ios::binary);
     if (!file.is_open()) {
@@ -332,6 +334,7 @@ void LoadCollisionMatrix() {
 }
 
 void Update() {
+    CallTrace::Note("CollisionManager::Update");
     PassSet = SnapshotActiveColliders();
     const ColliderTable fullSet = PassSet;
     RecheckSet.clear();
@@ -393,6 +396,7 @@ void Update() {
 }
 
 void IntegrateMoveables() {
+    CallTrace::Note("CollisionManager::IntegrateMoveables");
     const float dt = TimeScale * FixedTimeStep;
     for (Moveable *moveable : MoveableList) {
         GameObject *object = moveable->owner_.Get();

@@ -1,4 +1,5 @@
 #include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Misc/CallTrace.h"
 
 namespace UIManager {
 
@@ -6,11 +7,17 @@ std::vector<std::pair<SoundPlayer *, int>> PausedSounds;
 std::uint8_t PauseRequestPending = 0;
 std::uint8_t PauseRequestIsPause = 0;
 
-void Init() {}
+void Init() {
+    CallTrace::Note("UIManager::Init");
+}
 
-void HandlePauseKey() {}
+void HandlePauseKey() {
+    CallTrace::Note("UIManager::HandlePauseKey");
+}
 
-void Update() {}
+void Update() {
+    CallTrace::Note("UIManager::Update");
+}
 
 void ResumePausedSounds() {}
 
