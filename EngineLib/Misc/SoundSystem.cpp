@@ -236,6 +236,22 @@ void Shutdown() {
     System.reset();
 }
 
+void Reset() {
+    Shutdown();
+    SoundMap.clear();
+    MasterVolume = 1.0f;
+    EffectsVolume = 1.0f;
+    OcclusionLayerMask = 0;
+    MinDistance3D = 0.0f;
+    MaxDistance3D = 0.0f;
+    OccluderLoss = 0.0f;
+    std::fill(std::begin(TypeVolumeScale), std::end(TypeVolumeScale), 0.0f);
+    Level3D = 0.0f;
+    LoopFadeSpeed = 0.0f;
+    OccluderQuery = &CountSegmentHits;
+    MakeAudioSystem = &MakeOpenAlSystem;
+}
+
 void LoadGlobalProperties() {
     CallTrace::Note("SoundSystem::LoadGlobalProperties");
     const std::string path = AssetRoot + "GlobalSoundProperties.cfg";

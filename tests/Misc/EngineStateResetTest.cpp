@@ -11,6 +11,7 @@
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/SoundPlayer.h"
+#include "EngineLib/Misc/SoundSystem.h"
 #include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/SceneManager.h"
@@ -73,6 +74,11 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     SceneManager::Hooks.forgetPausedSounds = NoCallback;
     PlayerObject = reinterpret_cast<GameObject *>(&someObject);
     SoundPlayerList.push_back(nullptr);
+    SoundSystem::MasterVolume = 0.5f;
+    SoundSystem::OcclusionLayerMask = 6;
+    SoundSystem::Level3D = 3.0f;
+    SoundSystem::TypeVolumeScale[2] = 0.75f;
+    SoundSystem::OccluderQuery = nullptr;
     CollisionManager::PassCount = 5;
     CollisionManager::MatrixFilePath = "CollisionMatrix.cfg";
     MoveableList.push_back(nullptr);
@@ -111,6 +117,12 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     EXPECT_FALSE(SceneManager::Hooks.forgetPausedSounds);
     EXPECT_EQ(PlayerObject, nullptr);
     EXPECT_TRUE(SoundPlayerList.empty());
+    EXPECT_FLOAT_EQ(SoundSystem::MasterVolume, 1.0f);
+    EXPECT_EQ(SoundSystem::OcclusionLayerMask, 0u);
+    EXPECT_FLOAT_EQ(SoundSystem::Level3D, 0.0f);
+    EXPECT_FLOAT_EQ(SoundSystem::TypeVolumeScale[2], 0.0f);
+    EXPECT_EQ(SoundSystem::OccluderQuery, &SoundSystem::CountSegmentHits);
+    EXPECT_FALSE(SoundSystem::System);
     EXPECT_EQ(CollisionManager::PassCount, 0);
     EXPECT_EQ(CollisionManager::MatrixFilePath, "");
     EXPECT_TRUE(MoveableList.empty());

@@ -10,6 +10,7 @@
 #include "EngineLib/Misc/Gizmo.h"
 #include "EngineLib/Misc/Input.h"
 #include "EngineLib/Misc/SoundPlayer.h"
+#include "EngineLib/Misc/SoundSystem.h"
 #include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/SceneManager.h"
@@ -30,6 +31,7 @@ void ResetAll() {
     SceneManager::Reset();
     ResetPlayerObject();
     SoundPlayer::ResetList();
+    SoundSystem::Reset();
     CollisionManager::Reset();
     PhysicsVariables::Reset();
     DebugManager::Reset();

@@ -7,7 +7,8 @@ namespace EngineState {
 
 // Puts the engine's global state back to what the program starts with, subsystem by subsystem through each one's
 // own reset, from the game layer down to the platform: the call trace and a running output capture detached, the
-// state loop, game states, UI, scenes, player, sound players, physics, debug keys, input, the window, the frame
+// state loop, game states, UI, scenes, player, sound players, the sound system
+// (shut down), physics, debug keys, input, the window, the frame
 // clock, the frame profiler, the gizmo frame, and last the headless backend. Memory pool pages are left as they are.
 void ResetAll();
 
