@@ -1,4 +1,6 @@
 // Scripted input and inspection for the headless backend.
+#include "Platform/Headless.h"
+#include "Platform/Clock.h"
 #include "Platform/SdlBackend.h"
 #include "Platform/WindowSystem.h"
 
@@ -67,6 +69,7 @@ void Key(int vk, bool down) {
 void Reset() {
     State &s = GetState();
     platform::UseHeadlessBackend();
+    platform::detail::SetManualFrameTime(kFrameTime);
     s.classes.clear();
     s.keys.fill(0);
     s.lastError = 0;
@@ -88,6 +91,14 @@ void Reset() {
     s.vibrationCalls = 0;
     s.boxes.clear();
     s.boxObserver = nullptr;
+}
+
+void AdvanceClock(long milliseconds) {
+    platform::detail::AdvanceManualClock(milliseconds);
+}
+
+void SetFrameTime(long milliseconds) {
+    platform::detail::SetManualFrameTime(milliseconds);
 }
 
 void SetScreenSize(int width, int height) {

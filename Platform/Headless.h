@@ -11,8 +11,15 @@
 namespace platform::headless {
 
 // Selects the headless backend and clears everything: windows, classes, queued messages, key states, cursor
-// position and visibility counter, pad, vibration, captured message boxes; screen 1600x900; focus follows windows.
+// position and visibility counter, pad, vibration, captured message boxes; screen 1600x900; focus follows windows;
+// the clock's frame time back to kFrameTime (the clock itself never runs backwards).
 void Reset();
+
+// The manual clock of the headless backend (platform::clock): it moves when the engine sleeps (platform::Sleep),
+// by the frame time for every frame the renderer draws (platform::FrameDrawn), and when a test moves it.
+constexpr long kFrameTime = 50; // ms: a loading screen's longest step, so its waits take the fewest frames
+void AdvanceClock(long milliseconds);
+void SetFrameTime(long milliseconds);
 
 void SetScreenSize(int width, int height);
 

@@ -111,27 +111,37 @@ bool ParseDouble(std::string_view text, double &value, std::size_t *end) {
     return true;
 }
 
-bool ParseInteger(std::string_view text, long long &value, std::size_t *end) {
+bool ScanInteger(std::string_view text, unsigned long long largest, IntegerText &out) {
+    out = IntegerText{};
     std::size_t i = SkipBlanks(text);
-    bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+        out.negative = text[i] == '-';
         ++i;
     }
     if (i >= text.size() || text[i] < '0' || text[i] > '9') {
         return false;
     }
-    unsigned long long magnitude = 0;
-    bool overflow = false;
-    std::size_t k = i;
-    for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
-        const unsigned digit = static_cast<unsigned>(text[k] - '0');
-        if (magnitude > (std::numeric_limits<unsigned long long>::max() - digit) / 10) {
-            overflow = true;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const unsigned digit = static_cast<unsigned>(text[i] - '0');
+        if (out.overflow || out.magnitude > (largest - digit) / 10) {
+            out.overflow = true;
         } else {
-            magnitude = magnitude * 10 + digit;
+            out.magnitude = out.magnitude * 10 + digit;
         }
     }
+    out.end = i;
+    return true;
+}
+
+bool ParseInteger(std::string_view text, long long &value, std::size_t *end) {
+    IntegerText scanned;
+    if (!ScanInteger(text, std::numeric_limits<unsigned long long>::max(), scanned)) {
+        return false;
+    }
+    const bool negative = scanned.negative;
+    const unsigned long long magnitude = scanned.magnitude;
+    const bool overflow = scanned.overflow;
+    const std::size_t k = scanned.end;
     const unsigned long long limit = negative
                                          ? static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + 1
                                          : static_cast<unsigned long long>(std::numeric_limits<long long>::max());

@@ -56,9 +56,10 @@ void Choose() {
     std::string_view wish = forced ? forced : "";
     if (wish == "headless") {
         s.backend = Backend::Headless;
-        return;
+    } else {
+        s.backend = StartSdlVideo() ? Backend::Sdl : Backend::Headless;
     }
-    s.backend = StartSdlVideo() ? Backend::Sdl : Backend::Headless;
+    platform::detail::UseManualClock(s.backend == Backend::Headless);
 }
 
 RECT DefaultFrame(int x, int y, int w, int h) {
@@ -166,6 +167,7 @@ void UseHeadlessBackend() {
     DropAllWindows();
     s.chosen = true;
     s.backend = Backend::Headless;
+    platform::detail::UseManualClock(true);
 }
 
 bool UseSdlBackend() {
@@ -177,6 +179,7 @@ bool UseSdlBackend() {
     s.keys.fill(0);
     s.chosen = true;
     s.backend = Backend::Sdl;
+    platform::detail::UseManualClock(false);
     Sdl()->FlushEvents();
     return true;
 }

@@ -2,11 +2,10 @@
 
 #include "EngineLib/AI/BehaviourNode.h"
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/UidGenerator.h"
 #include "EngineLib/Objects/AssetFilePath.h"
 #include "EngineLib/Properties/BehaviourTreeSerializer.h"
-
-#include <iostream>
 
 std::array<BehaviourNode *, kBehaviourNodeTypeCount> BehaviourNodePrototypes{};
 
@@ -43,12 +42,12 @@ void BehaviourTree::BuildPrototypeTable() {
 BehaviourNode *BehaviourTree::CreateNode(const std::string &typeName) {
     const std::int32_t index = FindBehaviourNodeType(typeName);
     if (index <= 0) {
-        std::cout << "Error! Node type is none!\n";
+        Output::Stream() << "Error! Node type is none!\n";
         return nullptr;
     }
     const BehaviourNode *prototype = BehaviourNodePrototypes[static_cast<std::size_t>(index)];
     if (prototype == nullptr) {
-        std::cout << "Error! Prototype does not exist! Did you initialize behaviour tree assets properly?\n";
+        Output::Stream() << "Error! Prototype does not exist! Did you initialize behaviour tree assets properly?\n";
         return nullptr;
     }
     return prototype->Clone();

@@ -1,5 +1,6 @@
 #include "EngineLib/AI/WaypointGraph.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/AssetFilePath.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -101,4 +102,6 @@ void WaypointGraph::Build() {
     }
 }
 
-void WaypointGraph::HideNodeLabels() {}
+void WaypointGraph::HideNodeLabels() {
+    CallTrace::Note("WaypointGraph::HideNodeLabels");
+}

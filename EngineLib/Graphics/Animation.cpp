@@ -20,11 +20,7 @@ Animation::Animation() : StaticAsset(GenerateUID(), AssetType::Animation, "New A
 }
 
 void Animation::SetName(const std::string &name) {
-    const std::string newName = name;
-    StaticAsset::SetName(newName);
-    SetFilePath(AssetFilePath(kFolder, newName, kExtension));
-    RebuildPropertyRecords();
-    Save();
+    Serializer::RenameStaticAsset(*this, name);
 }
 
 bool Animation::Save() {
@@ -32,7 +28,5 @@ bool Animation::Save() {
 }
 
 Animation *Animation::Load(std::istream &in) {
-    Animation *animation = Serializer::LoadStaticAsset<Animation>(in);
-    Serializer::EnterAsset(AssetManager::AnimationMap, animation);
-    return animation;
+    return Serializer::LoadStaticAssetInto(in, AssetManager::AnimationMap);
 }

@@ -2,6 +2,8 @@
 #include "EngineLib/Graphics/VulkanFont.h"
 
 #include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 
 #include <array>
@@ -70,7 +72,7 @@ void Gizmo::Init(VkExtent2D extent) {
     try {
         Pipeline.SetShaders(ShaderPath(Row().vertexShader), ShaderPath(Row().fragmentShader));
     } catch (const std::exception &error) {
-        std::cout << error.what() << std::endl;
+        Output::Stream() << error.what() << std::endl;
     }
     Pipeline.pushConstantRanges.clear();
     for (const PushRange &range : Row().push) {
@@ -92,7 +94,7 @@ void Gizmo::Init(VkExtent2D extent) {
     if (VertexBuffer.buffer != VK_NULL_HANDLE &&
         VertexBuffer.Map(kArrayBytes * kRegionCount, &MappedVertices) != VK_SUCCESS) {
         MappedVertices = nullptr;
-        std::cout << "Failed to map the gizmo vertex buffer" << std::endl;
+        Output::Stream() << "Failed to map the gizmo vertex buffer" << std::endl;
     }
 }
 
@@ -238,8 +240,16 @@ void Gizmo::DrawArrow(const Vector3D &position, const Vector3D &direction) {
     }
 }
 
+void Gizmo::Reset() {
+    VertexCount = 0;
+    LastText = GizmoTextRequest{};
+    TextCount = 0;
+    LastPrinted.clear();
+}
+
 void Gizmo::DrawText(const std::string &text, const Vector2D &position, float size, float lineSpacing,
                      const Color &colour) {
+    CallTrace::Note("Gizmo::DrawText");
     LastText = GizmoTextRequest{text, position, size, lineSpacing, colour};
     ++TextCount;
     ShowText(LastText);
@@ -262,7 +272,7 @@ void Gizmo::DrawText(const std::string &text, const Vector2D &position, float si
 void Gizmo::ShowText(const GizmoTextRequest &request) {
     if (request.text != LastPrinted) {
         LastPrinted = request.text;
-        std::cout << request.text << std::endl;
+        Output::Stream() << request.text << std::endl;
     }
 }
 

@@ -72,6 +72,8 @@ public:
     // A unit ring around the position with twelve lines of twice the direction, yellow.
     static void DrawArrow(const Vector3D &position, const Vector3D &direction);
     // Screen text at a position in normalised screen coordinates; "\n" starts a new line.
+    // Empties the frame's segments and forgets the texts seen so far (their count included).
+    static void Reset();
     static void DrawText(const std::string &text, const Vector2D &position, float size, float lineSpacing,
                          const Color &colour);
 

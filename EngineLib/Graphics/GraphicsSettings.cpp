@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Misc/Output.h"
 
 #include "Platform/FilePath.h"
 #include "Platform/NumberText.h"
@@ -204,12 +205,12 @@ size_t GraphicsSettings::Match(std::string_view text, std::string_view form, dou
 
 void GraphicsSettings::Load(const std::string &path) {
     if (path.find(".cfg") == std::string::npos) {
-        std::cout << "Invalid path to graphics settings" << std::endl;
+        Output::Stream() << "Invalid path to graphics settings" << std::endl;
         return;
     }
     std::ifstream file(platform::ToOsPath(path), std::ios::binary);
     if (!file.is_open()) {
-        std::cout << "Unable to open graphics settings file" << std::endl;
+        Output::Stream() << "Unable to open graphics settings file" << std::endl;
         return;
     }
     GraphicsSettings &live = Live();
@@ -229,17 +230,17 @@ void GraphicsSettings::Load(const std::string &path) {
         if (read == wanted) {
             if (row.cubeSlot && ToInt(numbers[0]) != CubeSlotOrNone(ToInt(numbers[0]))) {
                 const int32_t slot = ToInt(numbers[0]);
-                std::cout << "Graphics settings line " << lineNumber << ": " << row.name << " " << slot
-                          << " is not a texture slot from 0 to " << kLastTextureSlot << ": no cube map is used"
-                          << std::endl;
+                Output::Stream() << "Graphics settings line " << lineNumber << ": " << row.name << " " << slot
+                                 << " is not a texture slot from 0 to " << kLastTextureSlot << ": no cube map is used"
+                                 << std::endl;
             }
             ++expected;
         } else if (expected < kReportedAsInvalid) {
-            std::cout << "Invalid settings" << std::endl;
+            Output::Stream() << "Invalid settings" << std::endl;
         } else {
-            std::cout << "Graphics settings line " << lineNumber << " (\"" << Printable(chunk)
-                      << "\") does not read as \"" << FormText(form) << "\": " << row.name << " keeps its value"
-                      << std::endl;
+            Output::Stream() << "Graphics settings line " << lineNumber << " (\"" << Printable(chunk)
+                             << "\") does not read as \"" << FormText(form) << "\": " << row.name << " keeps its value"
+                             << std::endl;
         }
         if (!chunk.empty() && chunk.back() == '\n') {
             ++lineNumber;

@@ -22,11 +22,7 @@ SpriteAnimation::SpriteAnimation() : StaticAsset(GenerateUID(), AssetType::Sprit
 }
 
 void SpriteAnimation::SetName(const std::string &name) {
-    const std::string newName = name;
-    StaticAsset::SetName(newName);
-    SetFilePath(AssetFilePath(kFolder, newName, kExtension));
-    RebuildPropertyRecords();
-    Save();
+    Serializer::RenameStaticAsset(*this, name);
 }
 
 bool SpriteAnimation::Save() {
@@ -34,7 +30,5 @@ bool SpriteAnimation::Save() {
 }
 
 SpriteAnimation *SpriteAnimation::Load(std::istream &in) {
-    SpriteAnimation *animation = Serializer::LoadStaticAsset<SpriteAnimation>(in);
-    Serializer::EnterAsset(AssetManager::SpriteAnimationMap, animation);
-    return animation;
+    return Serializer::LoadStaticAssetInto(in, AssetManager::SpriteAnimationMap);
 }

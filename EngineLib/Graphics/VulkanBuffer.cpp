@@ -2,10 +2,10 @@
 
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/Output.h"
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <unordered_set>
 
 namespace {
@@ -56,7 +56,7 @@ void VulkanBuffer::Create(VkBufferUsageFlags usage, uint64_t size) {
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     if (vkCreateBuffer(VulkanUtil::Device, &info, nullptr, &buffer) != VK_SUCCESS) {
         buffer = VK_NULL_HANDLE;
-        std::cout << "Failed to create buffer!" << std::endl;
+        Output::Stream() << "Failed to create buffer!" << std::endl;
         return;
     }
     LiveBuffers().insert(buffer);
@@ -95,7 +95,7 @@ void VulkanBuffer::Destroy() {
         return;
     }
     if (LiveBuffers().erase(buffer) == 0) {
-        std::cout << "Destroying a GPU buffer that does not exist!" << std::endl;
+        Output::Stream() << "Destroying a GPU buffer that does not exist!" << std::endl;
         // The memory of a stale record was freed with its buffer; FreeMemory refuses it as well.
     } else {
         vkDestroyBuffer(VulkanUtil::Device, buffer, nullptr);

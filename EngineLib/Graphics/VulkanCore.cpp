@@ -13,18 +13,20 @@
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Misc/ScreenSize.h"
 #include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
+#include "Platform/Clock.h"
 #include "Platform/VulkanSurface.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <limits>
 #include <stdexcept>
 
@@ -104,7 +106,7 @@ void CreateRenderPasses() {
 void CreateFrameObjects() {
     // 6. Swap chain (or the offscreen target) and its views.
     VulkanCore::CreateSwapChain();
-    std::cout << "Number of Swap Chain Images: " << VulkanCore::SwapChainImages.size() << std::endl;
+    Output::Stream() << "Number of Swap Chain Images: " << VulkanCore::SwapChainImages.size() << std::endl;
     VulkanCore::CreateSwapChainImageViews();
 
     // 7. Samplers.
@@ -187,14 +189,14 @@ void ReplaceFence(VulkanFrame &frame) {
     info.flags = VK_FENCE_CREATE_SIGNALED_BIT;
     if (vkCreateFence(VulkanCore::Device, &info, nullptr, &fence) != VK_SUCCESS) {
         fence = VK_NULL_HANDLE;
-        std::cout << "Failed to create fence!" << std::endl;
+        Output::Stream() << "Failed to create fence!" << std::endl;
     }
 }
 
 // The frame is skipped for a rebuild; cameras registered since the last one join the camera table first.
 void RebuildInsteadOfFrame() {
     VulkanSlotRegistries::PlacePendingCameras();
-    std::cout << "Rebuilding swap chain!" << std::endl;
+    Output::Stream() << "Rebuilding swap chain!" << std::endl;
     vkDeviceWaitIdle(VulkanCore::Device);
     VulkanFont::DiscardFrame();
     VulkanCore::RebuildSwapChain();
@@ -211,14 +213,14 @@ void CreateEditorCamera() {
     VulkanCore::EditorCameraObject = object;
     EditorCameraUid = object != nullptr ? object->uid_ : 0;
     if (object == nullptr) {
-        std::cout << "Failed to create the editor camera!" << std::endl;
+        Output::Stream() << "Failed to create the editor camera!" << std::endl;
         return;
     }
     object->SetActive(false, true);
     VulkanCamera *camera = object->AddComponent<VulkanCamera>();
     VulkanCore::EditorCamera = camera;
     if (camera == nullptr) {
-        std::cout << "Failed to create the editor camera!" << std::endl;
+        Output::Stream() << "Failed to create the editor camera!" << std::endl;
         return;
     }
     camera->OnInstantiate();
@@ -263,9 +265,9 @@ std::vector<VkRenderPass> FontPasses() {
 
 // The font pipeline and the fonts of the font list, with their descriptor pool.
 void InitFonts() {
-    std::cout << "Initialising light fonts" << std::endl;
+    Output::Stream() << "Initialising light fonts" << std::endl;
     VulkanFont::InitPipeline(FontPasses());
-    std::cout << "Initialising mega font" << std::endl;
+    Output::Stream() << "Initialising mega font" << std::endl;
     VulkanFont::LoadMegaFont(AssetRoot + "MegaFont.mgf");
     VulkanFont::CreateDescriptorPool(VulkanCore::SwapChainExtent, FontPasses());
 }
@@ -378,13 +380,14 @@ void VulkanCore::DestroyPipelines() {
 }
 
 bool VulkanCore::Init() {
+    CallTrace::Note("VulkanCore::Init");
     // 1. Instance; 2. surface on the main window (none with the headless backend); 3. graphics card.
     if (!VulkanDevice::CreateInstance(MainWindow()) || !VulkanDevice::CreateSurface(MainWindow()) ||
         !VulkanDevice::PickPhysicalDevice()) {
         return false;
     }
     // 4. Properties and the report; 5. logical device and queues.
-    VulkanDevice::ReadProperties(std::cout);
+    VulkanDevice::ReadProperties(Output::Stream());
     if (!VulkanDevice::CreateLogicalDevice()) {
         return false;
     }
@@ -454,7 +457,7 @@ bool VulkanCore::Init() {
         return false;
     }
 
-    std::cout << "Vulkan Initialised" << std::endl;
+    Output::Stream() << "Vulkan Initialised" << std::endl;
     return true;
 }
 
@@ -465,6 +468,7 @@ void VulkanCore::OnWindowResize(int32_t width, int32_t height) {
 }
 
 void VulkanCore::Shutdown() {
+    CallTrace::Note("VulkanCore::Shutdown");
     if (Device != VK_NULL_HANDLE) {
         vkDeviceWaitIdle(Device);
         FreeGraphicsAssets();
@@ -528,7 +532,7 @@ void VulkanCore::Shutdown() {
     VulkanDevice::Destroy();
     WindowResized = WindowHasArea = WindowMinimised = RebuildRequested = false;
 
-    std::cout << "Vulkan Uninitialised" << std::endl;
+    Output::Stream() << "Vulkan Uninitialised" << std::endl;
 }
 
 void VulkanCore::CreateSwapChain() {
@@ -634,7 +638,7 @@ void VulkanCore::AllocateOnscreenCommandBuffers() {
     info.commandBufferCount = static_cast<uint32_t>(OnscreenCommandBuffers.size());
     if (vkAllocateCommandBuffers(Device, &info, OnscreenCommandBuffers.data()) != VK_SUCCESS) {
         OnscreenCommandBuffers.clear();
-        std::cout << "Failed to allocate onscreen command buffers" << std::endl;
+        Output::Stream() << "Failed to allocate onscreen command buffers" << std::endl;
     }
 }
 
@@ -702,7 +706,7 @@ void VulkanCore::RebuildSwapChain() {
         VulkanFont::CreateDescriptorPool(SwapChainExtent, FontPasses());
     } catch (const std::exception &error) {
         // A rebuild that fails half-way draws nothing; the next frame tries again from the start.
-        std::cout << error.what() << std::endl;
+        Output::Stream() << error.what() << std::endl;
         RebuildRequested = true;
         vkDeviceWaitIdle(Device);
         return;
@@ -723,6 +727,9 @@ void VulkanCore::RecordOnscreenPass(uint32_t imageIndex) {
 }
 
 void VulkanCore::DrawFrame() {
+    CallTrace::Note("VulkanCore::DrawFrame");
+    // Every frame asked for takes a frame's time, also one that is skipped (the headless clock counts it).
+    platform::FrameDrawn();
     const uint64_t slot = CurrentFrame;
     CurrentFrame = 1 - slot;
     if (slot >= VulkanFrame::All().size()) {
@@ -759,7 +766,7 @@ void VulkanCore::DrawFrame() {
         return;
     }
     if (acquired != VulkanPresentTarget::Status::Ready) {
-        std::cout << "Failed to acquire swap chain image!" << std::endl;
+        Output::Stream() << "Failed to acquire swap chain image!" << std::endl;
         vkDeviceWaitIdle(Device);
         Gizmo::VertexCount = 0;
         VulkanFont::DiscardFrame();
@@ -799,7 +806,7 @@ void VulkanCore::DrawFrame() {
     submit.pCommandBuffers = &OnscreenCommandBuffers[imageIndex];
     frame.BeginSubmission();
     if (vkQueueSubmit(GraphicsQueue, 1, &submit, frame.Fence()) != VK_SUCCESS) {
-        std::cout << "Failed to submit onscreen draw command!" << std::endl;
+        Output::Stream() << "Failed to submit onscreen draw command!" << std::endl;
         ReplaceFence(frame);
         Gizmo::VertexCount = 0;
         VulkanFont::DiscardFrame();
@@ -812,7 +819,7 @@ void VulkanCore::DrawFrame() {
         WindowResized = false;
         RebuildSwapChain();
     } else if (presented != VulkanPresentTarget::Status::Ready) {
-        std::cout << "Failed to present swap chain images!" << std::endl;
+        Output::Stream() << "Failed to present swap chain images!" << std::endl;
         vkDeviceWaitIdle(Device);
         VulkanFont::DiscardFrame();
     }
@@ -822,9 +829,9 @@ void VulkanCore::DrawFrame() {
 }
 
 void VulkanCore::InitGraphicsAssets() {
-    std::cout << "Initialising all graphics assets" << std::endl;
+    Output::Stream() << "Initialising all graphics assets" << std::endl;
     GraphicsSettings::Load(AssetRoot + "GraphicsSettings.cfg");
-    std::cout << "Initialising light meshes" << std::endl;
+    Output::Stream() << "Initialising light meshes" << std::endl;
     VulkanMesh::InitBuiltInMeshes();
 }
 

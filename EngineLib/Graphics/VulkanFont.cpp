@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/VulkanFont.h"
+#include "EngineLib/Misc/Output.h"
 
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
@@ -56,7 +57,7 @@ std::string Describe(unsigned char character) {
 }
 
 void PrintLine(const std::string &line) {
-    std::cout << line << std::endl;
+    Output::Stream() << line << std::endl;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Misc/Output.h"
 
 #include "EngineLib/Graphics/MaterialNodeUniform.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
@@ -106,8 +107,8 @@ void UploadKind(const std::map<int32_t, std::vector<InstanceRecord>> &lists, Vul
         running += count;
     }
     if (overflow && !reported) {
-        std::cout << "More than " << VulkanFrameRecords::kMaxInstances << " " << what
-                  << " in one frame: the rest are not drawn" << std::endl;
+        Output::Stream() << "More than " << VulkanFrameRecords::kMaxInstances << " " << what
+                         << " in one frame: the rest are not drawn" << std::endl;
     }
     reported = overflow;
 }

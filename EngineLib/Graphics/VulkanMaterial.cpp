@@ -23,11 +23,7 @@ VulkanMaterial::VulkanMaterial() : StaticAsset(GenerateUID(), AssetType::Materia
 }
 
 void VulkanMaterial::SetName(const std::string &name) {
-    const std::string newName = name;
-    StaticAsset::SetName(newName);
-    SetFilePath(AssetFilePath(kFolder, newName, kExtension));
-    RebuildPropertyRecords();
-    Save();
+    Serializer::RenameStaticAsset(*this, name);
 }
 
 bool VulkanMaterial::Save() {
@@ -35,7 +31,5 @@ bool VulkanMaterial::Save() {
 }
 
 VulkanMaterial *VulkanMaterial::Load(std::istream &in) {
-    VulkanMaterial *material = Serializer::LoadStaticAsset<VulkanMaterial>(in);
-    Serializer::EnterAsset(AssetManager::MaterialMap, material);
-    return material;
+    return Serializer::LoadStaticAssetInto(in, AssetManager::MaterialMap);
 }

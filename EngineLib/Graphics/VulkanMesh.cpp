@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/BoneAttachment.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Scene.h"
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 
 namespace {
 
@@ -62,12 +62,12 @@ VulkanMesh::VulkanMesh() : StaticAsset(kNoUid, AssetType::Mesh, "0") {}
 
 bool VulkanMesh::Load() {
     if (fullPath_.find(".boi") == std::string::npos) {
-        std::cout << "Invalid path to mesh: " << fullPath_ << std::endl;
+        Output::Stream() << "Invalid path to mesh: " << fullPath_ << std::endl;
         return false;
     }
     std::ifstream in(platform::ToOsPath(fullPath_));
     if (!in.is_open()) {
-        std::cout << "Mesh does not exist: " << fullPath_ << std::endl;
+        Output::Stream() << "Mesh does not exist: " << fullPath_ << std::endl;
         return false;
     }
     ReadLines(in, fullPath_);
@@ -79,7 +79,7 @@ bool VulkanMesh::Load() {
 void VulkanMesh::Reload(const std::string &path) {
     std::ifstream in(platform::ToOsPath(path));
     if (!in.is_open()) {
-        std::cout << "Mesh does not exist: " << path << std::endl;
+        Output::Stream() << "Mesh does not exist: " << path << std::endl;
         return;
     }
     FreeBuffers();
@@ -140,12 +140,12 @@ void VulkanMesh::ReadLines(std::istream &in, const std::string &source) {
             int count = 0;
             if (std::sscanf(text, "BONE_COUNT %d", &count) == 1) {
                 if (count < 0) {
-                    std::cout << "Mesh " << source << ": negative bone count ignored" << std::endl;
+                    Output::Stream() << "Mesh " << source << ": negative bone count ignored" << std::endl;
                     continue;
                 }
                 if (count > kMaxBones) {
-                    std::cout << "Mesh " << source << ": bone count " << count << " above " << kMaxBones << " ignored"
-                              << std::endl;
+                    Output::Stream() << "Mesh " << source << ": bone count " << count << " above " << kMaxBones
+                                     << " ignored" << std::endl;
                     continue;
                 }
                 boneCount = count;
@@ -182,8 +182,8 @@ void VulkanMesh::ReadLines(std::istream &in, const std::string &source) {
         }
         if (counter >= boneCount) {
             // Only a non-animated run can pass the bone count: the frame counter wraps at it.
-            std::cout << "Mesh " << source << ": " << (isBone ? "bone" : "matrix")
-                      << " line past the bone count ignored" << std::endl;
+            Output::Stream() << "Mesh " << source << ": " << (isBone ? "bone" : "matrix")
+                             << " line past the bone count ignored" << std::endl;
             continue;
         }
         const size_t k = static_cast<size_t>(counter);
@@ -192,8 +192,8 @@ void VulkanMesh::ReadLines(std::istream &in, const std::string &source) {
             bone.name = name;
             bone.referenceIndex = reference;
             if (reference < 0 || reference >= boneCount) {
-                std::cout << "Mesh " << source << ": bone " << name << " refers to bone " << reference
-                          << " outside the skeleton; it refers to itself instead" << std::endl;
+                Output::Stream() << "Mesh " << source << ": bone " << name << " refers to bone " << reference
+                                 << " outside the skeleton; it refers to itself instead" << std::endl;
                 bone.referenceIndex = counter;
             }
             bone.offset = {offset[0], offset[1], offset[2]};
@@ -222,7 +222,8 @@ void VulkanMesh::ReadLines(std::istream &in, const std::string &source) {
         }
     }
     if (dropped > 0) {
-        std::cout << "Mesh " << source << ": " << dropped << " triangles past the vertex list dropped" << std::endl;
+        Output::Stream() << "Mesh " << source << ": " << dropped << " triangles past the vertex list dropped"
+                         << std::endl;
     }
     indices.swap(kept);
 
@@ -238,7 +239,8 @@ void VulkanMesh::ReadLines(std::istream &in, const std::string &source) {
         }
     }
     if (clamped > 0) {
-        std::cout << "Mesh " << source << ": " << clamped << " bone ids outside the skeleton clamped" << std::endl;
+        Output::Stream() << "Mesh " << source << ": " << clamped << " bone ids outside the skeleton clamped"
+                         << std::endl;
     }
 }
 
@@ -503,11 +505,11 @@ void VulkanMesh::InitBuiltInMeshes() {
 bool VulkanMesh::LoadMegaMesh(const std::string &path) {
     std::ifstream in;
     if (path.find(".mgm") == std::string::npos) {
-        std::cout << "Invalid path to mega mesh" << std::endl;
+        Output::Stream() << "Invalid path to mega mesh" << std::endl;
     } else {
         in.open(platform::ToOsPath(path));
         if (!in.is_open()) {
-            std::cout << "Mega mesh does not exist" << std::endl;
+            Output::Stream() << "Mega mesh does not exist" << std::endl;
         }
     }
     if (!in.is_open()) {
@@ -531,7 +533,7 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
         }
         // The writer only produces slots 0 to 299; any other number would index outside the table.
         if (slot < 0 || slot >= kListedSlots) {
-            std::cout << "Mega mesh slot " << slot << " outside 0 to 299 ignored" << std::endl;
+            Output::Stream() << "Mega mesh slot " << slot << " outside 0 to 299 ignored" << std::endl;
             continue;
         }
         const bool builtIn = slot >= kQuadSlot && slot <= kConeSlot;
@@ -542,7 +544,7 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
             continue;
         }
         if (builtIn) {
-            std::cout << "Mega mesh path for built-in slot " << slot << " ignored" << std::endl;
+            Output::Stream() << "Mega mesh path for built-in slot " << slot << " ignored" << std::endl;
             continue;
         }
         const std::string full = AssetRoot + relative;

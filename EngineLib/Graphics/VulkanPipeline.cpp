@@ -3,8 +3,7 @@
 #include "EngineLib/Graphics/Vertex.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-
-#include <iostream>
+#include "EngineLib/Misc/Output.h"
 
 VulkanPipeline::VulkanPipeline()
     : vertexBindings{Vertex::BindingDescription()},
@@ -19,7 +18,7 @@ const std::vector<VkDynamicState> &VulkanPipeline::DynamicStates() {
 
 void VulkanPipeline::SetShaders(const std::string &vertexPath, const std::string &fragmentPath) {
     if (destroyed) {
-        std::cout << "Failed to create shader module" << std::endl;
+        Output::Stream() << "Failed to create shader module" << std::endl;
         return;
     }
     for (VkPipelineShaderStageCreateInfo *stage : {&vertexStage, &fragmentStage}) {
@@ -61,7 +60,7 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
                             VkRenderPass renderPass, uint32_t variant) {
     // A destroyed record has no shader modules left to build from.
     if (variant >= kVariantCount || destroyed) {
-        std::cout << "Failed to create graphics pipeline" << std::endl;
+        Output::Stream() << "Failed to create graphics pipeline" << std::endl;
         return;
     }
     // A variant built before is replaced, not leaked.
@@ -145,7 +144,7 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
     layoutInfo.pPushConstantRanges = pushConstantRanges.data();
     if (vkCreatePipelineLayout(VulkanDevice::Device, &layoutInfo, nullptr, &pipelineLayouts[variant]) != VK_SUCCESS) {
         pipelineLayouts[variant] = VK_NULL_HANDLE;
-        std::cout << "Failed to create pipeline layout!" << std::endl;
+        Output::Stream() << "Failed to create pipeline layout!" << std::endl;
     }
 
     // 9. Dynamic states.
@@ -158,7 +157,7 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
     // 10. The pipeline. Without a layout or a shader stage there is nothing valid to build.
     if (pipelineLayouts[variant] == VK_NULL_HANDLE || vertexStage.module == VK_NULL_HANDLE ||
         fragmentStage.module == VK_NULL_HANDLE) {
-        std::cout << "Failed to create graphics pipeline" << std::endl;
+        Output::Stream() << "Failed to create graphics pipeline" << std::endl;
         return;
     }
     const VkPipelineShaderStageCreateInfo stages[] = {vertexStage, fragmentStage};
@@ -182,7 +181,7 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
     if (vkCreateGraphicsPipelines(VulkanDevice::Device, VK_NULL_HANDLE, 1, &info, nullptr, &pipelines[variant]) !=
         VK_SUCCESS) {
         pipelines[variant] = VK_NULL_HANDLE;
-        std::cout << "Failed to create graphics pipeline" << std::endl;
+        Output::Stream() << "Failed to create graphics pipeline" << std::endl;
     }
 }
 

@@ -3,9 +3,9 @@
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/Output.h"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 
 void VulkanSwapChainTarget::Create(uint32_t drawableWidth, uint32_t drawableHeight, VkExtent2D &extent,
@@ -44,7 +44,7 @@ void VulkanSwapChainTarget::Create(uint32_t drawableWidth, uint32_t drawableHeig
     if (vkCreateSwapchainKHR(VulkanDevice::Device, &info, nullptr, &Handle) != VK_SUCCESS) {
         // Nothing to draw into: the frames are skipped until a rebuild succeeds.
         Handle = VK_NULL_HANDLE;
-        std::cout << "Failed to create swap chain!" << std::endl;
+        Output::Stream() << "Failed to create swap chain!" << std::endl;
         return;
     }
     uint32_t count = 0;

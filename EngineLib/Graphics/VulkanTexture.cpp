@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/ddsLoader.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -183,12 +183,12 @@ void VulkanTexture::CreateImage() {
 
 bool VulkanTexture::LoadMegaTexture(const std::string &path) {
     if (path.find(".mgt") == std::string::npos) {
-        std::cout << "Invalid path to mega texture" << std::endl;
+        Output::Stream() << "Invalid path to mega texture" << std::endl;
         return FilePending(false);
     }
     std::ifstream file(platform::ToOsPath(path));
     if (!file.is_open()) {
-        std::cout << "Mega texture does not exist" << std::endl;
+        Output::Stream() << "Mega texture does not exist" << std::endl;
         return FilePending(false);
     }
     TextureFreeSlots.clear();

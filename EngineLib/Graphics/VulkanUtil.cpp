@@ -4,13 +4,13 @@
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/ddsLoader.h"
+#include "EngineLib/Misc/Output.h"
 #include "Platform/FilePath.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
-#include <iostream>
 #include <set>
 #include <stdexcept>
 #include <unordered_set>
@@ -51,7 +51,7 @@ uint32_t VulkanUtil::FindMemoryType(uint32_t typeBits, VkMemoryPropertyFlags pro
             return i;
         }
     }
-    std::cout << "Failed to find suitable memory type!" << std::endl;
+    Output::Stream() << "Failed to find suitable memory type!" << std::endl;
     return 0;
 }
 
@@ -62,7 +62,7 @@ void VulkanUtil::AllocateMemory(const VkMemoryAllocateInfo &info, VulkanMemory &
     VkResult result = AllocateMemoryCall(Device, &info, nullptr, &memory.handle);
     if (result != VK_SUCCESS) {
         memory.handle = VK_NULL_HANDLE;
-        std::cout << "Failed to allocate buffer memory!" << std::endl;
+        Output::Stream() << "Failed to allocate buffer memory!" << std::endl;
         PrintMemoryUsage();
         switch (result) {
         case VK_ERROR_OUT_OF_HOST_MEMORY:
@@ -83,7 +83,7 @@ void VulkanUtil::FreeMemory(VulkanMemory &memory) {
         return;
     }
     if (LiveAllocations().erase(memory.handle) == 0) {
-        std::cout << "Freeing GPU memory that is not allocated!" << std::endl;
+        Output::Stream() << "Freeing GPU memory that is not allocated!" << std::endl;
     } else {
         MemoryUsageTable::Remove(static_cast<int32_t>(memory.category), memory.size);
         vkFreeMemory(Device, memory.handle, nullptr);
@@ -95,7 +95,7 @@ void VulkanUtil::FreeMemory(VulkanMemory &memory) {
 void VulkanUtil::PrintMemoryUsage() {
     uint64_t totalBytes = 0;
     uint64_t totalAllocations = 0;
-    std::cout << std::right;
+    Output::Stream() << std::right;
     for (const auto &[category, entry] : MemoryUsageTable::Entries()) {
         totalBytes += entry.bytes;
         totalAllocations += entry.allocations;
@@ -103,11 +103,11 @@ void VulkanUtil::PrintMemoryUsage() {
         if (label == nullptr) {
             continue;
         }
-        std::cout << std::setw(20) << label << std::setw(20) << entry.bytes << std::setw(20)
-                  << ", Allocation: " << std::setw(5) << entry.allocations << std::endl;
+        Output::Stream() << std::setw(20) << label << std::setw(20) << entry.bytes << std::setw(20)
+                         << ", Allocation: " << std::setw(5) << entry.allocations << std::endl;
     }
-    std::cout << std::setw(20) << "Total Usage: " << std::setw(20) << totalBytes << std::setw(20)
-              << ", Total Allocation: " << std::setw(5) << totalAllocations << std::endl;
+    Output::Stream() << std::setw(20) << "Total Usage: " << std::setw(20) << totalBytes << std::setw(20)
+                     << ", Total Allocation: " << std::setw(5) << totalAllocations << std::endl;
 }
 
 VkCommandBuffer VulkanUtil::BeginSingleTimeCommands() {
@@ -144,7 +144,7 @@ void VulkanUtil::CreateSemaphores(std::vector<VkSemaphore> &semaphores) {
     for (VkSemaphore &semaphore : semaphores) {
         if (vkCreateSemaphore(Device, &info, nullptr, &semaphore) != VK_SUCCESS) {
             semaphore = VK_NULL_HANDLE;
-            std::cout << "Failed to create semaphore!" << std::endl;
+            Output::Stream() << "Failed to create semaphore!" << std::endl;
         }
     }
 }
@@ -157,7 +157,7 @@ void VulkanUtil::CreateFences() {
     for (VkFence &fence : VulkanCore::InFlightFences) {
         if (vkCreateFence(Device, &info, nullptr, &fence) != VK_SUCCESS) {
             fence = VK_NULL_HANDLE;
-            std::cout << "Failed to create fence!" << std::endl;
+            Output::Stream() << "Failed to create fence!" << std::endl;
         }
     }
 }
@@ -257,7 +257,7 @@ VkFormat VulkanUtil::FindSupportedFormat() {
 std::vector<char> VulkanUtil::ReadFile(const std::string &path) {
     std::ifstream file(platform::ToOsPath(path), std::ios::ate | std::ios::binary);
     if (!file.is_open()) {
-        std::cout << "Failed to open file!" << std::endl;
+        Output::Stream() << "Failed to open file!" << std::endl;
         return {};
     }
     const std::streamoff size = file.tellg();
@@ -307,7 +307,7 @@ void VulkanUtil::CreateImage(VkImage &image, VulkanMemory &memory, uint32_t widt
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     if (vkCreateImage(Device, &info, nullptr, &image) != VK_SUCCESS) {
         image = VK_NULL_HANDLE;
-        std::cout << "Failed to create image!" << std::endl;
+        Output::Stream() << "Failed to create image!" << std::endl;
         return;
     }
     VkMemoryRequirements requirements;
@@ -318,7 +318,7 @@ void VulkanUtil::CreateImage(VkImage &image, VulkanMemory &memory, uint32_t widt
     allocInfo.memoryTypeIndex = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     AllocateMemory(allocInfo, memory);
     if (vkBindImageMemory(Device, image, memory.handle, 0) != VK_SUCCESS) {
-        std::cout << "Failed to bind memory to image!" << std::endl;
+        Output::Stream() << "Failed to bind memory to image!" << std::endl;
     }
 }
 
@@ -331,7 +331,7 @@ void VulkanUtil::CreateImageView(VkImageView &view, VkImage image, VkFormat form
     info.subresourceRange = {aspect, 0, 1, 0, 1};
     if (vkCreateImageView(Device, &info, nullptr, &view) != VK_SUCCESS) {
         view = VK_NULL_HANDLE;
-        std::cout << "Failed to create image view!" << std::endl;
+        Output::Stream() << "Failed to create image view!" << std::endl;
     }
 }
 
@@ -517,7 +517,7 @@ void VulkanUtil::CreateCubeImage(VkImage &image, VulkanMemory &memory, uint32_t 
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
     if (vkCreateImage(Device, &info, nullptr, &image) != VK_SUCCESS) {
         image = VK_NULL_HANDLE;
-        std::cout << "Failed to create image!" << std::endl;
+        Output::Stream() << "Failed to create image!" << std::endl;
         return;
     }
     VkMemoryRequirements requirements;
@@ -528,7 +528,7 @@ void VulkanUtil::CreateCubeImage(VkImage &image, VulkanMemory &memory, uint32_t 
     allocInfo.memoryTypeIndex = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     AllocateMemory(allocInfo, memory);
     if (vkBindImageMemory(Device, image, memory.handle, 0) != VK_SUCCESS) {
-        std::cout << "Failed to bind memory to image!" << std::endl;
+        Output::Stream() << "Failed to bind memory to image!" << std::endl;
     }
 }
 
@@ -541,7 +541,7 @@ void VulkanUtil::CreateCubeImageView(VkImageView &view, VkImage image, VkFormat 
     info.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, mipLevels, 0, 6};
     if (vkCreateImageView(Device, &info, nullptr, &view) != VK_SUCCESS) {
         view = VK_NULL_HANDLE;
-        std::cout << "Failed to create image view!" << std::endl;
+        Output::Stream() << "Failed to create image view!" << std::endl;
     }
 }
 
@@ -579,7 +579,7 @@ bool VulkanUtil::TileImageIntoLayers(VkImage source, uint32_t tileWidth, uint32_
     }
     if (sourceFormat != VK_FORMAT_UNDEFINED && targetFormat != VK_FORMAT_UNDEFINED &&
         BlockBytes(sourceFormat) != BlockBytes(targetFormat)) {
-        std::cout << "Skipping a face whose block size differs from the cube's" << std::endl;
+        Output::Stream() << "Skipping a face whose block size differs from the cube's" << std::endl;
         return false;
     }
     const VkPipelineStageFlags all = VK_PIPELINE_STAGE_ALL_COMMANDS_BIT;
@@ -636,7 +636,7 @@ bool VulkanUtil::CreateTextureFromFile(const std::string &path, VkImage &image, 
         *height = data->height;
     }
     if (data->pixels == nullptr) {
-        std::cout << "Invalid texture path!" << std::endl;
+        Output::Stream() << "Invalid texture path!" << std::endl;
         ddsLoader::Free(data);
         return false;
     }
@@ -668,7 +668,7 @@ bool VulkanUtil::CreateCubeTextureImage(const DDSImageData *data, VkImage &image
 bool VulkanUtil::CreateImageFromPixels(const uint8_t *pixels, uint32_t width, uint32_t height, VkImage &image,
                                        VkImageView &view, VulkanMemory &memory) {
     if (pixels == nullptr) {
-        std::cout << "Cannot create texture from empty buffer!\n";
+        Output::Stream() << "Cannot create texture from empty buffer!\n";
         return false;
     }
     const uint64_t bytes = static_cast<uint64_t>(width) * height * 4;
@@ -681,7 +681,7 @@ bool VulkanUtil::CreateImageFromPixels(const uint8_t *pixels, uint32_t width, ui
 bool VulkanUtil::CreateImageArrayFromPixels(const uint8_t *pixels, uint32_t width, uint32_t height, uint32_t layers,
                                             VkImage &image, VkImageView &view, VulkanMemory &memory) {
     if (pixels == nullptr || layers == 0 || width == 0 || height == 0) {
-        std::cout << "Cannot create texture from empty buffer!" << std::endl;
+        Output::Stream() << "Cannot create texture from empty buffer!" << std::endl;
         return false;
     }
     const uint64_t bytes = static_cast<uint64_t>(width) * height * 4 * layers;
@@ -705,7 +705,7 @@ bool VulkanUtil::CreateImageArrayFromPixels(const uint8_t *pixels, uint32_t widt
     if (vkCreateImage(Device, &info, nullptr, &image) != VK_SUCCESS) {
         image = VK_NULL_HANDLE;
         staging.Destroy();
-        std::cout << "Failed to create image!" << std::endl;
+        Output::Stream() << "Failed to create image!" << std::endl;
         return false;
     }
     VkMemoryRequirements requirements;
@@ -716,7 +716,7 @@ bool VulkanUtil::CreateImageArrayFromPixels(const uint8_t *pixels, uint32_t widt
     allocInfo.memoryTypeIndex = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     AllocateMemory(allocInfo, memory);
     if (vkBindImageMemory(Device, image, memory.handle, 0) != VK_SUCCESS) {
-        std::cout << "Failed to bind memory to image!" << std::endl;
+        Output::Stream() << "Failed to bind memory to image!" << std::endl;
     }
 
     const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, layers};
@@ -741,7 +741,7 @@ bool VulkanUtil::CreateImageArrayFromPixels(const uint8_t *pixels, uint32_t widt
     viewInfo.subresourceRange = range;
     if (vkCreateImageView(Device, &viewInfo, nullptr, &view) != VK_SUCCESS) {
         view = VK_NULL_HANDLE;
-        std::cout << "Failed to create image view!" << std::endl;
+        Output::Stream() << "Failed to create image view!" << std::endl;
         return false;
     }
     return true;

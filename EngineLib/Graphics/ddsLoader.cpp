@@ -1,12 +1,12 @@
 #include "EngineLib/Graphics/ddsLoader.h"
 
 #include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/Output.h"
 #include "Platform/FilePath.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <limits>
 #include <new>
 
@@ -48,17 +48,17 @@ uint32_t ddsLoader::FullChainLevels(uint32_t width, uint32_t height) {
 DDSImageData *ddsLoader::Load(const std::string &path) {
     std::ifstream file(platform::ToOsPath(path), std::ios::binary);
     if (!file.is_open()) {
-        std::cout << "Failed to open " << path << std::endl;
+        Output::Stream() << "Failed to open " << path << std::endl;
         return nullptr;
     }
     char magic[4] = {};
     if (!file.read(magic, 4) || std::memcmp(magic, "DDS ", 4) != 0) {
-        std::cout << path << "is not a dds file" << std::endl;
+        Output::Stream() << path << "is not a dds file" << std::endl;
         return nullptr;
     }
     uint8_t header[kHeaderBytes];
     if (!file.read(reinterpret_cast<char *>(header), kHeaderBytes)) {
-        std::cout << path << " has a truncated header" << std::endl;
+        Output::Stream() << path << " has a truncated header" << std::endl;
         return nullptr;
     }
 
@@ -90,13 +90,13 @@ DDSImageData *ddsLoader::Load(const std::string &path) {
     const bool cube = (Read32(header, 112) & kCubeMapBit) != 0;
     // Sizes the device and the uploads can take: sides 1 to 16384, mips no more than the size's chain.
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
-        std::cout << path << " has an invalid size: " << width << " x " << height << std::endl;
+        Output::Stream() << path << " has an invalid size: " << width << " x " << height << std::endl;
         delete data;
         return nullptr;
     }
     const uint32_t levels = std::max(mipCount, 1u);
     if (mipCount > static_cast<uint32_t>(kMaxMipCount) || levels > FullChainLevels(width, height)) {
-        std::cout << path << " has an invalid mip count: " << mipCount << std::endl;
+        Output::Stream() << path << " has an invalid mip count: " << mipCount << std::endl;
         delete data;
         return nullptr;
     }
@@ -104,7 +104,7 @@ DDSImageData *ddsLoader::Load(const std::string &path) {
     uint64_t size = linearSize != 0 ? linearSize : static_cast<uint64_t>(width) * height;
     size *= faces * (mipCount >= 2 ? 2 : 1);
     if (size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
-        std::cout << path << " has an invalid data size: " << size << std::endl;
+        Output::Stream() << path << " has an invalid data size: " << size << std::endl;
         delete data;
         return nullptr;
     }
@@ -112,8 +112,8 @@ DDSImageData *ddsLoader::Load(const std::string &path) {
     const uint64_t available = static_cast<uint64_t>(std::max<std::streamoff>(file.tellg(), 128)) - 128;
     const uint64_t topLevel = LevelBytes(data->variant, width, height) * faces;
     if (available < topLevel) {
-        std::cout << path << " is shorter than its top level: " << available << " of " << topLevel << " bytes"
-                  << std::endl;
+        Output::Stream() << path << " is shorter than its top level: " << available << " of " << topLevel << " bytes"
+                         << std::endl;
         delete data;
         return nullptr;
     }
@@ -124,7 +124,7 @@ DDSImageData *ddsLoader::Load(const std::string &path) {
     const uint64_t blockSize = std::max(read, chain);
     uint8_t *pixels = new (std::nothrow) uint8_t[blockSize];
     if (pixels == nullptr) {
-        std::cout << path << " is too large to load" << std::endl;
+        Output::Stream() << path << " is too large to load" << std::endl;
         delete data;
         return nullptr;
     }

@@ -11,5 +11,7 @@ extern std::uint8_t ShowColliders; // F9
 extern std::int32_t VelocityMode;  // F8: 0 per second, 1 per step
 
 void Update();
+// Every flag off, as at start.
+void Reset();
 
 } // namespace DebugManager

@@ -1,6 +1,7 @@
 #include "EngineLib/Misc/DebugOverlay.h"
 
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/FrameProfiler.h"
 #include "EngineLib/Misc/GameTime.h"
@@ -32,6 +33,7 @@ std::string BuildText() {
 }
 
 void Draw() {
+    CallTrace::Note("DebugOverlay::Draw");
     if (!DebugManager::ShowDebug) {
         return;
     }

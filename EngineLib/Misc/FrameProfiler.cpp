@@ -1,5 +1,6 @@
 #include "EngineLib/Misc/FrameProfiler.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "Platform/Clock.h"
 
@@ -8,6 +9,12 @@ namespace FrameProfiler {
 std::vector<Section> Sections;
 
 void Mark(const std::string &label) {
+    // Traced by the stage's name: "Physics: " notes "FrameProfiler::Mark Physics".
+    if (CallTrace::Sink != nullptr) {
+        const std::size_t end =
+            label.size() >= 2 && label.compare(label.size() - 2, 2, ": ") == 0 ? label.size() - 2 : label.size();
+        CallTrace::Note("FrameProfiler::Mark " + label.substr(0, end));
+    }
     if (FixedStepCount == 0) {
         return;
     }
@@ -22,6 +29,10 @@ void Mark(const std::string &label) {
     }
     const std::int32_t since = Sections.empty() ? FrameClock : Sections.back().ticks;
     Sections.push_back(Section{label, static_cast<float>((now - since) * 0.001), now});
+}
+
+void Reset() {
+    Sections.clear();
 }
 
 } // namespace FrameProfiler

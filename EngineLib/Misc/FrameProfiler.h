@@ -18,5 +18,7 @@ extern std::vector<Section> Sections; // in the order their names were first mar
 // Records the stage that ends now: the time since the previous section's mark (or since the end of the last pass
 // for the first section).
 void Mark(const std::string &label);
+// No section.
+void Reset();
 
 } // namespace FrameProfiler

@@ -22,6 +22,15 @@ void Call(GameState::Callback callback) {
 
 } // namespace
 
+void GameStateManager::Reset() {
+    States.clear();
+    CurrentState = 0;
+    PreviousState = 0;
+    NextState = 0;
+    LastMessage = MSG{};
+    Accelerators = nullptr;
+}
+
 const GameState *GameStateManager::Row(std::int32_t state) {
     if (state < 0 || static_cast<std::size_t>(state) >= States.size()) {
         return nullptr;

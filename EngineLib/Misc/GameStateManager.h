@@ -35,6 +35,8 @@ public:
     static void AdvanceClock(float elapsedSeconds);
     // Hands every waiting message to the window procedure.
     static void PumpMessages();
+    // No state rows, every state number 0, no message and no accelerator table.
+    static void Reset();
     // The row of a state number; null when the table has none.
     static const GameState *Row(std::int32_t state);
 };

@@ -32,9 +32,7 @@
 #include "Platform/Clock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 std::list<OnScreenMessage> OnScreenMessageList;
 
@@ -45,19 +43,10 @@ namespace {
 constexpr int kControl = 0x11;
 constexpr int kKeyF = 0x46;
 
-bool KeyDown(const std::uint8_t *state, int key) {
-    return state != nullptr && (state[key] & 0xF0) != 0;
-}
-
-void Sleep100ms() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-}
-
 } // namespace
 
 void GameLoad() {
     // The renderer loads its graphics assets and creates their GPU objects here once it has them.
-    CallTrace::Note("AssetManager::LoadAllAssets");
     AssetManager::LoadAllAssets();
 
     LoadingScreen::Begin();
@@ -66,7 +55,7 @@ void GameLoad() {
         LoadingScreen::DrawText("Loading Misc...", std::clamp(1.0f - LoadingTimer / 0.6f, 0.0f, 1.0f));
         LoadingScreen::RenderFrame();
     }
-    Sleep100ms();
+    platform::Sleep(100);
 
     LoadingScreen::Begin();
     while (LoadingTimer < 0.8f) {
@@ -75,32 +64,25 @@ void GameLoad() {
         LoadingScreen::RenderFrame();
     }
 
-    CallTrace::Note("ComponentRegistry::RegisterTypeNames");
     ComponentRegistry::RegisterTypeNames();
     std::sort(ComponentTypeNames.begin(), ComponentTypeNames.end(), ComponentRegistry::NameLess);
     std::sort(ComponentShortNames.begin(), ComponentShortNames.end(), ComponentRegistry::NameLess);
-    CallTrace::Note("GameConfig::Load");
     GameConfig::Load();
     SceneManager::Hooks.forgetPausedSounds = [] { UIManager::PausedSounds.clear(); };
     SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
     SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
-    CallTrace::Note("SceneManager::Init");
     SceneManager::Init();
 }
 
 void GameInit() {
-    CallTrace::Note("SceneManager::LoadScene");
     SceneManager::LoadScene();
     UsedTagList::SortByName();
     FrameClock = static_cast<std::int32_t>(platform::clock());
-    CallTrace::Note("Input::InitActionBindings");
     Input::InitActionBindings();
-    CallTrace::Note("UIManager::Init");
     UIManager::Init();
     SceneRunning = 1;
     UIManager::PauseRequestPending = 0;
     UIManager::PauseRequestIsPause = 0;
-    CallTrace::Note("WaypointGraph::HideNodeLabels");
     WaypointGraph::HideNodeLabels();
 
     auto *transition = dynamic_cast<::LevelTransition *>(SceneManager::LevelTransition);
@@ -127,38 +109,28 @@ void GameUpdate() {
     GetClientRect(Window::Handle, &client);
     Input::ClientSize = Vector2D(static_cast<float>(client.right), static_cast<float>(client.bottom));
 
-    CallTrace::Note("Input::UpdateRebinding");
     Input::UpdateRebinding();
 
     if (focused) {
         Input::InputActive = 1;
-        CallTrace::Note("Input::PollKeyboard");
         Input::PollKeyboard();
-        CallTrace::Note("Input::PollMouse");
         Input::PollMouse();
-        CallTrace::Note("DebugManager::Update");
         DebugManager::Update();
     } else {
         Input::InputActive = 0;
     }
 
-    CallTrace::Note("UIManager::HandlePauseKey");
     UIManager::HandlePauseKey();
     if (SceneRunning) {
-        CallTrace::Note("SceneManager::Update");
         SceneManager::Update();
     }
-    CallTrace::Note("CursorController::UpdateActive");
     CursorController::UpdateActive();
-    CallTrace::Note("Input::PollGamepad");
     Input::PollGamepad();
-    CallTrace::Note("UIManager::Update");
     UIManager::Update();
 
     if (fixedStep && SceneRunning) {
         GameStates::RunFixedStep();
     }
-    CallTrace::Note("FrameProfiler::Mark Physics");
     FrameProfiler::Mark("Physics: ");
 
     GameStates::HandleFullscreenKey();
@@ -169,32 +141,24 @@ void GameUpdate() {
             SceneManager::CurrentScene->root_->BroadcastOnLateUpdate();
         }
     }
-    CallTrace::Note("SoundSystem::Update");
     SoundSystem::Update();
-    CallTrace::Note("SoundPlayer::StartDelayedSounds");
     SoundPlayer::StartDelayedSounds();
     GameObject::DestroyDeferredObjects(
         SceneManager::CurrentScene != nullptr ? SceneManager::CurrentScene->rootTransform_ : nullptr);
 
-    CallTrace::Note("FrameProfiler::Mark Update");
     FrameProfiler::Mark("Update: ");
     // The renderer gathers the next frame's data here once it has its update.
-    CallTrace::Note("FrameProfiler::Mark Vulkan Update");
     FrameProfiler::Mark("Vulkan Update: ");
 }
 
 void GameDraw() {
-    CallTrace::Note("VulkanCore::DrawFrame");
     VulkanCore::DrawFrame();
-    CallTrace::Note("FrameProfiler::Mark Render");
     FrameProfiler::Mark("Render: ");
-    CallTrace::Note("DebugOverlay::Draw");
     DebugOverlay::Draw();
     GameStates::DrawOnScreenMessages();
 }
 
 void GameFree() {
-    CallTrace::Note("SceneManager::UnloadScene");
     SceneManager::UnloadScene();
     for (auto &[uid, tree] : AssetManager::BehaviourTreeInstanceMap) {
         MemoryPool::Delete(tree);
@@ -210,7 +174,6 @@ void GameUnload() {
         MemoryPool::Delete(CurrentWaypointGraph);
         CurrentWaypointGraph = nullptr;
     }
-    CallTrace::Note("AssetManager::UnloadAllAssets");
     AssetManager::UnloadAllAssets();
 }
 
@@ -224,11 +187,9 @@ void RunFixedStep() {
         }
     }
     if (SceneManager::LevelTransition != nullptr) {
-        CallTrace::Note("LevelTransition::OnFixedUpdate");
         SceneManager::LevelTransition->OnFixedUpdate();
     }
     if (SceneManager::FadeTransition != nullptr) {
-        CallTrace::Note("LevelTransition::OnFixedUpdate");
         SceneManager::FadeTransition->OnFixedUpdate();
     }
 
@@ -246,9 +207,7 @@ void RunFixedStep() {
         owner->ClearBrake();
     }
 
-    CallTrace::Note("CollisionManager::Update");
     CollisionManager::Update();
-    CallTrace::Note("CollisionManager::IntegrateMoveables");
     CollisionManager::IntegrateMoveables();
 }
 
@@ -256,11 +215,7 @@ void HandleFullscreenKey() {
     if (!Input::InputActive) {
         return;
     }
-    const std::uint8_t *previous = Input::PreviousKeyState;
-    const std::uint8_t *current = Input::CurrentKeyState;
-    if (KeyDown(previous, kControl) && KeyDown(current, kControl) && !KeyDown(previous, kKeyF) &&
-        KeyDown(current, kKeyF)) {
-        CallTrace::Note("Window::ToggleFullscreen");
+    if (Input::IsKeyHeld(kControl) && Input::KeyWentDown(kKeyF)) {
         Window::ToggleFullscreen();
     }
 }
@@ -281,6 +236,10 @@ void DrawOnScreenMessages() {
     while (!OnScreenMessageList.empty() && OnScreenMessageList.front().alive == 0) {
         OnScreenMessageList.pop_front();
     }
+}
+
+void Reset() {
+    OnScreenMessageList.clear();
 }
 
 } // namespace GameStates

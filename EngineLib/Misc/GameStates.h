@@ -36,5 +36,7 @@ void RunFixedStep();
 void HandleFullscreenKey();
 // Draws and ages the on-screen messages.
 void DrawOnScreenMessages();
+// No on-screen message left.
+void Reset();
 
 } // namespace GameStates

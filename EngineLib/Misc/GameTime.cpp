@@ -9,3 +9,18 @@ std::int32_t FrameClock = 0;
 
 std::uint8_t SceneRunning = 1;
 std::uint8_t EditorMode = 0;
+
+namespace GameTime {
+
+void Reset() {
+    TimeScale = 1.0f;
+    DeltaTime = 0.01f;
+    FixedTimeStep = 0.0f;
+    FixedStepAccumulator = 0.0f;
+    FixedStepCount = 0;
+    FrameClock = 0;
+    SceneRunning = 1;
+    EditorMode = 0;
+}
+
+} // namespace GameTime

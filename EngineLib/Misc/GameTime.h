@@ -12,3 +12,10 @@ extern std::int32_t FrameClock;     // platform::clock() at the end of the last 
 
 extern std::uint8_t SceneRunning; // 1 while the loaded scene gets its update and fixed steps
 extern std::uint8_t EditorMode;   // always 0: editor behaviour stays off
+
+namespace GameTime {
+
+// Puts every value above back to the one the program starts with.
+void Reset();
+
+} // namespace GameTime

@@ -1,4 +1,5 @@
 #include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/MathConstants.h"
@@ -73,6 +74,7 @@ bool Input::KeyDown(const std::uint8_t *state, int key) {
 }
 
 void Input::InitKeyStates() {
+    CallTrace::Note("Input::InitKeyStates");
     BufferA = static_cast<std::uint8_t *>(MemoryPool::Allocate(kKeyCount));
     BufferB = static_cast<std::uint8_t *>(MemoryPool::Allocate(kKeyCount));
     if (BufferA && BufferB && GetKeyboardState(BufferA) && GetKeyboardState(BufferB)) {
@@ -94,6 +96,34 @@ std::uint8_t Input::IsKeyHeld(int virtualKey) {
     return InputActive && KeyDown(PreviousKeyState, virtualKey) && KeyDown(CurrentKeyState, virtualKey);
 }
 
+bool Input::KeyWentDown(int virtualKey) {
+    return PreviousKeyState != nullptr && !KeyDown(PreviousKeyState, virtualKey) &&
+           KeyDown(CurrentKeyState, virtualKey);
+}
+
+void Input::Reset() {
+    FreeKeyStates();
+    BufferToggle = 0;
+    InputActive = 1;
+    MousePosition = POINT{0, 0};
+    ClientSize = Vector2D();
+    WindowRef = nullptr;
+    ActionToKey.clear();
+    KeyToAction.clear();
+    ActionToButton.clear();
+    ButtonToAction.clear();
+    RebindingActive = 0;
+    RebindingAction = kNoInputAction;
+    RebindingFrame = 0;
+    RebindHandler = RebindKey;
+    PadIndex = 0;
+    PadState = XINPUT_STATE{};
+    CurrentPad = GamepadState{};
+    PreviousPad = GamepadState{};
+    GamepadConnected = 0;
+    Rumble = RumbleState{};
+}
+
 void Input::ClearKeyStates() {
     if (BufferA) {
         std::memset(BufferA, 0, kKeyCount);
@@ -105,6 +135,7 @@ void Input::ClearKeyStates() {
 }
 
 void Input::PollKeyboard() {
+    CallTrace::Note("Input::PollKeyboard");
     if (!BufferA || !BufferB) {
         return; // start-up found no buffers: there is nothing to fill
     }
@@ -120,6 +151,7 @@ void Input::PollKeyboard() {
 }
 
 void Input::PollMouse() {
+    CallTrace::Note("Input::PollMouse");
     HWND window = WindowRef ? *WindowRef : Window::Handle;
     if (GetCursorPos(&MousePosition)) {
         ScreenToClient(window, &MousePosition);
@@ -177,6 +209,7 @@ Input::Segment Input::GetMouseRayFocusedWindow(const CameraView &camera) {
 // --- Actions -----------------------------------------------------------------------------------------------------
 
 void Input::InitActionBindings() {
+    CallTrace::Note("Input::InitActionBindings");
     RebindingActive = 0;
     RebindingFrame = 0;
     RebindingAction = kNoInputAction;
@@ -226,6 +259,7 @@ void Input::EndRebinding() {
 }
 
 void Input::UpdateRebinding() {
+    CallTrace::Note("Input::UpdateRebinding");
     if (!RebindingActive) {
         return;
     }
@@ -282,7 +316,7 @@ void Input::RebindKey(std::int32_t action) {
     }
     int key = -1;
     for (int k = 0; k < kKeyCount && InputActive; ++k) {
-        if (!KeyDown(PreviousKeyState, k) && KeyDown(CurrentKeyState, k)) {
+        if (KeyWentDown(k)) {
             key = k;
             break;
         }
@@ -319,6 +353,7 @@ void Input::RebindButton(std::int32_t action) {
 // --- Pad ---------------------------------------------------------------------------------------------------------
 
 void Input::PollGamepad() {
+    CallTrace::Note("Input::PollGamepad");
     if (XInputGetState(PadIndex, &PadState) != ERROR_SUCCESS) {
         GamepadConnected = 0; // the pad records keep their last values
         return;

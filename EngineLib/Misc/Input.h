@@ -36,6 +36,11 @@ public:
     static void FreeKeyStates();
 
     static std::uint8_t IsKeyHeld(int virtualKey);
+    // Down on this pass and up on the one before (the press itself), whether or not input is active; false while
+    // either key state is missing.
+    static bool KeyWentDown(int virtualKey);
+    // Frees the key states and puts every value of the class back to its start: no bindings, no pad, no rebinding.
+    static void Reset();
     static void ClearKeyStates();
     static POINT GetMouseScreenPosition();
     static void PollKeyboard();

@@ -2,7 +2,6 @@
 
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Misc/CallTrace.h"
 #include "Platform/Clock.h"
 
 #include <algorithm>
@@ -26,12 +25,10 @@ void Advance() {
 }
 
 void DrawText(const std::string &text, float alpha) {
-    CallTrace::Note("Gizmo::DrawText");
     Gizmo::DrawText(text, Vector2D(-0.975f, 0.95f), 5.0f, 50.0f, Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
 void RenderFrame() {
-    CallTrace::Note("VulkanCore::DrawFrame");
     VulkanCore::DrawFrame();
 }
 

@@ -1,10 +1,10 @@
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Output.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -583,7 +583,7 @@ MemoryBlock *FindBlock(const void *pointer) {
 
 bool ReleaseFound(MemoryBlock *block) {
     if (!block->inUse) {
-        std::cout << "Deleting unallocated memory!" << '\n';
+        Output::Stream() << "Deleting unallocated memory!" << '\n';
         return false;
     }
     block->inUse = false;
@@ -606,7 +606,8 @@ void ReportLeaksAndRelease() {
                 node = node->next;
                 continue;
             }
-            std::cout << "Warning!! " << node->size << "bytes of memory not deallocated before unloading!" << '\n';
+            Output::Stream() << "Warning!! " << node->size << "bytes of memory not deallocated before unloading!"
+                             << '\n';
             node->inUse = false;
             bool merged = false;
             BlockNode *survivor = Merge(node, merged);

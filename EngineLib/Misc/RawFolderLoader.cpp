@@ -2,8 +2,10 @@
 
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/Output.h"
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
 
@@ -12,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <system_error>
 
 std::string AssetRoot;
@@ -106,6 +107,7 @@ void AddFile(const std::string &folder, const std::string &name, const std::file
 } // namespace
 
 void Init() {
+    CallTrace::Note("RawFolderLoader::Init");
     std::ifstream ifile("folderLoc.txt");
     ErrorLog::CriticalAssert(ifile.is_open(), "Folder locations could not be found.", L"ifile.is_open()", L"" __FILE__,
                              55);
@@ -121,16 +123,16 @@ void Init() {
     std::error_code error;
     const std::string listPath = std::filesystem::absolute("folderLoc.txt", error).generic_string();
     if (RootFolder.empty()) {
-        std::cout << "The folder list " << listPath
-                  << " names no raw asset folder: its line 2 must hold the folder's path" << std::endl;
+        Output::Stream() << "The folder list " << listPath
+                         << " names no raw asset folder: its line 2 must hold the folder's path" << std::endl;
     } else {
         const std::filesystem::path folder = platform::ToOsPath(RootFolder);
         if (!std::filesystem::exists(folder, error)) {
-            std::cout << "The raw asset folder " << folder.generic_string() << " named in " << listPath
-                      << " does not exist" << std::endl;
+            Output::Stream() << "The raw asset folder " << folder.generic_string() << " named in " << listPath
+                             << " does not exist" << std::endl;
         } else if (!std::filesystem::is_directory(folder, error)) {
-            std::cout << "The raw asset folder " << folder.generic_string() << " named in " << listPath
-                      << " is not a folder" << std::endl;
+            Output::Stream() << "The raw asset folder " << folder.generic_string() << " named in " << listPath
+                             << " is not a folder" << std::endl;
         }
     }
 

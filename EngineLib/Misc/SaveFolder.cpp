@@ -1,13 +1,15 @@
 #include "EngineLib/Misc/SaveFolder.h"
+#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Misc/Output.h"
 #include "Platform/FilePath.h"
 #include "Platform/Shell.h"
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 std::string SaveFolder::Path;
 
 void SaveFolder::Create() {
+    CallTrace::Note("SaveFolder::Create");
     std::string documents;
     PWSTR wide = nullptr;
     if (SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &wide) == S_OK) {
@@ -27,11 +29,11 @@ void SaveFolder::Create() {
     // at start-up, and go on.
     std::string reason;
     if (error && !std::filesystem::is_directory(folder)) {
-        std::cout << "Warning: the save folder " << folder.generic_string() << " could not be created ("
-                  << error.message() << "); the error log and the progress file cannot be saved" << std::endl;
+        Output::Stream() << "Warning: the save folder " << folder.generic_string() << " could not be created ("
+                         << error.message() << "); the error log and the progress file cannot be saved" << std::endl;
     } else if (!platform::IsWritableFolder(folder, reason)) {
-        std::cout << "Warning: the save folder " << folder.generic_string() << " is not writable (" << reason
-                  << "); the error log and the progress file cannot be saved" << std::endl;
+        Output::Stream() << "Warning: the save folder " << folder.generic_string() << " is not writable (" << reason
+                         << "); the error log and the progress file cannot be saved" << std::endl;
     }
 }
 

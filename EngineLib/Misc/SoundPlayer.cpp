@@ -1,15 +1,20 @@
 #include "EngineLib/Misc/SoundPlayer.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 std::vector<SoundPlayer *> SoundPlayerList;
+
+void SoundPlayer::ResetList() {
+    SoundPlayerList.clear();
+}
 
 // clang-format off
 PROPERTY_TABLE(SoundPlayer::SoundInstance,
@@ -114,6 +119,7 @@ void SoundPlayer::Play(unsigned index, bool is3D, float pitch) {
 }
 
 void SoundPlayer::StartDelayedSounds() {
+    CallTrace::Note("SoundPlayer::StartDelayedSounds");
     const float step = FixedTimeStep * TimeScale;
     for (SoundPlayer *player : SoundPlayerList) {
         for (SoundInstance &sound : player->sounds) {
@@ -258,7 +264,7 @@ float SoundPlayer::GetSoundLength(unsigned index) {
     const std::string key = sound.fullPath + (sound.type.value == SOUND_2D ? "2d" : "3d");
     auto it = SoundSystem::SoundMap.find(key);
     if (it == SoundSystem::SoundMap.end()) {
-        std::cout << "Can't find " << key;
+        Output::Stream() << "Can't find " << key;
         return 0.0f;
     }
     if (!SoundSystem::System) {

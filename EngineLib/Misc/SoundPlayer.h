@@ -71,6 +71,8 @@ public:
 
     // Once per frame after the sound system's update: counts down and starts the waiting sounds of every player.
     static void StartDelayedSounds();
+    // Empties SoundPlayerList (the players themselves belong to their objects).
+    static void ResetList();
 
     // The music fade curves over a fade of the given length, clamped to [0, 1]. A fade of no length (0 or less) is
     // complete at once.

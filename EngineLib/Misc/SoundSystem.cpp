@@ -1,6 +1,8 @@
 #include "EngineLib/Misc/SoundSystem.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/ErrorLog.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/PlayerObject.h"
@@ -18,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <iostream>
 
 namespace {
 
@@ -81,6 +82,7 @@ std::unique_ptr<audio::AudioSystem> MakeOpenAlSystem() {
 AudioSystemMaker MakeAudioSystem = &MakeOpenAlSystem;
 
 bool Init() {
+    CallTrace::Note("SoundSystem::Init");
     if (!System) {
         std::unique_ptr<audio::AudioSystem> created = MakeAudioSystem != nullptr ? MakeAudioSystem() : nullptr;
         ErrorLog::CriticalAssert(created != nullptr, "Failed to load fmod, closing program", L"false", kSourceFile,
@@ -91,7 +93,7 @@ bool Init() {
         ErrorLog::CriticalAssert(created->GetDriverCount() > 0, "No drivers are compatible with fmod, closing program.",
                                  L"false", kSourceFile, kNoDriverLine);
         if (!created->Init(kChannelCount)) {
-            std::cout << "The audio output could not be opened; the game runs without sound" << std::endl;
+            Output::Stream() << "The audio output could not be opened; the game runs without sound" << std::endl;
         }
         System = std::move(created);
     }
@@ -119,7 +121,7 @@ bool CreateSound(const std::string &path, std::uint32_t mode, bool is3D) {
     }
     SoundMap[key] = sound;
     if (!sound) {
-        std::cout << "Could not load sound " << path << '\n';
+        Output::Stream() << "Could not load sound " << path << '\n';
         return false;
     }
     return true;
@@ -143,7 +145,7 @@ void PlaySound(std::string path, SoundType type, audio::ChannelHandle &channel, 
     const std::string key = path + (use3D ? "3d" : "2d");
     auto it = SoundMap.find(key);
     if (it == SoundMap.end()) {
-        std::cout << "Could not find" << key << std::endl;
+        Output::Stream() << "Could not find" << key << std::endl;
         return;
     }
     const audio::SoundHandle sound = it->second;
@@ -210,6 +212,7 @@ audio::ReverbProperties GetReverbPreset(std::int32_t index) {
 }
 
 void Update() {
+    CallTrace::Note("SoundSystem::Update");
     if (!System) {
         return;
     }
@@ -222,6 +225,7 @@ void Update() {
 }
 
 void Shutdown() {
+    CallTrace::Note("SoundSystem::Shutdown");
     if (!System) {
         return;
     }
@@ -232,12 +236,29 @@ void Shutdown() {
     System.reset();
 }
 
+void Reset() {
+    Shutdown();
+    SoundMap.clear();
+    MasterVolume = 1.0f;
+    EffectsVolume = 1.0f;
+    OcclusionLayerMask = 0;
+    MinDistance3D = 0.0f;
+    MaxDistance3D = 0.0f;
+    OccluderLoss = 0.0f;
+    std::fill(std::begin(TypeVolumeScale), std::end(TypeVolumeScale), 0.0f);
+    Level3D = 0.0f;
+    LoopFadeSpeed = 0.0f;
+    OccluderQuery = &CountSegmentHits;
+    MakeAudioSystem = &MakeOpenAlSystem;
+}
+
 void LoadGlobalProperties() {
+    CallTrace::Note("SoundSystem::LoadGlobalProperties");
     const std::string path = AssetRoot + "GlobalSoundProperties.cfg";
     std::ifstream file(platform::ToOsPath(path));
     if (!file.is_open()) {
         // Without the file every type scale stays 0: every sound plays silent.
-        std::cout << "Warning: " << path << " could not be opened; every sound stays silent" << std::endl;
+        Output::Stream() << "Warning: " << path << " could not be opened; every sound stays silent" << std::endl;
         return;
     }
     OcclusionLayerMask = 0;
@@ -287,8 +308,8 @@ void LoadGlobalProperties() {
             continue;
         }
         if (!ReadFloat(value, *target)) {
-            std::cout << "GlobalSoundProperties.cfg line " << lineNumber << ": no number after '" << code
-                      << "', the value stays as it was" << std::endl;
+            Output::Stream() << "GlobalSoundProperties.cfg line " << lineNumber << ": no number after '" << code
+                             << "', the value stays as it was" << std::endl;
         }
     }
 }

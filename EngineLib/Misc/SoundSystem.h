@@ -74,6 +74,9 @@ audio::ReverbProperties GetReverbPreset(std::int32_t index);
 void Update();
 // Releases every sound in key order, empties the map and releases the audio layer.
 void Shutdown();
+// Shuts down, then puts every value above back to its start: full volumes, no occlusion layers, zero distances,
+// type scales and fade speed, the segment query and the OpenAL maker.
+void Reset();
 
 // The velocity the physics step last recorded for the object's body (its first Moveable, when enabled), else zero.
 Vector3D OwnerVelocity(GameObject *owner);

@@ -14,13 +14,12 @@
 #include "EngineLib/Misc/Window.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/PhysicsVariables.h"
+#include "Platform/Clock.h"
 #include "Platform/Random.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <string>
-#include <thread>
 
 int WinMain(HINSTANCE instance, HINSTANCE, char *, int) {
     // The module carries no accelerator table, so every translation attempt in the pump fails.
@@ -54,23 +53,17 @@ int WinMain(HINSTANCE instance, HINSTANCE, char *, int) {
 }
 
 void SystemInitialize(HINSTANCE instance, const char *title) {
-    CallTrace::Note("SaveFolder::Create");
     SaveFolder::Create();
     CallTrace::Note("MemoryPool::AddPage");
     MemoryPool::AddPage(0x10000);
 
     Window::Instance = instance;
-    CallTrace::Note("Window::RegisterWindowClass");
     if (Window::RegisterWindowClass(instance) != 0) {
-        CallTrace::Note("Window::Create");
         Window::Token = Window::Create(title, 1);
     }
 
-    CallTrace::Note("RawFolderLoader::Init");
     RawFolderLoader::Init();
-    CallTrace::Note("Input::InitKeyStates");
     Input::InitKeyStates();
-    CallTrace::Note("VulkanCore::Init");
     VulkanCore::Init();
 
     LoadingScreen::Begin();
@@ -82,17 +75,13 @@ void SystemInitialize(HINSTANCE instance, const char *title) {
     for (int percent = 0; percent < 100; percent += 20) {
         LoadingScreen::DrawText("Initialising.... " + std::to_string(percent) + "%", 1.0f);
         LoadingScreen::RenderFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        platform::Sleep(100);
     }
 
-    CallTrace::Note("SoundSystem::Init");
     SoundSystem::Init();
     FixedTimeStep = 0.016666668f;
-    CallTrace::Note("PhysicsVariables::Load");
     PhysicsVariables::Load();
-    CallTrace::Note("CollisionManager::LoadCollisionMatrix");
     CollisionManager::LoadCollisionMatrix();
-    CallTrace::Note("SoundSystem::LoadGlobalProperties");
     SoundSystem::LoadGlobalProperties();
 }
 
@@ -100,9 +89,7 @@ void SystemShutdown() {
     CallTrace::Note("MemoryPool::Free Window::Token");
     MemoryPool::Free(Window::Token);
     Window::Token = nullptr;
-    CallTrace::Note("SoundSystem::Shutdown");
     SoundSystem::Shutdown();
-    CallTrace::Note("VulkanCore::Shutdown");
     VulkanCore::Shutdown();
     CallTrace::Note("Input::ClearKeyStates");
     Input::ClearKeyStates();

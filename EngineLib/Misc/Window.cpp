@@ -1,4 +1,5 @@
 #include "EngineLib/Misc/Window.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/GameStateManager.h"
 #include "EngineLib/Misc/MemoryPool.h"
 
@@ -22,7 +23,25 @@ Window::WheelCallback Window::WheelHook = nullptr;
 
 void Window::NoOp(int, int) {}
 
+void Window::Reset() {
+    if (Handle != nullptr && IsWindow(Handle)) {
+        DestroyWindow(Handle);
+    }
+    MemoryPool::Free(Token);
+    Instance = nullptr;
+    Handle = nullptr;
+    Token = nullptr;
+    Fullscreen = 1;
+    ResizeHook = NoOp;
+    SizeHook = nullptr;
+    KeyHook = nullptr;
+    CharHook = nullptr;
+    MouseButtonHook = nullptr;
+    WheelHook = nullptr;
+}
+
 ATOM Window::RegisterWindowClass(HINSTANCE instance) {
+    CallTrace::Note("Window::RegisterWindowClass");
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC | CS_PARENTDC;
@@ -40,6 +59,7 @@ ATOM Window::RegisterWindowClass(HINSTANCE instance) {
 }
 
 std::uint8_t *Window::Create(const char *title, std::uint8_t fullscreen) {
+    CallTrace::Note("Window::Create");
     auto *token = static_cast<std::uint8_t *>(MemoryPool::Allocate(1));
     Handle = CreateWindowExA(0, "Window", title, WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
@@ -65,6 +85,7 @@ std::uint8_t *Window::Create(const char *title, std::uint8_t fullscreen) {
 }
 
 void Window::ToggleFullscreen() {
+    CallTrace::Note("Window::ToggleFullscreen");
     if (Fullscreen == 1) {
         SetWindowLongPtrW(Handle, GWL_STYLE, static_cast<LONG_PTR>(kWindowedStyle));
         Fullscreen = 0;

@@ -37,6 +37,8 @@ public:
     static void ToggleFullscreen();
     static LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static HWND GetHandle();
+    // Destroys the window if it is still there, frees its token and puts every value above back to its start.
+    static void Reset();
 
     // The resize hook's starting value.
     static void NoOp(int width, int height);

@@ -7,6 +7,7 @@
 #include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/SpriteAnimation.h"
 #include "EngineLib/Graphics/VulkanMaterial.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -106,6 +107,7 @@ template <class T> T *FindByName(const std::unordered_map<std::uint64_t, T *> &m
 } // namespace
 
 bool LoadAllAssets() {
+    CallTrace::Note("AssetManager::LoadAllAssets");
     for (const std::string &path : RawFolderLoader::PrefabFiles) {
         Prefab::LoadFromFile(path);
     }
@@ -126,6 +128,7 @@ bool LoadAllAssets() {
 }
 
 void UnloadAllAssets() {
+    CallTrace::Note("AssetManager::UnloadAllAssets");
     FreeAll(PrefabMap);
     FreeAll(BehaviourTreeMap);
     for (BehaviourNode *&prototype : BehaviourNodePrototypes) {

@@ -1,5 +1,6 @@
 #include "EngineLib/Objects/ComponentRegistry.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/ComponentTypeList.h"
 
@@ -139,6 +140,7 @@ void EnsureRequiredComponents(TypeList types, const std::string &typeName, GameO
 }
 
 void RegisterTypeNames() {
+    CallTrace::Note("ComponentRegistry::RegisterTypeNames");
     ComponentTypeNames.clear();
     ComponentShortNames.clear();
     ComponentSourceFiles.clear();

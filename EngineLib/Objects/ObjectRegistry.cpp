@@ -1,12 +1,12 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UidClass.h"
 #include "EngineLib/Objects/UidMap.h"
 
 #include <exception>
-#include <iostream>
 #include <map>
 #include <unordered_map>
 
@@ -73,7 +73,7 @@ GameObject *Register(GameObject *object, std::uint64_t uid, ObjectRegistry::Map 
         }
         return stored;
     } catch (const std::exception &) {
-        std::cout << what << object->GetName() << ")" << std::endl;
+        Output::Stream() << what << object->GetName() << ")" << std::endl;
         return nullptr;
     }
 }

@@ -1,3 +1,7 @@
 #include "EngineLib/Objects/PlayerObject.h"
 
 GameObject *PlayerObject = nullptr;
+
+void ResetPlayerObject() {
+    PlayerObject = nullptr;
+}

@@ -1,6 +1,7 @@
 #include "EngineLib/Objects/Prefab.h"
 
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Misc/UidGenerator.h"
 #include "EngineLib/Objects/AssetManager.h"
@@ -10,7 +11,6 @@
 #include "EngineLib/Properties/Serializer.h"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 #include <utility>
 
@@ -62,7 +62,7 @@ std::string Prefab::GetName() const {
 Prefab *Prefab::LoadFromFile(const std::string &path) {
     std::ifstream in = Serializer::OpenFile(path);
     if (!in.is_open()) {
-        std::cout << "Failed to open prefab : " << path << '\n';
+        Output::Stream() << "Failed to open prefab : " << path << '\n';
         return nullptr;
     }
     const ReadContext::FileScope reading(path, in);

@@ -1,11 +1,13 @@
 #include "EngineLib/Objects/SceneManager.h"
 
 #include "EngineLib/AI/WaypointGraph.h"
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/GameStateManager.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/Input.h"
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Misc/TolvaException.h"
 #include "EngineLib/Objects/AssetManager.h"
@@ -23,7 +25,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <string>
 
 namespace SceneManager {
@@ -45,6 +46,25 @@ GameObject *FadeTransitionObject = nullptr;
 SceneTransition *FadeTransition = nullptr;
 ChangeHooks Hooks;
 
+void Reset() {
+    ScenePaths.clear();
+    CurrentScene = nullptr;
+    CurrentSceneIndex = 0;
+    PendingScenePath.clear();
+    PendingSceneName.clear();
+    TempScenePath.clear();
+    PlayIndex = 0;
+    Mode = kModeNone;
+    TransitionPending = 0;
+    FadeOnLoad = 0;
+    HasCorruptedObjects = 0;
+    LevelTransitionObject = nullptr;
+    LevelTransition = nullptr;
+    FadeTransitionObject = nullptr;
+    FadeTransition = nullptr;
+    Hooks = ChangeHooks{};
+}
+
 namespace {
 
 // The readers report the name of the scene they read and the objects whose prefab was missing; both are the scene
@@ -62,18 +82,6 @@ namespace {
 constexpr int kControl = 0x11;
 constexpr int kOemPlus = 0xBB;  // the "=" key
 constexpr int kOemMinus = 0xBD; // the "-" key
-
-bool Down(const std::uint8_t *state, int key) {
-    return state != nullptr && (state[key] & 0xF0) != 0;
-}
-
-bool Held(int key) {
-    return Down(Input::PreviousKeyState, key) && Down(Input::CurrentKeyState, key);
-}
-
-bool Pressed(int key) {
-    return !Down(Input::PreviousKeyState, key) && Down(Input::CurrentKeyState, key);
-}
 
 // Why the scene list or the last scene could not be had, for the line after the failure message.
 std::string ConfigProblem;
@@ -134,11 +142,12 @@ std::string SceneNameFromPath(const std::string &path) {
 }
 
 void Init() {
+    CallTrace::Note("SceneManager::Init");
     if (FetchScenesFromConfig()) {
-        std::cout << "Successfully fetched scenes from config" << std::endl;
+        Output::Stream() << "Successfully fetched scenes from config" << std::endl;
     } else {
-        std::cout << "Failed to fetched scenes from config" << std::endl;
-        std::cout << ConfigProblem << std::endl;
+        Output::Stream() << "Failed to fetched scenes from config" << std::endl;
+        Output::Stream() << ConfigProblem << std::endl;
     }
     if (!ScenePaths.empty()) {
         PendingScenePath = ScenePaths.front();
@@ -214,6 +223,7 @@ Scene *ReadPendingScene() {
 }
 
 void LoadScene() {
+    CallTrace::Note("SceneManager::LoadScene");
     HasCorruptedObjects = 0;
     if (CurrentWaypointGraph != nullptr) {
         MemoryPool::Delete(CurrentWaypointGraph);
@@ -255,10 +265,10 @@ void LoadScene() {
                 root->BroadcastOnInit();
             }
         }
-        std::cout << "Successfully loaded scene : " << CurrentScene->sceneName_ << std::endl;
+        Output::Stream() << "Successfully loaded scene : " << CurrentScene->sceneName_ << std::endl;
     } else {
-        std::cout << "Failed to load scene" << std::endl;
-        std::cout << LoadProblem << std::endl;
+        Output::Stream() << "Failed to load scene" << std::endl;
+        Output::Stream() << LoadProblem << std::endl;
     }
 
     if (EditorMode && Mode == kModeStopped) {
@@ -283,6 +293,7 @@ void LoadScene() {
 }
 
 void Update() {
+    CallTrace::Note("SceneManager::Update");
     if (CurrentScene != nullptr && CurrentScene->root_ != nullptr) {
         CurrentScene->root_->BroadcastOnUpdate();
     }
@@ -293,27 +304,28 @@ void Update() {
         FadeTransition->OnUpdate();
     }
 
-    if (!Input::InputActive || !Held(kControl)) {
+    if (!Input::IsKeyHeld(kControl)) {
         return;
     }
-    if (Pressed(kOemPlus)) {
+    if (Input::KeyWentDown(kOemPlus)) {
         NextScene();
-    } else if (Pressed(kOemMinus)) {
+    } else if (Input::KeyWentDown(kOemMinus)) {
         PreviousScene();
     }
 }
 
 void UnloadScene() {
+    CallTrace::Note("SceneManager::UnloadScene");
     if (CurrentScene != nullptr) {
         try {
             if (CurrentScene->root_ != nullptr) {
                 CurrentScene->root_->BroadcastOnUnload();
             }
         } catch (...) {
-            std::cout << "Failed to unload scene : " << CurrentScene->sceneName_ << std::endl;
+            Output::Stream() << "Failed to unload scene : " << CurrentScene->sceneName_ << std::endl;
         }
     } else {
-        std::cout << "No scene to unload" << std::endl;
+        Output::Stream() << "No scene to unload" << std::endl;
     }
     MemoryPool::Delete(CurrentScene);
     CurrentScene = nullptr;
@@ -383,11 +395,11 @@ void PreviousScene() {
 
 void AddToScene(GameObject *object) {
     if (object == nullptr) {
-        std::cout << "WARNING: object is empty!" << std::endl;
+        Output::Stream() << "WARNING: object is empty!" << std::endl;
         return;
     }
     if (CurrentScene == nullptr || CurrentScene->rootTransform_ == nullptr) {
-        std::cout << "WARNING: No scene is currently selected!" << std::endl;
+        Output::Stream() << "WARNING: No scene is currently selected!" << std::endl;
         return;
     }
     CurrentScene->rootTransform_->AddRootChild(&object->transform_);

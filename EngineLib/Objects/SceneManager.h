@@ -54,6 +54,10 @@ struct ChangeHooks {
 };
 extern ChangeHooks Hooks;
 
+// Every global above back to its value at start, the hooks emptied. Frees nothing: a scene or transition still set
+// belongs to whoever made it.
+void Reset();
+
 // The name a path gives a scene: the text after the last "\" (from the start when there is none) up to the last
 // "." after it (to the end when there is none).
 std::string SceneNameFromPath(const std::string &path);

@@ -1,8 +1,10 @@
 #include "EngineLib/Physics/CollisionManager.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/TagRegistry.h"
@@ -19,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <set>
 
@@ -237,10 +238,7 @@ void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, const C
 }
 
 bool EKeyWentDown() {
-    if (!Input::InputActive || Input::CurrentKeyState == nullptr || Input::PreviousKeyState == nullptr) {
-        return false;
-    }
-    return (Input::PreviousKeyState[kEKey] & 0xF0) == 0 && (Input::CurrentKeyState[kEKey] & 0xF0) != 0;
+    return Input::InputActive && Input::KeyWentDown(kEKey);
 }
 
 } // namespace
@@ -310,6 +308,7 @@ ColliderTable SnapshotActiveColliders() {
 }
 
 void LoadCollisionMatrix() {
+    CallTrace::Note("CollisionManager::LoadCollisionMatrix");
     MatrixFilePath = AssetRoot + "CollisionMatrix.cfg";
     std::ifstream file(platform::ToOsPath(MatrixFilePath), std::ios::binary);
     if (!file.is_open()) {
@@ -335,6 +334,7 @@ void LoadCollisionMatrix() {
 }
 
 void Update() {
+    CallTrace::Note("CollisionManager::Update");
     PassSet = SnapshotActiveColliders();
     const ColliderTable fullSet = PassSet;
     RecheckSet.clear();
@@ -391,12 +391,12 @@ void Update() {
     }
 
     if (EKeyWentDown()) {
-        std::printf("%d\n", PassCount);
-        std::fflush(stdout);
+        Output::Stream() << PassCount << std::endl;
     }
 }
 
 void IntegrateMoveables() {
+    CallTrace::Note("CollisionManager::IntegrateMoveables");
     const float dt = TimeScale * FixedTimeStep;
     for (Moveable *moveable : MoveableList) {
         GameObject *object = moveable->owner_.Get();
@@ -733,6 +733,20 @@ void SegmentCast(std::vector<SegmentHit> &result, const Vector3D &start, const V
             }
         }
     }
+}
+
+void Reset() {
+    ColliderMap.clear();
+    CollisionMatrix.clear();
+    PassSet.clear();
+    RecheckSet.clear();
+    PassCount = 0;
+    MatrixFilePath.clear();
+    SegmentSnapshot.clear();
+    PassesRunning = false;
+    GoneDuringPasses.clear();
+    MoveableList.clear();
+    ForceSetList.clear();
 }
 
 } // namespace CollisionManager

@@ -69,6 +69,9 @@ ColliderTable SnapshotActiveColliders();
 // ignored. Names are taken as written, without the line end (CR LF and LF alike). A file that cannot be opened
 // leaves the matrix as it was.
 void LoadCollisionMatrix();
+// Back to the state at start: no collider, matrix or pass, and empty moveable and force-set lists. Nothing is freed:
+// the lists only point at components their objects own.
+void Reset();
 // Up to 15 collision passes: each pass refreshes the world shapes of its colliders and tests them, layer by layer
 // through the matrix, against every collider of the frame; solid contacts are delivered and queue both colliders
 // for the next pass, trigger contacts are only delivered. Then the contact friction of every force set, after

@@ -1,5 +1,6 @@
 #include "EngineLib/Physics/PhysicsVariables.h"
 
+#include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "Platform/FilePath.h"
 #include "Platform/NumberText.h"
@@ -42,6 +43,7 @@ std::string FormatGeneral(float value) {
 } // namespace
 
 void Load() {
+    CallTrace::Note("PhysicsVariables::Load");
     FilePath = AssetRoot + "PhysicsVariables.cfg";
     std::ifstream file(platform::ToOsPath(FilePath), std::ios::binary);
     if (!file.is_open()) {
@@ -70,6 +72,14 @@ void Save() {
     for (const Line &line : kLines) {
         file << line.label << FormatGeneral(*line.value) << "\r\n";
     }
+}
+
+void Reset() {
+    Gravity = kDefaultGravity;
+    CapsuleBumpTolerance = kDefaultCapsuleBumpTolerance;
+    ObbMinStopClimbAngle = kDefaultObbMinStopClimbAngle;
+    ObbMaxStopClimbAngle = kDefaultObbMaxStopClimbAngle;
+    FilePath.clear();
 }
 
 } // namespace PhysicsVariables

@@ -22,5 +22,7 @@ void Load();
 // Writes the four lines with the values in force (shortest general form, six significant digits); a failure to
 // write is not reported.
 void Save();
+// The built-in values, and no file path.
+void Reset();
 
 } // namespace PhysicsVariables

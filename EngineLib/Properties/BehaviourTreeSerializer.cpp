@@ -3,11 +3,11 @@
 #include "EngineLib/AI/BehaviourNode.h"
 #include "EngineLib/AI/BehaviourTree.h"
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
-#include <iostream>
 #include <vector>
 
 namespace Serializer {
@@ -35,7 +35,7 @@ void FreeNodes(const std::vector<BehaviourNode *> &nodes, const BehaviourNode *k
 
 bool WriteBehaviourTree(BehaviourTree *tree) {
     if (tree == nullptr) {
-        std::cout << "Behaviour Tree is empty!\n";
+        Output::Stream() << "Behaviour Tree is empty!\n";
         return false;
     }
     BeginFile(ScopeType::Scene);
@@ -111,7 +111,7 @@ BehaviourTree *ReadBehaviourTree(std::istream &in) {
                     // The parent must be a node read before this one: its number is below this node's.
                     const auto before = static_cast<std::int64_t>(nodes.size()) - 1;
                     if (parentId < -1 || parentId >= before) {
-                        std::cout << "Error! Parent ID " << parentId << " names no node read before!\n";
+                        Output::Stream() << "Error! Parent ID " << parentId << " names no node read before!\n";
                         awaited = Await::Error;
                         break;
                     }
@@ -131,18 +131,18 @@ BehaviourTree *ReadBehaviourTree(std::istream &in) {
                 }
                 break;
             case Await::Error:
-                std::cout << kReadError << '\n';
+                Output::Stream() << kReadError << '\n';
                 FreeNodes(nodes);
                 return nullptr;
             }
         }
     } catch (const std::exception &) {
-        std::cout << kReadError << '\n';
+        Output::Stream() << kReadError << '\n';
         FreeNodes(nodes);
         return nullptr;
     }
     if (nodes.empty()) {
-        std::cout << kReadError << '\n';
+        Output::Stream() << kReadError << '\n';
         return nullptr;
     }
     BehaviourNode *root = nodes.front();
@@ -151,7 +151,7 @@ BehaviourTree *ReadBehaviourTree(std::istream &in) {
     BehaviourTree *tree = MemoryPool::New<BehaviourTree>(root, treeName);
     if (tree == nullptr) {
         MemoryPool::Delete(root);
-        std::cout << kReadError << '\n';
+        Output::Stream() << kReadError << '\n';
         return nullptr;
     }
     AssetManager::BehaviourTreeMap.emplace(tree->uid_, tree);

@@ -4,12 +4,12 @@
 #include "EngineLib/Graphics/MaterialNode.h"
 #include "EngineLib/Misc/DebugLog.h"
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
 #include <exception>
-#include <iostream>
 
 namespace Serializer {
 
@@ -27,7 +27,7 @@ MaterialGraph *ReadFailed(MaterialGraph *graph) {
 
 bool WriteMaterialGraph(MaterialGraph *graph) {
     if (graph == nullptr) {
-        std::cout << "Material Graph is empty!\n";
+        Output::Stream() << "Material Graph is empty!\n";
         return false;
     }
     // Every node is written once per save: the marks of an earlier save are cleared first.

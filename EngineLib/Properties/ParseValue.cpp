@@ -51,29 +51,18 @@ bool ReadInt(std::string_view text, std::int32_t &out) {
 // Unsigned with the given largest value: blanks, a sign, digits; a magnitude beyond the largest value is bad; a
 // leading "-" negates modulo the field's range.
 bool ReadUnsigned(std::string_view text, std::uint64_t largest, std::uint64_t &out) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') {
+    platform::IntegerText scanned;
+    if (!platform::ScanInteger(text, largest, scanned)) {
         return false;
     }
-    std::uint64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
-        if (magnitude > (largest - digit) / 10) {
-            ReadContext::ReportBadNumber(NumberText(text), largest == std::numeric_limits<std::uint64_t>::max()
-                                                               ? "is outside the range of an unsigned 64-bit integer"
-                                                               : "is outside the range of an unsigned 32-bit integer");
-            return false;
-        }
-        magnitude = magnitude * 10 + digit;
+    if (scanned.overflow) {
+        ReadContext::ReportBadNumber(NumberText(text), largest == std::numeric_limits<std::uint64_t>::max()
+                                                           ? "is outside the range of an unsigned 64-bit integer"
+                                                           : "is outside the range of an unsigned 32-bit integer");
+        return false;
     }
+    const bool negative = scanned.negative;
+    const std::uint64_t magnitude = scanned.magnitude;
     out = negative ? (largest == std::numeric_limits<std::uint64_t>::max() ? (~magnitude + 1)
                                                                            : ((largest + 1 - magnitude) & largest))
                    : magnitude;

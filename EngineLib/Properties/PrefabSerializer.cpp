@@ -1,6 +1,7 @@
 #include "EngineLib/Properties/PrefabSerializer.h"
 
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -11,7 +12,6 @@
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
-#include <iostream>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -20,9 +20,7 @@ namespace Serializer {
 
 namespace {
 
-void Print(std::string_view message) {
-    std::cout << message << '\n';
-}
+using Output::Print;
 
 const Prefab *BeingRead = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "EngineLib/Properties/HashName.h"
 #include "EngineLib/Properties/PropertyAssert.h"
+#include "Platform/NumberText.h"
 
 #include <cstdint>
 #include <cstring>
@@ -178,19 +179,17 @@ bool table::SetByPath(const table &t, void *object, std::string_view path, const
         if (pos >= path.size() || !IsDigit(path[pos])) {
             return false;
         }
-        std::uint64_t parsed = 0;
-        while (pos < path.size() && IsDigit(path[pos])) {
-            parsed = parsed * 10 + static_cast<std::uint64_t>(path[pos] - '0');
-            if (parsed > UINT32_MAX) {
-                return false;
-            }
-            ++pos;
+        // Digits only: the scanner's blanks and sign cannot come first, since a digit does.
+        platform::IntegerText parsed;
+        if (!platform::ScanInteger(path.substr(pos), UINT32_MAX, parsed) || parsed.overflow) {
+            return false;
         }
+        pos += parsed.end;
         if (pos >= path.size() || path[pos] != ']') {
             return false;
         }
         ++pos;
-        index = parsed;
+        index = parsed.magnitude;
     }
     return SetEntry(*entry, target, index, path.substr(pos), v);
 }

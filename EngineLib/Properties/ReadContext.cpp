@@ -1,10 +1,10 @@
 #include "EngineLib/Properties/ReadContext.h"
 
+#include "EngineLib/Misc/Output.h"
 #include "Platform/FilePath.h"
 
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <utility>
 
@@ -171,7 +171,7 @@ void ReadContext::ReportBadNumber(std::string_view numberText, std::string_view 
     line += "\" ";
     line.append(problem.data(), problem.size());
     line += "; read as a bad number";
-    std::cout << line << '\n';
+    Output::Stream() << line << '\n';
 }
 
 bool ReadContext::FirstMissingPrefab(std::uint64_t uid) {

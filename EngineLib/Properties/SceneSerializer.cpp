@@ -1,6 +1,7 @@
 #include "EngineLib/Properties/SceneSerializer.h"
 
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -26,9 +26,7 @@ namespace Serializer {
 
 namespace {
 
-void Print(std::string_view message) {
-    std::cout << message << '\n';
-}
+using Output::Print;
 
 // Where the reader is, for a message: " (file line N, record: what)"; without a file, the record alone.
 std::string Detail(const std::string &what) {

@@ -1,11 +1,11 @@
 #include "EngineLib/Properties/Serializer.h"
 
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Properties/ReadContext.h"
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
 
 #include <array>
-#include <iostream>
 #include <stdexcept>
 
 namespace Serializer {
@@ -72,9 +72,7 @@ constexpr std::array<ScopeEntry, 16> kTableEntries{{
     {ScopeType::RootGameObject, 1},
 }};
 
-void Print(std::string_view message) {
-    std::cout << message << '\n';
-}
+using Output::Print;
 
 // Restores the output of the file being written when a record was written into a buffer of its own.
 class OutputSwap {

@@ -1,9 +1,9 @@
 #include "EngineLib/Properties/StaticAssetSerializer.h"
 
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Objects/StaticAsset.h"
 #include "EngineLib/Properties/Serializer.h"
 
-#include <iostream>
 #include <stdexcept>
 
 namespace Serializer {
@@ -37,7 +37,7 @@ public:
             }
         }
         if (match == nullptr) {
-            std::cout << AssetTypeName(asset_.type_) << " variable (" << read.path << ") does not exist!\n";
+            Output::Stream() << AssetTypeName(asset_.type_) << " variable (" << read.path << ") does not exist!\n";
             return;
         }
         if (EndsWith(read.path, "[]")) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <string>
 #include <unordered_map>
 
 class StaticAsset;
@@ -43,6 +44,23 @@ template <class T> T *LoadStaticAsset(std::istream &in) {
 // Enters the asset under its uid unless the uid is there already. True when it was entered.
 template <class T> bool EnterAsset(std::unordered_map<std::uint64_t, T *> &map, T *asset) {
     return asset != nullptr && map.emplace(asset->uid_, asset).second;
+}
+
+// LoadStaticAsset, then the asset entered in the kind's map.
+template <class T> T *LoadStaticAssetInto(std::istream &in, std::unordered_map<std::uint64_t, T *> &map) {
+    T *asset = LoadStaticAsset<T>(in);
+    EnterAsset(map, asset);
+    return asset;
+}
+
+// A static asset's new name: its file path follows into the kind's folder (T::kFolder, T::kExtension), its records
+// are rebuilt and it is written to the new file at once.
+template <class T> void RenameStaticAsset(T &asset, const std::string &name) {
+    const std::string newName = name; // name may be the asset's own name_, which the rename replaces
+    asset.Asset::SetName(newName);
+    asset.SetFilePath(AssetFilePath(T::kFolder, newName, T::kExtension));
+    asset.RebuildPropertyRecords();
+    asset.Save();
 }
 
 } // namespace Serializer

@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ float Radius(const VulkanMesh &mesh) {
 // The walk finds the six meshes and hands them to the registry before it is ready; the list names all six in
 // slots 0 to 5, so none is filed twice, and every one reads with the counts and bounds it was made with.
 TEST_F(GeneratedMeshes, TheWalkHandsThemOverAndTheListFilesEachOnceInItsSlot) {
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     RawFolderLoader::Init();
     ASSERT_EQ(RawFolderLoader::MeshFiles.size(), 6u);
     EXPECT_EQ(PendingMeshFiles, RawFolderLoader::MeshFiles);
@@ -79,7 +80,7 @@ TEST_F(GeneratedMeshes, TheWalkHandsThemOverAndTheListFilesEachOnceInItsSlot) {
     for (int32_t slot : MeshLoadQueue) {
         EXPECT_TRUE(MeshSlots[slot].Load()) << MeshSlots[slot].fullPath_;
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no line of a generated mesh is refused";
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "") << "no line of a generated mesh is refused";
 
     struct Expected {
         const char *name;

@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,12 @@ protected:
         savedRoot_ = AssetRoot;
         AssetRoot = std::string(stage) + "/Assets/";
         TextureRegistryReady = true;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         listRead_ = VulkanTexture::LoadMegaTexture(AssetRoot + "MegaTexture.mgt");
         while (TextureLoadDone < TextureLoadTotal) {
             VulkanTexture::StreamQueued();
         }
-        output_ = testing::internal::GetCapturedStdout();
+        output_ = testing_support::TakeCapturedOutput();
     }
     void TearDown() override {
         for (VulkanTexture &texture : TextureSlots) {

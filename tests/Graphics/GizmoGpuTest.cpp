@@ -5,6 +5,7 @@
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanImage.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 #include "tests/support/TestFrameSet.h"
 
@@ -23,16 +24,16 @@ protected:
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
         warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
         Gizmo::VertexCount = 0;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
     }
     void TearDown() override {
         Gizmo::VertexCount = 0;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanCore::Shutdown();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
         EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
     }
@@ -71,9 +72,9 @@ TEST_F(GizmoGpuTest, StartUpBuildsBothVariantsWithTheLineSettingsAndTheRebuildRe
     EXPECT_EQ(Gizmo::VertexCount, 2);
     VulkanCore::WindowMinimised = false;
     VulkanCore::WindowHasArea = true;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::DrawFrame();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(Gizmo::VertexCount, 0);
     EXPECT_FALSE(VulkanCore::RebuildRequested);
     EXPECT_NE(Gizmo::Pipeline.pipelines[0], VK_NULL_HANDLE);

@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanFont.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/GizmoVertices.h"
 
 #include <gtest/gtest.h>
@@ -227,11 +228,11 @@ TEST_F(GizmoTest, TheArrowRingTurnsAroundTheDirection) {
 TEST_F(GizmoTest, TextsArePrintedWhenTheyChange) {
     const int before = Gizmo::TextCount;
     Gizmo::LastPrinted.clear();
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     Gizmo::DrawText("Loading Meshes... 50%", Vector2D(-0.975f, 0.95f), 5.0f, 50.0f, Color(1, 1, 1, 1));
     Gizmo::DrawText("Loading Meshes... 50%", Vector2D(-0.975f, 0.95f), 5.0f, 50.0f, Color(1, 1, 1, 1));
     Gizmo::DrawText("Loading Misc...", Vector2D(0.5f, -0.5f), 2.5f, 40.0f, Color(1, 0, 0, 1));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading Meshes... 50%\nLoading Misc...\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Loading Meshes... 50%\nLoading Misc...\n");
     EXPECT_EQ(Gizmo::TextCount, before + 3);
     EXPECT_EQ(Gizmo::LastText.text, "Loading Misc...");
     EXPECT_EQ(Gizmo::LastText.position, Vector2D(0.5f, -0.5f));

@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "Platform/TextFile.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
 
@@ -59,9 +60,9 @@ protected:
     // Loads the bytes as "GraphicsSettings.cfg" and returns what was printed.
     std::string LoadText(const std::string &bytes, const std::string &name = "GraphicsSettings.cfg") {
         const std::filesystem::path path = dir_.Write(name, bytes);
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         GraphicsSettings::Load(path.string());
-        return testing::internal::GetCapturedStdout();
+        return testing_support::TakeCapturedOutput();
     }
 
     testing_support::TempDir dir_;
@@ -262,9 +263,9 @@ TEST_F(GraphicsSettingsFile, PathsThatCannotBeReadChangeNothing) {
     EXPECT_EQ(GraphicsSettings::Live().fogDensity, 0.125f);
 
     GraphicsSettings::Apply(GraphicsSettings{});
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     GraphicsSettings::Load((dir_.Path() / "Missing.cfg").string());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open graphics settings file\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Unable to open graphics settings file\n");
     EXPECT_EQ(GraphicsSettings::Live(), GraphicsSettings{});
 }
 

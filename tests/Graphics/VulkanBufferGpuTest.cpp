@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,15 @@ class VulkanBufferTest : public testing::Test {
 protected:
     void SetUp() override {
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
     }
     void TearDown() override {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanCore::Shutdown();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
     }
     uint32_t errorsBefore_ = 0;
@@ -69,9 +70,9 @@ TEST_F(VulkanBufferTest, BuffersAreCountedAsBufferMemoryUntilDestroyed) {
     EXPECT_EQ(Counted(VulkanMemoryUsage::Buffer).allocations, buffersBefore.allocations);
 
     // Destroying the emptied record again does nothing.
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     buffer.Destroy();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
     EXPECT_EQ(Counted(VulkanMemoryUsage::Buffer).allocations, buffersBefore.allocations);
 }
 
@@ -83,9 +84,9 @@ TEST_F(VulkanBufferTest, AStaleCopyOfADestroyedRecordIsRefused) {
     buffer.Destroy();
 
     // A second release of the same handles would be a double free on the device; it is refused and not uncounted.
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     copy.Destroy();
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     EXPECT_NE(output.find("Destroying a GPU buffer that does not exist!"), std::string::npos);
     EXPECT_NE(output.find("Freeing GPU memory that is not allocated!"), std::string::npos);
     EXPECT_EQ(copy.buffer, VK_NULL_HANDLE);
@@ -110,9 +111,9 @@ TEST_F(VulkanBufferTest, ImageMemoryIsCountedUnderTheCategoryItsOwnerSet) {
     image.Destroy();
     EXPECT_EQ(image.image, VK_NULL_HANDLE);
     EXPECT_EQ(Counted(VulkanMemoryUsage::Shadow).bytes, before.bytes);
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanUtil::FreeMemory(stale);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Freeing GPU memory that is not allocated!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Freeing GPU memory that is not allocated!\n");
     EXPECT_EQ(Counted(VulkanMemoryUsage::Shadow).allocations, before.allocations);
 }
 
@@ -155,9 +156,9 @@ TEST_F(VulkanBufferTest, IndicesReachTheIndexBufferThroughTheStagingCopy) {
 
 TEST_F(VulkanBufferTest, MemoryTypeSearchAndSynchronisationObjects) {
     // No type bit set: nothing matches, the message is printed and type 0 is used.
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_EQ(VulkanUtil::FindMemoryType(0, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to find suitable memory type!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Failed to find suitable memory type!\n");
     const uint32_t hostType =
         VulkanUtil::FindMemoryType(~0u, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     EXPECT_TRUE(VulkanCore::MemoryProperties.memoryTypes[hostType].propertyFlags &

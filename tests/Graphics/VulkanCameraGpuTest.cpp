@@ -15,6 +15,7 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
@@ -57,22 +58,22 @@ protected:
         EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
     }
     static void Start() {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
     }
     static void Stop() {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanCore::Shutdown();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
     }
     static void DrawFrames(int count) {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         for (int i = 0; i < count; ++i) {
             VulkanCore::DrawFrame();
         }
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
     }
     static void ExpectTargetSizes(int32_t slot, uint32_t width, uint32_t height) {
         const VkExtent2D half = VulkanCamera::HalfExtent({width, height});
@@ -299,10 +300,10 @@ TEST_F(VulkanCameraGpuTest, TheSkyboxCopiesItsFacesFromTheirTextureSlots) {
         const std::string path = (dir.Path() / ("Face" + std::to_string(i) + ".dds")).string();
         ddswriter::WriteFile(
             path, ddswriter::EncodeFile({ddswriter::Solid(256, 256, faces[i].first)}, faces[i].second, true));
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanTexture::LoadFile(path);
         TextureSlots[20 + i].CreateImage();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         ASSERT_NE(TextureSlots[20 + i].image, VK_NULL_HANDLE);
     }
     GameObject *object = GameObject::CreateEditorObject("Sky", Vector3D(0.0f, 0.0f, 0.0f), Vector3D(0.0f, 0.0f, 0.0f),
@@ -313,9 +314,9 @@ TEST_F(VulkanCameraGpuTest, TheSkyboxCopiesItsFacesFromTheirTextureSlots) {
     camera->indexTop = VulkanTextureData{22};
     camera->indexBack = VulkanTextureData{5000};
     camera->Register();
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     camera->RebuildSkybox();
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     EXPECT_NE(output.find("Skipping a face whose block size differs from the cube's"), std::string::npos) << output;
     EXPECT_EQ(camera->appliedFaces, (std::array<int32_t, 6>{20, 21, 22, -1, -1, 5000}));
 

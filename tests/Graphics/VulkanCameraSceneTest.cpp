@@ -7,6 +7,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Properties/SceneSerializer.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneFileWorld.h"
 #include "tests/support/TempDir.h"
 
@@ -38,9 +39,9 @@ protected:
     void ReadBack(const std::string &text) {
         MemoryPool::Delete(scene_);
         std::istringstream in(text);
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         scene_ = Serializer::ReadScene(in);
-        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string output = testing_support::TakeCapturedOutput();
         ASSERT_NE(scene_, nullptr);
         EXPECT_EQ(output, "");
     }

@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/SaveFolder.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST(VulkanCoreFailureDeathTest, AStartUpFailureEndsInTheCriticalReport) {
             setenv("XDG_DOCUMENTS_DIR", documents.Path().c_str(), 1);
             SaveFolder::Create();
             VulkanUtil::AllocateMemoryCall = OutOfDeviceMemory;
-            testing::internal::CaptureStdout();
+            testing_support::CaptureOutput();
             VulkanCore::Init();
             std::exit(99);
         },
@@ -40,17 +41,17 @@ TEST(VulkanCoreFailureDeathTest, AStartUpFailureEndsInTheCriticalReport) {
 // A rebuild that fails during a frame prints why and skips the frame; the next frame rebuilds and draws.
 TEST(VulkanCoreFailure, AFrameWhoseRebuildFailsIsSkippedAndTheNextOneRecovers) {
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     ASSERT_TRUE(VulkanCore::Init());
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     VulkanCore::ScreenClearColour = {0.0f, 0.0f, 1.0f, 1.0f};
     VulkanCore::DrawFrame();
 
     VulkanCore::RebuildRequested = true;
     VulkanUtil::AllocateMemoryCall = OutOfDeviceMemory;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::DrawFrame();
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     VulkanUtil::AllocateMemoryCall = vkAllocateMemory;
     EXPECT_NE(output.find("Rebuilding swap chain!\n"), std::string::npos) << output;
     EXPECT_NE(output.find("Out of Device Memory\n"), std::string::npos) << output;
@@ -62,18 +63,18 @@ TEST(VulkanCoreFailure, AFrameWhoseRebuildFailsIsSkippedAndTheNextOneRecovers) {
     EXPECT_FALSE(VulkanCore::ReadScreenPixels(pixels, width, height));
 
     VulkanCore::ScreenClearColour = {1.0f, 0.0f, 0.0f, 1.0f};
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::DrawFrame(); // rebuilds
     VulkanCore::DrawFrame(); // draws
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_FALSE(VulkanCore::RebuildRequested);
     ASSERT_TRUE(VulkanCore::ReadScreenPixels(pixels, width, height));
     EXPECT_EQ(width, 1600u);
     EXPECT_EQ(pixels[2], 255);
     EXPECT_EQ(pixels[0], 0);
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
 }

@@ -6,6 +6,7 @@
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
 
@@ -50,9 +51,9 @@ TEST(VulkanCore, HeadlessFramesClearTheOffscreenTargetAndShutDownCleanly) {
     ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     const bool initialised = VulkanCore::Init();
-    std::string startup = testing::internal::GetCapturedStdout();
+    std::string startup = testing_support::TakeCapturedOutput();
     ASSERT_TRUE(initialised);
     ASSERT_TRUE(VulkanCore::Headless());
 
@@ -100,9 +101,9 @@ TEST(VulkanCore, HeadlessFramesClearTheOffscreenTargetAndShutDownCleanly) {
         }
     }
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    std::string shutdown = testing::internal::GetCapturedStdout();
+    std::string shutdown = testing_support::TakeCapturedOutput();
     EXPECT_EQ(Lines(shutdown).back(), "Vulkan Uninitialised");
     EXPECT_EQ(VulkanCore::Instance, VK_NULL_HANDLE);
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
@@ -111,9 +112,9 @@ TEST(VulkanCore, HeadlessFramesClearTheOffscreenTargetAndShutDownCleanly) {
 // The binding model of the renderer has to fit the device: these are the limits that decide it.
 TEST(VulkanCore, RecordsTheDeviceLimitsThatDecideTheBindingModel) {
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     ASSERT_TRUE(VulkanCore::Init());
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
 
     const VkPhysicalDeviceLimits &limits = VulkanCore::DeviceProperties.limits;
     VkPhysicalDeviceFeatures features;
@@ -136,9 +137,9 @@ TEST(VulkanCore, RecordsTheDeviceLimitsThatDecideTheBindingModel) {
     EXPECT_GE(limits.maxPerStageDescriptorSampledImages, 16u);
     EXPECT_GE(limits.maxBoundDescriptorSets, 4u);
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
 }
 
@@ -169,7 +170,7 @@ TEST(VulkanCore, HeadlessWindowSizesTheOffscreenTarget) {
     ASSERT_NE(Window::Token, nullptr);
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     ASSERT_TRUE(VulkanCore::Init());
     ASSERT_TRUE(VulkanCore::Headless());
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 1600u);
@@ -185,7 +186,7 @@ TEST(VulkanCore, HeadlessWindowSizesTheOffscreenTarget) {
     for (int frame = 0; frame < 3; ++frame) {
         VulkanCore::DrawFrame();
     }
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 640u);
     EXPECT_EQ(VulkanCore::SwapChainExtent.height, 360u);
     std::vector<uint8_t> pixels;
@@ -197,9 +198,9 @@ TEST(VulkanCore, HeadlessWindowSizesTheOffscreenTarget) {
     EXPECT_EQ(pixels[1], 255);
     EXPECT_EQ(pixels[2], 0);
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     DestroyWindow(Window::Handle);
     MemoryPool::Free(Window::Token);
     Window::Token = nullptr;

@@ -7,6 +7,7 @@
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/GameWindowCleanup.h"
 #include "tests/support/TempDir.h"
@@ -70,9 +71,9 @@ protected:
     }
     void TearDown() override {
         if (VulkanCore::Instance != VK_NULL_HANDLE) {
-            testing::internal::CaptureStdout();
+            testing_support::CaptureOutput();
             VulkanCore::Shutdown();
-            testing::internal::GetCapturedStdout();
+            testing_support::TakeCapturedOutput();
         }
         testing_support::CloseGameWindow();
     }
@@ -81,9 +82,9 @@ protected:
 TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     ASSERT_TRUE(VulkanCore::Init());
-    const std::string startup = testing::internal::GetCapturedStdout();
+    const std::string startup = testing_support::TakeCapturedOutput();
     ASSERT_FALSE(VulkanCore::Headless());
     // Four images are asked for (one above the surface's minimum of three); the driver may add one for mailbox
     // presentation. The report names the count the swap chain really has.
@@ -112,7 +113,7 @@ TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     }
     ASSERT_TRUE(VulkanCore::WindowMinimised);
     EXPECT_FALSE(VulkanCore::WindowHasArea);
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     DrawFrames(3);
     // Restore: the first frame after it rebuilds the swap chain at the window's size.
     ShowWindow(Window::Handle, SW_RESTORE);
@@ -122,7 +123,7 @@ TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     EXPECT_TRUE(VulkanCore::WindowResized);
     VulkanCore::ScreenClearColour = {0.0f, 0.0f, 1.0f, 1.0f};
     DrawFrames(6);
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_FALSE(VulkanCore::WindowResized);
     EXPECT_EQ(VulkanCore::SwapChainImages.size(), imageCount);
     EXPECT_TRUE(Allocations() == baseline);
@@ -133,9 +134,9 @@ TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
     ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
     VulkanCore::ScreenClearColour = {0.0f, 1.0f, 0.0f, 1.0f};
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     DrawFrames(6);
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);
     EXPECT_EQ(VulkanCore::SwapChainExtent.height, 600u);
     EXPECT_EQ(VulkanCore::SwapChainImages.size(), imageCount);
@@ -143,9 +144,9 @@ TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     EXPECT_EQ(ScreenPixel(dir, 10, 10), "srgb(0,255,0)");
     EXPECT_NE(ScreenPixel(dir, 1200, 800), "srgb(0,255,0)");
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    const std::string shutdown = testing::internal::GetCapturedStdout();
+    const std::string shutdown = testing_support::TakeCapturedOutput();
     EXPECT_NE(shutdown.find("Vulkan Uninitialised\n"), std::string::npos);
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
 }
@@ -155,9 +156,9 @@ TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
 TEST_F(VulkanCoreWindow, PipelinesAreBuiltRecreatedByAResizeAndDestroyed) {
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
     const uint32_t warningsBefore = VulkanDebugMessenger::ValidationWarnings;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     ASSERT_TRUE(VulkanCore::Init());
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     ASSERT_FALSE(VulkanCore::Headless());
     EXPECT_GE(VulkanCore::SwapChainImages.size(), 4u);
     EXPECT_LE(VulkanCore::SwapChainImages.size(), 5u);
@@ -171,9 +172,9 @@ TEST_F(VulkanCoreWindow, PipelinesAreBuiltRecreatedByAResizeAndDestroyed) {
     SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
     SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
     ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     DrawFrames(6);
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);
     for (const PipelineVariantRow &variant : VulkanPipelineTable::RebuildVariants()) {
         if (const VulkanPipeline *pipeline = VulkanCore::FindPipeline(variant.pipeline)) {
@@ -182,9 +183,9 @@ TEST_F(VulkanCoreWindow, PipelinesAreBuiltRecreatedByAResizeAndDestroyed) {
         }
     }
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     for (const VulkanPipeline &pipeline : VulkanCore::Pipelines) {
         EXPECT_TRUE(pipeline.destroyed);
         EXPECT_EQ(pipeline.pipelines[0], VK_NULL_HANDLE);

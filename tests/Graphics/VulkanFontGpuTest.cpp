@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 #include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
@@ -98,15 +99,15 @@ protected:
             fontbaker::WriteFile((root / "MegaFont.mgf").string(), std::vector<uint8_t>(list.begin(), list.end())));
         AssetRoot = root.string() + "/";
 
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
-        output_ = testing::internal::GetCapturedStdout();
+        output_ = testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised) << output_;
     }
     void TearDown() override {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanCore::Shutdown();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         for (VulkanFont &font : FontSlots) {
             font = VulkanFont();
         }
@@ -166,18 +167,18 @@ TEST_F(VulkanFontGpuTest, StartUpLoadsTheListedFontsWithPerImageResources) {
     EXPECT_NE(FontPipeline.pipelines[1], VK_NULL_HANDLE);
 
     VulkanCore::RebuildRequested = true;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::RebuildSwapChain();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(FontSlots[1].descriptorSets.size(), VulkanCore::SwapChainImages.size());
     EXPECT_NE(FontPipeline.pipelines[0], VK_NULL_HANDLE);
     EXPECT_NE(FontPipeline.pipelines[1], VK_NULL_HANDLE);
 
     // Shut-down writes the list back as it was read.
     const std::string list = fontbaker::FontList({{1, "Fonts\\Blocks.cft"}, {2, "Fonts\\DejaVuSans.cft"}});
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(dir_.Read("Assets/MegaFont.mgf"), list);
 }
 
@@ -313,9 +314,9 @@ TEST_F(VulkanFontGpuTest, AFrameDrawsTheBakedFontsTextWithTheAdvanceOfTheMetrics
     TextDrawRequest request = AB(-0.5f, 0.0f, false);
     request.colour = Color(1.0f, 1.0f, 1.0f, 1.0f);
     ASSERT_EQ(font.BuildText(request), 0);
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::DrawFrame();
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     EXPECT_EQ(output, "");
     // The frame is over: the arrays start again.
     EXPECT_EQ(font.vertexCount, 0u);
@@ -351,9 +352,9 @@ TEST_F(VulkanFontGpuTest, AFrameDrawsTheBakedFontsTextWithTheAdvanceOfTheMetrics
     EXPECT_EQ(picture.LitIn(300, 453, 600, 900), 0u);
 
     // The next frame, without texts, shows none.
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::DrawFrame();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     ASSERT_TRUE(VulkanCore::ReadScreenPixels(picture.bytes, picture.width, picture.height));
     EXPECT_EQ(picture.LitIn(300, 0, 600, 900), 0u);
 }

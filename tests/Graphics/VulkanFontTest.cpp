@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tools/font_baker/FontBaker.h"
 
@@ -207,9 +208,9 @@ TEST(VulkanFontReader, LoadSetsSlotUidAndNameOnlyForAReadableTable) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         VulkanFont font;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         font.Load(3, c.path);
-        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string output = testing_support::TakeCapturedOutput();
         EXPECT_EQ(font.slotIndex, c.slot);
         if (*c.message == '\0') {
             EXPECT_EQ(output, "");
@@ -398,9 +399,9 @@ TEST(VulkanFontList, ReadsAndWritesTheSixteenSlots) {
                              "junk\r\n";
     dir.Write("MegaFont.mgf", list);
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_TRUE(VulkanFont::LoadMegaFont((dir.Path() / "MegaFont.mgf").string()));
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     EXPECT_NE(output.find("Font does not exist"), std::string::npos) << output;
     EXPECT_NE(output.find("Mega font slot 16 outside 0 to 15 ignored"), std::string::npos) << output;
     EXPECT_NE(output.find("Mega font slot -1 outside 0 to 15 ignored"), std::string::npos) << output;
@@ -421,9 +422,9 @@ TEST(VulkanFontList, ReadsAndWritesTheSixteenSlots) {
         font = VulkanFont();
     }
     FontFreeSlots.clear();
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_TRUE(VulkanFont::LoadMegaFont((dir.Path() / "Saved.mgf").string()));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
     EXPECT_EQ(FontSlots[1].slotIndex, 1);
     EXPECT_EQ(FontSlots[2].slotIndex, 2);
     EXPECT_EQ(FontFreeSlots.size(), 14u);
@@ -445,9 +446,9 @@ TEST(VulkanFontList, RefusesAPathWithoutTheExtensionAndAMissingFile) {
     };
     for (const Case &c : std::vector<Case>{{(dir.Path() / "MegaFont.txt").string(), "Invalid path to mega font\n"},
                                            {(dir.Path() / "MegaFont.mgf").string(), "Mega font does not exist\n"}}) {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         EXPECT_FALSE(VulkanFont::LoadMegaFont(c.path));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), c.message);
         // The queue set up at start-up stays.
         EXPECT_EQ(FontFreeSlots.size(), 3u);
     }

@@ -5,6 +5,7 @@
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/GameWindowCleanup.h"
 #include "tests/support/TempDir.h"
@@ -63,9 +64,9 @@ protected:
     }
     void TearDown() override {
         if (VulkanCore::Instance != VK_NULL_HANDLE) {
-            testing::internal::CaptureStdout();
+            testing_support::CaptureOutput();
             VulkanCore::Shutdown();
-            testing::internal::GetCapturedStdout();
+            testing_support::TakeCapturedOutput();
         }
         for (VulkanFont &font : FontSlots) {
             font = VulkanFont();
@@ -80,9 +81,9 @@ protected:
 TEST_F(VulkanFontWindow, TheDebugFontDrawsATextEveryFrameThroughTheSwapChain) {
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
     const uint32_t warningsBefore = VulkanDebugMessenger::ValidationWarnings;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     ASSERT_TRUE(VulkanCore::Init());
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     ASSERT_FALSE(VulkanCore::Headless());
     const size_t images = VulkanCore::SwapChainImages.size();
     EXPECT_GE(images, 4u);
@@ -95,7 +96,7 @@ TEST_F(VulkanFontWindow, TheDebugFontDrawsATextEveryFrameThroughTheSwapChain) {
     EXPECT_EQ(font.frameDrawLists.size(), images);
 
     testing_support::TempDir dir;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     for (int frame = 0; frame < 300; ++frame) {
         if (frame == 150) {
             SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
@@ -107,7 +108,7 @@ TEST_F(VulkanFontWindow, TheDebugFontDrawsATextEveryFrameThroughTheSwapChain) {
         VulkanCore::DrawFrame();
     }
     vkDeviceWaitIdle(VulkanCore::Device);
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 1280u);
     EXPECT_EQ(font.descriptorSets.size(), VulkanCore::SwapChainImages.size());
     EXPECT_EQ(font.vertexBuffers.size(), VulkanCore::SwapChainImages.size());
@@ -117,9 +118,9 @@ TEST_F(VulkanFontWindow, TheDebugFontDrawsATextEveryFrameThroughTheSwapChain) {
     EXPECT_GT(BrightestRed(dir, 10, 680, 300, 22), 0.5);
     EXPECT_EQ(BrightestRed(dir, 400, 200, 400, 300), 0.0);
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
     EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore);
 }

@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,9 @@ TEST(VulkanFrameRecords, PerImageBuffersLiveFromStartUpToShutDown) {
     const Table baseline = MemoryUsageTable::Entries();
     const MemoryUsageTable::Entry buffersBefore = MemoryUsageTable::Get(0);
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     const bool initialised = VulkanCore::Init();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     ASSERT_TRUE(initialised);
     ASSERT_TRUE(VulkanCore::Headless());
     const uint32_t images = static_cast<uint32_t>(VulkanCore::SwapChainImages.size());
@@ -133,9 +134,9 @@ TEST(VulkanFrameRecords, PerImageBuffersLiveFromStartUpToShutDown) {
     VulkanFrameRecords::CameraStaging = CameraUniform{};
     VulkanFrameRecords::SettingsStaging = SettingsUniform{};
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanFrameRecords::ImageCount(), 0u);
     EXPECT_TRUE(VulkanFrameRecords::InstanceBuffers.empty());
     EXPECT_TRUE(VulkanFrameRecords::ParticleBuffers.empty());

@@ -5,6 +5,7 @@
 #include "EngineLib/Graphics/SettingsUniform.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -396,10 +397,10 @@ TEST_F(InstanceUpload, AtMost2048InstancesGoIntoTheBufferAcrossAllMeshes) {
     meshes[1].assign(100, Instance(2));
     meshes[2].assign(10, Instance(3));
     VulkanFrameRecords::ShadowCasterInstances[5].assign(3000, Instance(4));
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanFrameRecords::UploadInstances(0);
     VulkanFrameRecords::UploadInstances(0);
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     EXPECT_EQ(Visible(0).count, 2000u);
     EXPECT_EQ(Visible(1).count, 48u);
     EXPECT_EQ(Visible(1).offset, 2000u * 144u);

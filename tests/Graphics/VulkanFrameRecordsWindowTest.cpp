@@ -6,6 +6,7 @@
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/GameWindowCleanup.h"
 
@@ -51,9 +52,9 @@ protected:
     }
     void TearDown() override {
         if (VulkanCore::Instance != VK_NULL_HANDLE) {
-            testing::internal::CaptureStdout();
+            testing_support::CaptureOutput();
             VulkanCore::Shutdown();
-            testing::internal::GetCapturedStdout();
+            testing_support::TakeCapturedOutput();
         }
         testing_support::CloseGameWindow();
     }
@@ -64,13 +65,13 @@ protected:
 TEST_F(VulkanFrameRecordsWindow, PerImageBuffersFollowTheRealImageCount) {
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
     const MemoryUsageTable::Entry buffersBefore = MemoryUsageTable::Get(0);
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     ASSERT_TRUE(VulkanCore::Init());
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     ASSERT_FALSE(VulkanCore::Headless());
     EXPECT_GE(VulkanCore::SwapChainImages.size(), 4u);
     ExpectOnePerImage();
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     for (int i = 0; i < 6; ++i) {
         PumpFor(1);
         VulkanCore::DrawFrame();
@@ -86,15 +87,15 @@ TEST_F(VulkanFrameRecordsWindow, PerImageBuffersFollowTheRealImageCount) {
         VulkanCore::DrawFrame();
     }
     vkDeviceWaitIdle(VulkanCore::Device);
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);
     ExpectOnePerImage();
     EXPECT_EQ(MemoryUsageTable::Get(0).allocations, running.allocations);
     EXPECT_EQ(MemoryUsageTable::Get(0).bytes, running.bytes);
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanFrameRecords::ImageCount(), 0u);
     EXPECT_EQ(MemoryUsageTable::Get(0).allocations, buffersBefore.allocations);
     EXPECT_EQ(MemoryUsageTable::Get(0).bytes, buffersBefore.bytes);

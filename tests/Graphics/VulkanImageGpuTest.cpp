@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/VulkanImage.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/ddsLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
@@ -27,15 +28,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(VulkanDebugMessenger::Requested());
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
     }
     void TearDown() override {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanCore::Shutdown();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
     }
 
@@ -143,10 +144,10 @@ TEST_F(VulkanImageTest, TheDefaultTextureUploadTakesTheFilesOwnCompression) {
     EXPECT_EQ(FirstPixelOff(DecodeBlocks(blocks, 64, 64, 0), {90, 160, 220, 255}), "");
     image.Destroy();
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanImage missing;
     EXPECT_FALSE(VulkanUtil::CreateTextureFromFile(path + ".none", missing.image, missing.view, missing.memory));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open " + path + ".none\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Failed to open " + path + ".none\n");
     EXPECT_EQ(missing.image, VK_NULL_HANDLE);
 }
 
@@ -186,13 +187,13 @@ TEST_F(VulkanImageTest, TilingA32TileIntoA64CubeGivesFourWholeTilesPerLayer) {
 
     // An empty tile divides nothing; a tile of another block size is skipped with one line. The layers keep
     // their tiles through both.
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(VulkanUtil::TileImageIntoLayers(VK_NULL_HANDLE, 0, 0, cube.image, 64, 64,
                                                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, 6));
     EXPECT_FALSE(VulkanUtil::TileImageIntoLayers(tile.image, 32, 32, cube.image, 64, 64,
                                                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, 6,
                                                  VK_FORMAT_BC1_RGB_SRGB_BLOCK, VK_FORMAT_BC3_SRGB_BLOCK));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Skipping a face whose block size differs from the cube's\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Skipping a face whose block size differs from the cube's\n");
     EXPECT_EQ(wrongBlocks(5), 0u);
     cube.Destroy();
     tile.Destroy();
@@ -200,10 +201,10 @@ TEST_F(VulkanImageTest, TilingA32TileIntoA64CubeGivesFourWholeTilesPerLayer) {
 
 TEST_F(VulkanImageTest, PixelSinglePixelAndNoiseImagesHoldTheirBytes) {
     VulkanImage image;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(VulkanUtil::CreateImageFromPixels(nullptr, 4, 4, image.image, image.view, image.memory));
     EXPECT_FALSE(VulkanUtil::CreateNoiseImage(nullptr, image.image, image.view, image.memory));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot create texture from empty buffer!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Cannot create texture from empty buffer!\n");
     EXPECT_EQ(image.image, VK_NULL_HANDLE);
 
     const std::vector<uint8_t> pixels = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,

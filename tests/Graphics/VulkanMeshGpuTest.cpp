@@ -6,6 +6,7 @@
 #include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 #include "tests/support/TestFrameSet.h"
 
@@ -25,9 +26,9 @@ protected:
         ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
         warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
     }
     void TearDown() override {
@@ -37,9 +38,9 @@ protected:
         }
         MeshFreeSlots.clear();
         MeshRegistryReady = false;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanCore::Shutdown();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
         EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
     }
@@ -236,9 +237,9 @@ TEST_F(VulkanMeshGpuTest, TheBuiltInQuadDrawnFullScreenCoversEveryPixel) {
 TEST_F(VulkanMeshGpuTest, AGeneratedMeshAndTheQuadDrawWhereTheirVerticesSay) {
     ASSERT_TRUE(MeshRegistryReady) << "the renderer's start made the built-in meshes";
     ASSERT_NE(MeshSlots[VulkanMesh::kQuadSlot].vertexBuffer.buffer, VK_NULL_HANDLE);
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanMesh::LoadFile(AssetRoot + "Meshes\\Step.boi");
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     VulkanMesh &step = MeshSlots[0];
     ASSERT_EQ(step.name_, "Step");
     ASSERT_EQ(step.vertices.size(), 24u);

@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tools/mesh_generator/MeshGenerator.h"
 
@@ -43,11 +44,11 @@ VulkanMesh Read(const std::vector<std::string> &lines, std::string *printed = nu
     }
     std::istringstream in(text);
     VulkanMesh mesh;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     mesh.ReadLines(in, "fixture.boi");
     mesh.ComputeBounds();
     mesh.ComputeInverseBindPoses();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing_support::TakeCapturedOutput();
     if (printed != nullptr) {
         *printed = out;
     }
@@ -152,9 +153,9 @@ TEST(VulkanMeshReader, GeneratedMeshesReadBackAsWritten) {
         const meshgen::Mesh &made = named.mesh;
         std::istringstream in(meshgen::Encode(made));
         VulkanMesh mesh;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         mesh.ReadLines(in, named.file);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
         ASSERT_EQ(mesh.vertices.size(), made.vertices.size());
         EXPECT_EQ(mesh.indices, made.indices);
         for (size_t i = 0; i < made.vertices.size(); ++i) {
@@ -280,14 +281,14 @@ TEST(VulkanMeshLoad, PathsAndMissingFiles) {
     testing_support::TempDir dir;
     VulkanMesh mesh;
     mesh.fullPath_ = (dir.Path() / "plain.txt").string();
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(mesh.Load());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid path to mesh: " + mesh.fullPath_ + "\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Invalid path to mesh: " + mesh.fullPath_ + "\n");
 
     mesh.fullPath_ = (dir.Path() / "missing.boi").string();
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(mesh.Load());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Mesh does not exist: " + mesh.fullPath_ + "\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Mesh does not exist: " + mesh.fullPath_ + "\n");
 
     mesh.fullPath_ = dir.Write("tri.boi", StaticVertex(0, 0, 0) + "\n" + StaticVertex(100, 0, 0) + "\n" +
                                               StaticVertex(0, 100, 0) + "\n0 1 2\n")
@@ -415,9 +416,9 @@ protected:
         savedRoot_ = AssetRoot;
         AssetRoot = dir_.Path().string() + "/";
         Reset();
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanMesh::InitBuiltInMeshes();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
     }
     void TearDown() override {
         Reset();
@@ -474,9 +475,9 @@ TEST_F(VulkanMeshRegistry, ListRules) {
     const std::string list = dir_.Write("MegaMesh.mgm", "12 : 0\n257 : 0\n3 : $(PROJECT)Meshes/crate.boi\n"
                                                         "258 : $(PROJECT)Meshes/other.boi\n400 : 0\n")
                                  .string();
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_TRUE(VulkanMesh::LoadMegaMesh(list));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = testing_support::TakeCapturedOutput();
 
     EXPECT_EQ(MeshSlots[3].filePath, crate);
     EXPECT_EQ(MeshSlots[3].name_, "crate");
@@ -507,9 +508,9 @@ TEST_F(VulkanMeshRegistry, MissingOrRefusedListStillFilesPending) {
     for (const std::string &list : {std::string("list.txt"), (dir_.Path() / "none.mgm").string()}) {
         SCOPED_TRACE(list);
         PendingMeshFiles = {crate};
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         EXPECT_FALSE(VulkanMesh::LoadMegaMesh(list));
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = testing_support::TakeCapturedOutput();
         EXPECT_TRUE(printed == "Invalid path to mega mesh\n" || printed == "Mega mesh does not exist\n") << printed;
         EXPECT_TRUE(PendingMeshFiles.empty());
         EXPECT_EQ(MeshSlots[0].filePath, crate);
@@ -521,20 +522,20 @@ TEST_F(VulkanMeshRegistry, MissingOrRefusedListStillFilesPending) {
 TEST_F(VulkanMeshRegistry, LoadFileByName) {
     const std::string first = WriteMesh("A/crate.boi");
     const std::string second = dir_.Write("B/crate.boi", StaticVertex(0, 0, 0) + "\n").string();
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanMesh::LoadFile(first);
     EXPECT_EQ(MeshSlots[0].indices.size(), 3u);
     EXPECT_EQ(MeshFreeSlots.front(), 1);
     VulkanMesh::LoadFile(second); // same file name in another folder: slot 0 reloaded
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(MeshSlots[0].vertices.size(), 1u);
     EXPECT_EQ(MeshSlots[0].filePath, first);
     EXPECT_EQ(MeshFreeSlots.front(), 1);
 
     // A file that fails to load leaves its slot at the front of the queue.
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanMesh::LoadFile((dir_.Path() / "gone.boi").string());
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(MeshFreeSlots.front(), 1);
 
     // Files handed over before the registry is ready wait in the pending list.

@@ -11,6 +11,7 @@
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,15 @@ protected:
         ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
         warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
     }
     void TearDown() override {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanCore::Shutdown();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
         EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
     }
@@ -116,9 +117,9 @@ TEST_F(VulkanPipelineGpuTest, StartUpBuildsTheNineteenPipelinesForTheirPasses) {
 // A resize rebuilds the swap chain and recreates every variant of the rebuild list for the new extent, the
 // G-buffer's second variant among them; the shader modules are kept.
 TEST_F(VulkanPipelineGpuTest, AResizeRebuildRecreatesEveryPipelineAndKeepsTheShaderModules) {
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     platform::UseHeadlessBackend();
     if (MemoryPool::Pages.empty()) {
         MemoryPool::AddPage(0x10000);
@@ -126,9 +127,9 @@ TEST_F(VulkanPipelineGpuTest, AResizeRebuildRecreatesEveryPipelineAndKeepsTheSha
     ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
     Window::Token = Window::Create("Lumenwick", 1);
     ASSERT_NE(Window::Token, nullptr);
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     ASSERT_TRUE(VulkanCore::Init());
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainImages.size(), 3u);
 
     std::vector<VkShaderModule> modules;
@@ -142,11 +143,11 @@ TEST_F(VulkanPipelineGpuTest, AResizeRebuildRecreatesEveryPipelineAndKeepsTheSha
     for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
         DispatchMessageA(&msg);
     }
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     for (int frame = 0; frame < 3; ++frame) {
         VulkanCore::DrawFrame();
     }
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 640u);
     EXPECT_EQ(VulkanCore::SwapChainExtent.height, 360u);
 
@@ -165,9 +166,9 @@ TEST_F(VulkanPipelineGpuTest, AResizeRebuildRecreatesEveryPipelineAndKeepsTheSha
     }
 
     // TearDown shuts the renderer down; the window goes afterwards.
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanCore::Shutdown();
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     for (const VulkanPipeline &pipeline : VulkanCore::Pipelines) {
         EXPECT_TRUE(pipeline.destroyed);
         EXPECT_FALSE(Built(pipeline, 0));
@@ -178,9 +179,9 @@ TEST_F(VulkanPipelineGpuTest, AResizeRebuildRecreatesEveryPipelineAndKeepsTheSha
     Window::Token = nullptr;
     Window::Handle = nullptr;
     Window::ResizeHook = Window::NoOp;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     ASSERT_TRUE(VulkanCore::Init());
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
 }
 
 // Recreate of a variant that was never built just builds it.
@@ -188,9 +189,9 @@ TEST_F(VulkanPipelineGpuTest, RecreateOfAVariantNeverBuiltBuildsIt) {
     VulkanPipeline pipeline;
     Configure(pipeline, *VulkanPipelineTable::Find("Sprite"));
     const std::vector<VkDescriptorSetLayout> sets = VulkanCore::SetLayoutsOf(PipelineLayoutId::Scene);
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     pipeline.Recreate(320, 180, sets, VulkanCore::LightingLoadPass, 1);
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     EXPECT_EQ(output, "");
     EXPECT_TRUE(Built(pipeline, 1));
     EXPECT_FALSE(Built(pipeline, 0));
@@ -230,19 +231,19 @@ TEST_F(VulkanPipelineGpuTest, DestroyTwiceDestroysTheModulesOnce) {
     EXPECT_TRUE(pipeline.destroyed);
     EXPECT_FALSE(Built(pipeline, 0));
     pipeline.Destroy();
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     pipeline.Recreate(64, 64, VulkanCore::SetLayoutsOf(PipelineLayoutId::Scene), VulkanCore::LightingPass, 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to create graphics pipeline\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Failed to create graphics pipeline\n");
     EXPECT_FALSE(Built(pipeline, 0));
 }
 
 // A shader file that is not there is the shader-module error, raised to the caller.
 TEST_F(VulkanPipelineGpuTest, AMissingShaderFileRaisesTheShaderModuleError) {
     VulkanPipeline pipeline;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_THROW(pipeline.SetShaders(AssetRoot + "Shaders\\NoSuchVertex.spv", AssetRoot + "Shaders\\FogFragment.spv"),
                  std::runtime_error);
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(pipeline.vertexStage.module, VK_NULL_HANDLE);
     pipeline.Destroy();
 }

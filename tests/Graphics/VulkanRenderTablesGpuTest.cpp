@@ -5,6 +5,7 @@
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
     }
     void TearDown() override {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanCore::Shutdown();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
         EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
     }

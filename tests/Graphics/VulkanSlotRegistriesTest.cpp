@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -80,13 +81,13 @@ TEST_F(SlotRegistriesTest, AFullRegistryAnswersMinusOneWithoutAPrint) {
         {"line renderers", 256, [&](size_t i) { return VulkanCore::RegisterLineRenderer(Fake<LineRenderer>(s, i)); }},
     };
     for (const Case &c : cases) {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         for (int32_t i = 0; i < c.capacity; ++i) {
             ASSERT_EQ(c.registerOne(static_cast<size_t>(i)), i) << c.name;
         }
         VulkanCore::RebuildRequested = false;
         EXPECT_EQ(c.registerOne(static_cast<size_t>(c.capacity)), -1) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), "") << c.name;
         EXPECT_FALSE(VulkanCore::RebuildRequested) << c.name << ": a refused registration asks for no rebuild";
     }
     // The single directional slot still holds the first light.
@@ -146,9 +147,9 @@ TEST_F(SlotRegistriesTest, AFifthCameraGetsNoSlotAndAsksForNoRebuild) {
         EXPECT_EQ(cameras[static_cast<size_t>(i)]->slot, i);
     }
     VulkanCore::RebuildRequested = false;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     cameras[4]->Register();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
     EXPECT_EQ(cameras[4]->slot, -1);
     EXPECT_EQ(cameras[4]->targets[0], nullptr);
     EXPECT_EQ(cameras[4]->skyboxCube, nullptr);

@@ -3,6 +3,7 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 #include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
@@ -27,9 +28,9 @@ protected:
         savedRoot_ = AssetRoot;
         AssetRoot = dir_.Path().string() + "/";
         CopyStagedShaders(dir_.Path());
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
         TextureRegistryReady = true;
     }
@@ -40,9 +41,9 @@ protected:
         }
         TextureFreeSlots.clear();
         TextureRegistryReady = false;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         VulkanCore::Shutdown();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         AssetRoot = savedRoot_;
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
     }

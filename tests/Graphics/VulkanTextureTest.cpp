@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
 #include "tools/dds_writer/DdsWriter.h"
@@ -54,9 +55,9 @@ protected:
         return AssetRoot + engine;
     }
     std::string ReadList(const std::string &list) {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const bool read = VulkanTexture::LoadMegaTexture(dir_.Write(list, listText_).string());
-        std::string output = testing::internal::GetCapturedStdout();
+        std::string output = testing_support::TakeCapturedOutput();
         EXPECT_TRUE(read);
         return output;
     }
@@ -142,9 +143,9 @@ TEST_F(TextureRegistry, SavedListIsEverySlotInOrderRelativeToTheRootWithCrLfAndR
     // Read back: the same slots listed, the rest free, the outside path lost.
     Reset();
     TextureRegistryReady = true;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_TRUE(VulkanTexture::LoadMegaTexture((dir_.Path() / "Saved.mgt").string()));
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(Queue(TextureLoadQueue), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(TextureFreeSlots.size(), 509u);
     EXPECT_EQ(TextureSlots[9].slotIndex, -1);
@@ -169,9 +170,9 @@ TEST_F(TextureRegistry, RefusedAndMissingListsSaySoAndStillFileThePendingFiles) 
         TextureSlots[0] = VulkanTexture();
         TextureFreeSlots = {0, 1};
         PendingTextureFiles = {loose};
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         EXPECT_FALSE(VulkanTexture::LoadMegaTexture(c.path));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), c.message);
         EXPECT_TRUE(PendingTextureFiles.empty());
         EXPECT_EQ(TextureSlots[0].filePath, loose);
         EXPECT_EQ(Queue(TextureFreeSlots), std::vector<int32_t>{1});
@@ -192,12 +193,12 @@ TEST_F(TextureRegistry, StreamingReadsTenQueuedFilesPerCallAndFreesTheSlotsThatD
     EXPECT_TRUE(TextureFreeSlots.empty());
 
     std::vector<int32_t> done;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     for (int call = 0; call < 4; ++call) {
         VulkanTexture::StreamQueued();
         done.push_back(TextureLoadDone);
     }
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     EXPECT_EQ(done, (std::vector<int32_t>{10, 20, 25, 25}));
     EXPECT_TRUE(TextureLoadQueue.empty());
     // The file that is missing frees its slot, which keeps its path.
@@ -211,9 +212,9 @@ TEST_F(TextureRegistry, StreamingReadsTenQueuedFilesPerCallAndFreesTheSlotsThatD
 
 TEST_F(TextureRegistry, FilingTakesTheFrontFreeSlotOnlyWhenTheFileLoadsAndNeverKeepsAStalePath) {
     TextureFreeSlots = {40, 41};
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanTexture::LoadFile(AssetRoot + "Missing.dds");
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(Queue(TextureFreeSlots), (std::vector<int32_t>{40, 41}));
     EXPECT_EQ(TextureSlots[40].filePath, AssetRoot + "Missing.dds");
     EXPECT_EQ(TextureSlots[40].ddsData, nullptr);

@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
 
@@ -59,14 +60,14 @@ TEST(VulkanUtilMemory, FailedRequestStaysCountedAndTheReportShowsItBeforeTheErro
         VkMemoryAllocateInfo info{};
         info.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
         info.allocationSize = 4096;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         std::string error;
         try {
             VulkanUtil::AllocateMemory(info, memory);
         } catch (const std::runtime_error &e) {
             error = e.what();
         }
-        const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+        const std::vector<std::string> lines = Lines(testing_support::TakeCapturedOutput());
 
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(memory.handle, VK_NULL_HANDLE);
@@ -82,9 +83,9 @@ TEST(VulkanUtilMemory, FailedRequestStaysCountedAndTheReportShowsItBeforeTheErro
 }
 
 TEST(VulkanUtilMemory, ReportPrintsTheSixCategoriesInOrderThenTheTotals) {
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanUtil::PrintMemoryUsage();
-    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+    const std::vector<std::string> lines = Lines(testing_support::TakeCapturedOutput());
     ASSERT_EQ(lines.size(), 7u);
     const char *labels[] = {"      Buffer Usage: ", "     Texture Usage: ", "      Camera Usage: ",
                             "    Material Usage: ", "      Shadow Usage: ", "       Other Usage: "};
@@ -113,9 +114,9 @@ TEST(VulkanUtilMemory, UnknownCategoryIsCountedInTheTotalsButHasNoLine) {
     VkMemoryAllocateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
     info.allocationSize = 100;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_THROW(VulkanUtil::AllocateMemory(info, memory), std::runtime_error);
-    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+    const std::vector<std::string> lines = Lines(testing_support::TakeCapturedOutput());
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(MemoryUsageTable::Entries().back().first, 9);
     uint64_t bytes = 0;
@@ -129,9 +130,9 @@ TEST(VulkanUtilMemory, FreeingARecordWithoutHandleChangesNothing) {
     const MemoryUsageTable::Entry before = MemoryUsageTable::Get(static_cast<int32_t>(VulkanMemoryUsage::Other));
     VulkanMemory memory;
     memory.size = 512;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     VulkanUtil::FreeMemory(memory);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
     const MemoryUsageTable::Entry after = MemoryUsageTable::Get(static_cast<int32_t>(VulkanMemoryUsage::Other));
     EXPECT_EQ(after.bytes, before.bytes);
     EXPECT_EQ(after.allocations, before.allocations);
@@ -221,7 +222,7 @@ TEST(VulkanUtilFiles, ReadFileGivesTheExactBytesOrAnEmptyListWithAMessage) {
     std::vector<char> read = VulkanUtil::ReadFile(path);
     EXPECT_EQ(std::string(read.begin(), read.end()), bytes);
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_TRUE(VulkanUtil::ReadFile((dir.Path() / "missing.spv").string()).empty());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to open file!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Failed to open file!\n");
 }

@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/ddsLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 
@@ -59,9 +60,9 @@ TEST(ddsLoaderMutation, EveryMutatedFileLoadsSoundlyOrIsRefusedWithAMessage) {
             break;
         }
         dir.Write("mutant.dds", file);
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         DDSImageData *data = ddsLoader::Load(path);
-        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string output = testing_support::TakeCapturedOutput();
         SCOPED_TRACE("round " + std::to_string(round));
         if (data == nullptr) {
             ++refused;

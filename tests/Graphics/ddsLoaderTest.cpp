@@ -1,6 +1,7 @@
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/SaveFolder.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 
@@ -43,9 +44,9 @@ struct Loaded {
 };
 
 void LoadInto(Loaded &loaded, const std::string &path) {
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     loaded.data = ddsLoader::Load(path);
-    loaded.output = testing::internal::GetCapturedStdout();
+    loaded.output = testing_support::TakeCapturedOutput();
 }
 
 } // namespace

@@ -5,27 +5,21 @@
 #include "EngineLib/Misc/FrameProfiler.h"
 #include "EngineLib/Misc/GameTime.h"
 
+#include "tests/support/EngineState.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 
 namespace {
 
-class Overlay : public ::testing::Test {
+class Overlay : public testing_support::EngineStateTest {
 protected:
     void SetUp() override {
+        EngineStateTest::SetUp();
         DebugManager::ShowDebug = 1;
-        DebugManager::ShowColliders = 0;
-        DebugManager::VelocityMode = 0;
         DeltaTime = 0.02f;
-        TimeScale = 1.0f;
         FixedTimeStep = 0.016666668f;
-        FrameProfiler::Sections.clear();
-    }
-    void TearDown() override {
-        DebugManager::ShowDebug = 0;
-        TimeScale = 1.0f;
-        FrameProfiler::Sections.clear();
     }
 };
 

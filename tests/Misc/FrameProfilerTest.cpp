@@ -2,6 +2,7 @@
 
 #include "EngineLib/Misc/GameTime.h"
 #include "Platform/Clock.h"
+#include "tests/support/EngineState.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,11 @@
 
 namespace {
 
-class FrameProfilerTest : public testing::Test {
+class FrameProfilerTest : public testing_support::EngineStateTest {
 protected:
     void SetUp() override {
-        FrameProfiler::Sections.clear();
+        EngineStateTest::SetUp();
         FixedStepCount = 1;
-    }
-    void TearDown() override {
-        FrameProfiler::Sections.clear();
-        FixedStepCount = 0;
-        FrameClock = 0;
     }
     static std::int32_t Now() { return static_cast<std::int32_t>(platform::clock()); }
 };

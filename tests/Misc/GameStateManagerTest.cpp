@@ -3,7 +3,9 @@
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Window.h"
+#include "Platform/Clock.h"
 #include "Platform/Headless.h"
+#include "tests/support/EngineState.h"
 
 #include <gtest/gtest.h>
 
@@ -45,22 +47,20 @@ template <int N> GameState RecordedRow() {
     return GameState{Load<N>, Init<N>, Update<N>, Draw<N>, Free<N>, Unload<N>};
 }
 
-class StateLoop : public ::testing::Test {
+class StateLoop : public testing_support::EngineStateTest {
 protected:
     void SetUp() override {
-        platform::headless::Reset();
+        EngineStateTest::SetUp();
         Calls.clear();
         Pass = 0;
         OnUpdate = nullptr;
         GameStateManager::States = {GameState{}, GameState{}, RecordedRow<2>(), RecordedRow<3>()};
         GameStateManager::CurrentState = GameStateManager::NextState = 2;
-        GameStateManager::PreviousState = 0;
         FixedTimeStep = 0.016666668f;
-        TimeScale = 1.0f;
     }
     void TearDown() override {
-        GameStateManager::States.clear();
         OnUpdate = nullptr;
+        EngineStateTest::TearDown();
     }
 };
 
@@ -120,9 +120,6 @@ TEST_F(StateLoop, ClosingTheWindowQuitsAfterThePassCompletes) {
               (std::vector<std::string>{"load2", "init2", "update2", "draw2", "update2", "draw2", "free2", "unload2"}));
     EXPECT_FALSE(IsWindow(Window::Handle));
     EXPECT_EQ(GameStateManager::LastMessage.message, WM_QUIT);
-    MemoryPool::Free(Window::Token);
-    Window::Token = nullptr;
-    Window::Handle = nullptr;
 }
 
 TEST_F(StateLoop, RestartReturnsToThePreviousStateNumber) {
@@ -137,9 +134,6 @@ TEST_F(StateLoop, RestartReturnsToThePreviousStateNumber) {
 }
 
 TEST_F(StateLoop, FirstPassSeesNoFixedStepAndTheStartFrameTime) {
-    DeltaTime = 0.01f;
-    FixedStepCount = 0;
-    FixedStepAccumulator = 0.0f;
     std::vector<std::pair<int, float>> seen;
     OnUpdate = [&seen](int pass, int) {
         seen.emplace_back(FixedStepCount, DeltaTime);
@@ -155,22 +149,53 @@ TEST_F(StateLoop, FirstPassSeesNoFixedStepAndTheStartFrameTime) {
 
 TEST_F(StateLoop, EndOfPassMeasuresFromTheLastFrameClock) {
     FrameClock = 1000;
-    FixedStepAccumulator = 0.0f;
     GameStateManager::EndPass(1050);
     EXPECT_EQ(FrameClock, 1050);
     EXPECT_FLOAT_EQ(DeltaTime, 0.05f);
     EXPECT_EQ(FixedStepCount, 2); // 50 ms: two whole steps of 1/60 s
 }
 
-class FixedStepClock : public ::testing::Test {
+// On the headless clock a pass takes exactly the time the script gives it: what the update sleeps and what the
+// test moves the clock by. The next pass sees that time and the whole fixed steps it makes up.
+TEST_F(StateLoop, EachPassTakesTheScriptedTimeOfTheHeadlessClock) {
+    platform::headless::SetFrameTime(0);
+    FrameClock = static_cast<std::int32_t>(platform::clock());
+    std::vector<std::pair<int, float>> seen;
+    OnUpdate = [&seen](int pass, int) {
+        seen.emplace_back(FixedStepCount, DeltaTime);
+        switch (pass) {
+        case 1:
+            platform::headless::AdvanceClock(50);
+            break;
+        case 2:
+            platform::headless::AdvanceClock(10);
+            break;
+        case 3:
+            platform::Sleep(100);
+            break;
+        case 5:
+            GameStateManager::NextState = GS_QUIT;
+            break;
+        default:
+            break;
+        }
+    };
+    GameStateManager::Run();
+    ASSERT_EQ(seen.size(), 5u);
+    // 50 ms: two steps, a remainder just short of a third; 10 ms more makes one; 100 ms asleep six; nothing, none.
+    const std::vector<std::pair<int, float>> expected = {{0, 0.01f}, {2, 0.05f}, {1, 0.01f}, {6, 0.1f}, {0, 0.0f}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].first) << "pass " << i + 1;
+        EXPECT_FLOAT_EQ(seen[i].second, expected[i].second) << "pass " << i + 1;
+    }
+}
+
+class FixedStepClock : public testing_support::EngineStateTest {
 protected:
     void SetUp() override {
+        EngineStateTest::SetUp();
         FixedTimeStep = 0.016666668f;
-        FixedStepAccumulator = 0.0f;
-        FixedStepCount = 0;
-        TimeScale = 1.0f;
     }
-    void TearDown() override { TimeScale = 1.0f; }
 };
 
 TEST_F(FixedStepClock, CountsOnlyWholeStepsBeyondOneStep) {

@@ -26,6 +26,7 @@
 #include "EngineLib/Physics/PhysicsVariables.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
+#include "tests/support/EngineState.h"
 #include "tests/support/PoolBlocks.h"
 #include "tests/support/RecordingAudioSystem.h"
 #include "tests/support/TempDir.h"
@@ -51,10 +52,11 @@ long Count(const Trace &trace, const std::string &name) {
     return std::count(trace.begin(), trace.end(), name);
 }
 
-class GamePass : public ::testing::Test {
+// The engine reset, a window with the focus and key states, the start-up's fixed step, the trace attached.
+class GamePass : public testing_support::EngineStateTest {
 protected:
     void SetUp() override {
-        hl::Reset();
+        EngineStateTest::SetUp();
         if (MemoryPool::Pages.empty()) {
             MemoryPool::AddPage(0x10000);
         }
@@ -65,38 +67,7 @@ protected:
         ASSERT_NE(Input::CurrentKeyState, nullptr);
 
         FixedTimeStep = kStep;
-        TimeScale = 1.0f;
-        DeltaTime = 0.01f;
-        SceneRunning = 1;
-        FixedStepCount = 0;
-        DebugManager::ShowDebug = 0;
-        DebugManager::ShowColliders = 0;
-        DebugManager::VelocityMode = 0;
-        SceneManager::LevelTransition = nullptr;
-        SceneManager::FadeTransition = nullptr;
-        SceneManager::TransitionPending = 0;
-        ForceSetList.clear();
-        MoveableList.clear();
-        SoundPlayerList.clear();
-        OnScreenMessageList.clear();
         CallTrace::Sink = &trace_;
-    }
-    void TearDown() override {
-        CallTrace::Sink = nullptr;
-        ForceSetList.clear();
-        MoveableList.clear();
-        SoundPlayerList.clear();
-        SceneManager::LevelTransition = nullptr;
-        SceneManager::FadeTransition = nullptr;
-        Input::FreeKeyStates();
-        if (IsWindow(Window::Handle)) {
-            DestroyWindow(Window::Handle);
-        }
-        MemoryPool::Free(Window::Token);
-        Window::Token = nullptr;
-        Window::Handle = nullptr;
-        Window::Fullscreen = 1;
-        TimeScale = 1.0f;
     }
 
     // One pass of the game's update, with the trace of that pass only.
@@ -296,9 +267,7 @@ TEST_F(GamePass, DebugKeysToggleOnThePassTheKeyGoesDown) {
         const char *name;
     };
     for (const Case &c : {Case{VK_F7, "F7"}, Case{VK_F8, "F8"}, Case{VK_F9, "F9"}}) {
-        DebugManager::ShowDebug = 0;
-        DebugManager::VelocityMode = 0;
-        DebugManager::ShowColliders = 0;
+        DebugManager::Reset();
         auto flag = [&c] {
             return c.key == VK_F7   ? int(DebugManager::ShowDebug)
                    : c.key == VK_F8 ? int(DebugManager::VelocityMode)

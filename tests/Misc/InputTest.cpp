@@ -98,13 +98,6 @@ protected:
         // A smaller window away from the screen's corner, so client and screen coordinates differ.
         SetWindowPos(Window::Handle, nullptr, 200, 100, 800, 600, SWP_NOZORDER);
     }
-    void TearDown() override {
-        DestroyWindow(Window::Handle);
-        MemoryPool::Free(Window::Token);
-        Window::Token = nullptr;
-        Window::Handle = nullptr;
-        InputFixture::TearDown();
-    }
 };
 
 TEST_F(InputMouse, PositionIsInClientCoordinatesAndMapsBackToTheScreen) {

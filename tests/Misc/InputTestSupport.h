@@ -3,38 +3,24 @@
 #include "EngineLib/Misc/Input.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "Platform/Headless.h"
+#include "tests/support/EngineState.h"
 #include <gtest/gtest.h>
 
-// A fixture for the input module on the headless backend: fresh key-state buffers, default bindings, no pad,
-// empty log channels.
-class InputFixture : public ::testing::Test {
+// A fixture for the input module on the headless backend: the engine state reset, fresh key-state buffers, default
+// bindings, no pad, empty log channels.
+class InputFixture : public testing_support::EngineStateTest {
 protected:
     void SetUp() override {
-        platform::headless::Reset();
+        EngineStateTest::SetUp();
         if (MemoryPool::Pages.empty()) {
             MemoryPool::AddPage(0x10000);
         }
         Input::InitKeyStates();
         ASSERT_NE(Input::CurrentKeyState, nullptr);
-        Input::InputActive = 1;
-        Input::GamepadConnected = 0;
-        Input::CurrentPad = GamepadState{};
-        Input::PreviousPad = GamepadState{};
-        Input::Rumble = Input::RumbleState{};
-        Input::MousePosition = POINT{0, 0};
-        Input::ActionToKey.clear();
-        Input::KeyToAction.clear();
-        Input::ActionToButton.clear();
-        Input::ButtonToAction.clear();
         Input::InitActionBindings();
         for (auto &channel : DebugLog::History) {
             channel.clear();
         }
-    }
-    void TearDown() override {
-        Input::FreeKeyStates();
-        Input::WindowRef = nullptr;
-        platform::headless::Reset();
     }
     // One pass of the game's keyboard poll.
     static void Poll() { Input::PollKeyboard(); }

@@ -1,4 +1,5 @@
 #include "EngineLib/Misc/MemoryPool.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -297,10 +298,10 @@ TEST(MemoryPool, BlocksSplitMergeAndReportAsPooled) {
         SCOPED_TRACE(c.name);
         MemoryPool::ReportLeaksAndRelease(); // a fresh pool whatever ran before
         MemoryPool::AddPage(kPage);
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         c.run();
         MemoryPool::ReportLeaksAndRelease();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), c.output);
         EXPECT_TRUE(MemoryPool::Pages.empty());
         EXPECT_TRUE(MemoryPool::PageBuffers.empty());
         EXPECT_EQ(MemoryPool::PageSize, 0);
@@ -313,15 +314,15 @@ namespace {
 class FreshPool : public testing::Test {
 protected:
     void SetUp() override {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         MemoryPool::ReportLeaksAndRelease();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         MemoryPool::AddPage(kPage);
     }
     void TearDown() override {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         MemoryPool::ReportLeaksAndRelease();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
     }
 };
 
@@ -364,7 +365,7 @@ TEST_F(FreshPool, ReleaseMergesWithFreeNeighboursAndUpdatesBothIndexes) {
         for (std::size_t i : c.freed) {
             MemoryPool::Free(blocks[i]);
         }
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         EXPECT_EQ(MemoryPool::Free(blocks[c.released]), c.merged);
         EXPECT_EQ(Layout(), c.layout);
         // A start swallowed by a merge is no block any more: releasing it again does nothing, silently.
@@ -372,7 +373,7 @@ TEST_F(FreshPool, ReleaseMergesWithFreeNeighboursAndUpdatesBothIndexes) {
             EXPECT_EQ(MemoryPool::FindBlock(blocks[i]), nullptr) << i;
             EXPECT_FALSE(MemoryPool::Free(blocks[i])) << i;
         }
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
         if (c.reuse > 0) {
             // The merged block is found by its new size.
             EXPECT_EQ(Alloc(c.reuse), blocks[c.reuseAt]);
@@ -557,9 +558,9 @@ TEST_F(FreshPool, FreeMemoryIsPoisonedAndHandedOutMemoryUsable) {
     EXPECT_TRUE(Usable(again, 32));
     // A double release only reads the pool's own records.
     MemoryPool::Free(b);
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(MemoryPool::Free(b));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Deleting unallocated memory!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Deleting unallocated memory!\n");
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/SaveFolder.h"
 #include "Platform/Headless.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -167,9 +168,9 @@ TEST_F(FolderLoader, AFolderListNamingNoUsableFolderSaysWhichFileAndWhy) {
     };
     for (const Case &c : cases) {
         ClearLists();
-        ::testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         Init(c.text);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output) << c.what;
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), c.output) << c.what;
         std::vector<std::string> entries;
         for (const auto &entry : fs::directory_iterator(dir_.Path())) {
             entries.push_back(entry.path().filename().string());

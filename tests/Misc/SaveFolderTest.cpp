@@ -1,4 +1,5 @@
 #include "EngineLib/Misc/SaveFolder.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UnwritableFolder.h"
 #include <algorithm>
@@ -67,9 +68,9 @@ TEST(SaveFolder, WarnsOnceWhenTheFolderCannotBeCreatedOrWritten) {
     };
     for (const Case &c : cases) {
         setenv("XDG_DOCUMENTS_DIR", c.documents.c_str(), 1);
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         SaveFolder::Create();
-        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string output = testing_support::TakeCapturedOutput();
         unsetenv("XDG_DOCUMENTS_DIR");
         EXPECT_EQ(SaveFolder::Path, c.documents + "\\Tolvanes") << c.what;
         if (c.warning.empty()) {

@@ -4,6 +4,7 @@
 #include "EngineLib/Misc/SoundPlayer.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/Misc/GameTime.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SoundWorld.h"
 
 #include <gtest/gtest.h>
@@ -350,9 +351,9 @@ TEST_F(SoundPlayerTest, SoundLengthsComeFromTheSoundOfTheInstancesKey) {
     EXPECT_FLOAT_EQ(player->GetSoundLength(1), 0.25f);
     EXPECT_FLOAT_EQ(player->GetSoundLength(3), 0.0f);
     SoundSystem::SoundMap.erase("Root\\Sounds\\Gone.ogg3d");
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FLOAT_EQ(player->GetSoundLength(2), 0.0f);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't find Root\\Sounds\\Gone.ogg3d");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Can't find Root\\Sounds\\Gone.ogg3d");
 }
 
 } // namespace

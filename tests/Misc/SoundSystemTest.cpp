@@ -9,6 +9,7 @@
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/RecordingAudioSystem.h"
 #include "tests/support/TempDir.h"
@@ -73,9 +74,9 @@ TEST_F(SoundSystemTest, InitMakesBothKeysOfEveryFileWithLoopingForLNames) {
                                    "Root\\L_Folder\\Step.ogg",        "L_Bare.ogg",
                                    "Root\\Sounds\\Music\\L_Calm.ogg", "Root\\Sounds\\Broken.ogg"};
     Audio().unreadable = {"Root\\Sounds\\Broken.ogg"};
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_TRUE(SoundSystem::Init());
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     EXPECT_EQ(Audio().Count("GetDriverCount"), 0) << "an audio layer that exists is kept";
     EXPECT_EQ(Audio().Count("Init"), 0);
 
@@ -186,9 +187,9 @@ TEST_F(SoundSystemTest, GlobalPropertiesAreReadByCodeCharacterWithTheLaterLineWi
         scope_ = std::make_unique<SoundSystemScope>();
         SoundSystem::OcclusionLayerMask = 0xF0; // an opened file starts the mask from nothing
         dir.Write("GlobalSoundProperties.cfg", c.file);
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         SoundSystem::LoadGlobalProperties();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output);
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), c.output);
         std::uint64_t mask = 0;
         for (const std::string &layer : c.layers) {
             mask |= TagRegistry::GetTagId(layer);
@@ -209,9 +210,9 @@ TEST_F(SoundSystemTest, GlobalPropertiesAreReadByCodeCharacterWithTheLaterLineWi
     std::filesystem::remove(dir.Path() / "GlobalSoundProperties.cfg");
     SoundSystem::MinDistance3D = 7.0f;
     SoundSystem::OcclusionLayerMask = 0xF0;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SoundSystem::LoadGlobalProperties();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing_support::TakeCapturedOutput(),
               "Warning: " + file + " could not be opened; every sound stays silent\n");
     EXPECT_FLOAT_EQ(SoundSystem::MinDistance3D, 7.0f);
     EXPECT_EQ(SoundSystem::OcclusionLayerMask, 0xF0u);
@@ -285,9 +286,9 @@ TEST_F(SoundSystemTest, EveryPlayTypeStartsItsChannelWithItsVolumeFormulaInOrder
         PlayerObject = objects_[0];
         Sound("Sounds\\Hit.ogg");
         audio::ChannelHandle slot;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         SoundSystem::PlaySound("Sounds\\Hit.ogg", SoundType{c.type}, slot, owner, 0.5f, c.is3D, 1.5f);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing is printed";
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), "") << "nothing is printed";
         EXPECT_EQ(PlayLog(), c.calls);
         EXPECT_EQ(bool(slot), c.keepsChannel);
         if (c.keepsChannel) {
@@ -298,10 +299,10 @@ TEST_F(SoundSystemTest, EveryPlayTypeStartsItsChannelWithItsVolumeFormulaInOrder
 
 TEST_F(SoundSystemTest, AMissingKeyPrintsItsNameAndStartsNothing) {
     audio::ChannelHandle slot{77};
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SoundSystem::PlaySound("Sounds\\Nowhere.ogg", SoundType{SOUND_2D}, slot, nullptr, 1.0f, true, 1.0f);
     SoundSystem::PlaySound("Sounds\\Nowhere.ogg", SoundType{SOUND_ONE_SHOT}, slot, nullptr, 1.0f, true, 1.0f);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing_support::TakeCapturedOutput(),
               "Could not findSounds\\Nowhere.ogg2d\nCould not findSounds\\Nowhere.ogg3d\n");
     EXPECT_EQ(slot, (audio::ChannelHandle{77}));
     EXPECT_EQ(Audio().Count("Play"), 0);
@@ -532,9 +533,9 @@ TEST_F(SoundSystemStartUp, AnOutputThatCannotBeOpenedLeavesTheGameRunningWithout
         system->initResult = false;
         return system;
     };
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_TRUE(SoundSystem::Init());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing_support::TakeCapturedOutput(),
               "The audio output could not be opened; the game runs without sound\n");
     ASSERT_TRUE(SoundSystem::System);
     auto *recording = static_cast<RecordingAudioSystem *>(SoundSystem::System.get());

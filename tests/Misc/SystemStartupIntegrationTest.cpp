@@ -12,6 +12,8 @@
 #include "EngineLib/Misc/SystemStartup.h"
 #include "EngineLib/Misc/Window.h"
 #include "Platform/Headless.h"
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/EngineState.h"
 #include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
 
@@ -51,8 +53,9 @@ Trace Fold(const Trace &trace, std::vector<int> &counts) {
     return folded;
 }
 
-TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
-    platform::headless::Reset();
+class SystemStartup : public testing_support::EngineStateTest {};
+
+TEST_F(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     testing_support::TempDir dir;
     dir.Write("folderLoc.txt", "Raw asset folder\r\nRaw\r\n");
     dir.Write("Raw/Textures/grass.dds", "dds");
@@ -63,9 +66,9 @@ TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
 
     Trace trace;
     CallTrace::Sink = &trace;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SystemInitialize(nullptr, "Lumenwick");
-    const std::string startOutput = testing::internal::GetCapturedStdout();
+    const std::string startOutput = testing_support::TakeCapturedOutput();
 
     std::vector<int> counts;
     EXPECT_EQ(Fold(trace, counts),
@@ -122,9 +125,9 @@ TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     EXPECT_EQ(trace, (Trace{"AssetManager::UnloadAllAssets"}));
 
     trace.clear();
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SystemShutdown();
-    const std::string endOutput = testing::internal::GetCapturedStdout();
+    const std::string endOutput = testing_support::TakeCapturedOutput();
     EXPECT_EQ(trace, (Trace{"MemoryPool::Free Window::Token", "SoundSystem::Shutdown", "VulkanCore::Shutdown",
                             "Input::ClearKeyStates", "Input::FreeKeyStates", "MemoryPool::ReportLeaksAndRelease"}));
     EXPECT_FALSE(SoundSystem::System) << "the audio layer is released";
@@ -133,9 +136,6 @@ TEST(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     EXPECT_EQ(Window::Token, nullptr);
     EXPECT_TRUE(MemoryPool::Pages.empty());
 
-    CallTrace::Sink = nullptr;
-    DestroyWindow(Window::Handle);
-    Window::Handle = nullptr;
     std::filesystem::current_path(previous);
     unsetenv("XDG_DOCUMENTS_DIR");
 }

@@ -13,6 +13,7 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
@@ -59,14 +60,14 @@ protected:
         for (const std::string &name : names) {
             RawFolderLoader::PrefabFiles.push_back(folder_ + name);
         }
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         EXPECT_TRUE(AssetManager::LoadAllAssets());
-        return testing::internal::GetCapturedStdout();
+        return testing_support::TakeCapturedOutput();
     }
     static std::string Unload() {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         AssetManager::UnloadAllAssets();
-        return testing::internal::GetCapturedStdout();
+        return testing_support::TakeCapturedOutput();
     }
 
     std::string folder_;

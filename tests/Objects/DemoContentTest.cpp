@@ -13,6 +13,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "Platform/FilePath.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempDir.h"
 
@@ -37,18 +38,18 @@ protected:
         RawFolderLoader::PrefabFiles.clear();
         RawFolderLoader::SceneFileNames.clear();
         RawFolderLoader::PreloadFilesInFolder("Assets");
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         AssetManager::LoadAllAssets();
         SceneManager::Init();
-        output_ = testing::internal::GetCapturedStdout();
+        output_ = testing_support::TakeCapturedOutput();
     }
     void TearDown() override {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         if (SceneManager::CurrentScene != nullptr) {
             SceneManager::UnloadScene();
         }
         AssetManager::UnloadAllAssets();
-        testing::internal::GetCapturedStdout();
+        testing_support::TakeCapturedOutput();
         SceneManager::ScenePaths.clear();
         SceneManager::PendingScenePath.clear();
         SceneManager::PendingSceneName.clear();
@@ -61,7 +62,7 @@ protected:
     }
     // Loads the listed scene as a change to it would; the load's output.
     static std::string LoadListed(int index) {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         if (SceneManager::CurrentScene != nullptr) {
             SceneManager::UnloadScene();
         }
@@ -69,7 +70,7 @@ protected:
         SceneManager::PendingScenePath = SceneManager::ScenePaths[index];
         SceneManager::PendingSceneName = SceneManager::SceneNameFromPath(SceneManager::PendingScenePath);
         SceneManager::LoadScene();
-        return testing::internal::GetCapturedStdout();
+        return testing_support::TakeCapturedOutput();
     }
 
     std::filesystem::path previous_;
@@ -160,9 +161,9 @@ TEST_F(DemoContent, TextFilesHaveCrLfLineEnds) {
 }
 
 TEST_F(DemoContent, TheGlobalSoundPropertiesMakeEverySoundTypeAudible) {
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SoundSystem::LoadGlobalProperties();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "every line is read";
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "") << "every line is read";
     for (int type = 0; type < 4; ++type) {
         EXPECT_GT(SoundSystem::TypeVolumeScale[type], 0.0f) << "type " << type;
     }

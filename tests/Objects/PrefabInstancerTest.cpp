@@ -5,6 +5,7 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 
 #include <gtest/gtest.h>
@@ -85,9 +86,9 @@ TEST_F(PrefabInstancerTest, NothingForNoCountOrUnknownPrefab) {
     instancer_->Instantiate(0, prefab_, nullptr, "None");
     EXPECT_TRUE(instancer_->instances_.empty());
     EXPECT_EQ(instancer_->nextIndex_, 0u);
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     instancer_->Instantiate(2, "No Such Prefab", nullptr, "Ghost");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
     EXPECT_TRUE(instancer_->instances_.empty());
     EXPECT_EQ(scene_->rootTransform_->GetChildCount(), 0u);
 }

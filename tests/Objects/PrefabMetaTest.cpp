@@ -1,4 +1,5 @@
 #include "EngineLib/Objects/PrefabMeta.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -135,9 +136,9 @@ TEST_F(PrefabMetaTest, InstancesAndChangesAreWrittenAtTheirRecordDepths) {
 TEST_F(PrefabMetaTest, UnwritablePathIsReported) {
     PrefabMeta meta("Crate", 77);
     meta.fullPath_ = (dir_.Path() / "missing-folder" / "Crate.pfb.meta").string();
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(meta.Save());
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Failed to write file : "), std::string::npos);
+    EXPECT_NE(testing_support::TakeCapturedOutput().find("Failed to write file : "), std::string::npos);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/UidClass.h"
 #include "EngineLib/Properties/PrefabSerializer.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/SceneFileWorld.h"
 
@@ -43,9 +44,9 @@ std::string ObjectRecord(const std::string &name, std::uint64_t uid, std::uint64
 class PrefabTest : public testing_support::SceneWorld {
 protected:
     Prefab *LoadCrate() {
-        ::testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         Prefab *prefab = Prefab::LoadFromFile(FixturePath("prefabs/Crate.pfb"));
-        output_ = ::testing::internal::GetCapturedStdout();
+        output_ = testing_support::TakeCapturedOutput();
         return prefab;
     }
 
@@ -97,9 +98,9 @@ TEST_F(PrefabTest, VersionLineAndFailedFirstRecordLeaveThePrefabWithoutRoot) {
     const std::string text = "$Version : {2}\n$0Prefab{\n  Name : {Broken}\n  UID : {77}\n" +
                              ObjectRecord("Orphan", kCrateRoot, kCrateLoose) + ObjectRecord("Second", kCrateLid, 0) +
                              "}\n";
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     Prefab *prefab = ReadPrefabText(text);
-    const std::string output = ::testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     ASSERT_NE(prefab, nullptr);
     EXPECT_EQ(output, "Warning: a GameObject was left out (GameObject \"Orphan\": its parent " +
                           std::to_string(kCrateLoose) + " is not read before it; its children go too)\n");
@@ -117,9 +118,9 @@ TEST_F(PrefabTest, MissingNestedPrefabGivesCorruptedTemplateObject) {
     record.insert(record.find("    Tag"), "    Prefab : {31337}\n");
     const std::string text =
         "$0Prefab{\n  Name : {Outer}\n  UID : {78}\n" + record + ObjectRecord("Inner", kCrateLid, kCrateRoot) + "}\n";
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     Prefab *prefab = ReadPrefabText(text);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing_support::TakeCapturedOutput(),
               "Warning: prefab 31337 is missing (GameObject \"Nested\": objects using it load without its parts and "
               "are marked corrupted)\n");
     ASSERT_NE(prefab, nullptr);
@@ -143,14 +144,14 @@ TEST_F(PrefabTest, FilesWithoutUsablePrefabRecordGiveNull) {
         {"header cut short", "$0Prefab{\n  Name : {Cut}\n", "Scene : An error occured!\n"},
     };
     for (const Case &c : cases) {
-        ::testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         EXPECT_EQ(ReadPrefabText(c.text), nullptr) << c.what;
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.output) << c.what;
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), c.output) << c.what;
         EXPECT_EQ(ObjectRegistry::Count(), 0u) << c.what;
     }
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_EQ(Prefab::LoadFromFile(FixturePath("prefabs/NoSuchPrefab.pfb")), nullptr);
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("NoSuchPrefab.pfb"), std::string::npos);
+    EXPECT_NE(testing_support::TakeCapturedOutput().find("NoSuchPrefab.pfb"), std::string::npos);
 }
 
 TEST_F(PrefabTest, RootNamingItselfAsParentAndUnreachableObjects) {
@@ -159,9 +160,9 @@ TEST_F(PrefabTest, RootNamingItselfAsParentAndUnreachableObjects) {
     const std::string text = "$0Prefab{\n  Name : {Odd}\n  UID : {79}\n" +
                              ObjectRecord("Root", kCrateRoot, kCrateRoot) + ObjectRecord("Lid", kCrateLid, kCrateRoot) +
                              "  $1GameObject{\n    Name : {Cut}\n";
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     Prefab *prefab = ReadPrefabText(text);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Component : An error occured!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Component : An error occured!\n");
     ASSERT_NE(prefab, nullptr);
     ASSERT_NE(prefab->root_, nullptr);
     EXPECT_FALSE(prefab->root_->transform_.parent_.IsSet()) << "the root has no parent";
@@ -342,10 +343,10 @@ TEST_F(PrefabTest, ObjectNamingItsOwnPrefabIsRefused) {
     loose.insert(loose.find("    Tag"), "    Prefab : {79}\n");
     const std::string text =
         "$0Prefab{\n  Name : {Loop}\n  UID : {79}\n" + ObjectRecord("Root", kCrateRoot, 0) + self + loose + "}\n";
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     Prefab *prefab = ReadPrefabText(text);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Prefab cannot hold an instance of itself : Loop (79)\n"
-                                                        "Prefab cannot hold an instance of itself : Loop (79)\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Prefab cannot hold an instance of itself : Loop (79)\n"
+                                                     "Prefab cannot hold an instance of itself : Loop (79)\n");
     ASSERT_NE(prefab, nullptr);
     EXPECT_TRUE(prefab->instances_.empty());
     EXPECT_FALSE(prefab->HoldsInstanceOf(prefab));

@@ -13,6 +13,7 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextLines.h"
@@ -44,60 +45,47 @@ protected:
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.Path());
         AssetRoot = "Game\\";
-        ResetGlobals();
+        StartFresh();
     }
     void TearDown() override {
         if (SceneManager::CurrentScene != nullptr) {
-            testing::internal::CaptureStdout();
+            testing_support::CaptureOutput();
             SceneManager::UnloadScene();
-            testing::internal::GetCapturedStdout();
+            testing_support::TakeCapturedOutput();
         }
-        ResetGlobals();
+        RawFolderLoader::SceneFileNames.clear();
         std::filesystem::current_path(previous_);
         AssetRoot.clear();
         SceneWorld::TearDown();
     }
 
-    static void ResetGlobals() {
-        SceneManager::ScenePaths.clear();
-        SceneManager::CurrentSceneIndex = 0;
-        SceneManager::PendingScenePath.clear();
-        SceneManager::PendingSceneName.clear();
-        SceneManager::TempScenePath.clear();
-        SceneManager::PlayIndex = 0;
-        SceneManager::Mode = SceneManager::kModeNone;
-        SceneManager::TransitionPending = 0;
-        SceneManager::FadeOnLoad = 0;
-        SceneManager::HasCorruptedObjects = 0;
-        SceneManager::LevelTransitionObject = nullptr;
-        SceneManager::LevelTransition = nullptr;
-        SceneManager::FadeTransitionObject = nullptr;
-        SceneManager::FadeTransition = nullptr;
+    // The scene manager and the frame clock as at start, no scene file names, the game state running.
+    static void StartFresh() {
+        SceneManager::Reset();
+        GameTime::Reset();
         RawFolderLoader::SceneFileNames.clear();
         GameStateManager::NextState = kRunning;
-        SceneRunning = 1;
-        EditorMode = 0;
     }
 
     // Init, then the start scene loaded; the output of both.
     static std::string InitAndLoad() {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         SceneManager::Init();
         SceneManager::LoadScene();
-        return testing::internal::GetCapturedStdout();
+        return testing_support::TakeCapturedOutput();
     }
     static std::string Load() {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         SceneManager::LoadScene();
-        return testing::internal::GetCapturedStdout();
+        return testing_support::TakeCapturedOutput();
     }
     // What the restart does to the scene: the free step, then the init step.
     static std::string Restart() {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         SceneManager::UnloadScene();
         SceneManager::LoadScene();
         GameStateManager::NextState = kRunning;
-        return testing::internal::GetCapturedStdout();
+        return testing_support::TakeCapturedOutput();
     }
 
     testing_support::TempDir dir_;
@@ -117,9 +105,9 @@ TEST(SceneNameFromPath, TakesTheFileNameUpToItsLastDot) {
 }
 
 TEST_F(SceneManagerWorld, TheSceneListSkipsEmptyLinesAndItsFirstPathIsTheStartScene) {
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SceneManager::Init();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Successfully fetched scenes from config\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Successfully fetched scenes from config\n");
     EXPECT_EQ(SceneManager::ScenePaths, (std::vector<std::string>{"Game\\Scenes\\Hall.scn", "Game\\Scenes\\Yard.scn",
                                                                   "Game\\Scenes\\Missing.scn"}));
     EXPECT_EQ(SceneManager::PendingScenePath, "Game\\Scenes\\Hall.scn");
@@ -188,10 +176,10 @@ TEST_F(SceneManagerWorld, TheSceneLoadsItsWaypointGraphByItsNameAndGoesOnWithout
     ASSERT_TRUE(SceneManager::GoToScene(0, false));
     Restart();
     EXPECT_NE(CurrentWaypointGraph, nullptr);
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SceneManager::UnloadScene();
     SceneManager::LoadScene(); // nothing pending: the graph of the scene left goes all the same
-    testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(CurrentWaypointGraph, nullptr);
 }
 
@@ -207,9 +195,9 @@ TEST_F(SceneManagerWorld, AListedSceneThatIsMissingLoadsNothingAndEmptiesThePend
     EXPECT_TRUE(SceneManager::PendingSceneName.empty());
     EXPECT_EQ(ObjectRegistry::FindByName("Hall Root"), nullptr) << "the old scene was freed";
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SceneManager::UnloadScene();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "No scene to unload\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "No scene to unload\n");
 }
 
 // Broken set-ups of the scene list and the scene files: every failure names the file and the reason, no failure is
@@ -257,7 +245,7 @@ TEST_F(SceneManagerWorld, BrokenSetUpsNameTheFileAndTheReasonAndClaimNoSuccess) 
          {fetched, "Failed to load scene", "The scene file Game/Scenes could not be opened: it is a folder"}},
     };
     for (const Case &c : cases) {
-        ResetGlobals();
+        StartFresh();
         std::filesystem::remove("Game/Config/SceneConfig.ini");
         if (c.sceneList) {
             dir_.Write("Game/Config/SceneConfig.ini", *c.sceneList);
@@ -287,9 +275,9 @@ TEST_F(SceneManagerWorld, BrokenSetUpsNameTheFileAndTheReasonAndClaimNoSuccess) 
 TEST_F(SceneManagerWorld, UnloadingBroadcastsAndFreesTheWholeTree) {
     InitAndLoad();
     ASSERT_NE(ObjectRegistry::FindByName("Lamp"), nullptr);
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SceneManager::UnloadScene();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
     EXPECT_EQ(SceneManager::CurrentScene, nullptr);
     EXPECT_EQ(ObjectRegistry::Count(), 0u);
 }
@@ -484,10 +472,10 @@ TEST_F(SceneKeys, ControlAndEqualsGoesOnControlAndMinusGoesBackButNotBeforeTheFi
 
 TEST_F(SceneManagerWorld, AddToScenePutsAnObjectUnderTheRootOrSaysWhyNot) {
     GameObject *loose = Make("Loose");
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SceneManager::AddToScene(nullptr);
     SceneManager::AddToScene(loose);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing_support::TakeCapturedOutput(),
               "WARNING: object is empty!\nWARNING: No scene is currently selected!\n");
     InitAndLoad();
     SceneManager::AddToScene(loose);
@@ -571,9 +559,9 @@ TEST_F(SceneManagerWorld, TheCopyNameTakesTheFileNameUpToScnFromAnyCopyPath) {
 }
 
 TEST_F(SceneManagerWorld, SavingWithoutASceneWritesNothing) {
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(SceneManager::SaveTempScene());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "scene is empty!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "scene is empty!\n");
 }
 
 TEST_F(SceneManagerWorld, TransitionPrefabsBecomeStandaloneCopiesThatTheAssetManagerFrees) {

@@ -13,6 +13,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST(SceneRestart, TheGameChangesScenesThroughRestartsAndKeepsItsAssets) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(stage);
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     SystemInitialize(nullptr, "Lumenwick");
     hl::SetFocus(Window::Handle);
     GameStateManager::States.resize(3);
@@ -110,7 +111,7 @@ TEST(SceneRestart, TheGameChangesScenesThroughRestartsAndKeepsItsAssets) {
     GameStateManager::CurrentState = GameStateManager::NextState = 2;
     GameStateManager::Run();
     SystemShutdown();
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     std::filesystem::current_path(previous);
     unsetenv("XDG_DOCUMENTS_DIR");
 

@@ -10,6 +10,7 @@
 #include "EngineLib/Physics/DiscCollider.h"
 #include "EngineLib/Physics/OBBCollider3D.h"
 #include "EngineLib/Physics/SphereCollider.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ColliderWorld.h"
 #include "tests/support/TempDir.h"
 
@@ -384,9 +385,9 @@ TEST_F(CollisionManagerTest, TheEKeyPrintsThePassCountWhenItWentDownWithTheFocus
         previous[0x45] = c.before;
         current[0x45] = c.now;
         Input::InputActive = c.focus;
-        ::testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         CollisionManager::Update();
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed) << c.label;
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), c.printed) << c.label;
     }
     Input::CurrentKeyState = savedCurrent;
     Input::PreviousKeyState = savedPrevious;

@@ -2,6 +2,7 @@
 // missing lines, CR LF, and the values written back.
 #include "EngineLib/Physics/PhysicsVariables.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -130,9 +131,9 @@ TEST_F(PhysicsVariablesTest, TheShippedFileHoldsTheDefaults) {
 
 TEST_F(PhysicsVariablesTest, AnUnwritableFolderLeavesTheValuesAndReportsNothing) {
     AssetRoot = (root_.Path() / "no such folder").string() + "/";
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     PhysicsVariables::Load();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
     EXPECT_EQ(GetValues(), (Values{2.5f, 1e-07f, 70.0f, 90.0f}));
     EXPECT_FALSE(std::filesystem::exists(root_.Path() / "no such folder"));
 }

@@ -1,4 +1,5 @@
 #include "Platform/Backend.h"
+#include "Platform/Clock.h"
 #include "Platform/Headless.h"
 #include "Platform/Win32.h"
 #include <gtest/gtest.h>
@@ -57,6 +58,36 @@ protected:
 
 TEST_F(HeadlessPlatform, TestsRunHeadless) {
     EXPECT_EQ(platform::ActiveBackend(), platform::Backend::Headless);
+}
+
+// The manual clock: it moves only by what sleeps, frames and the script give it. An hour's sleep that really slept
+// would outlast the test's time limit.
+TEST_F(HeadlessPlatform, TheClockMovesOnlyBySleepsFramesAndTheScript) {
+    const long start = platform::clock();
+    EXPECT_EQ(platform::clock(), start) << "time stands still between readings";
+    platform::Sleep(3600000);
+    EXPECT_EQ(platform::clock(), start + 3600000);
+    platform::Sleep(0);
+    platform::Sleep(-5);
+    EXPECT_EQ(platform::clock(), start + 3600000) << "no sleep, no time";
+
+    platform::FrameDrawn();
+    EXPECT_EQ(platform::clock(), start + 3600000 + hl::kFrameTime);
+    hl::SetFrameTime(16);
+    platform::FrameDrawn();
+    platform::FrameDrawn();
+    EXPECT_EQ(platform::clock(), start + 3600000 + hl::kFrameTime + 32);
+
+    hl::AdvanceClock(7);
+    hl::AdvanceClock(-100);
+    const long scripted = start + 3600000 + hl::kFrameTime + 32 + 7;
+    EXPECT_EQ(platform::clock(), scripted) << "the clock never runs backwards";
+
+    // A reset brings the frame time back and keeps the time.
+    hl::Reset();
+    EXPECT_EQ(platform::clock(), scripted);
+    platform::FrameDrawn();
+    EXPECT_EQ(platform::clock(), scripted + hl::kFrameTime);
 }
 
 TEST_F(HeadlessPlatform, WindowNeedsARegisteredClassAndNamesNothingOnceDestroyed) {

@@ -14,12 +14,19 @@
 using testing_support::TempDir;
 
 TEST(Clock, CountsWallClockMillisecondsWhileTheProcessSleeps) {
+    // The real clock, as the SDL backend uses it (the headless backend's clock is manual).
+    platform::detail::UseManualClock(false);
     const long before = platform::clock();
     // A sleeping process uses no CPU time; a CPU-time clock would not move.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const long after = platform::clock();
     EXPECT_GE(after - before, 30);
     EXPECT_EQ(platform::kClocksPerSec, 1000);
+
+    // Sleep really waits on the real clock.
+    const long beforeSleep = platform::clock();
+    platform::Sleep(20);
+    EXPECT_GE(platform::clock() - beforeSleep, 20);
 }
 
 TEST(Random, SeedOneGivesTheClassicSequence) {

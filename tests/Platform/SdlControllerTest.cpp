@@ -57,29 +57,33 @@ protected:
 };
 
 TEST_F(SdlController, ButtonsBecomePadBits) {
+    // The pad's button bits as the pad interface defines them, written out as numbers so that a wrong constant in
+    // our own header cannot hide behind itself.
     struct Case {
         SDL_GameControllerButton button;
         WORD bit;
+        const char *name;
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
-        {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
-        {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
-        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
-        {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
-        {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
-        {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
-        {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x0001, "d-pad up"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x0002, "d-pad down"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x0004, "d-pad left"},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x0008, "d-pad right"},
+        {SDL_CONTROLLER_BUTTON_START, 0x0010, "start"},
+        {SDL_CONTROLLER_BUTTON_BACK, 0x0020, "back"},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0x0040, "left thumb"},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 0x0080, "right thumb"},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x0100, "left shoulder"},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x0200, "right shoulder"},
+        {SDL_CONTROLLER_BUTTON_A, 0x1000, "A"},
+        {SDL_CONTROLLER_BUTTON_B, 0x2000, "B"},
+        {SDL_CONTROLLER_BUTTON_X, 0x4000, "X"},
+        {SDL_CONTROLLER_BUTTON_Y, 0x8000, "Y"},
+        {SDL_CONTROLLER_BUTTON_GUIDE, 0x0000, "guide: the pad has no bit for it"},
     };
     EXPECT_EQ(Read().wButtons, 0);
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.bit);
+        SCOPED_TRACE(c.name);
         SDL_JoystickSetVirtualButton(joystick_, c.button, 1);
         EXPECT_EQ(Read().wButtons, c.bit);
         SDL_JoystickSetVirtualButton(joystick_, c.button, 0);

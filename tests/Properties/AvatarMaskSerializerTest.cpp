@@ -5,6 +5,7 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/AssetFiles.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,9 @@ class AvatarMaskFile : public testing_support::AssetFiles {
 protected:
     AvatarMask *Read(const std::string &fixture) {
         std::ifstream in = Serializer::OpenFile(FixturePath("ask/" + fixture));
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         AvatarMask *mask = Serializer::ReadAvatarMask(in);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "avatar masks print nothing";
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), "") << "avatar masks print nothing";
         return mask;
     }
 };

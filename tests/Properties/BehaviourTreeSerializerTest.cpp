@@ -6,6 +6,7 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/AssetFiles.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,9 @@ protected:
     // Reads a fixture, capturing what the reader prints.
     BehaviourTree *Read(const std::string &fixture) {
         std::ifstream in = Serializer::OpenFile(FixturePath("bht/" + fixture));
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         BehaviourTree *tree = Serializer::ReadBehaviourTree(in);
-        printed_ = testing::internal::GetCapturedStdout();
+        printed_ = testing_support::TakeCapturedOutput();
         return tree;
     }
 
@@ -94,9 +95,9 @@ TEST_F(BehaviourTreeFile, WritesNodesNumberedInPreOrderAndNestedAsInTheTree) {
 }
 
 TEST_F(BehaviourTreeFile, WritingNoTreeFails) {
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(Serializer::WriteBehaviourTree(nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Behaviour Tree is empty!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Behaviour Tree is empty!\n");
 }
 
 TEST_F(BehaviourTreeFile, ReadsBackTheSameTreeAndWritesTheSameFile) {
@@ -181,9 +182,9 @@ TEST_F(BehaviourTreeFile, NodesAreMadeByCloningThePrototypeOfTheirType) {
     }
     const std::vector<std::string> refused = {"N_None", "c_selector", " C_Selector", "C_Selector ", ""};
     for (const std::string &name : refused) {
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         EXPECT_EQ(BehaviourTree::CreateNode(name), nullptr) << name;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error! Node type is none!\n");
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), "Error! Node type is none!\n");
     }
     BehaviourNode *selector = BehaviourTree::CreateNode("C_Selector");
     ASSERT_NE(selector, nullptr);

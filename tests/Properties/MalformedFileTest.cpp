@@ -26,6 +26,7 @@
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/AssetFiles.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/SceneFileWorld.h"
 
@@ -230,7 +231,7 @@ std::size_t RunMutations(const std::vector<std::pair<std::string, std::string>> 
             if (trace) {
                 std::cerr << name << ", " << mutation.what << "\n--- text ---\n" << mutation.text << "\n--- end ---\n";
             }
-            ::testing::internal::CaptureStdout();
+            testing_support::CaptureOutput();
             try {
                 run(mutation.text);
             } catch (const std::exception &error) {
@@ -238,7 +239,7 @@ std::size_t RunMutations(const std::vector<std::pair<std::string, std::string>> 
             } catch (...) {
                 escaped = "an exception that is no std::exception";
             }
-            ::testing::internal::GetCapturedStdout();
+            testing_support::TakeCapturedOutput();
             const bool clean = escaped.empty() && BlocksInUse() == blocks && ObjectRegistry::Count() == objects &&
                                ObjectRefWatchMap::TotalCount() == watched;
             EXPECT_TRUE(clean) << name << ", " << mutation.what << ": escaped \"" << escaped << "\", pool blocks "
@@ -342,7 +343,7 @@ TEST_F(MalformedSceneFile, PrefabNamingItselfIsRefusedAndLeavesNothingBehind) {
         const std::size_t objects = ObjectRegistry::Count();
         const std::size_t watched = ObjectRefWatchMap::TotalCount();
         SceneManager::HasCorruptedObjects = 0;
-        ::testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         std::istringstream in(text);
         Prefab *prefab = Serializer::ReadPrefab(in);
         std::string name;
@@ -353,7 +354,7 @@ TEST_F(MalformedSceneFile, PrefabNamingItselfIsRefusedAndLeavesNothingBehind) {
         }
         DestroyPrefabs();
         DestroyLooseObjects(text);
-        const std::string output = ::testing::internal::GetCapturedStdout();
+        const std::string output = testing_support::TakeCapturedOutput();
         ASSERT_NE(prefab, nullptr);
         EXPECT_EQ(CountOf(output, "Prefab cannot hold an instance of itself : " + name + " (900002)\n"), c.refusals)
             << output;
@@ -369,7 +370,7 @@ TEST_F(MalformedSceneFile, PrefabNamingItselfIsRefusedAndLeavesNothingBehind) {
 TEST_F(MalformedSceneFile, SceneInstanceOfPrefabNamingItselfLeavesNothingBehind) {
     const std::size_t blocks = BlocksInUse();
     const std::size_t objects = ObjectRegistry::Count();
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     std::istringstream prefabText(FixtureText("prefabs/read/SelfInstance.pfb"));
     Prefab *prefab = Serializer::ReadPrefab(prefabText);
     std::istringstream sceneText("$0Scene{\n  Name : {Loop}\n  $1GameObject{\n    Name : {Copy}\n"
@@ -379,7 +380,7 @@ TEST_F(MalformedSceneFile, SceneInstanceOfPrefabNamingItselfLeavesNothingBehind)
                                  "    Local Rotation : {0.000000, 0.000000, 0.000000}\n"
                                  "    Local Scale : {1.000000, 1.000000, 1.000000}\n  }\n}\n");
     Scene *scene = Serializer::ReadScene(sceneText);
-    const std::string output = ::testing::internal::GetCapturedStdout();
+    const std::string output = testing_support::TakeCapturedOutput();
     ASSERT_NE(prefab, nullptr);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(CountOf(output, "Prefab cannot hold an instance of itself"), 1u) << output;

@@ -7,6 +7,7 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/AssetFiles.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,9 @@ protected:
 
     MaterialGraph *Read(const std::string &fixture) {
         std::ifstream in = Serializer::OpenFile(FixturePath("mgr/" + fixture));
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         MaterialGraph *graph = Serializer::ReadMaterialGraph(in);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
         return graph;
     }
 
@@ -127,9 +128,9 @@ TEST_F(MaterialGraphFile, InputsThatNameNoNodeAreSkippedWhenWriting) {
     EXPECT_EQ(text.find("ID : {0}"), text.rfind("ID : {0}")) << "node 0 written once";
     MemoryPool::Delete(graph);
 
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(Serializer::WriteMaterialGraph(nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Material Graph is empty!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Material Graph is empty!\n");
 }
 
 TEST_F(MaterialGraphFile, AGraphWithUidZeroTakesTheAllOnes32BitUid) {

@@ -7,6 +7,7 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/SceneFileWorld.h"
 #include "tests/support/TempDir.h"
@@ -103,9 +104,9 @@ protected:
         path_ = file.string();
         const auto before = Snapshot(dir_.Path());
         SceneManager::PendingScenePath = path_;
-        ::testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         scene_ = SceneManager::ReadPendingScene();
-        lines_ = Lines(::testing::internal::GetCapturedStdout());
+        lines_ = Lines(testing_support::TakeCapturedOutput());
         SceneManager::PendingScenePath.clear();
         EXPECT_EQ(Snapshot(dir_.Path()), before) << "reading changes no file and writes none";
     }
@@ -404,9 +405,9 @@ TEST_F(SceneReaderMessages, APrefabFileNamesItsOwnBadNumbers) {
                              "    Local Rotation : {0.000000, 0.000000, 0.000000}\n"
                              "    Local Scale : {1.000000, 1.000000, 1.000000}\n  }\n}\n";
     const std::filesystem::path file = dir_.Write("Prefabs/Odd.pfb", text);
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     Prefab *prefab = Prefab::LoadFromFile(file.string());
-    const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStdout());
+    const std::vector<std::string> lines = Lines(testing_support::TakeCapturedOutput());
     ASSERT_NE(prefab, nullptr);
     ASSERT_NE(prefab->root_, nullptr);
     EXPECT_EQ(prefab->root_->transform_.localPosition_, (Vector3D{0.0f, 0.0f, 0.0f}));

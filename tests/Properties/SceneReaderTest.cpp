@@ -7,6 +7,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/SceneFileWorld.h"
 
@@ -32,16 +33,16 @@ protected:
     void ReadFixture(const std::string &name) {
         std::ifstream in = Serializer::OpenFile(FixturePath("scenes/" + name));
         ASSERT_TRUE(in.is_open()) << name;
-        ::testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         scene_ = Serializer::ReadScene(in);
-        output_ = ::testing::internal::GetCapturedStdout();
+        output_ = testing_support::TakeCapturedOutput();
     }
 
     void ReadText(const std::string &text) {
         std::istringstream in(text);
-        ::testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         scene_ = Serializer::ReadScene(in);
-        output_ = ::testing::internal::GetCapturedStdout();
+        output_ = testing_support::TakeCapturedOutput();
     }
 
     static GameObject *Find(std::uint64_t uid) { return ObjectRegistry::FindByUid(uid); }

@@ -6,6 +6,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Properties/SceneSerializer.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/SceneFileWorld.h"
 #include "tests/support/TempDir.h"
@@ -62,9 +63,9 @@ protected:
     void ReadBack(const std::string &text) {
         MemoryPool::Delete(scene_);
         std::istringstream in(text);
-        ::testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         scene_ = Serializer::ReadScene(in);
-        const std::string output = ::testing::internal::GetCapturedStdout();
+        const std::string output = testing_support::TakeCapturedOutput();
         ASSERT_NE(scene_, nullptr);
         EXPECT_EQ(output, "");
     }
@@ -176,9 +177,9 @@ TEST_F(SceneWriterTest, UnresolvedPrefabOrTemplateWritesPlainComponents) {
 }
 
 TEST_F(SceneWriterTest, NullSceneIsReported) {
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(Serializer::WriteScene(nullptr, SceneManager::TempScenePath));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "scene is empty!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "scene is empty!\n");
     EXPECT_EQ(Serializer::WriteComponent(nullptr, 7), "");
 }
 

@@ -1,4 +1,5 @@
 #include "EngineLib/Properties/Serializer.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/PropertyTestSubject.h"
 #include "tests/support/TempDir.h"
 
@@ -97,9 +98,9 @@ TEST(SerializerWriter, EveryRecordOfAnObjectIsWrittenWithItsPathTypeAndValue) {
         std::string header;
         ASSERT_TRUE(std::getline(in, header));
         EXPECT_EQ(header, "      $3Variable{");
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const PropertyRecord read = Serializer::ReadVariable(in);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << record.path;
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), "") << record.path;
         EXPECT_EQ(read.path, record.path);
         EXPECT_EQ(read.value.index(), record.value.index()) << record.path;
         if (record.value.index() != 7 && record.value.index() != 11) {
@@ -205,14 +206,14 @@ TEST(SerializerWriter, AFileThatCannotBeWrittenIsReportedWithItsPath) {
     const std::string path = (dir.Path() / "missing folder" / "Level.scn").string();
     Serializer::BeginFile(ScopeType::Scene);
     Serializer::Append("$0Scene{\n}\n");
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(Serializer::WriteFile(path));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to write file : " + path + "\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Failed to write file : " + path + "\n");
     EXPECT_EQ(Serializer::Output(), "");
     // A folder in place of the file.
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_FALSE(Serializer::WriteFile(dir.Path().string()));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find(dir.Path().string()), std::string::npos);
+    EXPECT_NE(testing_support::TakeCapturedOutput().find(dir.Path().string()), std::string::npos);
 }
 
 TEST(SerializerReader, KeyAndValueOfALine) {
@@ -288,9 +289,9 @@ TEST(SerializerReader, ReadVariableResultsAndMessages) {
     for (const ReadVariableCase &c : cases) {
         SCOPED_TRACE(c.name);
         std::istringstream in(c.text);
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const PropertyRecord record = Serializer::ReadVariable(in);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(testing_support::TakeCapturedOutput(), c.printed);
         EXPECT_EQ(record.path, c.path);
         EXPECT_TRUE(record.value == c.value);
         EXPECT_EQ(record.info, nullptr);
@@ -307,7 +308,7 @@ TEST(SerializerReader, SetRecordFromLineFindsTheRecordByExactPath) {
         Record("Light/name", std::string("lamp")), Record("Light/target", static_cast<GameObject *>(nullptr)),
         Record("Light/intensity", 2.0f),
     };
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     PropertyRecord *set = Serializer::SetRecordFromLine("      Light/intensity : {0.750000}", records);
     ASSERT_EQ(set, &records[1]); // the first record of exactly that path
     EXPECT_TRUE(records[1].value == property::value(0.75f));
@@ -319,12 +320,12 @@ TEST(SerializerReader, SetRecordFromLineFindsTheRecordByExactPath) {
 
     EXPECT_EQ(Serializer::SetRecordFromLine("Light/intens : {5}", records), nullptr);
     EXPECT_EQ(Serializer::SetRecordFromLine("Light/intensity: {5}", records), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
 
     // The line is parsed as the alternative the record holds; a failure is reported and the record returned.
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     EXPECT_EQ(Serializer::SetRecordFromLine("Light/target : {none}", records), &records[3]);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Failed to set variable value!\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Failed to set variable value!\n");
     EXPECT_EQ(records[3].value.index(), 7u);
 }
 
@@ -360,9 +361,9 @@ struct ReadResultOf {
 ReadResultOf ReadText(const std::string &text, const Serializer::ReadRules &rules = {}) {
     std::istringstream in(text);
     TraceHandler handler;
-    testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     const Serializer::ReadResult result = Serializer::ReadRecords(in, handler, rules);
-    return {result, handler.trace, handler.variables, testing::internal::GetCapturedStdout(),
+    return {result, handler.trace, handler.variables, testing_support::TakeCapturedOutput(),
             Serializer::ScopeStack().size()};
 }
 
@@ -472,9 +473,9 @@ TEST(SerializerReader, CrLfAndLfFilesReadTheSame) {
         std::ifstream in = Serializer::OpenFile(path.string());
         ASSERT_TRUE(in.is_open());
         TraceHandler handler;
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         const Serializer::ReadResult result = Serializer::ReadRecords(in, handler, Serializer::ReadRules{false, false});
-        reads.push_back({result, handler.trace, handler.variables, testing::internal::GetCapturedStdout(),
+        reads.push_back({result, handler.trace, handler.variables, testing_support::TakeCapturedOutput(),
                          Serializer::ScopeStack().size()});
     }
     for (const ReadResultOf &read : reads) {

@@ -8,6 +8,7 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/AssetFiles.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,9 @@ protected:
     // Runs a loader on a fixture, capturing what it prints.
     template <class Loader> auto Read(const std::string &fixture, Loader load) {
         std::ifstream in = Serializer::OpenFile(FixturePath("static/" + fixture));
-        testing::internal::CaptureStdout();
+        testing_support::CaptureOutput();
         auto *asset = load(in);
-        printed_ = testing::internal::GetCapturedStdout();
+        printed_ = testing_support::TakeCapturedOutput();
         return asset;
     }
 

@@ -11,6 +11,7 @@
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +30,9 @@ template <class Map> void FreeAll(Map &map) {
 } // namespace
 
 void AssetFiles::SetUp() {
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     MemoryPool::ReportLeaksAndRelease();
-    ::testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     MemoryPool::AddPage(0x10000);
     AssetRoot = root_.Path().string() + "\\";
     for (const char *folder : {"BehaviourTrees", "Materials", "Animations", "SpriteAnimations", "WaypointGraphs",
@@ -54,9 +55,9 @@ void AssetFiles::TearDown() {
     MemoryPool::Delete(CurrentWaypointGraph);
     CurrentWaypointGraph = nullptr;
     AssetRoot.clear();
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     MemoryPool::ReportLeaksAndRelease();
-    const std::string report = ::testing::internal::GetCapturedStdout();
+    const std::string report = testing_support::TakeCapturedOutput();
     EXPECT_EQ(report, "") << "pool blocks still in use";
 }
 

@@ -4,13 +4,15 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UsedTagList.h"
+#include "tests/support/CapturedOutput.h"
 
 namespace testing_support {
 
 void ObjectWorld::SetUp() {
-    ::testing::internal::CaptureStdout();
+    EngineStateTest::SetUp();
+    testing_support::CaptureOutput();
     MemoryPool::ReportLeaksAndRelease();
-    ::testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     MemoryPool::AddPage(0x10000);
     TagRegistry::Names() = {{"NoCollision", 1}};
     UsedTagList::Tags().clear();
@@ -21,10 +23,11 @@ void ObjectWorld::SetUp() {
 void ObjectWorld::TearDown() {
     EXPECT_EQ(ObjectRegistry::Count(), 0u) << "objects left registered";
     EXPECT_EQ(ObjectRefWatchMap::TotalCount(), 0u) << "references left in the watch map";
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     MemoryPool::ReportLeaksAndRelease();
-    const std::string report = ::testing::internal::GetCapturedStdout();
+    const std::string report = testing_support::TakeCapturedOutput();
     EXPECT_EQ(report, "") << "pool blocks still in use";
+    EngineStateTest::TearDown();
 }
 
 GameObject *ObjectWorld::Make(const std::string &name, const Vector3D &position) {

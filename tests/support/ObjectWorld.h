@@ -2,6 +2,7 @@
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Vector3D.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "tests/support/EngineState.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,10 @@
 
 namespace testing_support {
 
-// A fixture for tests that make game objects: a fresh pool page, the tag registry as at start-up and no used tags
-// before the test; afterwards the registry and the watch map must be empty and the pool must report no block
-// still in use.
-class ObjectWorld : public ::testing::Test {
+// A fixture for tests that make game objects: the engine state reset, a fresh pool page, the tag registry as at
+// start-up and no used tags before the test; afterwards the registry and the watch map must be empty and the pool
+// must report no block still in use, and the engine state is reset again.
+class ObjectWorld : public EngineStateTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,30 +1,15 @@
 #include "tests/support/PhysicsWorld.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
-#include "EngineLib/Physics/PhysicsVariables.h"
 
 namespace testing_support {
 
 void PhysicsWorld::SetUp() {
     ObjectWorld::SetUp();
     FixedTimeStep = kStep;
-    TimeScale = 1.0f;
-    PhysicsVariables::Gravity = PhysicsVariables::kDefaultGravity;
-    PhysicsVariables::CapsuleBumpTolerance = PhysicsVariables::kDefaultCapsuleBumpTolerance;
-    PhysicsVariables::ObbMinStopClimbAngle = PhysicsVariables::kDefaultObbMinStopClimbAngle;
-    PhysicsVariables::ObbMaxStopClimbAngle = PhysicsVariables::kDefaultObbMaxStopClimbAngle;
-    MoveableList.clear();
-    ForceSetList.clear();
-    CollisionManager::ColliderMap.clear();
-    DebugManager::ShowDebug = 0;
-    DebugManager::ShowColliders = 0;
-    DebugManager::VelocityMode = 0;
-    Gizmo::VertexCount = 0;
 }
 
 void PhysicsWorld::TearDown() {
@@ -35,14 +20,6 @@ void PhysicsWorld::TearDown() {
             EXPECT_TRUE(list.empty()) << "colliders left listed under " << tag.name;
         }
     }
-    MoveableList.clear();
-    ForceSetList.clear();
-    CollisionManager::ColliderMap.clear();
-    TimeScale = 1.0f;
-    DebugManager::ShowDebug = 0;
-    DebugManager::ShowColliders = 0;
-    DebugManager::VelocityMode = 0;
-    Gizmo::VertexCount = 0;
     ObjectWorld::TearDown();
 }
 

@@ -247,29 +247,16 @@ void RecordingAudioSystem::Set3DListenerAttributes(int index, const audio::Vec3 
 namespace {
 
 void ResetSoundGlobals() {
-    SoundSystem::SoundMap.clear();
-    SoundSystem::MasterVolume = 1.0f;
-    SoundSystem::EffectsVolume = 1.0f;
-    SoundSystem::OcclusionLayerMask = 0;
-    SoundSystem::MinDistance3D = 0.0f;
-    SoundSystem::MaxDistance3D = 0.0f;
-    SoundSystem::OccluderLoss = 0.0f;
-    std::fill(std::begin(SoundSystem::TypeVolumeScale), std::end(SoundSystem::TypeVolumeScale), 0.0f);
-    SoundSystem::Level3D = 0.0f;
-    SoundSystem::LoopFadeSpeed = 0.0f;
-    SoundSystem::OccluderQuery = &SoundSystem::CountSegmentHits;
-    SoundSystem::MakeAudioSystem = &SoundSystem::MakeOpenAlSystem;
-    SoundPlayerList.clear();
-    PlayerObject = nullptr;
+    SoundSystem::Reset();
+    SoundPlayer::ResetList();
+    ResetPlayerObject();
 }
 
 } // namespace
 
-SoundSystemScope::SoundSystemScope()
-    : audio((SoundSystem::Shutdown(), ResetSoundGlobals(), *RecordingAudioSystem::Install())) {}
+SoundSystemScope::SoundSystemScope() : audio((ResetSoundGlobals(), *RecordingAudioSystem::Install())) {}
 
 SoundSystemScope::~SoundSystemScope() {
-    SoundSystem::Shutdown();
     ResetSoundGlobals();
 }
 

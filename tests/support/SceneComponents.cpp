@@ -40,14 +40,11 @@ const std::array<ComponentType, 2> &SceneComponentTypes() {
 void SceneWorld::SetUp() {
     ObjectWorld::SetUp();
     Serializer::ReaderComponentTypes() = SceneComponentTypes();
-    SceneManager::HasCorruptedObjects = 0;
-    SceneManager::PendingSceneName.clear();
 }
 
 void SceneWorld::TearDown() {
     DestroyPrefabs();
     Serializer::ReaderComponentTypes() = ComponentRegistry::ComponentTypeList();
-    SceneManager::CurrentScene = nullptr;
     ObjectWorld::TearDown();
 }
 

@@ -5,6 +5,7 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
+#include "tests/support/CapturedOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,9 @@ void SceneFileWorld::TearDown() {
 }
 
 Prefab *SceneFileWorld::LoadCrateSilently() {
-    ::testing::internal::CaptureStdout();
+    testing_support::CaptureOutput();
     Prefab *prefab = Prefab::LoadFromFile(FixturePath("prefabs/Crate.pfb"));
-    ::testing::internal::GetCapturedStdout();
+    testing_support::TakeCapturedOutput();
     return prefab;
 }
 

@@ -1,6 +1,5 @@
 #include "tests/support/SoundWorld.h"
 
-#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 
@@ -12,13 +11,9 @@ void SoundWorld::SetUp() {
     ObjectWorld::SetUp();
     scope_ = std::make_unique<SoundSystemScope>();
     savedRoot_ = AssetRoot;
-    savedStep_ = FixedTimeStep;
-    savedDelta_ = DeltaTime;
-    savedScale_ = TimeScale;
     AssetRoot = "Root\\";
     FixedTimeStep = 1.0f / 60.0f;
     DeltaTime = 1.0f / 60.0f;
-    TimeScale = 1.0f;
     std::fill(std::begin(SoundSystem::TypeVolumeScale), std::end(SoundSystem::TypeVolumeScale), 1.0f);
     SoundSystem::MaxDistance3D = 100.0f;
     SoundSystem::MinDistance3D = 1.0f;
@@ -27,7 +22,6 @@ void SoundWorld::SetUp() {
 }
 
 void SoundWorld::TearDown() {
-    PlayerObject = nullptr;
     for (GameObject *&object : objects_) {
         if (object != nullptr) {
             GameObject::Destroy(object);
@@ -35,9 +29,6 @@ void SoundWorld::TearDown() {
     }
     scope_.reset();
     AssetRoot = savedRoot_;
-    FixedTimeStep = savedStep_;
-    DeltaTime = savedDelta_;
-    TimeScale = savedScale_;
     ObjectWorld::TearDown();
 }
 

@@ -32,7 +32,6 @@ protected:
 private:
     std::unique_ptr<SoundSystemScope> scope_;
     std::string savedRoot_;
-    float savedStep_ = 0.0f, savedDelta_ = 0.0f, savedScale_ = 0.0f;
 };
 
 } // namespace testing_support

@@ -1,10 +1,13 @@
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
+#include "EngineLib/Misc/CallTrace.h"
 
 #include <utility>
 
 void LevelTransition::OnUpdate() {}
 
-void LevelTransition::OnFixedUpdate() {}
+void LevelTransition::OnFixedUpdate() {
+    CallTrace::Note("LevelTransition::OnFixedUpdate");
+}
 
 void LevelTransition::FadeOut(std::function<void()> callback) {
     state = TRANSITION_FADING_OUT;

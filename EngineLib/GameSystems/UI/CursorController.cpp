@@ -1,3 +1,6 @@
 #include "EngineLib/GameSystems/UI/CursorController.h"
+#include "EngineLib/Misc/CallTrace.h"
 
-void CursorController::UpdateActive() {}
+void CursorController::UpdateActive() {
+    CallTrace::Note("CursorController::UpdateActive");
+}

@@ -1,7 +1,10 @@
 #include "EngineLib/GameSystems/UI/GameConfig.h"
+#include "EngineLib/Misc/CallTrace.h"
 
 namespace GameConfig {
 
-void Load() {}
+void Load() {
+    CallTrace::Note("GameConfig::Load");
+}
 
 } // namespace GameConfig

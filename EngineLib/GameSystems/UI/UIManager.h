@@ -19,5 +19,7 @@ void HandlePauseKey();
 void Update();
 void ResumePausedSounds();
 void StopPausedSounds();
+// No paused sound and no pause request.
+void Reset();
 
 } // namespace UIManager

@@ -1,0 +1,44 @@
+#include "tests/support/CapturedOutput.h"
+
+#include "EngineLib/Misc/Output.h"
+
+#include <memory>
+
+namespace testing_support {
+
+CapturedOutput::CapturedOutput() : previous_(Output::Attach(&text_)) {}
+
+CapturedOutput::~CapturedOutput() {
+    Output::Attach(previous_);
+}
+
+std::string CapturedOutput::Take() {
+    std::string text = text_.str();
+    text_.str("");
+    return text;
+}
+
+namespace {
+
+std::unique_ptr<CapturedOutput> &Running() {
+    static std::unique_ptr<CapturedOutput> running;
+    return running;
+}
+
+} // namespace
+
+void CaptureOutput() {
+    Running().reset();
+    Running() = std::make_unique<CapturedOutput>();
+}
+
+std::string TakeCapturedOutput() {
+    if (!Running()) {
+        return "";
+    }
+    std::string text = Running()->Text();
+    Running().reset();
+    return text;
+}
+
+} // namespace testing_support

@@ -1,0 +1,61 @@
+#include "tests/support/EngineState.h"
+
+#include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/VulkanFont.h"
+#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Misc/DebugManager.h"
+#include "EngineLib/Misc/FrameProfiler.h"
+#include "EngineLib/Misc/GameStateManager.h"
+#include "EngineLib/Misc/GameStates.h"
+#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/SoundPlayer.h"
+#include "EngineLib/Misc/SoundSystem.h"
+#include "EngineLib/Misc/Window.h"
+#include "EngineLib/Objects/PlayerObject.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Physics/PhysicsVariables.h"
+#include "Platform/Headless.h"
+#include "tests/support/CapturedOutput.h"
+
+namespace testing_support {
+
+namespace EngineState {
+
+void ResetAll() {
+    CallTrace::Reset();
+    TakeCapturedOutput();
+    GameStates::Reset();
+    UIManager::Reset();
+    SceneManager::Reset();
+    ResetPlayerObject();
+    SoundPlayer::ResetList();
+    SoundSystem::Reset();
+    CollisionManager::Reset();
+    PhysicsVariables::Reset();
+    DebugManager::Reset();
+    // The key states are pool blocks and the window's procedure may post on destruction: input goes first, the
+    // state loop after the window.
+    Input::Reset();
+    Window::Reset();
+    GameStateManager::Reset();
+    GameTime::Reset();
+    FrameProfiler::Reset();
+    Gizmo::Reset();
+    VulkanFont::DiscardFrame();
+    platform::headless::Reset();
+}
+
+} // namespace EngineState
+
+void EngineStateTest::SetUp() {
+    EngineState::ResetAll();
+}
+
+void EngineStateTest::TearDown() {
+    EngineState::ResetAll();
+}
+
+} // namespace testing_support
