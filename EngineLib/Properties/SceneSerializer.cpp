@@ -104,6 +104,9 @@ void SetRecordOnComponent(Component *component, std::size_t index, bool markDiff
     const property::value value = records[index].value;
     bool set = false;
     try {
+        if (const int *count = std::get_if<int>(&value)) {
+            RecordWork::ChargeResize(path, *count);
+        }
         set = static_cast<property::base *>(component)->SetByPath(path, value);
     } catch (...) {
         RecordLookup::Forget();
@@ -124,6 +127,9 @@ void SetRecordOnComponent(Component *component, std::size_t index, bool markDiff
 bool SetContainerPath(Component *component, const PropertyRecord &variable, bool markDiffers) {
     if (variable.path.find('[') == std::string::npos) {
         return false;
+    }
+    if (const int *count = std::get_if<int>(&variable.value)) {
+        RecordWork::ChargeResize(variable.path, *count);
     }
     try {
         if (!static_cast<property::base *>(component)->SetByPath(variable.path, variable.value)) {

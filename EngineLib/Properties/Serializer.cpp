@@ -357,7 +357,7 @@ ReadResult ReadRecords(std::istream &in, RecordHandler &handler, const ReadRules
     ReadContext::ClearRecords();
     // The work on property records is counted per file; what was known about a record list before is not
     // carried into the file, nor out of it.
-    const RecordWork::ReadScope work;
+    const RecordWork::ReadScope work(in);
     RecordLookup::Forget();
     struct ForgetAtEnd {
         ForgetAtEnd() = default;
@@ -367,7 +367,7 @@ ReadResult ReadRecords(std::istream &in, RecordHandler &handler, const ReadRules
     } forgetAtEnd;
     std::string line;
     while (platform::GetLine(in, line)) {
-        RecordWork::CountLine();
+        RecordWork::CountLine(line.size());
         TrimLeadingSpaces(line);
         if (line.empty()) {
             continue;

@@ -2,6 +2,7 @@
 
 #include "EngineLib/Objects/StaticAsset.h"
 #include "EngineLib/Properties/RecordLookup.h"
+#include "EngineLib/Properties/RecordWork.h"
 #include "EngineLib/Properties/Serializer.h"
 
 #include <iostream>
@@ -42,6 +43,7 @@ public:
             if (count < 0 || count > property::kMaxContainerCount) {
                 throw std::length_error("list size out of range");
             }
+            RecordWork::ChargeResize(read.path, count);
         }
         records[match].value = read.value;
         bool set = false;

@@ -59,8 +59,8 @@ std::string PlainObjectScene(const std::string &body) {
 // The line that the message of a read stopped for its work names, when the output ends with that message (and the
 // loop's "Undefined scope type!") for the file; 0 otherwise.
 std::size_t StopLine(const std::string &output, const std::string &fileName) {
-    const std::string tail = " record steps to read (a list this large is rebuilt or searched too often); the read "
-                             "stops here\nUndefined scope type!\n";
+    const std::string tail = " record steps to read (a list this large is made, rebuilt or searched too often for the "
+                             "file's size); the read stops here\nUndefined scope type!\n";
     if (output.size() < tail.size() || output.compare(output.size() - tail.size(), tail.size(), tail) != 0) {
         return 0;
     }
@@ -188,8 +188,9 @@ TEST_F(SceneRecordWork, ElementsOfAnUpdatedListAreMarkedAsARebuildAfterEachEleme
 }
 
 TEST_F(SceneRecordWork, RepeatedHugeListsStopTheReadWithAMessageNamingTheFileAndLine) {
-    // A damaged file whose size lines make lists of a million elements, each followed by lines that walked the
-    // whole list again: it took the reader many seconds. Now the read stops once the allowance is spent.
+    // A damaged file of 8 KB whose size lines make lists of a million elements, each followed by lines that rebuilt
+    // and searched the whole list again: it took the reader many seconds. Now the first size line that asks for
+    // such a list stops the read before the list is made (the sizes of two million are refused as ever).
     const std::string path = FixturePath("scenes/read/RepeatedHugeLists.scn");
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file.is_open()) << path;
@@ -201,15 +202,21 @@ TEST_F(SceneRecordWork, RepeatedHugeListsStopTheReadWithAMessageNamingTheFileAnd
     EXPECT_EQ(scene_->sceneName_, "Twins");
     const std::size_t named = StopLine(output_, "RepeatedHugeLists.scn");
     ASSERT_NE(named, 0u) << output_;
-    // The line named is a line of the file, past the first huge list's size line.
-    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    const std::size_t firstHuge = static_cast<std::size_t>(
-        std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find("Value : {2000000}")), '\n'));
-    EXPECT_GT(named, firstHuge);
-    EXPECT_LE(named, lines + 1);
-    // The work stopped within one list rebuild past the allowance.
-    EXPECT_LE(RecordWork::Spent(), RecordWork::kBaseAllowance + RecordWork::kAllowancePerLine * (lines + 1) +
-                                       static_cast<std::uint64_t>(property::kMaxContainerCount) * 2);
+    // The line named is the first size line asking for a list the lists take (the larger ones are refused).
+    const std::size_t huge = text.find("Value : {1000000}");
+    ASSERT_NE(huge, std::string::npos);
+    EXPECT_EQ(
+        named,
+        static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(huge), '\n')) + 1);
+    // The allowance is the base and a step per byte; the million asked for is all it went past by.
+    EXPECT_EQ(RecordWork::Allowance(), RecordWork::kBaseAllowance + text.size() * RecordWork::kAllowancePerByte);
+    EXPECT_GT(RecordWork::Spent(), RecordWork::Allowance());
+    EXPECT_LE(RecordWork::Spent(), RecordWork::Allowance() + 1000000u);
+    // The mover keeps the list its earlier lines made (size 2, element 1 set to 8), not the huge one.
+    GameObject *mover = ObjectRegistry::FindByUid(7001);
+    ASSERT_NE(mover, nullptr);
+    ASSERT_NE(mover->GetComponent<SceneMover>(), nullptr);
+    EXPECT_EQ(mover->GetComponent<SceneMover>()->values, (std::vector<int>{0, 8}));
 }
 
 class StaticAssetRecordWork : public testing_support::AssetFiles {};
@@ -274,8 +281,8 @@ TEST_F(StaticAssetRecordWork, RepeatedHugeListSizesStopTheReadAndGiveNoAsset) {
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(read, nullptr);
     EXPECT_EQ(printed.rfind("Warning: ", 0), 0u) << "the message is all the read printed";
-    // At the second size line's value: a list of a million records made once fits, indexed and made again not.
-    EXPECT_EQ(StopLine(printed, "Huge.wpg"), 1u + 5u + 4u) << printed;
+    // At the first size line's value: a few hundred bytes do not pay for a list of a million elements.
+    EXPECT_EQ(StopLine(printed, "Huge.wpg"), 1u + 4u) << printed;
 }
 
 } // namespace
