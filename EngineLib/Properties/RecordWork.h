@@ -12,7 +12,7 @@
 // type!"). Outside a read nothing is counted.
 class RecordWork {
 public:
-    static constexpr std::uint64_t kBaseAllowance = std::uint64_t{1} << 18;
+    static constexpr std::uint64_t kBaseAllowance = std::uint64_t{1} << 16;
     static constexpr std::uint64_t kAllowancePerByte = 1;
 
     // Accounts one file's read from the stream for as long as it lives (the generic reading loop opens one); a read
