@@ -12,6 +12,8 @@
 #include "EngineLib/Objects/UidClass.h"
 #include "EngineLib/Properties/PrefabSerializer.h"
 #include "EngineLib/Properties/ReadContext.h"
+#include "EngineLib/Properties/RecordLookup.h"
+#include "EngineLib/Properties/RecordWork.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
@@ -72,10 +74,6 @@ private:
     std::string saved_;
 };
 
-bool EndsWithBracket(const std::string &path) {
-    return !path.empty() && path.back() == ']';
-}
-
 // The first object below the template root (each child first itself, then its subtree) with the uid.
 GameObject *FindTemplateObject(GameObject *templateRoot, std::uint64_t uid) {
     if (!templateRoot) {
@@ -95,17 +93,29 @@ bool HasResolvedParent(GameObject *object, std::uint64_t parentUid, bool standal
     return object->transform_.parent_.IsSet() && object->transform_.parent_.Get() != nullptr;
 }
 
-// Sets one property of the component by the record at the index and keeps the records consistent afterwards.
+// Sets one property of the component by the record at the index and keeps the records consistent afterwards: a
+// path ending in "]" leaves the records as a rebuild from the live values gives them, which setting one element of
+// a list that is as rebuilt already does without rebuilding it.
 void SetRecordOnComponent(Component *component, std::size_t index, bool markDiffers) {
     auto &records = component->propertyRecords_;
     const std::string path = records[index].path;
     const property::value value = records[index].value;
-    static_cast<property::base *>(component)->SetByPath(path, value);
-    if (EndsWithBracket(path)) {
+    bool set = false;
+    try {
+        if (const int *count = std::get_if<int>(&value)) {
+            RecordWork::ChargeResize(path, *count);
+        }
+        set = static_cast<property::base *>(component)->SetByPath(path, value);
+    } catch (...) {
+        RecordLookup::Forget();
+        throw;
+    }
+    if (RecordLookup::For(records).NeedsRebuildAfterSet(index, set)) {
         component->RebuildPropertyRecords();
+        RecordLookup::For(records).Rebuilt();
     }
     if (markDiffers && index < records.size()) {
-        records[index].flags |= property::flags::kDiffersFromPrefab;
+        RecordLookup::For(records).MarkDiffers(index);
     }
 }
 
@@ -116,6 +126,9 @@ bool SetContainerPath(Component *component, const PropertyRecord &variable, bool
     if (variable.path.find('[') == std::string::npos) {
         return false;
     }
+    if (const int *count = std::get_if<int>(&variable.value)) {
+        RecordWork::ChargeResize(variable.path, *count);
+    }
     try {
         if (!static_cast<property::base *>(component)->SetByPath(variable.path, variable.value)) {
             return false;
@@ -123,13 +136,13 @@ bool SetContainerPath(Component *component, const PropertyRecord &variable, bool
     } catch (const std::bad_variant_access &) {
         return false; // a Variable of another alternative than the container's
     }
+    auto &records = component->propertyRecords_;
     component->RebuildPropertyRecords();
+    RecordLookup::For(records).Rebuilt();
     if (markDiffers) {
-        for (PropertyRecord &record : component->propertyRecords_) {
-            if (record.path == variable.path) {
-                record.flags |= property::flags::kDiffersFromPrefab;
-                break;
-            }
+        const std::size_t marked = RecordLookup::For(records).FindPath(variable.path);
+        if (marked != RecordLookup::kNone) {
+            RecordLookup::For(records).MarkDiffers(marked);
         }
     }
     return true;
@@ -795,10 +808,14 @@ Scene *ReadSceneHeader(std::istream &in) {
 }
 
 GameObject *ReadGameObject(std::istream &in, bool standalone, bool update) {
+    // Making or finding an object may run code on components that the reader does not follow.
+    RecordLookup::Forget();
     return update ? ReadUpdateRecord(in) : ReadObjectRecord(in, standalone);
 }
 
 Component *ReadComponent(std::istream &in, GameObject *object, int kind) {
+    // The current component changes, and adding or removing one runs the component's own code.
+    RecordLookup::Forget();
     std::string line;
     bool found = false;
     while (true) {
@@ -900,19 +917,19 @@ bool ApplyVariable(Component *component, const PropertyRecord &variable, bool ma
     }
     auto &records = component->propertyRecords_;
     const std::size_t alternative = variable.value.index();
-    auto taken = std::find_if(records.begin(), records.end(), [&](const PropertyRecord &record) {
-        return record.path == variable.path && record.value.index() == alternative;
-    });
-    if (taken == records.end()) {
-        taken = std::find_if(records.begin(), records.end(), [&](const PropertyRecord &record) {
+    std::size_t taken = RecordLookup::For(records).FindExact(variable.path, alternative);
+    if (taken == RecordLookup::kNone) {
+        RecordWork::Charge(records.size());
+        const auto loose = std::find_if(records.begin(), records.end(), [&](const PropertyRecord &record) {
             return record.value.index() == alternative && MatchesPathSegments(record, variable.path);
         });
+        if (loose == records.end()) {
+            return SetContainerPath(component, variable, markDiffers);
+        }
+        taken = static_cast<std::size_t>(loose - records.begin());
     }
-    if (taken == records.end()) {
-        return SetContainerPath(component, variable, markDiffers);
-    }
-    taken->value = variable.value;
-    SetRecordOnComponent(component, static_cast<std::size_t>(taken - records.begin()), markDiffers);
+    records[taken].value = variable.value;
+    SetRecordOnComponent(component, taken, markDiffers);
     return true;
 }
 
@@ -922,10 +939,17 @@ void ResetFromRecords(Component *component) {
     }
     // The records are copied first: setting a container's size may change the component's own list.
     const std::vector<PropertyRecord> records = component->propertyRecords_;
-    for (const PropertyRecord &record : records) {
-        static_cast<property::base *>(component)->SetByPath(record.path, record.value);
+    RecordWork::Charge(records.size());
+    try {
+        for (const PropertyRecord &record : records) {
+            static_cast<property::base *>(component)->SetByPath(record.path, record.value);
+        }
+    } catch (...) {
+        RecordLookup::Forget();
+        throw;
     }
     component->RebuildPropertyRecords();
+    RecordLookup::For(component->propertyRecords_).Rebuilt();
 }
 
 ReadHooks &SceneReadHooks() {

@@ -2,6 +2,8 @@
 
 #include "EngineLib/Misc/Output.h"
 #include "EngineLib/Properties/ReadContext.h"
+#include "EngineLib/Properties/RecordLookup.h"
+#include "EngineLib/Properties/RecordWork.h"
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
 
@@ -335,15 +337,15 @@ PropertyRecord *SetRecordFromLine(const std::string &line, std::vector<PropertyR
     std::string trimmed = line;
     TrimLeadingSpaces(trimmed);
     const std::string key = GetLineKey(trimmed);
-    for (PropertyRecord &record : records) {
-        if (record.path == key) {
-            if (!ParseValue(record.value.index(), GetLineValue(trimmed), record.value)) {
-                Print("Failed to set variable value!");
-            }
-            return &record;
-        }
+    const std::size_t found = RecordLookup::For(records).FindPath(key);
+    if (found == RecordLookup::kNone) {
+        return nullptr;
     }
-    return nullptr;
+    PropertyRecord &record = records[found];
+    if (!ParseValue(record.value.index(), GetLineValue(trimmed), record.value)) {
+        Print("Failed to set variable value!");
+    }
+    return &record;
 }
 
 ReadResult ReadRecords(std::istream &in, RecordHandler &handler, const ReadRules &rules) {
@@ -351,8 +353,19 @@ ReadResult ReadRecords(std::istream &in, RecordHandler &handler, const ReadRules
     // Each file starts with no record open, whatever an earlier malformed file left behind.
     state.scopeStack.clear();
     ReadContext::ClearRecords();
+    // The work on property records is counted per file; what was known about a record list before is not
+    // carried into the file, nor out of it.
+    const RecordWork::ReadScope work(in);
+    RecordLookup::Forget();
+    struct ForgetAtEnd {
+        ForgetAtEnd() = default;
+        ForgetAtEnd(const ForgetAtEnd &) = delete;
+        ForgetAtEnd &operator=(const ForgetAtEnd &) = delete;
+        ~ForgetAtEnd() { RecordLookup::Forget(); }
+    } forgetAtEnd;
     std::string line;
     while (platform::GetLine(in, line)) {
+        RecordWork::CountLine(line.size());
         TrimLeadingSpaces(line);
         if (line.empty()) {
             continue;

@@ -2,6 +2,8 @@
 
 #include "EngineLib/Misc/Output.h"
 #include "EngineLib/Objects/StaticAsset.h"
+#include "EngineLib/Properties/RecordLookup.h"
+#include "EngineLib/Properties/RecordWork.h"
 #include "EngineLib/Properties/Serializer.h"
 
 #include <stdexcept>
@@ -29,14 +31,9 @@ public:
             // Cut short, or no value could be read: ReadVariable has said so; nothing is set from it.
             return;
         }
-        PropertyRecord *match = nullptr;
-        for (PropertyRecord &record : asset_.propertyRecords_) {
-            if (record.path == read.path && record.value.index() == read.value.index()) {
-                match = &record;
-                break;
-            }
-        }
-        if (match == nullptr) {
+        auto &records = asset_.propertyRecords_;
+        const std::size_t match = RecordLookup::For(records).FindExact(read.path, read.value.index());
+        if (match == RecordLookup::kNone) {
             Output::Stream() << AssetTypeName(asset_.type_) << " variable (" << read.path << ") does not exist!\n";
             return;
         }
@@ -46,12 +43,21 @@ public:
             if (count < 0 || count > property::kMaxContainerCount) {
                 throw std::length_error("list size out of range");
             }
+            RecordWork::ChargeResize(read.path, count);
         }
-        match->value = read.value;
-        asset_.SetByPath(read.path.c_str(), read.value);
-        if (EndsWith(read.path, "]")) {
-            // A list's size or one of its elements: the element records must exist before their Variables.
+        records[match].value = read.value;
+        bool set = false;
+        try {
+            set = asset_.SetByPath(read.path.c_str(), read.value);
+        } catch (...) {
+            RecordLookup::Forget();
+            throw;
+        }
+        // A list's size or one of its elements: the element records must exist before their Variables, and the
+        // records are left as a rebuild gives them (which setting one element of a rebuilt list does already).
+        if (RecordLookup::For(records).NeedsRebuildAfterSet(match, set)) {
             asset_.RebuildPropertyRecords();
+            RecordLookup::For(records).Rebuilt();
         }
     }
 
