@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/SettingsUniform.h"
 
+#include "EngineLib/Graphics/DescriptorSetPlan.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 
@@ -12,7 +13,8 @@ constexpr int32_t kSkyboxCount = 4;
 
 int32_t SettingsUniform::CubeIndexOf(int32_t textureSlot) {
     const VulkanTexture *texture = VulkanTexture::GetSlot(textureSlot);
-    if (texture == nullptr || texture->cubeIndex < 0) {
+    // The sets bind only the first eight cube maps; a later one is no cube for the shaders.
+    if (texture == nullptr || texture->cubeIndex < 0 || texture->cubeIndex >= DescriptorSetPlan::kUsableCubes) {
         return -1;
     }
     return texture->cubeIndex + kSkyboxCount;

@@ -26,8 +26,9 @@ struct SettingsUniform {
     // The record for a settings record: 1 / gamma (a gamma of exactly 0 counts as 2.2), and each cube-map setting
     // turned into the shaders' cube index (see CubeIndexOf).
     static SettingsUniform FromSettings(const GraphicsSettings &settings);
-    // -1 for -1, for a slot outside the texture table and for a slot that holds no cube map; else the slot's cube
-    // index plus 4, its place after the four camera skyboxes.
+    // -1 for -1, for a slot outside the texture table, for a slot that holds no cube map and for a cube map past
+    // the first eight (the cube index the descriptor sets assign); else the slot's cube index plus 4, its place
+    // after the four camera skyboxes.
     static int32_t CubeIndexOf(int32_t textureSlot);
 };
 

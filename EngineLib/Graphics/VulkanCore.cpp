@@ -5,6 +5,7 @@
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameData.h"
@@ -13,6 +14,7 @@
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/Output.h"
@@ -51,12 +53,12 @@ VulkanPresentTarget &Target() {
 }
 
 VkSampler CreateSampler(VkSamplerAddressMode addressMode, float maxAnisotropy, float maxLod, VkBorderColor border,
-                        const char *failure) {
+                        const char *failure, VkFilter filter = VK_FILTER_LINEAR) {
     VkSamplerCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
-    info.magFilter = VK_FILTER_LINEAR;
-    info.minFilter = VK_FILTER_LINEAR;
-    info.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
+    info.magFilter = filter;
+    info.minFilter = filter;
+    info.mipmapMode = filter == VK_FILTER_LINEAR ? VK_SAMPLER_MIPMAP_MODE_LINEAR : VK_SAMPLER_MIPMAP_MODE_NEAREST;
     info.addressModeU = addressMode;
     info.addressModeV = addressMode;
     info.addressModeW = addressMode;
@@ -75,6 +77,15 @@ VkSampler CreateSampler(VkSamplerAddressMode addressMode, float maxAnisotropy, f
         throw std::runtime_error(failure);
     }
     return sampler;
+}
+
+// The shadow maps are D32 images; a device that cannot filter that format linearly samples them nearest.
+VkFilter ShadowFilter() {
+    VkFormatProperties properties{};
+    vkGetPhysicalDeviceFormatProperties(VulkanCore::PhysicalDevice, VK_FORMAT_D32_SFLOAT, &properties);
+    return (properties.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT) != 0
+               ? VK_FILTER_LINEAR
+               : VK_FILTER_NEAREST;
 }
 
 template <typename Handle, typename Destroy> void DestroyHandle(Handle &handle, Destroy destroy) {
@@ -114,8 +125,9 @@ void CreateFrameObjects() {
                                                VK_BORDER_COLOR_INT_OPAQUE_BLACK, "Failed to create texture sampler!");
     VulkanCore::ClampSampler = CreateSampler(VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, 16.0f, 0.0f,
                                              VK_BORDER_COLOR_FLOAT_OPAQUE_BLACK, "Failed to create depth sampler!");
-    VulkanCore::ShadowSampler = CreateSampler(VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER, 1.0f, 1.0f,
-                                              VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE, "Failed to create depth sampler!");
+    VulkanCore::ShadowSampler =
+        CreateSampler(VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER, 1.0f, 1.0f, VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE,
+                      "Failed to create depth sampler!", ShadowFilter());
 
     // 8. Render passes; 9. set layouts; 10. pipelines.
     CreateRenderPasses();
@@ -425,6 +437,9 @@ bool VulkanCore::Init() {
         CreateSwapChainFramebuffers();
         CreateUniformBuffers();
         CreateSSAOKernel();
+        // 20. The descriptor pool and the frame sets.
+        CreateDescriptorPool();
+        CreateDescriptorSets();
         InitFonts();
     } catch (const std::exception &error) {
         // Every start-up failure ends in the critical report; none leaves Init as an exception.
@@ -646,7 +661,8 @@ void VulkanCore::DestroySwapChain() {
     if (Device == VK_NULL_HANDLE) {
         return;
     }
-    // The uniform buffers are made per swap-chain image and go with the swap chain.
+    // The sets and the uniform buffers are made per swap-chain image and go with the swap chain.
+    VulkanDescriptorSets::Destroy();
     VulkanFrameRecords::DestroyUniformBuffers();
     DepthImage.Destroy();
     if (EditorCamera != nullptr) {
@@ -703,6 +719,9 @@ void VulkanCore::RebuildSwapChain() {
         // The per-image buffers follow the new image count.
         CreateUniformBuffers();
         VulkanFrameRecords::ResizeInstanceBuffers(static_cast<uint32_t>(SwapChainImages.size()));
+        // The sets take their snapshot of the textures, shadow maps and cameras now.
+        CreateDescriptorPool();
+        CreateDescriptorSets();
         VulkanFont::CreateDescriptorPool(SwapChainExtent, FontPasses());
     } catch (const std::exception &error) {
         // A rebuild that fails half-way draws nothing; the next frame tries again from the start.
@@ -831,14 +850,74 @@ void VulkanCore::DrawFrame() {
 void VulkanCore::InitGraphicsAssets() {
     Output::Stream() << "Initialising all graphics assets" << std::endl;
     GraphicsSettings::Load(AssetRoot + "GraphicsSettings.cfg");
+    CreateDefaultTextures();
     Output::Stream() << "Initialising light meshes" << std::endl;
     VulkanMesh::InitBuiltInMeshes();
 }
 
 void VulkanCore::FreeGraphicsAssets() {
+    DestroyDefaultTextures();
     for (VulkanMesh &mesh : MeshSlots) {
         mesh.FreeBuffers();
     }
+}
+
+void VulkanCore::CreateDefaultTextures() {
+    DestroyDefaultTextures();
+    const std::string path = AssetRoot + "Textures\\DefaultTexture.dds";
+    // The file's compression decides whether its blocks can be copied into the BC3 cube.
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    if (DDSImageData *probe = ddsLoader::Load(path)) {
+        static constexpr VkFormat kFormats[] = {VK_FORMAT_BC1_RGB_SRGB_BLOCK, VK_FORMAT_BC2_SRGB_BLOCK,
+                                                VK_FORMAT_BC3_SRGB_BLOCK};
+        if (probe->variant >= 0 && probe->variant < 3) {
+            format = kFormats[probe->variant];
+        }
+        ddsLoader::Free(probe);
+    }
+    if (!VulkanUtil::CreateTextureFromFile(path, DefaultTexture.image, DefaultTexture.view, DefaultTexture.memory,
+                                           &DefaultTexture.width, &DefaultTexture.height)) {
+        // No descriptor may be left without an image: a single pixel stands in, and nothing is tiled from it.
+        Output::Stream() << "Failed to load the default texture" << std::endl;
+        DefaultTexture.Destroy();
+        if (!VulkanUtil::CreateSinglePixelImage(DefaultTexture.image, DefaultTexture.view, DefaultTexture.memory)) {
+            throw std::runtime_error("Failed to create the default texture!");
+        }
+        DefaultTexture.width = DefaultTexture.height = 1;
+        format = VK_FORMAT_UNDEFINED;
+    }
+    constexpr uint32_t kCubeSide = 64;
+    constexpr VkFormat kCubeFormat = VK_FORMAT_BC3_SRGB_BLOCK;
+    VulkanUtil::CreateCubeImage(DefaultCube.image, DefaultCube.memory, kCubeSide, kCubeSide, kCubeFormat, 1);
+    VulkanUtil::CreateCubeImageView(DefaultCube.view, DefaultCube.image, kCubeFormat, 1);
+    DefaultCube.width = DefaultCube.height = static_cast<int32_t>(kCubeSide);
+    const bool tiled =
+        format != VK_FORMAT_UNDEFINED &&
+        VulkanUtil::TileImageIntoLayers(DefaultTexture.image, static_cast<uint32_t>(DefaultTexture.width),
+                                        static_cast<uint32_t>(DefaultTexture.height), DefaultCube.image, kCubeSide,
+                                        kCubeSide, VK_IMAGE_LAYOUT_UNDEFINED, 0, 6, format, kCubeFormat);
+    if (!tiled) {
+        // Untiled, the cube still has to be in the layout its descriptors name.
+        VulkanUtil::TransitionImageLayout(DefaultCube.image, VK_IMAGE_LAYOUT_UNDEFINED,
+                                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                                          {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 6}, VK_NULL_HANDLE,
+                                          VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    }
+}
+
+void VulkanCore::DestroyDefaultTextures() {
+    DefaultTexture.Destroy();
+    DefaultCube.Destroy();
+    DefaultTexture = VulkanImage();
+    DefaultCube = VulkanImage();
+}
+
+void VulkanCore::CreateDescriptorPool() {
+    VulkanDescriptorSets::CreatePool(static_cast<uint32_t>(SwapChainImages.size()));
+}
+
+void VulkanCore::CreateDescriptorSets() {
+    VulkanDescriptorSets::CreateFrameSets(static_cast<uint32_t>(SwapChainImages.size()));
 }
 
 void VulkanCore::CreateUniformBuffers() {

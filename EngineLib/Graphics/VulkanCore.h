@@ -39,11 +39,12 @@ public:
     static void Shutdown();
     static void OnWindowResize(int32_t width, int32_t height);
     static void DrawFrame();
-    // The graphics assets brought up inside Init: so far the built-in meshes (with the mesh registry's free
-    // slots). The settings, default textures, texture slots, fonts and the loading sheet are not built yet.
+    // The graphics assets brought up inside Init: so far the settings, the default texture and cube and the
+    // built-in meshes (with the mesh registry's free slots). The preview fallbacks, texture slot numbering and the
+    // loading sheet are not built yet.
     static void InitGraphicsAssets();
-    // Shut-down's release of the graphics assets: so far the GPU buffers of every mesh slot. Writing the asset
-    // lists back waits for the asset loading that reads them.
+    // Shut-down's release of the graphics assets: so far the default texture and cube and the GPU buffers of every
+    // mesh slot. Writing the asset lists back waits for the asset loading that reads them.
     static void FreeGraphicsAssets();
 
     // Swap chain and the objects that depend on it.
@@ -62,6 +63,10 @@ public:
     // The set layouts of the binding model, one per layout of the descriptor table.
     static void CreateDescriptorSetLayouts();
     static void DestroyDescriptorSetLayouts();
+    // The pool of the frame and draw sets, and the frame sets of every swap-chain image (VulkanDescriptorSets);
+    // made at start-up and by every rebuild, after the uniform buffers and the camera targets.
+    static void CreateDescriptorPool();
+    static void CreateDescriptorSets();
     // The pipelines of the pipeline table: configured from their rows and built for their passes at start-up,
     // recreated for the new extent by the rebuild, destroyed at shut-down.
     static void CreatePipelines();
@@ -129,6 +134,14 @@ public:
     static inline VkSampler TextureSampler = VK_NULL_HANDLE;
     static inline VkSampler ClampSampler = VK_NULL_HANDLE;
     static inline VkSampler ShadowSampler = VK_NULL_HANDLE;
+
+    // "Textures\DefaultTexture.dds" (a single-pixel image when the file does not load), and a 64 x 64 BC3 sRGB cube
+    // tiled from it: what every image descriptor without an image of its own shows.
+    static inline VulkanImage DefaultTexture;
+    static inline VulkanImage DefaultCube;
+    // Makes both; the cube's faces stay uninitialised but readable when the texture cannot be tiled into them.
+    static void CreateDefaultTextures();
+    static void DestroyDefaultTextures();
 
     static constexpr uint32_t kPipelineCount = 19;
     // The pipelines of the table, in its order (ShadowMap first, SSAOBlur last).

@@ -155,10 +155,15 @@ TEST(FrameRecordDefaults, SettingsUniformFromTheGraphicsSettings) {
     EXPECT_EQ(uniform.brdfLookupTexture, 77);
 
     // Cube settings: -1 stays; a cube-map slot gives its cube index after the four skyboxes; a slot without a
-    // cube map, or outside the table, gives -1 (never a skybox's place).
+    // cube map, or outside the table, gives -1 (never a skybox's place), and so does a cube map past the eight the
+    // descriptor sets bind.
     const int32_t savedCube = TextureSlots[9].cubeIndex;
+    const int32_t savedLastCube = TextureSlots[11].cubeIndex;
+    const int32_t savedNinthCube = TextureSlots[12].cubeIndex;
     TextureSlots[9].cubeIndex = 2;
-    const std::pair<int32_t, int32_t> cubes[] = {{-1, -1}, {9, 6}, {10, -1}, {1323, -1}, {-5, -1}};
+    TextureSlots[11].cubeIndex = 7;
+    TextureSlots[12].cubeIndex = 8;
+    const std::pair<int32_t, int32_t> cubes[] = {{-1, -1}, {9, 6}, {10, -1}, {1323, -1}, {-5, -1}, {11, 11}, {12, -1}};
     for (const auto &[slot, index] : cubes) {
         settings.irradianceCubemap = slot;
         settings.hdriCubemap = slot;
@@ -167,6 +172,8 @@ TEST(FrameRecordDefaults, SettingsUniformFromTheGraphicsSettings) {
         EXPECT_EQ(uniform.hdriCubemap, index) << slot;
     }
     TextureSlots[9].cubeIndex = savedCube;
+    TextureSlots[11].cubeIndex = savedLastCube;
+    TextureSlots[12].cubeIndex = savedNinthCube;
 }
 
 // The kernel computed independently: the generator's outputs as doubles over 2^32, the sample's direction normalised

@@ -2,6 +2,7 @@
 
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugManager.h"
@@ -45,6 +46,7 @@ void ResetAll() {
     FrameProfiler::Reset();
     Gizmo::Reset();
     VulkanFont::DiscardFrame();
+    VulkanDescriptorSets::Reset();
     platform::headless::Reset();
 }
 
