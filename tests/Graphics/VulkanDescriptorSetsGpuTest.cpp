@@ -5,15 +5,18 @@
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ImageReadback.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -220,4 +223,61 @@ TEST_F(DescriptorSetsTest, SetsThatWereNotAllocatedAreNeitherWrittenNorHandedOut
     EXPECT_EQ(VulkanDescriptorSets::FrameSet(0, 0), VK_NULL_HANDLE);
     EXPECT_EQ(VulkanDescriptorSets::DrawSetFor({{1, 2, 3, 4, 5}, -1}), VK_NULL_HANDLE);
     EXPECT_TRUE(VulkanDescriptorSets::DrawSets.empty());
+}
+
+// A real frame: the screen pipeline draws the quad over the whole on-screen target with the frame set of image 0
+// and the empty camera slot 3, so its final image (binding 12) is the default texture. The picture shows the
+// default texture's eight grey stripes (235 and 200 in turn from the left), which no constant colour could.
+TEST_F(DescriptorSetsTest, AnEmptyCameraSlotsFrameSetShowsTheDefaultTexture) {
+    ASSERT_EQ(VulkanCore::Cameras.slots[3], nullptr);
+    const VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(0, 3);
+    ASSERT_NE(frameSet, VK_NULL_HANDLE);
+    // The image's settings buffer gets the staging record (inverse gamma 1 / 2.2).
+    VulkanFrameRecords::UploadFrame(0);
+    const VkExtent2D extent = VulkanCore::SwapChainExtent;
+
+    VkCommandBuffer commands = VulkanUtil::BeginSingleTimeCommands();
+    VkClearValue clears[2]{};
+    clears[0].color = {{0.0f, 0.0f, 0.0f, 0.0f}};
+    clears[1].depthStencil = {1.0f, 0};
+    VkRenderPassBeginInfo passInfo{};
+    passInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    passInfo.renderPass = VulkanCore::OnscreenPass;
+    passInfo.framebuffer = VulkanCore::SwapChainFramebuffers[0];
+    passInfo.renderArea = {{0, 0}, extent};
+    passInfo.clearValueCount = 2;
+    passInfo.pClearValues = clears;
+    vkCmdBeginRenderPass(commands, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
+    const VulkanPipeline &screen = *VulkanCore::FindPipeline("Screen");
+    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, screen.pipelineLayouts[0], 0, 1, &frameSet, 0,
+                            nullptr);
+    screen.Bind(commands, 0,
+                {0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f},
+                {{0, 0}, extent}, {0.0f, 0.0f, 0.0f});
+    const int32_t slot = 3;
+    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_FRAGMENT_BIT, 16, sizeof(slot), &slot);
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(whole), whole);
+    VulkanMesh::Draw(commands, VulkanMesh::kQuadSlot, 1);
+    vkCmdEndRenderPass(commands);
+    VulkanUtil::EndSingleTimeCommands(commands);
+
+    const std::vector<uint8_t> pixels =
+        testing_support::ReadImageLevel(VulkanCore::SwapChainImages[0], VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, extent.width,
+                                        extent.height, 0, 0, uint64_t{4} * extent.width * extent.height);
+    // The grey of the cell whose centre is at cell column cx, row cy.
+    const auto cell = [&](uint32_t cx, uint32_t cy) {
+        const uint32_t x = (2 * cx + 1) * extent.width / 16;
+        const uint32_t y = (2 * cy + 1) * extent.height / 16;
+        const size_t p = (size_t{y} * extent.width + x) * 4;
+        EXPECT_LE(std::abs(pixels[p] - pixels[p + 2]), 4) << "grey at " << cx << "," << cy;
+        return static_cast<int>(pixels[p + 1]);
+    };
+    const auto near = [](int value, int expected) { return std::abs(value - expected) <= 8; };
+    for (uint32_t cy = 0; cy < 8; ++cy) {
+        for (uint32_t cx = 0; cx < 8; ++cx) {
+            const int value = cell(cx, cy);
+            EXPECT_TRUE(near(value, cx % 2 == 0 ? 235 : 200)) << cx << "," << cy << ": " << value;
+        }
+    }
 }
