@@ -9,8 +9,11 @@
 #include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Graphics/ddsLoader.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 
@@ -280,4 +283,48 @@ TEST_F(DescriptorSetsTest, AnEmptyCameraSlotsFrameSetShowsTheDefaultTexture) {
             EXPECT_TRUE(near(value, cx % 2 == 0 ? 235 : 200)) << cx << "," << cy << ": " << value;
         }
     }
+}
+
+// The default cube is the default texture tiled over all six faces: every face shows its stripes.
+TEST_F(DescriptorSetsTest, TheDefaultCubeIsTheDefaultTextureOnEveryFace) {
+    ASSERT_EQ(VulkanCore::DefaultCube.width, 64);
+    for (uint32_t face = 0; face < 6; ++face) {
+        const std::vector<uint8_t> pixels = testing_support::DecodeBlocks(
+            testing_support::ReadImageLevel(VulkanCore::DefaultCube.image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 64,
+                                            64, 0, face, ddsLoader::LevelBytes(2, 64, 64)),
+            64, 64, 2);
+        ASSERT_EQ(pixels.size(), size_t{64} * 64 * 4);
+        for (uint32_t x : {4u, 12u, 36u, 60u}) {
+            const int expected = (x / 8) % 2 == 0 ? 235 : 200;
+            EXPECT_LE(std::abs(pixels[(size_t{20} * 64 + x) * 4 + 1] - expected), 8) << "face " << face << " x " << x;
+        }
+    }
+}
+
+// Without "Textures\DefaultTexture.dds" start-up says so and carries on with a single-pixel default texture, so
+// every set is still written in full and the frames draw without a validation error.
+TEST(DescriptorSetsWithoutDefaultTexture, StartUpFallsBackToASinglePixel) {
+    ASSERT_TRUE(VulkanDebugMessenger::Requested());
+    const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
+    testing_support::TempDir dir;
+    const std::string savedRoot = AssetRoot;
+    AssetRoot = dir.Path().string() + "/";
+    CopyStagedShaders(dir.Path());
+    testing_support::CaptureOutput();
+    const bool initialised = VulkanCore::Init();
+    const std::string printed = testing_support::TakeCapturedOutput();
+    EXPECT_TRUE(initialised);
+    EXPECT_NE(printed.find("Failed to load the default texture\n"), std::string::npos) << printed;
+    EXPECT_EQ(VulkanCore::DefaultTexture.width, 1);
+    EXPECT_NE(VulkanCore::DefaultTexture.view, VK_NULL_HANDLE);
+    EXPECT_NE(VulkanCore::DefaultCube.view, VK_NULL_HANDLE);
+    EXPECT_EQ(VulkanDescriptorSets::FrameSets.size(), VulkanCore::SwapChainImages.size() * 4);
+    EXPECT_NE(VulkanDescriptorSets::DrawSetFor({{1, 2, 3, 4, 5}, 7}), VK_NULL_HANDLE);
+    testing_support::CaptureOutput();
+    VulkanCore::DrawFrame();
+    VulkanCore::DrawFrame();
+    VulkanCore::Shutdown();
+    testing_support::TakeCapturedOutput();
+    AssetRoot = savedRoot;
+    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);
 }
