@@ -210,6 +210,11 @@ TEST_F(LightsTest, FreedSpotSlotsAreReusedInOrder) {
         objects.push_back(object);
     }
     EXPECT_TRUE(VulkanCore::RebuildRequested) << "a spot registration asks for a rebuild";
+    SpotLight *held = objects[1]->GetComponent<SpotLight>();
+    held->OnLoad();
+    held->OnInstantiate();
+    EXPECT_EQ(held->slotIndex_, 1);
+    EXPECT_EQ(VulkanCore::SpotLights.usedSlots.size(), 4u) << "a second registration takes no slot";
     GameObject::Destroy(objects[2]);
     GameObject::Destroy(objects[0]);
     std::vector<int32_t> taken;
@@ -249,6 +254,10 @@ TEST_F(LightsTest, ASecondDirectionalLightWaitsForTheFirstToGo) {
     EXPECT_EQ(first->slotIndex_, 0);
     EXPECT_EQ(second->slotIndex_, -1);
     EXPECT_EQ(VulkanCore::DirectionalLights.slots[0], first);
+    VulkanCore::RebuildRequested = false;
+    first->OnInstantiate();
+    EXPECT_EQ(first->slotIndex_, 0) << "a light that holds a slot does not register again";
+    EXPECT_FALSE(VulkanCore::RebuildRequested);
     GameObject::Destroy(secondObject);
     EXPECT_EQ(VulkanCore::DirectionalLights.slots[0], first) << "the refused light released nothing";
     GameObject::Destroy(firstObject);
