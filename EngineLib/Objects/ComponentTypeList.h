@@ -9,7 +9,7 @@
 #define COMPONENT_TYPE_LIST(BUILT, MISSING) \
     BUILT(SoundPlayer) /* 0 */ \
     BUILT(RigidBody) /* 1 */ \
-    MISSING(VulkanRenderer) /* 2 */ \
+    BUILT(VulkanRenderer) /* 2 */ \
     MISSING(BehaviourAgent) /* 3 */ \
     BUILT(AABBCollider3D) /* 4 */ \
     BUILT(SphereCollider) /* 5 */ \
@@ -17,8 +17,8 @@
     BUILT(VulkanCamera) /* 7 */ \
     MISSING(BulletManager) /* 8 */ \
     MISSING(Bullet) /* 9 */ \
-    MISSING(DirectionalLight) /* 10 */ \
-    MISSING(PointLight) /* 11 */ \
+    BUILT(DirectionalLight) /* 10 */ \
+    BUILT(PointLight) /* 11 */ \
     MISSING(EnemyCharacter) /* 12 */ \
     MISSING(PlayerCharacter) /* 13 */ \
     MISSING(GameCharacter) /* 14 */ \
@@ -48,7 +48,7 @@
     MISSING(CameraPivotFollower) /* 38 */ \
     MISSING(Button) /* 39 */ \
     MISSING(ProgressBarController) /* 40 */ \
-    MISSING(SpotLight) /* 41 */ \
+    BUILT(SpotLight) /* 41 */ \
     MISSING(FlowerDoor) /* 42 */ \
     MISSING(FontRenderer) /* 43 */ \
     MISSING(TranslucentObjectHandler) /* 44 */ \

@@ -78,28 +78,31 @@ GameObject::GameObject(const std::string &name, const Vector3D &position, const 
     }
 }
 
-GameObject::GameObject(const std::string &name, const Vector3D &position, const Vector3D &rotation,
-                       const Vector3D &scale, const Tag &tag, std::uint64_t uid, bool active, bool activeSelf,
-                       std::uint64_t parentUid, bool standalone)
-    : Asset(uid, AssetType::GameObject, name), name_(name), tag_(tag), transform_(this, uid, name), isActive(active),
-      isActiveSelf(activeSelf) {
+GameObject::GameObject(const ObjectRecord &record, bool standalone)
+    : Asset(record.uid, AssetType::GameObject, record.name), name_(record.name), tag_(record.tag),
+      transform_(this, record.uid, record.name), isActive(record.isActive), isActiveSelf(record.isActiveSelf) {
     UsedTagList::Add(tag_);
     if (standalone) {
         ObjectRegistry::AddStandaloneObject(this, uid_);
         // The prefab reader builds the template tree; until then the parent is known by uid only.
-        transform_.parent_.WriteUid(parentUid);
+        transform_.parent_.WriteUid(record.parentUid);
     } else {
         ObjectRegistry::AddSceneObject(this, uid_);
-        if (GameObject *parent = ObjectRegistry::FindByUid(parentUid); parent && parent != this) {
+        if (GameObject *parent = ObjectRegistry::FindByUid(record.parentUid); parent && parent != this) {
             parent->transform_.AddChild(&transform_);
         }
         transform_.RebuildLocalMatrices();
     }
-    transform_.SetLocalScale(scale);
-    transform_.SetLocalRotation(rotation);
-    transform_.SetLocalPosition(position);
+    transform_.SetLocalScale(record.localScale);
+    transform_.SetLocalRotation(record.localRotation);
+    transform_.SetLocalPosition(record.localPosition);
     transform_.UpdateMatrix();
 }
+
+GameObject::GameObject(const std::string &name, const Vector3D &position, const Vector3D &rotation,
+                       const Vector3D &scale, const Tag &tag, std::uint64_t uid, bool active, bool activeSelf,
+                       std::uint64_t parentUid, bool standalone)
+    : GameObject(ObjectRecord{name, tag, uid, parentUid, active, activeSelf, position, rotation, scale}, standalone) {}
 
 GameObject::GameObject(const std::string &name)
     : Asset(0, AssetType::GameObject, name), name_(name), tag_("Scene", TagRegistry::GetTagId("Scene")),

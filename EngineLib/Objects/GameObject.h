@@ -3,6 +3,7 @@
 #include "EngineLib/Misc/Vector3D.h"
 #include "EngineLib/Objects/Asset.h"
 #include "EngineLib/Objects/Component.h"
+#include "EngineLib/Objects/ObjectRecord.h"
 #include "EngineLib/Objects/ObjectRef.h"
 #include "EngineLib/Objects/Tag.h"
 #include "EngineLib/Objects/Transform.h"
@@ -38,6 +39,8 @@ public:
                bool editor = false);
     // An object rebuilt from a saved record: the uid as stored. A scene object goes under the registered object
     // with the parent uid (0: the scene root); a standalone object only remembers the parent uid.
+    GameObject(const ObjectRecord &record, bool standalone);
+    // The same from the record's fields one by one.
     GameObject(const std::string &name, const Vector3D &position, const Vector3D &rotation, const Vector3D &scale,
                const Tag &tag, std::uint64_t uid, bool active, bool activeSelf, std::uint64_t parentUid,
                bool standalone);

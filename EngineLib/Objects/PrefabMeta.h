@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Objects/ObjectRecord.h"
 #include "EngineLib/Objects/StaticAsset.h"
 #include "EngineLib/Properties/PropertyRecord.h"
 
@@ -23,35 +23,17 @@ public:
         std::string typeName; // "class X"
     };
 
-    // One changed object of an instance.
-    struct ObjectChange {
+    // One changed object of an instance; a removed one is named by its prefab child id alone.
+    struct ObjectChange : ObjectRecord {
         enum Kind : int { kRootGameObject = 0, kGameObject = 1, kUpdateGameObject = 2, kRemoveGameObject = 3 };
 
-        std::string name;
-        std::string tag;
-        bool isActive = true;
-        bool isActiveSelf = true;
-        std::uint64_t uid = 0;
-        std::uint64_t parentUid = 0;
-        Vector3D localPosition{0.0f, 0.0f, 0.0f};
-        Vector3D localRotation{0.0f, 0.0f, 0.0f};
-        Vector3D localScale{1.0f, 1.0f, 1.0f};
         std::uint64_t prefabChildId = 0;
         std::vector<ComponentChange> components;
         int kind = kRootGameObject;
     };
 
-    // One instance of the prefab in a scene.
-    struct InstanceRecord {
-        std::string name;
-        std::string tag;
-        bool isActive = true;
-        bool isActiveSelf = true;
-        std::uint64_t uid = 0;
-        std::uint64_t parentUid = 0;
-        Vector3D localPosition{0.0f, 0.0f, 0.0f};
-        Vector3D localRotation{0.0f, 0.0f, 0.0f};
-        Vector3D localScale{1.0f, 1.0f, 1.0f};
+    // One instance of the prefab in a scene: its root object's fields, its changes and its uids.
+    struct InstanceRecord : ObjectRecord {
         std::vector<ObjectChange> changes;
         std::unordered_map<std::uint64_t, std::uint64_t> uidMap; // instance object uid -> template object uid
     };

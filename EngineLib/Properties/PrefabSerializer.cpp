@@ -8,6 +8,7 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/PrefabMeta.h"
+#include "EngineLib/Properties/ComponentRecordReader.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
@@ -50,26 +51,13 @@ public:
         case ScopeType::GameObject:
             ReadObject(in);
             break;
-        case ScopeType::Component:
-            component_ = ReadComponent(in, object_, kComponentRecord);
-            break;
-        case ScopeType::Variable: {
-            const PropertyRecord variable = ReadVariable(in);
-            if (component_) {
-                ApplyVariable(component_, variable, false);
-            }
-            break;
-        }
         default:
+            components_.OnHeader(type, in, object_);
             break;
         }
     }
 
-    void OnScopeEnd(ScopeType type) override {
-        if (type == ScopeType::Component && component_) {
-            ResetFromRecords(component_);
-        }
-    }
+    void OnScopeEnd(ScopeType type) override { components_.OnScopeEnd(type); }
 
     // An object left outside the template tree stays where its uid finds it. One that its uid does not find (a uid
     // of another class, or one an earlier object holds) could never be reached again: it is destroyed, with the
@@ -95,13 +83,14 @@ public:
         }
         objects_.clear();
         object_ = nullptr;
-        component_ = nullptr;
+        components_.Clear();
     }
 
 private:
     std::vector<GameObject *> objects_; // in file order; null for a record that failed
     GameObject *object_ = nullptr;
-    Component *component_ = nullptr;
+    // A template holds whole components: its records of changes to an instance and value lines are passed over.
+    ComponentRecordReader components_{false};
 
     void ReadObject(std::istream &in) {
         // Objects before the Prefab record have no prefab to join: they are not made.
@@ -200,18 +189,17 @@ Prefab *ReadPrefabHeader(std::istream &in) {
 
 namespace {
 
-void WriteObjectKeys(const std::string &name, const std::string &tag, std::uint64_t uid, std::uint64_t parentUid,
-                     bool isActive, bool isActiveSelf, const Vector3D &position, const Vector3D &rotation,
-                     const Vector3D &scale) {
-    WriteKey<std::string>("Name", name);
-    WriteKey<std::string>("Tag", tag);
-    WriteKey<std::uint64_t>("UID", uid);
-    WriteKey<std::uint64_t>("Parent", parentUid);
-    WriteKey<bool>("isActive", isActive);
-    WriteKey<bool>("isActiveSelf", isActiveSelf);
-    WriteKey<Vector3D>("Local Position", position);
-    WriteKey<Vector3D>("Local Rotation", rotation);
-    WriteKey<Vector3D>("Local Scale", scale);
+// The object keys of a metadata record, in the order the metadata file has them.
+void WriteObjectKeys(const ObjectRecord &object) {
+    WriteKey<std::string>("Name", object.name);
+    WriteKey<std::string>("Tag", object.tag.name);
+    WriteKey<std::uint64_t>("UID", object.uid);
+    WriteKey<std::uint64_t>("Parent", object.parentUid);
+    WriteKey<bool>("isActive", object.isActive);
+    WriteKey<bool>("isActiveSelf", object.isActiveSelf);
+    WriteKey<Vector3D>("Local Position", object.localPosition);
+    WriteKey<Vector3D>("Local Rotation", object.localRotation);
+    WriteKey<Vector3D>("Local Scale", object.localScale);
 }
 
 ScopeType ObjectChangeScope(int kind) {
@@ -256,8 +244,7 @@ bool WritePrefabMeta(const PrefabMeta &meta) {
         WriteKey<std::string>("Name", sceneName);
         for (const PrefabMeta::InstanceRecord &instance : instances) {
             OpenRecord(ScopeType::RootGameObject);
-            WriteObjectKeys(instance.name, instance.tag, instance.uid, instance.parentUid, instance.isActive,
-                            instance.isActiveSelf, instance.localPosition, instance.localRotation, instance.localScale);
+            WriteObjectKeys(instance);
             if (!instance.uidMap.empty()) {
                 OpenRecord(ScopeType::PrefabInstance);
                 for (const auto &[uid, templateUid] : instance.uidMap) {
@@ -271,8 +258,7 @@ bool WritePrefabMeta(const PrefabMeta &meta) {
                 if (change.kind == PrefabMeta::ObjectChange::kRemoveGameObject) {
                     WriteKey<std::uint64_t>("Prefab Child ID", change.prefabChildId);
                 } else {
-                    WriteObjectKeys(change.name, change.tag, change.uid, change.parentUid, change.isActive,
-                                    change.isActiveSelf, change.localPosition, change.localRotation, change.localScale);
+                    WriteObjectKeys(change);
                 }
                 for (const PrefabMeta::ComponentChange &component : change.components) {
                     OpenRecord(ComponentChangeScope(component.kind));

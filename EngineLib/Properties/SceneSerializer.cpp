@@ -10,19 +10,17 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UidClass.h"
+#include "EngineLib/Properties/ComponentRecordReader.h"
 #include "EngineLib/Properties/PrefabSerializer.h"
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/RecordLookup.h"
-#include "EngineLib/Properties/RecordWork.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
 #include <algorithm>
 #include <array>
 #include <sstream>
-#include <string_view>
 #include <utility>
-#include <variant>
 
 namespace Serializer {
 
@@ -93,78 +91,22 @@ bool HasResolvedParent(GameObject *object, std::uint64_t parentUid, bool standal
     return object->transform_.parent_.IsSet() && object->transform_.parent_.Get() != nullptr;
 }
 
-// Sets one property of the component by the record at the index and keeps the records consistent afterwards: a
-// path ending in "]" leaves the records as a rebuild from the live values gives them, which setting one element of
-// a list that is as rebuilt already does without rebuilding it.
-void SetRecordOnComponent(Component *component, std::size_t index, bool markDiffers) {
-    auto &records = component->propertyRecords_;
-    const std::string path = records[index].path;
-    const property::value value = records[index].value;
-    bool set = false;
-    try {
-        if (const int *count = std::get_if<int>(&value)) {
-            RecordWork::ChargeResize(path, *count);
-        }
-        set = static_cast<property::base *>(component)->SetByPath(path, value);
-    } catch (...) {
-        RecordLookup::Forget();
-        throw;
-    }
-    if (RecordLookup::For(records).NeedsRebuildAfterSet(index, set)) {
-        component->RebuildPropertyRecords();
-        RecordLookup::For(records).Rebuilt();
-    }
-    if (markDiffers && index < records.size()) {
-        RecordLookup::For(records).MarkDiffers(index);
-    }
-}
-
-// A container of the component that is empty has no records at all, so the size and elements written for it match
-// nothing: such a path is set on the component directly, and the records are rebuilt so that the elements that
-// follow find theirs.
-bool SetContainerPath(Component *component, const PropertyRecord &variable, bool markDiffers) {
-    if (variable.path.find('[') == std::string::npos) {
-        return false;
-    }
-    if (const int *count = std::get_if<int>(&variable.value)) {
-        RecordWork::ChargeResize(variable.path, *count);
-    }
-    try {
-        if (!static_cast<property::base *>(component)->SetByPath(variable.path, variable.value)) {
-            return false;
-        }
-    } catch (const std::bad_variant_access &) {
-        return false; // a Variable of another alternative than the container's
-    }
-    auto &records = component->propertyRecords_;
-    component->RebuildPropertyRecords();
-    RecordLookup::For(records).Rebuilt();
-    if (markDiffers) {
-        const std::size_t marked = RecordLookup::For(records).FindPath(variable.path);
-        if (marked != RecordLookup::kNone) {
-            RecordLookup::For(records).MarkDiffers(marked);
-        }
-    }
-    return true;
-}
-
-struct ObjectRecord {
-    std::string name;
+// What an object record read from a file holds: the object's fields and the prefab it is an instance of.
+struct RecordRead : ObjectRecord {
     bool hasPrefab = false;
     std::uint64_t prefabUid = 0;
-    Tag tag = GameObject::DefaultTagName();
-    std::uint64_t uid = 0;
-    bool isActive = true;
-    bool isActiveSelf = true;
-    std::uint64_t parentUid = 0;
-    Vector3D position{0.0f, 0.0f, 0.0f};
-    Vector3D rotation{0.0f, 0.0f, 0.0f};
-    Vector3D scale{0.0f, 0.0f, 0.0f};
 };
 
-GameObject *MakeRecordObject(const ObjectRecord &record, bool standalone) {
-    return MemoryPool::New<GameObject>(record.name, record.position, record.rotation, record.scale, record.tag,
-                                       record.uid, record.isActive, record.isActiveSelf, record.parentUid, standalone);
+// A record as it starts before its keys are read. A record without a "Local Scale" line keeps a zero scale.
+RecordRead EmptyRecord() {
+    RecordRead record;
+    record.tag = GameObject::DefaultTagName();
+    record.localScale = Vector3D{0.0f, 0.0f, 0.0f};
+    return record;
+}
+
+GameObject *MakeRecordObject(const RecordRead &record, bool standalone) {
+    return MemoryPool::New<GameObject>(static_cast<const ObjectRecord &>(record), standalone);
 }
 
 // A plain object that did not reach its parent belongs to no tree: it is dropped. So is a scene object holding the
@@ -202,7 +144,7 @@ bool RefusedAsOwnInstance(const Prefab *prefab) {
     return true;
 }
 
-GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
+GameObject *CreateObject(const RecordRead &record, bool standalone) {
     if (record.hasPrefab) {
         const auto found = AssetManager::PrefabMap.find(record.prefabUid);
         Prefab *prefab = found == AssetManager::PrefabMap.end() ? nullptr : found->second;
@@ -227,9 +169,9 @@ GameObject *CreateObject(const ObjectRecord &record, bool standalone) {
                 return nullptr;
             }
             root->transform_.RebuildLocalMatrices();
-            root->transform_.SetLocalScale(record.scale);
-            root->transform_.SetLocalRotation(record.rotation);
-            root->transform_.SetLocalPosition(record.position);
+            root->transform_.SetLocalScale(record.localScale);
+            root->transform_.SetLocalRotation(record.localRotation);
+            root->transform_.SetLocalPosition(record.localPosition);
             return root;
         }
         // The prefab is missing or refused: a plain object with the recorded fields, marked corrupted. In a prefab file
@@ -270,7 +212,7 @@ constexpr std::array<AwaitedKey, 10> kObjectKeys{{
     {"Local Scale", "Deserializing GameObject failed : Scale"},
 }};
 
-void StoreObjectKey(ObjectRecord &record, std::size_t step, const std::string &value) {
+void StoreObjectKey(RecordRead &record, std::size_t step, const std::string &value) {
     switch (step) {
     case 0:
         record.name = value;
@@ -295,13 +237,13 @@ void StoreObjectKey(ObjectRecord &record, std::size_t step, const std::string &v
         record.parentUid = ParseUInt64(value);
         break;
     case 7:
-        record.position = ParseVector3D(value);
+        record.localPosition = ParseVector3D(value);
         break;
     case 8:
-        record.rotation = ParseVector3D(value);
+        record.localRotation = ParseVector3D(value);
         break;
     default:
-        record.scale = ParseVector3D(value);
+        record.localScale = ParseVector3D(value);
         break;
     }
 }
@@ -333,7 +275,7 @@ bool KeyAheadInRecord(std::istream &in, const std::string &key) {
 }
 
 GameObject *ReadObjectRecord(std::istream &in, bool standalone) {
-    ObjectRecord record;
+    RecordRead record = EmptyRecord();
     std::size_t step = 0;
     // Each awaited key is named once for its record, however many lines are tested for it.
     std::array<bool, kObjectKeys.size()> named{};
@@ -500,17 +442,15 @@ GameObject *ReadUpdateRecord(std::istream &in) {
     return object;
 }
 
-bool HoldsComponent(GameObject *object, const Component *component) {
-    return component &&
-           std::find(object->components_.begin(), object->components_.end(), component) != object->components_.end();
-}
-
 // The actions of the scene reader on the lines of the generic reading loop.
 class SceneReader : public RecordHandler {
 public:
     Scene *scene = nullptr;
 
     void OnHeader(ScopeType type, const std::string &line, std::istream &in) override {
+        if (components_.OnHeader(type, in, object_)) {
+            return;
+        }
         switch (type) {
         case ScopeType::Scene:
             // A file holds one scene; a second Scene record is read as no record at all.
@@ -528,31 +468,6 @@ public:
         case ScopeType::UpdateGameObject:
             object_ = scene ? ReadGameObject(in, false, true) : nullptr;
             break;
-        case ScopeType::Component:
-            component_ = ReadComponent(in, object_, kComponentRecord);
-            lastKind_ = kComponentRecord;
-            break;
-        case ScopeType::UpdateComponent:
-            component_ = ReadComponent(in, object_, kUpdateComponentRecord);
-            lastKind_ = kUpdateComponentRecord;
-            break;
-        case ScopeType::RemoveComponent: {
-            // The current component stays current, unless the record removed that very component.
-            const bool held = object_ && HoldsComponent(object_, component_);
-            ReadComponent(in, object_, kRemoveComponentRecord);
-            if (held && !HoldsComponent(object_, component_)) {
-                component_ = nullptr;
-            }
-            lastKind_ = kRemoveComponentRecord;
-            break;
-        }
-        case ScopeType::Variable: {
-            const PropertyRecord variable = ReadVariable(in);
-            if (component_) {
-                ApplyVariable(component_, variable, lastKind_ == kUpdateComponentRecord);
-            }
-            break;
-        }
         case ScopeType::PrefabInstance:
             queue_ << line;
             break;
@@ -562,30 +477,22 @@ public:
     }
 
     void OnScopeEnd(ScopeType type) override {
-        if (type == ScopeType::Component && component_) {
-            ResetFromRecords(component_);
-        } else if (type == ScopeType::PrefabInstance) {
+        components_.OnScopeEnd(type);
+        if (type == ScopeType::PrefabInstance) {
             ReadInstance(queue_, object_);
             queue_.clear();
         }
     }
 
     void OnKeyLine(ScopeType top, const std::string &line) override {
-        if ((top == ScopeType::Component || top == ScopeType::UpdateComponent) && component_) {
-            auto &records = component_->propertyRecords_;
-            if (PropertyRecord *record = SetRecordFromLine(line, records)) {
-                SetRecordOnComponent(component_, static_cast<std::size_t>(record - records.data()),
-                                     lastKind_ == kUpdateComponentRecord);
-            }
-        } else if (top == ScopeType::PrefabInstance) {
+        if (!components_.OnKeyLine(top, line) && top == ScopeType::PrefabInstance) {
             queue_ << line << '\n';
         }
     }
 
 private:
     GameObject *object_ = nullptr;
-    Component *component_ = nullptr;
-    int lastKind_ = kComponentRecord;
+    ComponentRecordReader components_{true};
     std::stringstream queue_;
 };
 
@@ -889,67 +796,6 @@ void ApplyInstanceUids(Transform *transform, const std::unordered_map<std::uint6
     for (Transform *child : transform->children_) {
         ApplyInstanceUids(child, map);
     }
-}
-
-bool MatchesPathSegments(const PropertyRecord &record, const std::string &path) {
-    bool any = false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) {
-            end = path.size();
-        }
-        const std::string_view segment = std::string_view(path).substr(start, end - start);
-        if (!segment.empty()) {
-            if (record.path.find(segment) == std::string::npos) {
-                return false;
-            }
-            any = true;
-        }
-        start = end + 1;
-    }
-    return any;
-}
-
-bool ApplyVariable(Component *component, const PropertyRecord &variable, bool markDiffers) {
-    if (!component) {
-        return false;
-    }
-    auto &records = component->propertyRecords_;
-    const std::size_t alternative = variable.value.index();
-    std::size_t taken = RecordLookup::For(records).FindExact(variable.path, alternative);
-    if (taken == RecordLookup::kNone) {
-        RecordWork::Charge(records.size());
-        const auto loose = std::find_if(records.begin(), records.end(), [&](const PropertyRecord &record) {
-            return record.value.index() == alternative && MatchesPathSegments(record, variable.path);
-        });
-        if (loose == records.end()) {
-            return SetContainerPath(component, variable, markDiffers);
-        }
-        taken = static_cast<std::size_t>(loose - records.begin());
-    }
-    records[taken].value = variable.value;
-    SetRecordOnComponent(component, taken, markDiffers);
-    return true;
-}
-
-void ResetFromRecords(Component *component) {
-    if (!component) {
-        return;
-    }
-    // The records are copied first: setting a container's size may change the component's own list.
-    const std::vector<PropertyRecord> records = component->propertyRecords_;
-    RecordWork::Charge(records.size());
-    try {
-        for (const PropertyRecord &record : records) {
-            static_cast<property::base *>(component)->SetByPath(record.path, record.value);
-        }
-    } catch (...) {
-        RecordLookup::Forget();
-        throw;
-    }
-    component->RebuildPropertyRecords();
-    RecordLookup::For(component->propertyRecords_).Rebuilt();
 }
 
 ReadHooks &SceneReadHooks() {

@@ -22,7 +22,7 @@ std::string CrLf(const std::string &text) {
 PrefabMeta::InstanceRecord Instance(const std::string &name, std::uint64_t uid) {
     PrefabMeta::InstanceRecord instance;
     instance.name = name;
-    instance.tag = "Props";
+    instance.tag.name = "Props";
     instance.uid = uid;
     instance.parentUid = 0;
     instance.isActiveSelf = false;
@@ -58,7 +58,7 @@ TEST_F(PrefabMetaTest, InstancesAndChangesAreWrittenAtTheirRecordDepths) {
     PrefabMeta::ObjectChange update;
     update.kind = PrefabMeta::ObjectChange::kUpdateGameObject;
     update.name = "Lid";
-    update.tag = "NoCollision";
+    update.tag.name = "NoCollision";
     update.uid = 2002;
     update.parentUid = 2001;
     PrefabMeta::ComponentChange removed;

@@ -132,6 +132,32 @@ TEST_F(PrefabTest, MissingNestedPrefabGivesCorruptedTemplateObject) {
     EXPECT_EQ(prefab->root_->transform_.GetChild(0)->GetGameObject()->GetName(), "Inner");
 }
 
+TEST_F(PrefabTest, ComponentChangeRecordsArePassedOverInPrefabFiles) {
+    // A template holds whole components: update and remove records are no records of their own there, so the
+    // component stays, and a Variable inside an update record is the last component record's, not marked as a
+    // change from a prefab.
+    std::string record = ObjectRecord("Root", kCrateRoot, 0);
+    record.insert(record.rfind("  }"), "    $2Component{\n      Name : {class SceneMover}\n    }\n"
+                                       "    $2RemoveComponent{\n      Name : {class SceneMover}\n    }\n"
+                                       "    $2UpdateComponent{\n      Name : {class SceneMarker}\n"
+                                       "      $3Variable{\n        Name : {SceneMover/speed}\n        Type : {2}\n"
+                                       "        Value : {4.000000}\n      }\n    }\n");
+    const std::string text = "$0Prefab{\n  Name : {Changes}\n  UID : {79}\n" + record + "}\n";
+    testing_support::CaptureOutput();
+    Prefab *prefab = ReadPrefabText(text);
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    ASSERT_NE(prefab, nullptr);
+    ASSERT_NE(prefab->root_, nullptr);
+    ASSERT_EQ(prefab->root_->components_.size(), 1u);
+    auto *mover = prefab->root_->GetComponent<SceneMover>();
+    ASSERT_NE(mover, nullptr);
+    EXPECT_FLOAT_EQ(mover->speed, 4.0f);
+    for (const PropertyRecord &property : mover->propertyRecords_) {
+        SCOPED_TRACE(property.path);
+        EXPECT_EQ(property.flags & property::flags::kDiffersFromPrefab, 0u);
+    }
+}
+
 TEST_F(PrefabTest, FilesWithoutUsablePrefabRecordGiveNull) {
     struct Case {
         const char *what;

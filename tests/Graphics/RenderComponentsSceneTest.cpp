@@ -1,0 +1,155 @@
+// A scene with a camera, a mesh renderer and each kind of light goes through the scene writer and reader
+// unchanged.
+#include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/SpotLight.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Graphics/VulkanSlotRegistries.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Objects/ComponentRegistry.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Properties/SceneSerializer.h"
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/SceneFileWorld.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+class RenderComponentsSceneTest : public testing_support::SceneFileWorld {
+protected:
+    void SetUp() override {
+        SceneFileWorld::SetUp();
+        Serializer::ReaderComponentTypes() = ComponentRegistry::ComponentTypeList();
+        VulkanSlotRegistries::ClearAll();
+        VulkanSlotRegistries::FillAll();
+    }
+    void TearDown() override {
+        SceneFileWorld::TearDown();
+        VulkanSlotRegistries::ClearAll();
+    }
+    std::string Write() {
+        SceneManager::TempScenePath = (dir_.Path() / "Lit.scn.temp.1").string();
+        EXPECT_TRUE(Serializer::WriteScene(scene_, SceneManager::TempScenePath));
+        return testing_support::ReadFileBytes(SceneManager::TempScenePath);
+    }
+    void ReadBack(const std::string &text) {
+        MemoryPool::Delete(scene_);
+        std::istringstream in(text);
+        testing_support::CaptureOutput();
+        scene_ = Serializer::ReadScene(in);
+        const std::string output = testing_support::TakeCapturedOutput();
+        ASSERT_NE(scene_, nullptr);
+        EXPECT_EQ(output, "");
+    }
+    GameObject *Object(const std::string &name, std::uint64_t uid) {
+        return MemoryPool::New<GameObject>(name, Vector3D(1.0f, 2.0f, 3.0f), Vector3D(0.0f, 45.0f, 0.0f),
+                                           Vector3D(1.0f, 1.0f, 1.0f), GameObject::DefaultTagName(), uid, true, true, 0,
+                                           false);
+    }
+    GameObject *Find(const std::string &name) {
+        for (Transform *child : scene_->rootTransform_->children_) {
+            if (child->GetGameObject()->GetName() == name) {
+                return child->GetGameObject();
+            }
+        }
+        return nullptr;
+    }
+    testing_support::TempDir dir_;
+};
+
+TEST_F(RenderComponentsSceneTest, ACameraAMeshAndEveryLightRoundTripByteForByte) {
+    scene_ = MemoryPool::New<Scene>("Lit");
+    VulkanCamera *camera = Object("Camera", 3001)->AddComponent<VulkanCamera>();
+    camera->fov = 70.0f;
+    camera->RebuildPropertyRecords();
+
+    VulkanRenderer *mesh = Object("Crate", 3002)->AddComponent<VulkanRenderer>();
+    mesh->indexTexture = VulkanTextureData{5};
+    mesh->indexNormal = VulkanTextureData{6};
+    mesh->indexMesh = VulkanMeshData{260};
+    mesh->indexMaterialGraph = VulkanMaterialGraphData{0xABCDEF012345ull};
+    mesh->castShadows = true;
+    mesh->colorEmissive = Color(0.5f, 0.25f, 1.0f, 1.0f);
+    mesh->opacity = 0.625f;
+    mesh->tiling = Vector2D(4.0f, 2.0f);
+    mesh->offset = Vector2D(0.5f, 0.125f);
+    mesh->RebuildPropertyRecords();
+
+    DirectionalLight *sun = Object("Sun", 3003)->AddComponent<DirectionalLight>();
+    sun->color = Color(1.0f, 0.9f, 0.8f, 1.0f);
+    sun->intensity = 2.5f;
+    sun->castShadows = true;
+    sun->RebuildPropertyRecords();
+
+    PointLight *lamp = Object("Lamp", 3004)->AddComponent<PointLight>();
+    lamp->color = Color(0.2f, 0.4f, 1.0f, 1.0f);
+    lamp->range = 6.5f;
+    lamp->RebuildPropertyRecords();
+
+    SpotLight *spot = Object("Spot", 3005)->AddComponent<SpotLight>();
+    spot->intensity = 4.0f;
+    spot->castShadows = true;
+    spot->cutOffInner = 15.0f;
+    spot->cutOffOuter = 30.0f;
+    spot->range = 12.0f;
+    spot->enableGodRays = true;
+    spot->marchCount = 64;
+    spot->marchDistance = 0.25f;
+    spot->marchFactor = 0.005f;
+    spot->marchExponent = 1.25f;
+    spot->RebuildPropertyRecords();
+
+    const std::string text = Write();
+    for (const char *needle : {"class VulkanRenderer", "class DirectionalLight", "class PointLight", "class SpotLight",
+                               "indexMaterialGraph", "marchExponent"}) {
+        EXPECT_NE(text.find(needle), std::string::npos) << needle;
+    }
+    ReadBack(text);
+    EXPECT_EQ(Write(), text);
+
+    GameObject *crate = Find("Crate");
+    ASSERT_NE(crate, nullptr);
+    VulkanRenderer *readMesh = crate->GetComponent<VulkanRenderer>();
+    ASSERT_NE(readMesh, nullptr);
+    EXPECT_EQ(readMesh->indexTexture.textureIndex, 5u);
+    EXPECT_EQ(readMesh->indexEmissive.textureIndex, VulkanRenderer::kNone);
+    EXPECT_EQ(readMesh->indexMesh.meshIndex, 260u);
+    EXPECT_EQ(readMesh->indexMaterialGraph.graphUid, 0xABCDEF012345ull);
+    EXPECT_TRUE(readMesh->castShadows);
+    EXPECT_EQ(readMesh->opacity, 0.625f);
+    EXPECT_EQ(readMesh->tiling, Vector2D(4.0f, 2.0f));
+    EXPECT_EQ(readMesh->offset, Vector2D(0.5f, 0.125f));
+    EXPECT_EQ(readMesh->slot, -1) << "reading registers nothing";
+
+    ASSERT_NE(Find("Sun"), nullptr);
+    DirectionalLight *readSun = Find("Sun")->GetComponent<DirectionalLight>();
+    ASSERT_NE(readSun, nullptr);
+    EXPECT_EQ(readSun->intensity, 2.5f);
+    EXPECT_TRUE(readSun->castShadows);
+    ASSERT_NE(Find("Lamp"), nullptr);
+    PointLight *readLamp = Find("Lamp")->GetComponent<PointLight>();
+    ASSERT_NE(readLamp, nullptr);
+    EXPECT_EQ(readLamp->range, 6.5f);
+    EXPECT_EQ(readLamp->color, Color(0.2f, 0.4f, 1.0f, 1.0f));
+    ASSERT_NE(Find("Spot"), nullptr);
+    SpotLight *readSpot = Find("Spot")->GetComponent<SpotLight>();
+    ASSERT_NE(readSpot, nullptr);
+    EXPECT_TRUE(readSpot->castShadows) << "reading is no copy: the shadows stay on";
+    EXPECT_EQ(readSpot->cutOffOuter, 30.0f);
+    EXPECT_EQ(readSpot->range, 12.0f);
+    EXPECT_TRUE(readSpot->enableGodRays);
+    EXPECT_EQ(readSpot->marchCount, 64);
+    EXPECT_EQ(readSpot->marchExponent, 1.25f);
+    ASSERT_NE(Find("Camera"), nullptr);
+    EXPECT_EQ(Find("Camera")->GetComponent<VulkanCamera>()->fov, 70.0f);
+}
+
+} // namespace
