@@ -12,7 +12,7 @@ bool GetLine(std::istream &in, std::string &line);
 // Turns every "\n" that is not already preceded by "\r" into "\r\n".
 std::string ToCrLf(std::string_view text);
 
-// Writes text in one piece with CR LF line ends. Returns false when the file cannot be opened or written.
+// Writes text whole with CR LF line ends. Returns false when the file cannot be opened or written.
 bool WriteCrLfFile(const std::filesystem::path &path, std::string_view text);
 
 } // namespace platform

@@ -52,8 +52,8 @@ bool Bound(const VulkanCamera &camera) {
 
 } // namespace
 
-const std::array<VulkanCamera::TargetSpec, VulkanCamera::kTargetCount> &VulkanCamera::TargetSpecs() {
-    static const std::array<TargetSpec, kTargetCount> specs = {{
+const std::array<VulkanCamera::TargetKind, VulkanCamera::kTargetCount> &VulkanCamera::TargetKinds() {
+    static const std::array<TargetKind, kTargetCount> kinds = {{
         {VK_FORMAT_R32G32B32A32_SFLOAT, false, kColourUsage | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, kColour, kRead},
         {VK_FORMAT_R8G8B8A8_SNORM, false, kColourUsage, kColour, kRead},
         {VK_FORMAT_B8G8R8A8_SRGB, false, kColourUsage, kColour, kRead},
@@ -66,7 +66,7 @@ const std::array<VulkanCamera::TargetSpec, VulkanCamera::kTargetCount> &VulkanCa
          VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL},
         {VK_FORMAT_B8G8R8A8_UNORM, false, kColourUsage, kColour, kRead},
     }};
-    return specs;
+    return kinds;
 }
 
 VkExtent2D VulkanCamera::HalfExtent(VkExtent2D full) {
@@ -158,14 +158,14 @@ void VulkanCamera::CreateTargets(VkExtent2D extent) {
     const VkExtent2D half = HalfExtent(extent);
     const VkFormat depthFormat = VulkanUtil::FindSupportedFormat();
     for (int32_t i = 0; i < kTargetCount; ++i) {
-        const TargetSpec &spec = TargetSpecs()[static_cast<size_t>(i)];
+        const TargetKind &kind = TargetKinds()[static_cast<size_t>(i)];
         VulkanImage &target = *targets[static_cast<size_t>(i)];
-        const VkExtent2D size = spec.half ? half : extent;
-        const VkFormat format = spec.format == VK_FORMAT_UNDEFINED ? depthFormat : spec.format;
-        VulkanUtil::CreateImage(target.image, target.memory, size.width, size.height, format, spec.usage, 1);
-        VulkanUtil::CreateImageView(target.view, target.image, format, spec.aspect);
-        VulkanUtil::TransitionImageLayout(target.image, VK_IMAGE_LAYOUT_UNDEFINED, spec.layout,
-                                          {spec.aspect, 0, 1, 0, 1}, VK_NULL_HANDLE, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
+        const VkExtent2D size = kind.half ? half : extent;
+        const VkFormat format = kind.format == VK_FORMAT_UNDEFINED ? depthFormat : kind.format;
+        VulkanUtil::CreateImage(target.image, target.memory, size.width, size.height, format, kind.usage, 1);
+        VulkanUtil::CreateImageView(target.view, target.image, format, kind.aspect);
+        VulkanUtil::TransitionImageLayout(target.image, VK_IMAGE_LAYOUT_UNDEFINED, kind.layout,
+                                          {kind.aspect, 0, 1, 0, 1}, VK_NULL_HANDLE, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
                                           VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
     }
     for (VulkanImage *target : targets) {

@@ -47,14 +47,14 @@ public:
     };
 
     // How one target is made.
-    struct TargetSpec {
+    struct TargetKind {
         VkFormat format; // VK_FORMAT_UNDEFINED: the depth format of the device
         bool half;
         VkImageUsageFlags usage;
         VkImageAspectFlags aspect;
         VkImageLayout layout; // left in this layout after creation
     };
-    static const std::array<TargetSpec, kTargetCount> &TargetSpecs();
+    static const std::array<TargetKind, kTargetCount> &TargetKinds();
     // The half extent: each side as a float times 0.5, truncated.
     static VkExtent2D HalfExtent(VkExtent2D full);
 

@@ -21,7 +21,7 @@ ReportFile LastReport = ReportFile::NotWritten;
 std::string LastReportPath;   // the OS path of "ErrorLog.txt", "/" separators
 std::string LastReportReason; // why it could not be written
 
-// Writes the report in one piece, replacing an earlier one. False, with the reason, when the file cannot be
+// Writes the report whole, replacing an earlier one. False, with the reason, when the file cannot be
 // opened, written or closed.
 bool WriteReport(const std::string &path, const std::string &report, std::string &reason) {
     errno = 0;

@@ -86,7 +86,7 @@ Vector2D ParseVector2D(std::string_view text); // fields read before a bad one s
 Vector3D ParseVector3D(std::string_view text); // fields read before a bad one stay, the others 0
 Color ParseColor(std::string_view text);       // fields read before a bad one stay, the others 1
 Color ParseFloat4(std::string_view text);      // starts as (0, 0, 0, 1); fields read before a bad one stay
-std::vector<std::int32_t> ParseIntList(std::string_view text); // empty when the text is empty or a piece is bad
+std::vector<std::int32_t> ParseIntList(std::string_view text); // empty when the text is empty or an item is bad
 WaypointEdge ParseWaypointEdge(std::string_view text);         // the default edge when any field is bad
 WaypointNode ParseWaypointNode(std::string_view text);         // a zero node when any field is bad
 DialogueLines ParseDialogueLines(std::string_view text);       // "~" becomes a line break of the display text

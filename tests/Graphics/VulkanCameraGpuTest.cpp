@@ -79,7 +79,7 @@ protected:
         const VkExtent2D half = VulkanCamera::HalfExtent({width, height});
         for (int32_t i = 0; i < VulkanCamera::kTargetCount; ++i) {
             const VulkanImage &target = VulkanCamera::SlotTargets[slot][i];
-            const bool isHalf = VulkanCamera::TargetSpecs()[i].half;
+            const bool isHalf = VulkanCamera::TargetKinds()[i].half;
             EXPECT_NE(target.image, VK_NULL_HANDLE) << "T" << i;
             EXPECT_NE(target.view, VK_NULL_HANDLE) << "T" << i;
             EXPECT_EQ(target.memory.category, VulkanMemoryUsage::Camera) << "T" << i;
@@ -158,18 +158,18 @@ TEST_F(VulkanCameraGpuTest, TheEditorCameraJoinsTheTableAtTheFirstRebuild) {
 // The formats of the targets can do what the targets are made for on this device.
 TEST_F(VulkanCameraGpuTest, EveryTargetFormatSupportsItsUsage) {
     for (int32_t i = 0; i < VulkanCamera::kTargetCount; ++i) {
-        const VulkanCamera::TargetSpec &spec = VulkanCamera::TargetSpecs()[i];
-        const VkFormat format = spec.format == VK_FORMAT_UNDEFINED ? VulkanUtil::FindSupportedFormat() : spec.format;
+        const VulkanCamera::TargetKind &kind = VulkanCamera::TargetKinds()[i];
+        const VkFormat format = kind.format == VK_FORMAT_UNDEFINED ? VulkanUtil::FindSupportedFormat() : kind.format;
         VkFormatProperties properties{};
         vkGetPhysicalDeviceFormatProperties(VulkanCore::PhysicalDevice, format, &properties);
         const VkFormatFeatureFlags features = properties.optimalTilingFeatures;
         EXPECT_TRUE(features & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) << "T" << i;
-        if (spec.usage & VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT) {
+        if (kind.usage & VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT) {
             EXPECT_TRUE(features & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT) << "T" << i;
         } else {
             EXPECT_TRUE(features & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT) << "T" << i;
         }
-        if (spec.usage & VK_IMAGE_USAGE_TRANSFER_SRC_BIT) {
+        if (kind.usage & VK_IMAGE_USAGE_TRANSFER_SRC_BIT) {
             EXPECT_TRUE(features & VK_FORMAT_FEATURE_TRANSFER_SRC_BIT) << "T" << i;
         }
         // What the passes must work around on this driver: the G-buffer normal cannot be blended and the camera

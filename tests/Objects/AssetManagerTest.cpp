@@ -190,8 +190,8 @@ TEST_F(AssetManagerWorld, AnAssetFileNamesItsBadNumbersAndTheyReadAsBadNumbers) 
     RawFolderLoader::MaterialFiles = {file.string()};
     const std::vector<std::string> lines = testing_support::Lines(LoadPrefabs({}));
 
-    const auto lineOf = [&text](const std::string &piece) {
-        const std::size_t at = text.find(piece);
+    const auto lineOf = [&text](const std::string &snippet) {
+        const std::size_t at = text.find(snippet);
         return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     };
     EXPECT_EQ(lines, (std::vector<std::string>{

@@ -74,10 +74,10 @@ std::string SceneText(const std::string &objects) {
     return "$Version : {2}\n$0Scene{\n  Name : {Broken}\n" + objects + "}\n";
 }
 
-// The 1-based number of the first line of the text that holds the piece.
-std::size_t LineOf(const std::string &text, const std::string &piece, std::size_t from = 0) {
-    const std::size_t at = text.find(piece, from);
-    EXPECT_NE(at, std::string::npos) << piece;
+// The 1-based number of the first line of the text that holds the snippet.
+std::size_t LineOf(const std::string &text, const std::string &snippet, std::size_t from = 0) {
+    const std::size_t at = text.find(snippet, from);
+    EXPECT_NE(at, std::string::npos) << snippet;
     std::size_t line = 1;
     for (std::size_t i = 0; i < at && i < text.size(); ++i) {
         line += text[i] == '\n' ? 1 : 0;
