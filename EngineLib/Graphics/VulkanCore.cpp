@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 
+#include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
@@ -432,6 +433,8 @@ bool VulkanCore::Init() {
         // 19. uniform buffers and the SSAO kernel.
         CreateDepthResources();
         InitGraphicsAssets();
+        // 17. The overlay.
+        DebugUI::Init(SwapChainExtent.width, SwapChainExtent.height, static_cast<uint32_t>(SwapChainImages.size()));
         CreateCameraFramebuffers();
         CreateCameraLightingFramebuffers();
         CreateSwapChainFramebuffers();
@@ -480,6 +483,7 @@ void VulkanCore::OnWindowResize(int32_t width, int32_t height) {
     WindowResized = true;
     WindowHasArea = width != 0 && height != 0;
     WindowMinimised = !WindowHasArea;
+    DebugUI::SetDisplaySize(width, height);
 }
 
 void VulkanCore::Shutdown() {
@@ -488,6 +492,8 @@ void VulkanCore::Shutdown() {
         vkDeviceWaitIdle(Device);
         FreeGraphicsAssets();
     }
+    DestroyMaterialPreviews();
+    DebugUI::Destroy();
     VulkanBuffer::DestroyReleased();
     VulkanFrameRecords::DestroySSAOKernel();
 
@@ -722,6 +728,7 @@ void VulkanCore::RebuildSwapChain() {
         // The sets take their snapshot of the textures, shadow maps and cameras now.
         CreateDescriptorPool();
         CreateDescriptorSets();
+        DebugUI::CreateDescriptors();
         VulkanFont::CreateDescriptorPool(SwapChainExtent, FontPasses());
     } catch (const std::exception &error) {
         // A rebuild that fails half-way draws nothing; the next frame tries again from the start.

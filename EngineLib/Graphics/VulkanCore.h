@@ -1,5 +1,6 @@
 #pragma once
 #include "EngineLib/Graphics/CameraFramebuffers.h"
+#include "EngineLib/Graphics/MaterialPreview.h"
 #include "EngineLib/Graphics/QueueFamilyIndices.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class GameObject;
@@ -240,4 +242,32 @@ public:
     static inline bool WindowHasArea = false;
     static inline bool WindowMinimised = false;
     static inline bool RebuildRequested = false;
+
+    // Material previews (VulkanCoreMaterials.cpp), keyed by the graph's uid. A graph takes its record when it is
+    // constructed, its targets, framebuffer and command buffer once it is read, and its draw in the next frame,
+    // which submits the pending previews before any camera pass samples them.
+    static inline std::unordered_map<uint64_t, MaterialPreview> MaterialPreviews;
+    static inline int32_t MaterialPreviewCount = 0;
+    static inline std::vector<uint64_t> PendingMaterialPreviews;
+    // The attachments of an input that has no target of its own: 1024 x 1024 in the colour and data formats of the
+    // material composition pass, left in the colour-attachment layout.
+    static inline VulkanImage PreviewFallbackColour;
+    static inline VulkanImage PreviewFallbackData;
+    // The composition pipeline's set (the eight sampled textures, the node records and their slot numbers) from a
+    // pool of its own; rewritten for each preview drawn.
+    static inline VkDescriptorPool PreviewDescriptorPool = VK_NULL_HANDLE;
+    static inline VkDescriptorSet PreviewDescriptorSet = VK_NULL_HANDLE;
+    static inline VulkanBuffer PreviewTextureSlotBuffer;
+    static void RegisterMaterialGraph(uint64_t uid);
+    static void CreateMaterialPreview(uint64_t uid);
+    static void DrawMaterialPreviews(uint64_t uid);
+    static void RecordMaterialPreview(uint64_t uid);
+    // Frees each preview's command buffer (when it has one) and allocates a new one; start-up and every rebuild.
+    static void AllocatePreviewCommandBuffers();
+    static void CreatePreviewFallbacks();
+    static void CreatePreviewDescriptorSet();
+    // Shut-down: every target, framebuffer and command buffer, the fallbacks and the preview set; the records go.
+    static void DestroyMaterialPreviews();
+    // Forgets every record without touching the device (the engine-state reset of tests).
+    static void ResetMaterialPreviews();
 };
