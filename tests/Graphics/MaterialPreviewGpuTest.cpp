@@ -8,9 +8,12 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Properties/MaterialGraphSerializer.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,43 @@ TEST_F(MaterialPreviewGpuTest, TheGraphsNodesAreEvaluatedPerPixelIntoItsTargets)
         ExpectNear(Pixel(product, 100, y, true), {SnormByte(0.5f), 0, 0, SnormByte(1.0f)});
         ExpectNear(Pixel(product, 924, y, true), {0, 0, SnormByte(0.5f), SnormByte(1.0f)});
     }
+}
+
+// The road from a graph file: the asset manager reads it, makes its preview at once, and the next draw renders
+// the file's constant into target 0.
+TEST_F(MaterialPreviewGpuTest, AGraphFileTheAssetManagerLoadsIsDrawnIntoItsPreview) {
+    testing_support::TempDir folder;
+    const uint64_t uid = 0x4000000000000303ull;
+    {
+        MaterialGraph *written = MemoryPool::New<MaterialGraph>("Written", uid);
+        MaterialNode *node = MemoryPool::New<MaterialNode>();
+        node->trueType = 1;
+        node->vulkanType = MaterialPreviewPlan::kConstantCode;
+        node->value = {0.5f, 0.25f, 1.0f, 1.0f};
+        written->nodes.push_back(node);
+        written->outputNode->dependencies = {0, -1, -1, -1, -1};
+        written->outputNode->dependencyIndexes = {0, 0, 0, 0, 0};
+        written->fullPath_ = (folder.Path() / "Written.mgr").string();
+        ASSERT_TRUE(Serializer::WriteMaterialGraph(written));
+        MemoryPool::Delete(written);
+    }
+    RawFolderLoader::MaterialGraphFiles = {(folder.Path() / "Written.mgr").string()};
+    testing_support::CaptureOutput();
+    AssetManager::LoadAllAssets();
+    testing_support::TakeCapturedOutput();
+    RawFolderLoader::MaterialGraphFiles.clear();
+    ASSERT_EQ(AssetManager::MaterialGraphMap.count(uid), 1u);
+    graphs_.push_back(AssetManager::MaterialGraphMap.at(uid));
+    const MaterialPreview &preview = VulkanCore::MaterialPreviews.at(uid);
+    ASSERT_NE(preview.targets[0], nullptr);
+    EXPECT_EQ(preview.targets[1], nullptr);
+    EXPECT_EQ(preview.textureIndices[0], preview.targets[0]->slotIndex);
+    EXPECT_EQ(VulkanCore::PendingMaterialPreviews, std::vector<uint64_t>{uid});
+
+    SubmitPendingPreviews();
+    const std::vector<uint8_t> colour = ReadTarget(preview.targets[0]);
+    ASSERT_EQ(colour.size(), size_t{4} * kSide * kSide);
+    ExpectNear(Pixel(colour, 512, 512, false), {255, SrgbByte(0.25f), SrgbByte(0.5f), 255});
 }
 
 // Past the 128 previews the texture table has no slots: inputs to be rendered get -1, a texture input still
