@@ -262,6 +262,8 @@ public:
     static void CreateMaterialPreview(uint64_t uid);
     static void DrawMaterialPreviews(uint64_t uid);
     static void RecordMaterialPreview(uint64_t uid);
+    // The command buffer a frame submits for a preview; null for a uid without one.
+    static VkCommandBuffer MaterialPreviewCommandBuffer(uint64_t uid);
     // Frees each preview's command buffer (when it has one) and allocates a new one; start-up and every rebuild.
     static void AllocatePreviewCommandBuffers();
     static void CreatePreviewFallbacks();

@@ -147,12 +147,11 @@ bool Fill(VulkanBuffer &buffer, const void *bytes, uint64_t size) {
 
 void VulkanCore::RegisterMaterialGraph(uint64_t uid) {
     WaitIdle();
-    if (MaterialPreviews.find(uid) != MaterialPreviews.end()) {
+    MaterialPreview &preview = MaterialPreviews[uid];
+    if (preview.previewIndex >= 0) {
         return;
     }
-    MaterialPreview preview;
     preview.previewIndex = MaterialPreviewCount++;
-    MaterialPreviews.emplace(uid, preview);
 }
 
 void VulkanCore::CreatePreviewFallbacks() {
@@ -171,6 +170,9 @@ void VulkanCore::CreateMaterialPreview(uint64_t uid) {
         return;
     }
     MaterialPreview &preview = record->second;
+    if (preview.previewIndex < 0) {
+        return;
+    }
     if (preview.previewIndex >= MaterialPreviewPlan::kMaxPreviews) {
         // The texture table has room for 128 previews: inputs that would be rendered get none, texture inputs
         // still pass their slot through.
@@ -280,6 +282,9 @@ void VulkanCore::DrawMaterialPreviews(uint64_t uid) {
     WaitIdle();
     MaterialGraph *graph = FindGraph(uid);
     const auto record = MaterialPreviews.find(uid);
+    if (record != MaterialPreviews.end()) {
+        record->second.recorded = false;
+    }
     if (graph == nullptr || record == MaterialPreviews.end() || Device == VK_NULL_HANDLE) {
         return;
     }
@@ -303,12 +308,14 @@ void VulkanCore::RecordMaterialPreview(uint64_t uid) {
         record->second.framebuffer == VK_NULL_HANDLE) {
         return;
     }
-    const MaterialPreview &preview = record->second;
+    MaterialPreview &preview = record->second;
     const VkCommandBuffer commands = preview.commandBuffer;
+    preview.recorded = false;
     VkCommandBufferBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
     if (vkBeginCommandBuffer(commands, &begin) != VK_SUCCESS) {
         Output::Stream() << "Failed to begin recording commands" << std::endl;
+        return;
     }
     std::array<VkClearValue, MaterialPreview::kInputCount> clears{};
     for (VkClearValue &clear : clears) {
@@ -335,7 +342,14 @@ void VulkanCore::RecordMaterialPreview(uint64_t uid) {
     vkCmdEndRenderPass(commands);
     if (vkEndCommandBuffer(commands) != VK_SUCCESS) {
         Output::Stream() << "Failed to record command buffer!" << std::endl;
+        return;
     }
+    preview.recorded = true;
+}
+
+VkCommandBuffer VulkanCore::MaterialPreviewCommandBuffer(uint64_t uid) {
+    const auto record = MaterialPreviews.find(uid);
+    return record == MaterialPreviews.end() || !record->second.recorded ? VK_NULL_HANDLE : record->second.commandBuffer;
 }
 
 void VulkanCore::AllocatePreviewCommandBuffers() {
@@ -348,6 +362,7 @@ void VulkanCore::AllocatePreviewCommandBuffers() {
         }
         FreeCommandBuffer(preview.commandBuffer);
         AllocateCommandBuffer(preview.commandBuffer);
+        preview.recorded = false;
     }
 }
 

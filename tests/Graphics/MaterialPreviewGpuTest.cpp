@@ -78,7 +78,8 @@ protected:
     static void SubmitPendingPreviews() {
         for (uint64_t uid : VulkanCore::PendingMaterialPreviews) {
             VulkanCore::DrawMaterialPreviews(uid);
-            const VkCommandBuffer commands = VulkanCore::MaterialPreviews.at(uid).commandBuffer;
+            const VkCommandBuffer commands = VulkanCore::MaterialPreviewCommandBuffer(uid);
+            ASSERT_NE(commands, VK_NULL_HANDLE) << "the draw recorded the preview";
             VkSubmitInfo submit{};
             submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
             submit.commandBufferCount = 1;

@@ -90,6 +90,12 @@ TEST_F(MaterialPreviewPlanTest, GraphsTakeRecordsInOrderOnceAndNotForUidZero) {
     EXPECT_EQ(record.framebuffer, VK_NULL_HANDLE);
     EXPECT_EQ(record.commandBuffer, VK_NULL_HANDLE);
 
+    // A record made by a look-up before its graph registered takes the next index when the graph comes.
+    VulkanCore::MaterialPreviews[44].textureIndices[0] = -1;
+    EXPECT_EQ(VulkanCore::MaterialPreviews.at(44).previewIndex, -1);
+    Graph(44);
+    EXPECT_EQ(VulkanCore::MaterialPreviews.at(44).previewIndex, 3);
+
     // Without a device nothing is made and nothing is queued.
     AssetManager::MaterialGraphMap[33] = third;
     VulkanCore::CreateMaterialPreview(33);
