@@ -41,6 +41,10 @@ public:
     static void Shutdown();
     static void OnWindowResize(int32_t width, int32_t height);
     static void DrawFrame();
+    // The per-frame gather, after the game's update: the live cameras, renderers, lights, particle systems,
+    // sprites, texts, lines and trails of the registries into the frame records the next DrawFrame uploads
+    // (VulkanCoreUpdate.cpp).
+    static void Update();
     // The graphics assets brought up inside Init: so far the settings, the default texture and cube and the
     // built-in meshes (with the mesh registry's free slots). The preview fallbacks, texture slot numbering and the
     // loading sheet are not built yet.
@@ -245,7 +249,8 @@ public:
 
     // Material previews (VulkanCoreMaterials.cpp), keyed by the graph's uid. A graph takes its record when it is
     // constructed, its targets, framebuffer and command buffer once it is read, and its draw in the next frame,
-    // which submits the pending previews before any camera pass samples them.
+    // which submits the pending previews before any camera pass samples them. A mesh renderer naming a graph is
+    // drawn with the preview's textures.
     static inline std::unordered_map<uint64_t, MaterialPreview> MaterialPreviews;
     static inline int32_t MaterialPreviewCount = 0;
     static inline std::vector<uint64_t> PendingMaterialPreviews;
