@@ -1,15 +1,22 @@
 // Material previews on the device: the targets, fallbacks and command buffer a graph gets once it is read, and the
 // composition pass evaluating its nodes into the targets, read back pixel by pixel.
+#include "EngineLib/Graphics/DescriptorSetPlan.h"
 #include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/MaterialNode.h"
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanDescriptorSets.h"
+#include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
@@ -237,6 +244,60 @@ TEST_F(MaterialPreviewGpuTest, AGraphFileTheAssetManagerLoadsIsDrawnIntoItsPrevi
     const std::vector<uint8_t> colour = ReadTarget(preview.targets[0]);
     ASSERT_EQ(colour.size(), size_t{4} * kSide * kSide);
     ExpectNear(Pixel(colour, 512, 512, false), {255, SrgbByte(0.25f), SrgbByte(0.5f), 255});
+}
+
+// A mesh renderer naming the graph is gathered with the preview's texture slots instead of its own, and once the
+// rebuild the new targets asked for has taken its snapshot, the draw set of those slots holds the targets' images.
+TEST_F(MaterialPreviewGpuTest, AMeshRendererNamingTheGraphIsDrawnWithThePreviewsTargets) {
+    const uint64_t uid = 0x4000000000000404ull;
+    MaterialGraph &graph = Graph(uid);
+    Node(graph, MaterialPreviewPlan::kConstantCode, {1.0f, 0.0f, 0.0f, 1.0f});
+    Node(graph, MaterialPreviewPlan::kConstantCode, {0.0f, 0.0f, 1.0f, 1.0f});
+    graph.outputNode->dependencies = {0, 1, -1, -1, -1};
+    VulkanCore::CreateMaterialPreview(uid);
+    const MaterialPreview &preview = VulkanCore::MaterialPreviews.at(uid);
+    ASSERT_NE(preview.targets[0], nullptr);
+    ASSERT_NE(preview.targets[1], nullptr);
+
+    GameObject *cameraObject = GameObject::CreateEditorObject("Camera", Vector3D(0.0f, 0.0f, 0.0f),
+                                                              Vector3D(0.0f, 0.0f, 0.0f), Vector3D(1.0f, 1.0f, 1.0f));
+    ASSERT_NE(cameraObject, nullptr);
+    VulkanCamera *camera = cameraObject->AddComponent<VulkanCamera>();
+    camera->OnLoad();
+    // The rebuild places the camera and takes the snapshot the draw sets are written from.
+    testing_support::CaptureOutput();
+    VulkanCore::DrawFrame();
+    testing_support::TakeCapturedOutput();
+    ASSERT_GE(camera->slot, 0);
+
+    GameObject *meshObject = GameObject::CreateEditorObject("Crate", Vector3D(0.0f, 0.0f, 5.0f),
+                                                            Vector3D(0.0f, 0.0f, 0.0f), Vector3D(1.0f, 1.0f, 1.0f));
+    ASSERT_NE(meshObject, nullptr);
+    VulkanRenderer *renderer = meshObject->AddComponent<VulkanRenderer>();
+    renderer->indexMesh.meshIndex = VulkanMesh::kCubeSlot;
+    renderer->indexTexture.textureIndex = 3;
+    renderer->indexMaterialGraph.graphUid = uid;
+    renderer->OnLoad();
+    VulkanCore::Update();
+    const auto instances = VulkanFrameRecords::MeshInstances.find(VulkanMesh::kCubeSlot);
+    ASSERT_NE(instances, VulkanFrameRecords::MeshInstances.end());
+    ASSERT_EQ(instances->second.size(), 1u);
+    const InstanceRecord &record = instances->second[0];
+    EXPECT_EQ(record.albedoTexture, preview.textureIndices[0]);
+    EXPECT_EQ(record.normalTexture, preview.textureIndices[1]);
+    EXPECT_EQ(record.emissiveTexture, -1);
+
+    DrawSetKey key;
+    key.textures = preview.textureIndices;
+    const std::vector<DescriptorContent> set = DescriptorSetPlan::DrawSet(VulkanDescriptorSets::Snapshot, key);
+    ASSERT_GE(set.size(), 2u);
+    EXPECT_EQ(set[0].view, preview.targets[0]->view);
+    EXPECT_EQ(set[1].view, preview.targets[1]->view);
+    EXPECT_EQ(set[2].view, VulkanCore::DefaultTexture.view);
+
+    GameObject::Destroy(meshObject);
+    GameObject::Destroy(cameraObject);
+    SubmitPendingPreviews();
 }
 
 // Past the 128 previews the texture table has no slots: inputs to be rendered get -1, a texture input still
