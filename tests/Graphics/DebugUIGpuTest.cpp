@@ -49,6 +49,9 @@ protected:
     uint32_t errorsBefore_ = 0;
     uint32_t warningsBefore_ = 0;
     float gamma_ = 2.2f;
+    // Key states the test lends the input (cleared again in TearDown).
+    uint8_t currentKeys_[256] = {};
+    uint8_t previousKeys_[256] = {};
 };
 
 TEST_F(DebugUIGpuTest, StartUpMakesEveryOverlayObjectAndTheRebuildRenewsTheSet) {
@@ -107,8 +110,8 @@ TEST_F(DebugUIGpuTest, StartUpMakesEveryOverlayObjectAndTheRebuildRenewsTheSet) 
 
 // The mouse reaches the library only with the focus, and a button counts only when held in both key states.
 TEST_F(DebugUIGpuTest, TheMouseReachesTheLibraryWithTheFocusAndButtonsHeldTwice) {
-    uint8_t current[256] = {};
-    uint8_t previous[256] = {};
+    uint8_t *current = currentKeys_;
+    uint8_t *previous = previousKeys_;
     Input::CurrentKeyState = current;
     Input::PreviousKeyState = previous;
     Input::MousePosition = {10, 20};
