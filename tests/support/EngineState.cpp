@@ -2,8 +2,10 @@
 
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
+#include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/FrameProfiler.h"
@@ -47,6 +49,8 @@ void ResetAll() {
     Gizmo::Reset();
     VulkanFont::DiscardFrame();
     VulkanDescriptorSets::Reset();
+    VulkanCore::PendingMaterialPreviews.clear();
+    VulkanFrameCalls::Restore();
     platform::headless::Reset();
 }
 
