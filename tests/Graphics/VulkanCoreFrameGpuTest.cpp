@@ -1,4 +1,3 @@
-#include "EngineLib/Graphics/CameraSlot.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
@@ -119,20 +118,6 @@ protected:
         return camera;
     }
 
-    // The camera records of this frame for the given cameras, as the gather leaves them.
-    static void GatherCameras(const std::vector<VulkanCamera *> &cameras) {
-        VulkanFrameRecords::CameraSlots = {};
-        for (const VulkanCamera *camera : cameras) {
-            CameraSlot &slot = VulkanFrameRecords::CameraSlots[static_cast<size_t>(camera->slot)];
-            slot.clearColor = camera->clearColor;
-            slot.ratioPosition = camera->ratioPosition;
-            slot.ratioDimensions = camera->ratioDimensions;
-            slot.slotIndex = camera->slot;
-            slot.sortingOrder = camera->sortingOrder;
-            slot.valid = 1;
-        }
-    }
-
     uint32_t errorsBefore_ = 0;
     uint32_t warningsBefore_ = 0;
     std::vector<GameObject *> objects_;
@@ -238,10 +223,12 @@ TEST_F(FrameTest, OverlappingCamerasShowTheOneWithTheLargerSortingOrder) {
     VulkanCamera *back = AddCamera(-2, {0.4f, 0.0f}, {0.6f, 1.0f}, {0.25f, 0.0f, 1.0f, 1.0f});
     ASSERT_LT(front->slot, back->slot);
     EXPECT_EQ(DrawFrames(1), "Rebuilding swap chain!\n");
-    GatherCameras({front, back});
+    VulkanCore::Update();
     EXPECT_EQ(DrawFrames(1), "");
-    // 0.25 stored as 64 / 255, gamma corrected with 1 / 2.2.
-    const int backRed = static_cast<int>(std::lround(std::pow(64.0 / 255.0, 1.0 / 2.2) * 255.0));
+    // 0.25 stored as 64 / 255, gamma corrected with the settings' inverse gamma.
+    const double inverseGamma = VulkanFrameRecords::SettingsStaging.inverseGamma;
+    EXPECT_NE(inverseGamma, 1.0);
+    const int backRed = static_cast<int>(std::lround(std::pow(64.0 / 255.0, inverseGamma) * 255.0));
     struct Case {
         uint32_t x;
         Pixel colour;
@@ -261,9 +248,10 @@ TEST_F(FrameTest, OverlappingCamerasShowTheOneWithTheLargerSortingOrder) {
 
 // A camera on the right half of the screen leaves the left half at the on-screen pass's clear colour, black.
 TEST_F(FrameTest, ACameraOnTheRightHalfLeavesTheLeftHalfBlack) {
-    VulkanCamera *camera = AddCamera(0, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
+    const VulkanCamera *camera = AddCamera(0, {0.5f, 0.0f}, {0.5f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
     DrawFrames(1);
-    GatherCameras({camera});
+    VulkanCore::Update();
+    ASSERT_EQ(VulkanFrameRecords::CameraSlots[static_cast<size_t>(camera->slot)].valid, 1);
     EXPECT_EQ(DrawFrames(1), "");
     for (uint32_t y : {5u, 450u, 895u}) {
         for (uint32_t x : {5u, 400u, 795u}) {
@@ -284,6 +272,9 @@ TEST_F(FrameTest, WithoutACameraTheScreenShowsTheLoadingFramesCellOfTheSheet) {
         colours.push_back({static_cast<uint8_t>(15 + 80 * (i % 4)), static_cast<uint8_t>(15 + 80 * ((i / 4) % 4)),
                            static_cast<uint8_t>(15 + 80 * (i / 16)), 255});
     }
+    // Only the editor camera is registered, and it is not gathered outside the editor.
+    VulkanCore::Update();
+    ASSERT_EQ(VulkanFrameRecords::CameraSlots[0].valid, 0);
     // Before the sheet is loaded there is no animation to show.
     LoadingFrame = 37;
     DrawFrames(1);
@@ -307,6 +298,7 @@ TEST_F(FrameTest, WithoutACameraTheScreenShowsTheLoadingFramesCellOfTheSheet) {
 
     for (int32_t frame : {37, 0, 59, 42}) {
         LoadingFrame = frame;
+        VulkanCore::Update();
         EXPECT_EQ(DrawFrames(1), "");
         // The sprite spans the middle quarter of each axis; its centre is the cell's centre.
         const Pixel centre = ScreenPixel(800, 450);

@@ -1,4 +1,3 @@
-#include "EngineLib/Graphics/CameraSlot.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
@@ -138,25 +137,7 @@ protected:
         camera->ratioDimensions = size;
         camera->clearColor = clear;
         camera->OnLoad();
-        cameras_.push_back(camera);
         return camera;
-    }
-
-    // The camera records of this frame, as the gather leaves them: every camera placed in a slot.
-    void GatherCameras() {
-        VulkanFrameRecords::CameraSlots = {};
-        for (const VulkanCamera *camera : cameras_) {
-            if (camera->slot < 0 || VulkanCore::Cameras.slots[static_cast<size_t>(camera->slot)] != camera) {
-                continue;
-            }
-            CameraSlot &slot = VulkanFrameRecords::CameraSlots[static_cast<size_t>(camera->slot)];
-            slot.clearColor = camera->clearColor;
-            slot.ratioPosition = camera->ratioPosition;
-            slot.ratioDimensions = camera->ratioDimensions;
-            slot.slotIndex = camera->slot;
-            slot.sortingOrder = camera->sortingOrder;
-            slot.valid = 1;
-        }
     }
 
     // One frame of the game: window messages, some gizmo lines and a text, the gather, the frame. Returns the
@@ -165,7 +146,7 @@ protected:
         PumpFor(1);
         Gizmo::DrawLine({0.0f, 0.0f, 0.0f}, {1.0f, static_cast<float>(frames_ % 7), 0.0f}, {1.0f, 1.0f, 0.0f, 1.0f});
         Gizmo::DrawText("Lumenwick", {-0.975f, 0.95f}, 5.0f, 50.0f, {1.0f, 1.0f, 1.0f, 1.0f});
-        GatherCameras();
+        VulkanCore::Update();
         calls.submissions.clear();
         testing_support::CaptureOutput();
         VulkanCore::DrawFrame();
@@ -177,7 +158,6 @@ protected:
     uint32_t errorsBefore_ = 0;
     uint32_t warningsBefore_ = 0;
     std::vector<GameObject *> objects_;
-    std::vector<VulkanCamera *> cameras_;
     int frames_ = 0;
     std::string output_;
 };

@@ -49,6 +49,7 @@ void ResetAll() {
     Gizmo::Reset();
     VulkanFont::DiscardFrame();
     VulkanDescriptorSets::Reset();
+    VulkanCore::MaterialPreviews.clear();
     VulkanCore::PendingMaterialPreviews.clear();
     VulkanFrameCalls::Restore();
     platform::headless::Reset();
