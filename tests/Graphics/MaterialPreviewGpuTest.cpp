@@ -81,20 +81,13 @@ protected:
         return *node;
     }
 
-    // What a frame does with the pending previews before its camera passes: each is drawn and submitted alone.
-    static void SubmitPendingPreviews() {
-        for (uint64_t uid : VulkanCore::PendingMaterialPreviews) {
-            VulkanCore::DrawMaterialPreviews(uid);
-            const VkCommandBuffer commands = VulkanCore::MaterialPreviewCommandBuffer(uid);
-            ASSERT_NE(commands, VK_NULL_HANDLE) << "the draw recorded the preview";
-            VkSubmitInfo submit{};
-            submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-            submit.commandBufferCount = 1;
-            submit.pCommandBuffers = &commands;
-            ASSERT_EQ(vkQueueSubmit(VulkanCore::GraphicsQueue, 1, &submit, VK_NULL_HANDLE), VK_SUCCESS);
+    // Frames as the game draws them, their output captured.
+    static void DrawFrames(int count) {
+        testing_support::CaptureOutput();
+        for (int i = 0; i < count; ++i) {
+            VulkanCore::DrawFrame();
         }
-        VulkanCore::PendingMaterialPreviews.clear();
-        vkQueueWaitIdle(VulkanCore::GraphicsQueue);
+        testing_support::TakeCapturedOutput();
     }
 
     static std::vector<uint8_t> ReadTarget(const VulkanTexture *target) {
@@ -181,12 +174,17 @@ TEST_F(MaterialPreviewGpuTest, TheGraphsNodesAreEvaluatedPerPixelIntoItsTargets)
     EXPECT_EQ(VulkanCore::PendingMaterialPreviews, std::vector<uint64_t>{uid});
     EXPECT_TRUE(VulkanCore::RebuildRequested) << "the draw sets see the new targets after a rebuild";
 
-    // The rebuild the targets asked for comes first; the preview's command buffer is made anew, then drawn.
-    testing_support::CaptureOutput();
-    VulkanCore::DrawFrame();
-    testing_support::TakeCapturedOutput();
-    VulkanCore::AllocatePreviewCommandBuffers();
-    SubmitPendingPreviews();
+    // The rebuild the targets asked for comes first and makes the preview's command buffer anew; the next frame
+    // draws the preview before its camera passes and empties the queue.
+    DrawFrames(1);
+    EXPECT_FALSE(VulkanCore::RebuildRequested);
+    EXPECT_EQ(VulkanCore::PendingMaterialPreviews.size(), 1u);
+    EXPECT_NE(preview.commandBuffer, VK_NULL_HANDLE);
+    EXPECT_EQ(VulkanCore::MaterialPreviewCommandBuffer(uid), VK_NULL_HANDLE) << "not recorded before its draw";
+    DrawFrames(1);
+    EXPECT_TRUE(VulkanCore::PendingMaterialPreviews.empty());
+    EXPECT_NE(VulkanCore::MaterialPreviewCommandBuffer(uid), VK_NULL_HANDLE);
+    vkDeviceWaitIdle(VulkanCore::Device);
 
     const std::vector<uint8_t> colour = ReadTarget(preview.targets[0]);
     const std::vector<uint8_t> product = ReadTarget(preview.targets[1]);
@@ -240,7 +238,9 @@ TEST_F(MaterialPreviewGpuTest, AGraphFileTheAssetManagerLoadsIsDrawnIntoItsPrevi
     EXPECT_EQ(preview.textureIndices[0], preview.targets[0]->slotIndex);
     EXPECT_EQ(VulkanCore::PendingMaterialPreviews, std::vector<uint64_t>{uid});
 
-    SubmitPendingPreviews();
+    DrawFrames(2);
+    vkDeviceWaitIdle(VulkanCore::Device);
+    EXPECT_TRUE(VulkanCore::PendingMaterialPreviews.empty());
     const std::vector<uint8_t> colour = ReadTarget(preview.targets[0]);
     ASSERT_EQ(colour.size(), size_t{4} * kSide * kSide);
     ExpectNear(Pixel(colour, 512, 512, false), {255, SrgbByte(0.25f), SrgbByte(0.5f), 255});
@@ -265,9 +265,7 @@ TEST_F(MaterialPreviewGpuTest, AMeshRendererNamingTheGraphIsDrawnWithThePreviews
     VulkanCamera *camera = cameraObject->AddComponent<VulkanCamera>();
     camera->OnLoad();
     // The rebuild places the camera and takes the snapshot the draw sets are written from.
-    testing_support::CaptureOutput();
-    VulkanCore::DrawFrame();
-    testing_support::TakeCapturedOutput();
+    DrawFrames(1);
     ASSERT_GE(camera->slot, 0);
 
     GameObject *meshObject = GameObject::CreateEditorObject("Crate", Vector3D(0.0f, 0.0f, 5.0f),
@@ -295,9 +293,12 @@ TEST_F(MaterialPreviewGpuTest, AMeshRendererNamingTheGraphIsDrawnWithThePreviews
     EXPECT_EQ(set[1].view, preview.targets[1]->view);
     EXPECT_EQ(set[2].view, VulkanCore::DefaultTexture.view);
 
+    // The frame with the mesh renderer draws the preview first; the camera passes after it find it drawn.
+    DrawFrames(1);
+    EXPECT_TRUE(VulkanCore::PendingMaterialPreviews.empty());
+    vkDeviceWaitIdle(VulkanCore::Device);
     GameObject::Destroy(meshObject);
     GameObject::Destroy(cameraObject);
-    SubmitPendingPreviews();
 }
 
 // Past the 128 previews the texture table has no slots: inputs to be rendered get -1, a texture input still
