@@ -5,6 +5,7 @@
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
+#include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
@@ -56,7 +57,7 @@ bool AllocateCommandBuffer(VkCommandBuffer &commandBuffer) {
     info.commandPool = VulkanCore::CommandPool;
     info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     info.commandBufferCount = 1;
-    if (vkAllocateCommandBuffers(VulkanCore::Device, &info, &commandBuffer) != VK_SUCCESS) {
+    if (VulkanFrameCalls::AllocateCommandBuffers(VulkanCore::Device, &info, &commandBuffer) != VK_SUCCESS) {
         commandBuffer = VK_NULL_HANDLE;
         Output::Stream() << "Failed to allocate onscreen command buffers" << std::endl;
         return false;
@@ -143,6 +144,17 @@ bool Fill(VulkanBuffer &buffer, const void *bytes, uint64_t size) {
     return true;
 }
 
+// A preview that will never be drawn (no framebuffer, no command buffer) must not have its targets sampled: the
+// inputs it would render count as without texture.
+void ForgetRenderedInputs(MaterialPreview &preview,
+                          const std::array<MaterialPreviewPlan::Input, MaterialPreviewPlan::kInputCount> &inputs) {
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        if (inputs[k].kind == MaterialPreviewPlan::InputKind::Rendered) {
+            preview.textureIndices[k] = -1;
+        }
+    }
+}
+
 } // namespace
 
 void VulkanCore::RegisterMaterialGraph(uint64_t uid) {
@@ -224,17 +236,13 @@ void VulkanCore::CreateMaterialPreview(uint64_t uid) {
         info.layers = 1;
         if (vkCreateFramebuffer(Device, &info, nullptr, &preview.framebuffer) != VK_SUCCESS) {
             preview.framebuffer = VK_NULL_HANDLE;
-            // Targets that will never be drawn must not be sampled.
-            for (int32_t k = 0; k < MaterialPreview::kInputCount; ++k) {
-                if (inputs[static_cast<size_t>(k)].kind == MaterialPreviewPlan::InputKind::Rendered) {
-                    preview.textureIndices[static_cast<size_t>(k)] = -1;
-                }
-            }
+            ForgetRenderedInputs(preview, inputs);
             throw std::runtime_error("Failed to create framebuffer!");
         }
     }
-    if (preview.commandBuffer == VK_NULL_HANDLE) {
-        AllocateCommandBuffer(preview.commandBuffer);
+    if (preview.commandBuffer == VK_NULL_HANDLE && !AllocateCommandBuffer(preview.commandBuffer)) {
+        ForgetRenderedInputs(preview, inputs);
+        return;
     }
     PendingMaterialPreviews.push_back(uid);
     // The draw sets take their textures from the snapshot of the last rebuild: the new targets join it with the

@@ -8,6 +8,7 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
+#include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
@@ -32,6 +33,22 @@
 namespace {
 
 constexpr uint32_t kSide = 1024;
+
+// Submissions counted through the frame's submit call; the first failing one when failFirst is set.
+int Submissions = 0;
+bool FailFirst = false;
+VKAPI_ATTR VkResult VKAPI_CALL CountingSubmit(VkQueue queue, uint32_t count, const VkSubmitInfo *submits,
+                                              VkFence fence) {
+    ++Submissions;
+    if (FailFirst && Submissions == 1) {
+        return VK_ERROR_DEVICE_LOST;
+    }
+    return vkQueueSubmit(queue, count, submits, fence);
+}
+
+VKAPI_ATTR VkResult VKAPI_CALL FailingAllocate(VkDevice, const VkCommandBufferAllocateInfo *, VkCommandBuffer *) {
+    return VK_ERROR_OUT_OF_DEVICE_MEMORY;
+}
 constexpr int32_t kTextureSlot = 40;
 
 class MaterialPreviewGpuTest : public testing::Test {
@@ -49,6 +66,7 @@ protected:
         ASSERT_TRUE(initialised);
     }
     void TearDown() override {
+        VulkanFrameCalls::Restore();
         TextureSlots[kTextureSlot].VulkanImage::Destroy();
         testing_support::CaptureOutput();
         VulkanCore::Shutdown();
@@ -181,7 +199,12 @@ TEST_F(MaterialPreviewGpuTest, TheGraphsNodesAreEvaluatedPerPixelIntoItsTargets)
     EXPECT_EQ(VulkanCore::PendingMaterialPreviews.size(), 1u);
     EXPECT_NE(preview.commandBuffer, VK_NULL_HANDLE);
     EXPECT_EQ(VulkanCore::MaterialPreviewCommandBuffer(uid), VK_NULL_HANDLE) << "not recorded before its draw";
+    Submissions = 0;
+    FailFirst = false;
+    VulkanFrameCalls::QueueSubmit = CountingSubmit;
     DrawFrames(1);
+    VulkanFrameCalls::Restore();
+    EXPECT_EQ(Submissions, 5) << "the preview, then the frame's four";
     EXPECT_TRUE(VulkanCore::PendingMaterialPreviews.empty());
     EXPECT_NE(VulkanCore::MaterialPreviewCommandBuffer(uid), VK_NULL_HANDLE);
     vkDeviceWaitIdle(VulkanCore::Device);
@@ -299,6 +322,42 @@ TEST_F(MaterialPreviewGpuTest, AMeshRendererNamingTheGraphIsDrawnWithThePreviews
     vkDeviceWaitIdle(VulkanCore::Device);
     GameObject::Destroy(meshObject);
     GameObject::Destroy(cameraObject);
+}
+
+// A preview whose command buffer cannot be had says so, is not queued and leaves its targets unsampled; one whose
+// submission fails ends its frame with the message, and the frames after it go on.
+TEST_F(MaterialPreviewGpuTest, APreviewWithoutCommandBufferOrWithAFailedSubmissionLeavesTheFramesGoingOn) {
+    const uint64_t first = 0x4000000000000505ull;
+    const uint64_t second = 0x4000000000000606ull;
+    for (uint64_t uid : {first, second}) {
+        MaterialGraph &graph = Graph(uid);
+        Node(graph, MaterialPreviewPlan::kConstantCode, {0.5f, 0.5f, 0.5f, 1.0f});
+        graph.outputNode->dependencies = {0, -1, -1, -1, -1};
+    }
+    VulkanFrameCalls::AllocateCommandBuffers = FailingAllocate;
+    testing_support::CaptureOutput();
+    VulkanCore::CreateMaterialPreview(first);
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "Failed to allocate onscreen command buffers\n");
+    VulkanFrameCalls::Restore();
+    EXPECT_EQ(VulkanCore::MaterialPreviews.at(first).commandBuffer, VK_NULL_HANDLE);
+    EXPECT_EQ(VulkanCore::MaterialPreviews.at(first).textureIndices[0], -1) << "a target never drawn is not sampled";
+    EXPECT_TRUE(VulkanCore::PendingMaterialPreviews.empty());
+    VulkanCore::CreateMaterialPreview(second);
+    VulkanCore::RebuildRequested = false;
+
+    // Only the second is queued, and its submission fails.
+    Submissions = 0;
+    FailFirst = true;
+    VulkanFrameCalls::QueueSubmit = CountingSubmit;
+    testing_support::CaptureOutput();
+    VulkanCore::DrawFrame();
+    const std::string printed = testing_support::TakeCapturedOutput();
+    VulkanFrameCalls::Restore();
+    EXPECT_EQ(Submissions, 1) << "the frame stops at the failed preview";
+    EXPECT_NE(printed.find("Failed to submit material draw command!\n"), std::string::npos) << printed;
+    EXPECT_TRUE(VulkanCore::PendingMaterialPreviews.empty());
+    DrawFrames(3);
+    vkDeviceWaitIdle(VulkanCore::Device);
 }
 
 // Past the 128 previews the texture table has no slots: inputs to be rendered get -1, a texture input still
