@@ -7,6 +7,7 @@
 #include "EngineLib/Graphics/VulkanImage.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/MemoryPool.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 
@@ -26,6 +27,10 @@ protected:
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
         warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
         gamma_ = GraphicsSettings::Live().gammaCorrection;
+        // The editor camera is a pool object.
+        if (MemoryPool::Pages.empty()) {
+            MemoryPool::AddPage(0x10000);
+        }
         testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
         testing_support::TakeCapturedOutput();
@@ -87,10 +92,17 @@ TEST_F(DebugUIGpuTest, StartUpMakesEveryOverlayObjectAndTheRebuildRenewsTheSet) 
     EXPECT_EQ(DebugUI::TextureIndex(reinterpret_cast<uintptr_t>(io.Fonts->TexID)), 0);
     EXPECT_EQ(DebugUI::TextureIndex(12345), 0) << "every id maps to the atlas";
 
-    // No overlay frame was ever built: the buffers stay unmade.
+    // No overlay frame was ever built: the buffers stay unmade, also through drawn frames.
     DebugUI::UpdateBuffers(0);
-    EXPECT_EQ(DebugUI::Buffers[0].vertices.buffer, VK_NULL_HANDLE);
-    EXPECT_EQ(DebugUI::Buffers[0].indices.buffer, VK_NULL_HANDLE);
+    testing_support::CaptureOutput();
+    for (int frame = 0; frame < 4; ++frame) {
+        VulkanCore::DrawFrame();
+    }
+    testing_support::TakeCapturedOutput();
+    for (const DebugUI::ImageBuffers &buffers : DebugUI::Buffers) {
+        EXPECT_EQ(buffers.vertices.buffer, VK_NULL_HANDLE);
+        EXPECT_EQ(buffers.indices.buffer, VK_NULL_HANDLE);
+    }
 
     // A rebuild gives the overlay a new pool and set; a resize reaches the display size.
     const VkDescriptorPool pool = DebugUI::Pool;
@@ -196,6 +208,18 @@ TEST_F(DebugUIGpuTest, AnOverlayFrameDrawsInItsColoursThroughTheInverseGamma) {
     const VkBuffer made = buffers.vertices.buffer;
     DebugUI::UpdateBuffers(0);
     EXPECT_EQ(DebugUI::Buffers[0].vertices.buffer, made);
+    // A drawn frame fills the buffers of its own image (the editor camera exists).
+    ASSERT_NE(VulkanCore::EditorCamera, nullptr);
+    testing_support::CaptureOutput();
+    for (int frame = 0; frame < 3; ++frame) {
+        VulkanCore::DrawFrame();
+    }
+    testing_support::TakeCapturedOutput();
+    vkDeviceWaitIdle(device);
+    EXPECT_GE(VulkanCore::LastDrawnImage, 0);
+    if (VulkanCore::LastDrawnImage >= 0) {
+        EXPECT_EQ(DebugUI::Buffers[static_cast<size_t>(VulkanCore::LastDrawnImage)].vertexCount, data->TotalVtxCount);
+    }
 
     for (float gamma : {1.0f, 2.2f, 0.0f}) {
         SCOPED_TRACE(gamma);
