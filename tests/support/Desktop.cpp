@@ -43,7 +43,7 @@ void DispatchAll() {
 } // namespace
 
 bool PumpUntil(const std::function<bool()> &done) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         DispatchAll();
         if (done()) {
             return true;

@@ -12,7 +12,7 @@ int RunCommand(const std::string &command);
 std::string RunAndRead(const std::string &command);
 
 // Dispatches window messages (PeekMessageA / TranslateMessage / DispatchMessageA) and calls done after each round,
-// until done returns true or about five seconds have passed. Returns done's last answer. The wait is an upper
+// until done returns true or about thirty seconds have passed. Returns done's last answer. The wait is an upper
 // bound for a slow X server, not a measurement.
 bool PumpUntil(const std::function<bool()> &done);
 // Dispatches window messages for a few rounds, giving the X server time to deliver what is under way.
