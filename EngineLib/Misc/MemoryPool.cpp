@@ -19,8 +19,9 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MEMORY_POOL_STREAMING_STORES 1
 #endif
 
 namespace MemoryPool {
@@ -45,15 +46,45 @@ void Unpoison([[maybe_unused]] const void *start, [[maybe_unused]] std::size_t b
 #endif
 }
 
+#if defined(MEMORY_POOL_STREAMING_STORES)
+// 32-byte streaming stores where the processor has them: the 16-byte ones of the base instruction set are bound by
+// how many stores a cycle can issue.
+__attribute__((target("avx2"))) void StreamZeros32(char *start, std::size_t bytes) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (std::size_t offset = 0; offset + 32 <= bytes; offset += 32) {
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(start + offset), zero);
+    }
+}
+
+void StreamZeros16(char *start, std::size_t bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t offset = 0; offset + 16 <= bytes; offset += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i *>(start + offset), zero);
+    }
+}
+
+bool HasWideStreamingStores() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Zeroes a new page with stores that bypass the cache: a page is far larger than what its first users touch, and
 // clearing it through the cache would push out the pool's own records. bytes is a multiple of 16 and the buffer is
 // 16-byte aligned.
 void ZeroPage(void *buffer, std::size_t bytes) {
-#if defined(__SSE2__)
-    auto *out = static_cast<__m128i *>(buffer);
-    const __m128i zero = _mm_setzero_si128();
-    for (std::size_t i = 0; i < bytes / sizeof(__m128i); ++i) {
-        _mm_stream_si128(out + i, zero);
+#if defined(MEMORY_POOL_STREAMING_STORES)
+    char *start = static_cast<char *>(buffer);
+    if (HasWideStreamingStores()) {
+        // 32-byte stores from the first 32-byte boundary; a 16-byte store before it and after the last one.
+        const std::size_t head =
+            std::min(bytes, reinterpret_cast<std::uintptr_t>(start) % 32 == 0 ? 0 : std::size_t{16});
+        const std::size_t body = (bytes - head) / 32 * 32;
+        StreamZeros16(start, head);
+        StreamZeros32(start + head, body);
+        StreamZeros16(start + head + body, bytes - head - body);
+    } else {
+        StreamZeros16(start, bytes);
     }
     _mm_sfence();
 #else
@@ -424,12 +455,24 @@ private:
     std::vector<std::uint32_t *> spare_;
 };
 
-// The pool's records live in constant-initialised objects: ready before any other static object uses the pool, and
-// reached without a guard check.
-constinit NodeStore nodeStore;
-constinit PageMap pageMap;
-constinit FreeLists freeLists;
-constinit StartTables startTables;
+// Keeps an object for the whole run: constant-initialised, so it is ready before any other static object uses the
+// pool, and never destroyed, so that a release made while other static objects are destroyed at exit still finds the
+// pool's records (and whatever the pool still holds stays reachable from them).
+template <class T> union Lasting {
+    constexpr Lasting() : value() {}
+    ~Lasting() {}
+    T value;
+};
+
+constinit Lasting<NodeStore> lastingNodes;
+constinit Lasting<PageMap> lastingPageMap;
+constinit Lasting<FreeLists> lastingFreeLists;
+constinit Lasting<StartTables> lastingStartTables;
+
+constexpr NodeStore &nodeStore = lastingNodes.value;
+constexpr PageMap &pageMap = lastingPageMap.value;
+constexpr FreeLists &freeLists = lastingFreeLists.value;
+constexpr StartTables &startTables = lastingStartTables.value;
 
 } // namespace
 

@@ -468,8 +468,9 @@ TEST_F(FreshPool, BlocksAreFoundOnTheirOwnPageAtEveryPageBound) {
     EXPECT_TRUE(MemoryPool::PageBuffers.empty());
 }
 
-// Pages given back leave their bookkeeping to the next pages: a page made after many pages were emptied knows only
-// its own blocks, at every offset where the old pages had one.
+// Pages given back leave their bookkeeping (and, through the heap, perhaps their buffers) to the next pages: a page
+// made after many written pages were emptied knows only its own blocks, at every offset where the old pages had one,
+// and reads zero throughout.
 TEST_F(FreshPool, NewPagesFindOnlyTheirOwnBlocksAfterPagesWereGivenBack) {
     const std::int32_t sizes[] = {16, 48, 16, 112, 32, 16};
     std::vector<std::ptrdiff_t> oldStarts;
@@ -486,8 +487,9 @@ TEST_F(FreshPool, NewPagesFindOnlyTheirOwnBlocksAfterPagesWereGivenBack) {
                                     static_cast<const char *>(page.Buffer()));
             }
         }
-        for (char *block : blocks) {
-            MemoryPool::Free(block);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            std::memset(blocks[i], 0xAB, static_cast<std::size_t>(sizes[i % 6]));
+            MemoryPool::Free(blocks[i]);
         }
         ASSERT_TRUE(MemoryPool::Pages.empty()) << Layout();
     }
@@ -500,6 +502,11 @@ TEST_F(FreshPool, NewPagesFindOnlyTheirOwnBlocksAfterPagesWereGivenBack) {
         }
     }
     EXPECT_EQ(MemoryPool::FindBlock(fresh)->size, kPage - 16);
+    std::size_t nonZero = 0;
+    for (std::int32_t i = 0; i < kPage - 16; ++i) {
+        nonZero += fresh[i] != 0 ? 1u : 0u;
+    }
+    EXPECT_EQ(nonZero, 0u) << "a new page reads zero";
     EXPECT_FALSE(MemoryPool::Free(fresh + 16));
     EXPECT_TRUE(MemoryPool::Free(fresh));
     EXPECT_TRUE(MemoryPool::Pages.empty());
