@@ -133,7 +133,10 @@ TEST_F(FrameTest, AFrameIsFourChainedSubmissionsOfTheImagesCommandBuffers) {
     for (int frame = 0; frame < 4; ++frame) {
         const uint64_t slot = VulkanCore::CurrentFrame;
         FrameCallRecorder calls;
+        // A queued preview without a command buffer adds no submission; the queue is emptied.
+        VulkanCore::PendingMaterialPreviews = {0x4000000000000001ull};
         DrawFrames(1);
+        EXPECT_TRUE(VulkanCore::PendingMaterialPreviews.empty());
         ASSERT_EQ(calls.submissions.size(), 4u);
         EXPECT_EQ(VulkanCore::CurrentFrame, 1 - slot);
         const size_t image = static_cast<size_t>(VulkanCore::LastDrawnImage);
