@@ -2,6 +2,7 @@
 
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Misc/CallTrace.h"
@@ -47,6 +48,7 @@ void ResetAll() {
     Gizmo::Reset();
     VulkanFont::DiscardFrame();
     VulkanDescriptorSets::Reset();
+    VulkanCore::MaterialPreviews.clear();
     platform::headless::Reset();
 }
 
