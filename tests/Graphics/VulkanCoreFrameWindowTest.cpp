@@ -211,7 +211,7 @@ TEST_F(FrameWindowTest, ThreeHundredFramesAreCleanAndEachChangeRebuildsOnce) {
 
     // Minimised with a rebuild pending (a second camera): no frame is drawn and nothing is rebuilt.
     ShowWindow(Window::Handle, SW_MINIMIZE);
-    if (!PumpUntil([] { return VulkanCore::WindowMinimised; })) {
+    if (!PumpUntil([] { return VulkanCore::WindowMinimised; }, 500)) {
         SendMessageW(Window::Handle, WM_SIZE, SIZE_MINIMIZED, 0);
     }
     ASSERT_TRUE(VulkanCore::WindowMinimised);
@@ -222,7 +222,7 @@ TEST_F(FrameWindowTest, ThreeHundredFramesAreCleanAndEachChangeRebuildsOnce) {
     EXPECT_EQ(VulkanCore::RebuildCount, rebuilds);
     // Restored: one rebuild, then every frame draws.
     ShowWindow(Window::Handle, SW_RESTORE);
-    if (!PumpUntil([] { return VulkanCore::WindowHasArea; })) {
+    if (!PumpUntil([] { return VulkanCore::WindowHasArea; }, 500)) {
         SendMessageW(Window::Handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(1200, 700));
     }
     ASSERT_FALSE(VulkanCore::WindowMinimised);
