@@ -40,7 +40,7 @@ public:
 
 private:
     void RecordShadowPasses(VkCommandBuffer commandBuffer, VkDescriptorSet frameSet) const;
-    void RecordGBufferPass(VkCommandBuffer commandBuffer, const CameraSlot &camera, VkDescriptorSet frameSet) const;
+    void RecordGBufferPass(VkCommandBuffer commandBuffer, uint32_t slot, VkDescriptorSet frameSet) const;
     void DrawShadowCasters(VkCommandBuffer commandBuffer) const;
 
     uint32_t imageIndex_;
