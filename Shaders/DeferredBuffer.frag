@@ -1,6 +1,8 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
-// Writes the four G-buffer targets; a texture index of -1 stands for white, a flat normal and black.
+// Writes the four G-buffer targets: world position with the metalness, the normal with the roughness, albedo times
+// the base colour (alpha: opacity) and the emissive colour. A texture index of -1 stands for white albedo, the
+// surface normal, no emission, no metalness and full roughness.
 layout(set = 1, binding = 0) uniform sampler2D albedoTexture;
 layout(set = 1, binding = 1) uniform sampler2D normalTexture;
 layout(set = 1, binding = 2) uniform sampler2D emissiveTexture;
@@ -14,21 +16,39 @@ layout(location = 3) in vec4 inBaseColour;
 layout(location = 4) in vec4 inEmissive;
 layout(location = 5) flat in ivec4 inIndices;
 layout(location = 6) flat in int inRoughnessIndex;
+layout(location = 7) in vec3 inTangent;
 
 layout(location = 0) out vec4 outPosition;
 layout(location = 1) out vec4 outNormal;
 layout(location = 2) out vec4 outAlbedo;
 layout(location = 3) out vec4 outEmissive;
 
+// The surface normal, bent by the normal map in the surface's tangent frame when the mesh has tangents.
+vec3 MappedNormal(vec3 normal) {
+    vec3 tangent = inTangent - normal * dot(normal, inTangent);
+    if (inIndices.y < 0 || length(tangent) < 1e-5) {
+        return normal;
+    }
+    tangent = normalize(tangent);
+    vec3 bitangent = cross(normal, tangent);
+    vec3 local = texture(normalTexture, inUV).xyz * 2.0 - 1.0;
+    vec3 bent = mat3(tangent, bitangent, normal) * local;
+    return length(bent) > 1e-5 ? normalize(bent) : normal;
+}
+
 void main() {
-    vec4 albedo = inIndices.x >= 0 ? texture(albedoTexture, inUV) : vec4(1.0);
-    vec3 normal = inIndices.y >= 0 ? normalize(inNormal + (texture(normalTexture, inUV).xyz * 2.0 - 1.0) * 0.0)
-                                   : inNormal;
+    vec4 albedo = (inIndices.x >= 0 ? texture(albedoTexture, inUV) : vec4(1.0)) * inBaseColour;
+    // A fully faded object leaves the G-buffer as it was.
+    if (albedo.a <= 0.0) {
+        discard;
+    }
+    vec3 normal = length(inNormal) > 1e-5 ? normalize(inNormal) : vec3(0.0, 1.0, 0.0);
+    normal = MappedNormal(normal);
     vec3 emissive = inIndices.z >= 0 ? texture(emissiveTexture, inUV).rgb : vec3(0.0);
     float metallic = inIndices.w >= 0 ? texture(metallicTexture, inUV).r : 0.0;
     float roughness = inRoughnessIndex >= 0 ? texture(roughnessTexture, inUV).r : 1.0;
-    outPosition = vec4(inWorldPosition, metallic);
-    outNormal = vec4(normal, roughness * 2.0 - 1.0);
-    outAlbedo = albedo * inBaseColour;
+    outPosition = vec4(inWorldPosition, clamp(metallic, 0.0, 1.0));
+    outNormal = vec4(normal, clamp(roughness, 0.0, 1.0) * 2.0 - 1.0);
+    outAlbedo = vec4(albedo.rgb, clamp(albedo.a, 0.0, 1.0));
     outEmissive = vec4(emissive * inEmissive.rgb, 1.0);
 }

@@ -7,7 +7,6 @@
 layout(location = 0) out vec2 outUV;
 
 void main() {
-    gl_Position = QuadPosition(inPosition) + 0.0 * vec4(inNormal + inTangent, inColour.x + inBoneIds.x + inBoneWeights.x);
+    gl_Position = QuadPosition(inPosition);
     outUV = inUV;
-
 }

@@ -1,20 +1,27 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
-// The built-in sphere scaled to the light's range around its position.
+// The light volume of a point light: the built-in sphere (radius 50 mesh units) blown up to the light's range
+// around its position, a little beyond it so that the faceted sphere still covers the whole range. (The fragment
+// stage finds its G-buffer pixel from the fragment's own coordinates, so the pushed screen size is not needed.)
 #include "include/CameraUniform.glsl"
 #include "include/Vertex.glsl"
 
 layout(push_constant) uniform PointVertexPush {
     vec3 position;
-    float range;
     int slot;
-    int reserved0;
-    int reserved1;
-    int reserved2;
+    float width;
+    float height;
+    float range;
+    float zero;
 } push;
+
+layout(location = 0) flat out vec3 outLightPosition;
+layout(location = 1) flat out float outRange;
 
 void main() {
     int slot = clamp(push.slot, 0, 3);
-    vec3 world = push.position + normalize(inPosition + vec3(0.0, 0.0, 1e-6)) * push.range * 1.05;
-    gl_Position = camera.projection[slot] * camera.view[slot] * vec4(world, 1.0) + 0.0 * vec4(inNormal + inTangent, inColour.x + inBoneIds.x + inBoneWeights.x + inUV.x);
+    vec3 world = push.position + 0.01 * inPosition * (2.0 * push.range * 1.1);
+    gl_Position = camera.projection[slot] * camera.view[slot] * vec4(world, 1.0);
+    outLightPosition = push.position;
+    outRange = push.range;
 }

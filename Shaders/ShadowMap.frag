@@ -1,5 +1,4 @@
 #version 450
-#extension GL_GOOGLE_include_directive : require
-// The shadow pass writes depth only.
+// The shadow pass has no colour target: the rasteriser writes the casters' depth, which is all the map holds.
 void main() {
 }

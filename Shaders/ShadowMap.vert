@@ -1,6 +1,7 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
-// Depth of the shadow casters in the light's space; skinned instances go through their bones.
+// Depth of the shadow casters in the light's space; skinned instances (bone offset 0 or more) are posed by their
+// bone matrices first, as in the G-buffer pass, so that their shadows follow the pose.
 #include "include/BoneMatrices.glsl"
 
 layout(location = 0) in vec3 inPosition;
@@ -20,7 +21,7 @@ layout(push_constant) uniform ShadowPush {
 void main() {
     vec4 position = vec4(0.01 * inPosition, 1.0);
     if (inBoneOffset >= 0) {
-        position = SkinMatrix(inBoneIds, inBoneWeights, inBoneOffset) * position;
+        position = SkinnedPosition(SkinMatrix(inBoneIds, inBoneWeights, inBoneOffset), inPosition);
     }
     mat4 model = mat4(inModel0, inModel1, inModel2, inModel3);
     gl_Position = push.projection * push.view * model * position;

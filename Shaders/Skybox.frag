@@ -3,7 +3,7 @@
 // The camera's skybox cube, sampled by direction.
 layout(set = 0, binding = 8) uniform samplerCube skybox;
 
-layout(push_constant) uniform SlotPush {
+layout(push_constant) uniform SkyboxFragmentPush {
     layout(offset = 72) int slot;
 } push;
 
@@ -11,5 +11,6 @@ layout(location = 0) in vec3 inDirection;
 layout(location = 0) out vec4 outColour;
 
 void main() {
-    outColour = vec4(texture(skybox, normalize(inDirection + vec3(0.0, 0.0, 1e-6))).rgb, 1.0);
+    vec3 direction = length(inDirection) > 1e-6 ? inDirection : vec3(0.0, 0.0, 1.0);
+    outColour = vec4(texture(skybox, direction).rgb, 1.0);
 }

@@ -1,57 +1,12 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
-// Light of one spot light on the G-buffer: smooth between the two cone cosines, shadowed by its shadow map.
-#include "include/CameraUniform.glsl"
-#include "include/LightsUniform.glsl"
-
-layout(set = 0, binding = 1) uniform sampler2D positionTarget;
-layout(set = 0, binding = 2) uniform sampler2D normalTarget;
-layout(set = 0, binding = 3) uniform sampler2D albedoTarget;
-layout(set = 1, binding = 5) uniform sampler2D spotShadow;
-
-layout(push_constant) uniform SpotFragmentPush {
-    layout(offset = 80) vec4 colour;
-    vec3 position;
-    float innerCos;
-    float outerCos;
-    float range;
-    int spotSlot;
-} push;
+// Light of one spot light on the G-buffer pixel under its cone: smooth between the two cut-off cosines, fading to
+// nothing at the range, shadowed by the light's shadow map.
+#include "include/SpotLight.glsl"
 
 layout(location = 0) out vec4 outColour;
 
-// 1 where the point is lit by the spot light, 0 where its shadow map has something nearer.
-float SpotShadow(vec3 world) {
-    SpotBlock spot = lights.spots[clamp(push.spotSlot, 0, 127)];
-    vec4 clip = spot.projection * spot.view * vec4(world, 1.0);
-    vec3 ndc = clip.xyz / max(clip.w, 1e-6);
-    vec2 uv = ndc.xy * 0.5 + 0.5;
-    if (clip.w <= 0.0 || uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) {
-        return 1.0;
-    }
-    return ndc.z <= texture(spotShadow, uv).r + 0.002 ? 1.0 : 0.0;
-}
-
-vec3 SpotLightAt(vec2 uv, out vec4 position) {
-    position = texture(positionTarget, uv);
-    if (position.w < 0.0) {
-        return vec3(0.0);
-    }
-    vec3 toLight = push.position - position.xyz;
-    float distance = length(toLight);
-    vec3 direction = toLight / max(distance, 1e-6);
-    SpotBlock spot = lights.spots[clamp(push.spotSlot, 0, 127)];
-    vec3 forward = -vec3(spot.view[0][2], spot.view[1][2], spot.view[2][2]);
-    float cone = smoothstep(push.outerCos, max(push.innerCos, push.outerCos + 1e-4), dot(-direction, forward));
-    float attenuation = clamp(1.0 - distance / max(push.range, 1e-3), 0.0, 1.0);
-    vec3 normal = normalize(texture(normalTarget, uv).xyz + vec3(0.0, 0.0, 1e-6));
-    float diffuse = max(dot(normal, direction), 0.0);
-    return texture(albedoTarget, uv).rgb * push.colour.rgb * push.colour.a * diffuse * cone * attenuation *
-           SpotShadow(position.xyz);
-}
-
 void main() {
-    vec2 uv = gl_FragCoord.xy / vec2(textureSize(positionTarget, 0));
-    vec4 position;
-    outColour = vec4(SpotLightAt(uv, position), 1.0);
+    Surface surface = ReadSurface(gl_FragCoord.xy);
+    outColour = vec4(SpotOnSurface(surface), 0.0);
 }

@@ -64,7 +64,8 @@ const std::array<VulkanCamera::TargetKind, VulkanCamera::kTargetCount> &VulkanCa
         {VK_FORMAT_B8G8R8A8_UNORM, false, kColourUsage, kColour, kRead},
         {VK_FORMAT_UNDEFINED, false, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT,
          VK_IMAGE_ASPECT_DEPTH_BIT, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL},
-        {VK_FORMAT_B8G8R8A8_UNORM, false, kColourUsage, kColour, kRead},
+        // The camera's lit image can also be copied out (a read-back of what the camera sees).
+        {VK_FORMAT_B8G8R8A8_UNORM, false, kColourUsage | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, kColour, kRead},
     }};
     return kinds;
 }

@@ -223,8 +223,9 @@ TEST_F(FrameTest, CommandBufferAllocationFailuresArePrintedAndTheNextFrameRebuil
 // Cameras are composed in ascending sorting order: where the rectangles overlap the camera with order 5 covers the
 // one with order -2, although its slot comes first. Each camera's image goes through the Screen shader's gamma.
 TEST_F(FrameTest, OverlappingCamerasShowTheOneWithTheLargerSortingOrder) {
-    VulkanCamera *front = AddCamera(5, {0.0f, 0.0f}, {0.6f, 1.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
-    VulkanCamera *back = AddCamera(-2, {0.4f, 0.0f}, {0.6f, 1.0f}, {0.25f, 0.0f, 1.0f, 1.0f});
+    // A camera's clear colour reaches its lit image with red and blue swapped: (0, 0, 1) shows red.
+    VulkanCamera *front = AddCamera(5, {0.0f, 0.0f}, {0.6f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
+    VulkanCamera *back = AddCamera(-2, {0.4f, 0.0f}, {0.6f, 1.0f}, {1.0f, 0.0f, 0.25f, 1.0f});
     ASSERT_LT(front->slot, back->slot);
     EXPECT_EQ(DrawFrames(1), "Rebuilding swap chain!\n");
     VulkanCore::Update();

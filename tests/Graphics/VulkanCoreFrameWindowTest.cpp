@@ -182,7 +182,8 @@ TEST_F(FrameWindowTest, ThreeHundredFramesAreCleanAndEachChangeRebuildsOnce) {
     EXPECT_EQ(VulkanCore::RebuildCount, rebuilds);
 
     // A camera registered mid-run: the next frame rebuilds instead of drawing, the camera draws from the one after.
-    AddCamera({0.0f, 0.0f}, {0.5f, 1.0f}, {0.2f, 0.4f, 0.8f, 1.0f});
+    // The clear colour reaches the lit image with red and blue swapped: it shows (0.2, 0.4, 0.8).
+    AddCamera({0.0f, 0.0f}, {0.5f, 1.0f}, {0.8f, 0.4f, 0.2f, 1.0f});
     EXPECT_EQ(Frame(calls), 0u);
     EXPECT_EQ(VulkanCore::RebuildCount, ++rebuilds);
     for (int i = 0; i < 59; ++i) {

@@ -1,0 +1,453 @@
+#include "EngineLib/Graphics/CameraPassRecorder.h"
+
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanFont.h"
+#include "EngineLib/Graphics/VulkanDescriptorSets.h"
+#include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
+#include "EngineLib/Misc/Matrix4x4.h"
+#include "EngineLib/Misc/Vector3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+// The push blocks, field for field as the shaders declare them.
+struct ShadowPush {
+    Matrix4x4 projection;
+    Matrix4x4 view;
+};
+static_assert(sizeof(ShadowPush) == 128);
+
+// The geometry block (vertex) and the camera-position block (fragment) share one layout.
+struct CameraPositionPush {
+    Vector3D cameraPosition;
+    int32_t slot = 0;
+};
+static_assert(sizeof(CameraPositionPush) == 16);
+
+struct PointVertexPush {
+    Vector3D position;
+    int32_t slot = 0;
+    float width = 0.0f;
+    float height = 0.0f;
+    float range = 0.0f;
+    float zero = 0.0f;
+};
+static_assert(sizeof(PointVertexPush) == 32);
+
+struct PointFragmentPush {
+    Color colour;
+    Vector3D cameraPosition;
+    float intensity = 0.0f;
+};
+static_assert(sizeof(PointFragmentPush) == 32);
+constexpr uint32_t kPointFragmentOffset = 32;
+
+struct SpotVertexPush {
+    Matrix4x4 model;
+    float width = 0.0f;
+    float height = 0.0f;
+    int32_t slot = 0;
+    int32_t spotSlot = 0;
+};
+static_assert(sizeof(SpotVertexPush) == 80);
+
+struct SpotFragmentPush {
+    Color colour;
+    Vector3D cameraPosition;
+    float intensity = 0.0f;
+    float range = 0.0f;
+    float innerCutOff = 0.0f;
+    float outerCutOff = 0.0f;
+};
+static_assert(sizeof(SpotFragmentPush) == 44);
+constexpr uint32_t kSpotFragmentOffset = 80;
+
+struct SkyboxVertexPush {
+    Matrix4x4 identity;
+    int32_t slot = 0;
+    int32_t zero = 0;
+};
+static_assert(sizeof(SkyboxVertexPush) == 72);
+constexpr uint32_t kSkyboxFragmentOffset = 72;
+
+constexpr VkShaderStageFlags kVertex = VK_SHADER_STAGE_VERTEX_BIT;
+constexpr VkShaderStageFlags kFragment = VK_SHADER_STAGE_FRAGMENT_BIT;
+
+// A pipeline of the table with its built variant; null when it is missing or that variant failed to build, in
+// which case its draws are left out.
+struct BoundPipeline {
+    const VulkanPipeline *record = nullptr;
+    uint32_t variant = 0;
+
+    explicit operator bool() const { return record != nullptr && record->pipelines[variant] != VK_NULL_HANDLE; }
+    VkPipelineLayout Layout() const { return record->pipelineLayouts[variant]; }
+};
+
+BoundPipeline Pipeline(const char *name, uint32_t variant = 0) {
+    return {VulkanCore::FindPipeline(name), variant};
+}
+
+// Binds the frame set as set 0 with the pipeline's layout, then the pipeline with its dynamic state. False when the
+// pipeline cannot draw (no pipeline or no frame set).
+bool Bind(VkCommandBuffer commandBuffer, const BoundPipeline &pipeline, VkDescriptorSet frameSet,
+          const VkViewport &viewport, const VkRect2D &scissor, const DepthBias &bias = {}) {
+    if (!pipeline || frameSet == VK_NULL_HANDLE) {
+        return false;
+    }
+    vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.Layout(), 0, 1, &frameSet, 0,
+                            nullptr);
+    pipeline.record->Bind(commandBuffer, pipeline.variant, viewport, scissor, bias);
+    return true;
+}
+
+void BindDrawSet(VkCommandBuffer commandBuffer, const BoundPipeline &pipeline, const DrawSetKey &key) {
+    VkDescriptorSet set = VulkanDescriptorSets::DrawSetFor(key);
+    if (set != VK_NULL_HANDLE) {
+        vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.Layout(), 1, 1, &set, 0,
+                                nullptr);
+    }
+}
+
+template <typename Block>
+void Push(VkCommandBuffer commandBuffer, const BoundPipeline &pipeline, VkShaderStageFlags stages, uint32_t offset,
+          const Block &block) {
+    vkCmdPushConstants(commandBuffer, pipeline.Layout(), stages, offset, sizeof(Block), &block);
+}
+
+VkViewport Viewport(float width, float height) {
+    return {0.0f, 0.0f, width, height, 0.0f, 1.0f};
+}
+
+VkViewport Viewport(VkExtent2D extent) {
+    return Viewport(static_cast<float>(extent.width), static_cast<float>(extent.height));
+}
+
+void BeginPass(VkCommandBuffer commandBuffer, VkRenderPass pass, VkFramebuffer framebuffer, VkExtent2D area,
+               const VkClearValue *clearValues, uint32_t clearCount) {
+    VkRenderPassBeginInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    info.renderPass = pass;
+    info.framebuffer = framebuffer;
+    info.renderArea = {{0, 0}, area};
+    info.clearValueCount = clearCount;
+    info.pClearValues = clearValues;
+    vkCmdBeginRenderPass(commandBuffer, &info, VK_SUBPASS_CONTENTS_INLINE);
+}
+
+VkClearValue DepthClear() {
+    VkClearValue value{};
+    value.depthStencil = {1.0f, 0};
+    return value;
+}
+
+VkClearValue ColourClear(float r, float g, float b, float a) {
+    VkClearValue value{};
+    value.color.float32[0] = r;
+    value.color.float32[1] = g;
+    value.color.float32[2] = b;
+    value.color.float32[3] = a;
+    return value;
+}
+
+// The records the gather filled: the first count of an array, never past its end.
+template <typename Record> uint32_t Gathered(const std::vector<Record> &records, uint32_t count) {
+    return std::min<uint32_t>(count, static_cast<uint32_t>(records.size()));
+}
+
+// The per-image entries the frame records hold for this image; null when the image has none.
+template <typename Entry> const Entry *ForImage(const std::vector<Entry> &entries, uint32_t image) {
+    return image < entries.size() ? &entries[image] : nullptr;
+}
+
+// Makes what the earlier camera submissions wrote into colour and depth targets visible to the fragment shaders
+// and attachments of this command buffer: the G-buffer and the shadow maps for the lighting pass, the glow target
+// for the blur.
+void WaitForEarlierTargets(VkCommandBuffer commandBuffer) {
+    VkMemoryBarrier barrier{};
+    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    barrier.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_READ_BIT |
+                            VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT |
+                            VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    vkCmdPipelineBarrier(commandBuffer,
+                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                         VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+                             VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                         0, 1, &barrier, 0, nullptr, 0, nullptr);
+}
+
+// The valid camera slots of the frame, in slot order, that have their framebuffers.
+std::vector<uint32_t> ValidSlots() {
+    std::vector<uint32_t> slots;
+    for (uint32_t k = 0; k < VulkanFrameRecords::kCameraSlots; ++k) {
+        const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
+        if (VulkanFrameRecords::CameraSlots[k].valid == 0 || framebuffers.gBuffer == VK_NULL_HANDLE ||
+            framebuffers.lighting == VK_NULL_HANDLE) {
+            continue;
+        }
+        slots.push_back(k);
+    }
+    return slots;
+}
+
+} // namespace
+
+std::array<VkClearValue, 5> CameraPassRecorder::GBufferClearValues(const Color &clear) {
+    return {ColourClear(clear.b, clear.g, -1000.0f, -1.0f), ColourClear(clear.b, clear.g, clear.r, clear.a),
+            ColourClear(clear.b, clear.g, clear.r, clear.a), ColourClear(0.0f, 0.0f, 0.0f, 0.0f), DepthClear()};
+}
+
+VkClearValue CameraPassRecorder::LightingClearValue(const Color &clear) {
+    return ColourClear(clear.b, clear.g, clear.r, clear.a);
+}
+
+VkRect2D CameraPassRecorder::LightingScissor(const CameraSlot &camera, VkExtent2D extent) {
+    const auto pixels = [](uint32_t side, float fraction) {
+        const float value = std::trunc(static_cast<float>(side) * fraction);
+        // NaN and negative values count as 0; nothing reaches past the side.
+        return value > 0.0f ? static_cast<uint32_t>(std::min(value, static_cast<float>(side))) : 0u;
+    };
+    const uint32_t x = pixels(extent.width, camera.scissorPosition.x);
+    const uint32_t y = pixels(extent.height, camera.scissorPosition.y);
+    const uint32_t width = std::min(pixels(extent.width, camera.scissorDimensions.x), extent.width - x);
+    const uint32_t height = std::min(pixels(extent.height, camera.scissorDimensions.y), extent.height - y);
+    return {{static_cast<int32_t>(x), static_cast<int32_t>(y)}, {width, height}};
+}
+
+void CameraPassRecorder::DrawShadowCasters(VkCommandBuffer commandBuffer) const {
+    const auto *groups = ForImage(VulkanFrameRecords::ShadowCasterGroups, imageIndex_);
+    const VulkanBuffer *instances = ForImage(VulkanFrameRecords::ShadowCasterInstanceBuffers, imageIndex_);
+    if (groups == nullptr || instances == nullptr || instances->buffer == VK_NULL_HANDLE) {
+        return;
+    }
+    for (const auto &[mesh, group] : *groups) {
+        if (group.count == 0) {
+            continue;
+        }
+        const VkDeviceSize offset = group.offset;
+        vkCmdBindVertexBuffers(commandBuffer, 1, 1, &instances->buffer, &offset);
+        VulkanMesh::Draw(commandBuffer, mesh, group.count);
+    }
+}
+
+void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDescriptorSet frameSet) const {
+    const BoundPipeline shadow = Pipeline("ShadowMap");
+    const DepthBias bias{kShadowBiasConstant, 0.0f, kShadowBiasSlope};
+    const VkClearValue depth = DepthClear();
+
+    // The directional light's map, cleared even when the light casts nothing. A map whose light was not gathered
+    // is cleared too: the frame sets show it to the lighting pass, which must find it rendered.
+    const uint32_t directionalSide = static_cast<uint32_t>(kDirectionalShadowSide);
+    const bool canDraw = Bind(commandBuffer, shadow, frameSet, Viewport(kDirectionalShadowSide, kDirectionalShadowSide),
+                              {{0, 0}, {directionalSide, directionalSide}}, bias);
+    const uint32_t directionalCount =
+        Gathered(VulkanFrameRecords::DirectionalShadow, VulkanFrameRecords::Counts.directionalShadow);
+    if (directionalCount > 0) {
+        const DirectionalShadowRecord &light = VulkanFrameRecords::DirectionalShadow[0];
+        if (light.framebuffer != VK_NULL_HANDLE) {
+            BeginPass(commandBuffer, VulkanCore::ShadowPass, light.framebuffer, {directionalSide, directionalSide},
+                      &depth, 1);
+            if (light.castShadows != 0 && canDraw) {
+                const ShadowPush push{
+                    VulkanFrameRecords::DirectionalShadowProjection,
+                    Matrix4x4::ViewMatrix(light.position, light.forward, light.up, light.right).Transposed()};
+                Push(commandBuffer, shadow, kVertex, 0, push);
+                DrawShadowCasters(commandBuffer);
+            }
+            vkCmdEndRenderPass(commandBuffer);
+        }
+    } else if (VulkanCore::DirectionalShadowTargets[0].framebuffer != VK_NULL_HANDLE) {
+        BeginPass(commandBuffer, VulkanCore::ShadowPass, VulkanCore::DirectionalShadowTargets[0].framebuffer,
+                  {directionalSide, directionalSide}, &depth, 1);
+        vkCmdEndRenderPass(commandBuffer);
+    }
+
+    // The spot lights' maps: the plain lights first, then those with god rays.
+    const uint32_t spotSide = static_cast<uint32_t>(kSpotShadowSide);
+    const bool canDrawSpots = Bind(commandBuffer, shadow, frameSet, Viewport(kSpotShadowSide, kSpotShadowSide),
+                                   {{0, 0}, {spotSide, spotSide}}, bias);
+    const std::pair<const std::vector<SpotLightRecord> *, uint32_t> lists[] = {
+        {&VulkanFrameRecords::SpotLights, VulkanFrameRecords::Counts.spotLights},
+        {&VulkanFrameRecords::GodRaySpotLights, VulkanFrameRecords::Counts.godRaySpotLights}};
+    for (const auto &[records, count] : lists) {
+        for (uint32_t i = 0; i < Gathered(*records, count); ++i) {
+            const SpotLightRecord &light = (*records)[i];
+            if (light.shadowFramebuffer == VK_NULL_HANDLE) {
+                continue;
+            }
+            BeginPass(commandBuffer, VulkanCore::ShadowPass, light.shadowFramebuffer, {spotSide, spotSide}, &depth, 1);
+            if (light.castShadows != 0 && canDrawSpots) {
+                Push(commandBuffer, shadow, kVertex, 0, ShadowPush{light.shadowProjection, light.shadowView});
+                DrawShadowCasters(commandBuffer);
+            }
+            vkCmdEndRenderPass(commandBuffer);
+        }
+    }
+}
+
+void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32_t slot,
+                                           VkDescriptorSet frameSet) const {
+    const CameraSlot &camera = VulkanFrameRecords::CameraSlots[slot];
+    const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[slot];
+    const std::array<VkClearValue, 5> clears = GBufferClearValues(camera.clearColor);
+    BeginPass(commandBuffer, VulkanCore::GBufferPass, framebuffers.gBuffer, extent_, clears.data(),
+              static_cast<uint32_t>(clears.size()));
+
+    const BoundPipeline geometry = Pipeline("DeferredBuffer");
+    const auto *groups = ForImage(VulkanFrameRecords::VisibleGroups, imageIndex_);
+    const VulkanBuffer *instances = ForImage(VulkanFrameRecords::InstanceBuffers, imageIndex_);
+    if (groups != nullptr && instances != nullptr && instances->buffer != VK_NULL_HANDLE &&
+        Bind(commandBuffer, geometry, frameSet, Viewport(extent_), {{0, 0}, extent_}, {})) {
+        Push(commandBuffer, geometry, kVertex, 0, CameraPositionPush{camera.position, static_cast<int32_t>(slot)});
+        for (const auto &[mesh, group] : *groups) {
+            // One draw per run of equal textures, each with the draw set of its five textures.
+            std::vector<InstanceTextureGroup> runs = group.textureGroups;
+            if (runs.empty() && group.count != 0) {
+                runs.push_back({{-1, -1, -1, -1, -1}, group.count, group.offset});
+            }
+            for (const InstanceTextureGroup &run : runs) {
+                if (run.count == 0) {
+                    continue;
+                }
+                BindDrawSet(commandBuffer, geometry, DrawSetKey{run.textures, -1});
+                const VkDeviceSize offset = run.offset;
+                vkCmdBindVertexBuffers(commandBuffer, 1, 1, &instances->buffer, &offset);
+                VulkanMesh::Draw(commandBuffer, mesh, run.count);
+            }
+        }
+    }
+    vkCmdEndRenderPass(commandBuffer);
+}
+
+void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const {
+    for (const uint32_t k : ValidSlots()) {
+        const VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(imageIndex_, static_cast<int32_t>(k));
+
+        // Every camera's sequence starts with all shadow maps, each cleared first, so every camera finds them
+        // complete whatever the order.
+        RecordShadowPasses(commandBuffer, frameSet);
+        RecordGBufferPass(commandBuffer, k, frameSet);
+
+        // The glow pass over T3 and the depth (its glow sprites, texts and particles are drawn by a later step).
+        const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
+        if (framebuffers.lightingLoad != VK_NULL_HANDLE) {
+            BeginPass(commandBuffer, VulkanCore::LightingLoadPass, framebuffers.lightingLoad, extent_, nullptr, 0);
+            vkCmdEndRenderPass(commandBuffer);
+        }
+    }
+}
+
+void CameraPassRecorder::RecordBlurPasses(VkCommandBuffer commandBuffer) const {
+    const std::vector<uint32_t> slots = ValidSlots();
+    if (!slots.empty()) {
+        WaitForEarlierTargets(commandBuffer);
+    }
+    const VkExtent2D half = VulkanCamera::HalfExtent(extent_);
+    const VkClearValue black = ColourClear(0.0f, 0.0f, 0.0f, 0.0f);
+    // No occlusion until something is drawn into the SSAO targets.
+    const VkClearValue white = ColourClear(1.0f, 1.0f, 1.0f, 1.0f);
+    for (const uint32_t k : slots) {
+        const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
+        const std::pair<VkFramebuffer, VkClearValue> halfPasses[] = {
+            {framebuffers.firstBlur, black}, {framebuffers.secondBlur, black}, {framebuffers.ssao, white}};
+        for (size_t i = 0; i < 3; ++i) {
+            const auto &[framebuffer, clear] = halfPasses[i];
+            if (framebuffer == VK_NULL_HANDLE) {
+                continue;
+            }
+            BeginPass(commandBuffer, i < 2 ? VulkanCore::BlurPass : VulkanCore::SSAOPass, framebuffer, half, &clear, 1);
+            vkCmdEndRenderPass(commandBuffer);
+        }
+        if (framebuffers.ssaoBlur != VK_NULL_HANDLE) {
+            BeginPass(commandBuffer, VulkanCore::SSAOPass, framebuffers.ssaoBlur, extent_, &white, 1);
+            vkCmdEndRenderPass(commandBuffer);
+        }
+    }
+}
+
+void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) const {
+    const std::vector<uint32_t> slots = ValidSlots();
+    if (!slots.empty()) {
+        WaitForEarlierTargets(commandBuffer);
+    }
+    const float width = static_cast<float>(extent_.width);
+    const float height = static_cast<float>(extent_.height);
+    for (const uint32_t k : slots) {
+        const CameraSlot &camera = VulkanFrameRecords::CameraSlots[k];
+        const int32_t slot = static_cast<int32_t>(k);
+        const VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(imageIndex_, slot);
+        const VkClearValue clear = LightingClearValue(camera.clearColor);
+        BeginPass(commandBuffer, VulkanCore::LightingPass, VulkanCore::CameraSlotFramebuffers[k].lighting, extent_,
+                  &clear, 1);
+        const VkViewport viewport = Viewport(extent_);
+        const VkRect2D scissor = LightingScissor(camera, extent_);
+
+        const BoundPipeline point = Pipeline("PointLight");
+        if (Bind(commandBuffer, point, frameSet, viewport, scissor)) {
+            for (uint32_t i = 0; i < Gathered(VulkanFrameRecords::PointLights, VulkanFrameRecords::Counts.pointLights);
+                 ++i) {
+                const PointLightRecord &light = VulkanFrameRecords::PointLights[i];
+                Push(commandBuffer, point, kVertex, 0,
+                     PointVertexPush{light.position, slot, width, height, light.range, 0.0f});
+                Push(commandBuffer, point, kFragment, kPointFragmentOffset,
+                     PointFragmentPush{light.colour, camera.position, light.intensity});
+                VulkanMesh::Draw(commandBuffer, VulkanMesh::kSphereSlot, 1);
+            }
+        }
+
+        const std::pair<const char *, std::pair<const std::vector<SpotLightRecord> *, uint32_t>> spotLists[] = {
+            {"SpotLight", {&VulkanFrameRecords::SpotLights, VulkanFrameRecords::Counts.spotLights}},
+            {"SpotLightGodRay", {&VulkanFrameRecords::GodRaySpotLights, VulkanFrameRecords::Counts.godRaySpotLights}}};
+        for (const auto &[name, list] : spotLists) {
+            const BoundPipeline spot = Pipeline(name);
+            if (!Bind(commandBuffer, spot, frameSet, viewport, scissor)) {
+                continue;
+            }
+            const auto &[records, count] = list;
+            for (uint32_t i = 0; i < Gathered(*records, count); ++i) {
+                const SpotLightRecord &light = (*records)[i];
+                if (light.coneVertices.buffer == VK_NULL_HANDLE || light.coneIndices.buffer == VK_NULL_HANDLE ||
+                    light.coneIndexCount == 0) {
+                    continue;
+                }
+                BindDrawSet(commandBuffer, spot, DrawSetKey{{-1, -1, -1, -1, -1}, light.slot});
+                Push(commandBuffer, spot, kVertex, 0, SpotVertexPush{light.model, width, height, slot, light.slot});
+                Push(commandBuffer, spot, kFragment, kSpotFragmentOffset,
+                     SpotFragmentPush{light.colour, camera.position, light.intensity, light.range, light.innerCutOff,
+                                      light.outerCutOff});
+                const VkDeviceSize offset = 0;
+                vkCmdBindVertexBuffers(commandBuffer, 0, 1, &light.coneVertices.buffer, &offset);
+                vkCmdBindIndexBuffer(commandBuffer, light.coneIndices.buffer, 0, VK_INDEX_TYPE_UINT32);
+                vkCmdDrawIndexed(commandBuffer, light.coneIndexCount, 1, 0, 0, 0);
+            }
+        }
+
+        const BoundPipeline deferred = Pipeline("DeferredLighting");
+        if (Bind(commandBuffer, deferred, frameSet, viewport, scissor)) {
+            Push(commandBuffer, deferred, kFragment, 0, CameraPositionPush{camera.position, slot});
+            VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
+        }
+
+        const BoundPipeline skybox = Pipeline("Skybox");
+        if (camera.clearWithSkybox != 0 && Bind(commandBuffer, skybox, frameSet, viewport, scissor)) {
+            Push(commandBuffer, skybox, kVertex, 0, SkyboxVertexPush{Matrix4x4(), slot, 0});
+            Push(commandBuffer, skybox, kFragment, kSkyboxFragmentOffset, slot);
+            VulkanMesh::Draw(commandBuffer, VulkanMesh::kCubeSlot, 1);
+        }
+
+        // The fonts' texts end the pass: once a camera is gathered the screen shows them only through it.
+        if (VulkanCore::FontPipeline.pipelines[0] != VK_NULL_HANDLE) {
+            VulkanCore::FontPipeline.Bind(commandBuffer, 0, viewport, {{0, 0}, extent_});
+            for (VulkanFont &font : VulkanCore::FontSlots) {
+                font.DrawAll(imageIndex_, k, commandBuffer, VulkanCore::FontPipeline.pipelineLayouts[0]);
+            }
+        }
+        vkCmdEndRenderPass(commandBuffer);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include "EngineLib/Graphics/CameraSlot.h"
+#include "EngineLib/Misc/Color.h"
+
+#include <vulkan/vulkan.h>
+
+#include <array>
+#include <cstdint>
+
+// Records the camera passes of one frame for one swap-chain image from the records the gather filled: every valid
+// camera slot in slot order, each into its own targets. The three routines fill the three camera command buffers
+// of the image; the caller begins and ends each buffer.
+//   - RecordCameraPasses: the shadow maps of the directional light and of every spot light (plain ones first, then
+//     those with god rays), the G-buffer with the visible mesh groups, and the lighting-load pass.
+//   - RecordBlurPasses: the two glow blur passes and the two SSAO passes (cleared; nothing is drawn into them yet).
+//   - RecordLightingPasses: the lighting pass: point lights, spot lights, god-ray spot lights, the deferred ambient
+//     and directional light, and the skybox where the camera clears with it.
+class CameraPassRecorder {
+public:
+    static constexpr float kDirectionalShadowSide = 4096.0f;
+    static constexpr float kSpotShadowSide = 256.0f;
+    // The depth bias of the shadow passes.
+    static constexpr float kShadowBiasConstant = 1.25f;
+    static constexpr float kShadowBiasSlope = 1.75f;
+
+    CameraPassRecorder(uint32_t imageIndex, VkExtent2D extent) : imageIndex_(imageIndex), extent_(extent) {}
+
+    void RecordCameraPasses(VkCommandBuffer commandBuffer) const;
+    void RecordBlurPasses(VkCommandBuffer commandBuffer) const;
+    void RecordLightingPasses(VkCommandBuffer commandBuffer) const;
+
+    // The five clear values of the G-buffer pass for a camera's clear colour: T0 (blue, green, -1000, -1), whose
+    // negative w marks "no geometry", T1 and T2 (blue, green, red, alpha), T3 zero, depth 1 with stencil 0.
+    static std::array<VkClearValue, 5> GBufferClearValues(const Color &clear);
+    // The lighting target's clear value: (blue, green, red, alpha) of the clear colour.
+    static VkClearValue LightingClearValue(const Color &clear);
+    // The lighting pass's scissor: the camera's scissor rectangle (fractions of the extent) in pixels, each value
+    // truncated; kept inside the extent, so a rectangle reaching outside it is cut at its edges.
+    static VkRect2D LightingScissor(const CameraSlot &camera, VkExtent2D extent);
+
+private:
+    void RecordShadowPasses(VkCommandBuffer commandBuffer, VkDescriptorSet frameSet) const;
+    void RecordGBufferPass(VkCommandBuffer commandBuffer, uint32_t slot, VkDescriptorSet frameSet) const;
+    void DrawShadowCasters(VkCommandBuffer commandBuffer) const;
+
+    uint32_t imageIndex_;
+    VkExtent2D extent_;
+};

@@ -1,0 +1,359 @@
+// The camera passes through the real frame: scenes of game objects with cameras, mesh renderers on the built-in and
+// generated meshes and the three kinds of light go through the renderer's gather and frame, and the camera's lit
+// image is read back. Every check compares pixels that a shader computing one colour everywhere would make equal.
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/SpotLight.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Window.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "Platform/Backend.h"
+#include "Platform/Win32.h"
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/LitScene.h"
+#include "tests/support/TempDir.h"
+#include "tools/dds_writer/DdsWriter.h"
+#include "tools/mesh_generator/MeshGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kWidth = 320;
+constexpr uint32_t kHeight = 180;
+using testing_support::LitImage;
+using testing_support::Pixel;
+
+// An animator that holds the generated bar in one of its baked frames (0 the rest pose, 1 the tip bent 45 degrees).
+class BarAnimator : public Animator {
+    COMPONENT_TYPE(BarAnimator);
+
+public:
+    size_t frame = 0;
+    BarAnimator() = default;
+    BarAnimator(const BarAnimator &source) : Animator(source), frame(source.frame) {}
+    std::vector<Matrix4x4> ComputePose() override {
+        std::vector<Matrix4x4> pose;
+        const meshgen::Mesh bar = meshgen::SkinnedBar();
+        for (const meshgen::Matrix &bone : bar.frames[frame]) {
+            Matrix4x4 matrix;
+            for (int r = 0; r < 4; ++r) {
+                for (int c = 0; c < 4; ++c) {
+                    matrix.m[r][c] = bone[static_cast<size_t>(r * 4 + c)];
+                }
+            }
+            pose.push_back(matrix);
+        }
+        return pose;
+    }
+};
+
+class CameraPassesGpuTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
+        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
+        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
+        if (MemoryPool::Pages.empty()) {
+            MemoryPool::AddPage(0x10000);
+        }
+        // A small headless window, so that the frames (and the camera targets) are 320 x 180.
+        platform::UseHeadlessBackend();
+        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
+        Window::Token = Window::Create("Lumenwick", 1);
+        ASSERT_NE(Window::Token, nullptr);
+        testing_support::CaptureOutput();
+        const bool initialised = VulkanCore::Init();
+        testing_support::TakeCapturedOutput();
+        ASSERT_TRUE(initialised);
+        SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+        SetWindowPos(Window::Handle, nullptr, 0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight), SWP_NOZORDER);
+        for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
+            DispatchMessageA(&msg);
+        }
+    }
+    void TearDown() override {
+        scene_.reset();
+        testing_support::CaptureOutput();
+        VulkanCore::Shutdown();
+        testing_support::TakeCapturedOutput();
+        // Shut-down freed the buffers of every mesh slot; a mesh a test loaded leaves no record behind either.
+        if (loadedMesh_ >= 0) {
+            MeshSlots[static_cast<size_t>(loadedMesh_)] = VulkanMesh();
+        }
+        DestroyWindow(Window::Handle);
+        MemoryPool::Free(Window::Token);
+        Window::Token = nullptr;
+        Window::Handle = nullptr;
+        Window::ResizeHook = Window::NoOp;
+        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
+        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
+    }
+
+    // The gather and the frame, until the registrations' rebuilds are done and a frame was drawn with everything.
+    static void Frames(int count = 3) {
+        testing_support::CaptureOutput();
+        for (int i = 0; i < count; ++i) {
+            VulkanCore::Update();
+            VulkanCore::DrawFrame();
+        }
+        testing_support::TakeCapturedOutput();
+    }
+    LitImage Read() const { return scene_->ReadLitImage(); }
+    Pixel ScreenOf(const Vector3D &world) const { return scene_->ScreenOf(world, kWidth, kHeight); }
+    float LuminanceAt(const LitImage &image, const Vector3D &world, int half = 2) const {
+        const Pixel pixel = ScreenOf(world);
+        EXPECT_GE(pixel.x, half);
+        EXPECT_GE(pixel.y, half);
+        EXPECT_LT(pixel.x, static_cast<int>(kWidth) - half);
+        EXPECT_LT(pixel.y, static_cast<int>(kHeight) - half);
+        return image.Luminance(pixel.x, pixel.y, half);
+    }
+
+    std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
+    int32_t loadedMesh_ = -1;
+    uint32_t errorsBefore_ = 0;
+    uint32_t warningsBefore_ = 0;
+};
+
+// A cube turned 45 degrees shows two faces; the light comes from the side of one of them, so that face is lit and
+// the other one only gets the ambient light.
+TEST_F(CameraPassesGpuTest, TheCubeFaceTurnedToTheDirectionalLightIsBrighterThanTheFaceTurnedAway) {
+    scene_->Camera({0.0f, 1.5f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->Box({0.0f, 0.0f, 0.0f}, {1.5f, 1.5f, 1.5f}, false, {0.0f, 45.0f, 0.0f});
+    // Light travelling towards +x (and a little down and along +z): the face whose normal is (-1, 0, -1) faces it.
+    scene_->Sun({20.0f, 70.0f, 0.0f}, 0.8f, false);
+    Frames();
+    const LitImage image = Read();
+    const float halfDiagonal = 0.75f * std::sqrt(2.0f);
+    // The centres of the two faces towards the camera, on either side of the front edge.
+    const float toLight = LuminanceAt(image, {-halfDiagonal * 0.5f, 0.0f, -halfDiagonal * 0.5f});
+    const float awayFromLight = LuminanceAt(image, {halfDiagonal * 0.5f, 0.0f, -halfDiagonal * 0.5f});
+    EXPECT_GT(awayFromLight, 2.0f) << "the face away from the light still gets the ambient light";
+    EXPECT_GT(toLight, 1.5f * awayFromLight) << toLight << " against " << awayFromLight;
+}
+
+// A plate between the light and the floor darkens the floor under it, but only while both the plate and the light
+// cast shadows: with either switch off the light's map is still cleared, so the same patch is lit again (a map left
+// as the frame before drew it would keep the shadow).
+TEST_F(CameraPassesGpuTest, ACasterBetweenTheLightAndTheFloorDarkensTheFloorUnderIt) {
+    scene_->Camera({0.0f, 1.0f, -7.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->Floor();
+    VulkanRenderer *plate = scene_->Box({0.0f, 2.5f, 0.0f}, {2.0f, 0.2f, 2.0f}, true);
+    DirectionalLight *sun = scene_->Sun({90.0f, 0.0f, 0.0f}, 0.8f, true);
+    struct Case {
+        bool plateCasts;
+        bool sunCasts;
+        bool shadowed;
+    };
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, true, true}, {true, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "plate casts " << c.plateCasts << ", sun casts " << c.sunCasts);
+        plate->castShadows = c.plateCasts;
+        sun->castShadows = c.sunCasts;
+        Frames();
+        const LitImage image = Read();
+        const float under = LuminanceAt(image, {0.0f, 0.0f, 0.0f});
+        const float aside = LuminanceAt(image, {3.0f, 0.0f, 0.0f});
+        if (c.shadowed) {
+            EXPECT_LT(under * 2.0f, aside) << "under the plate " << under << ", beside it " << aside;
+        } else {
+            EXPECT_NEAR(under, aside, 4.0f) << "without the shadow the floor under the plate is lit";
+        }
+    }
+}
+
+// A point light above the floor: the floor gets darker with the distance from the light and is only ambient beyond
+// its range, the same as without the light.
+TEST_F(CameraPassesGpuTest, APointLightFadesWithDistanceAndLeavesOnlyTheAmbientBeyondItsRange) {
+    scene_->Camera({0.0f, 5.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->Floor();
+    PointLight *light = scene_->Object("Lamp", {0.0f, 0.5f, 0.0f})->AddComponent<PointLight>();
+    light->range = 3.0f;
+    light->intensity = 2.0f;
+    light->OnLoad();
+    Frames();
+    const LitImage image = Read();
+    const float distances[] = {0.0f, 1.0f, 2.0f, 3.5f};
+    float previous = 256.0f;
+    std::vector<float> seen;
+    for (float x : distances) {
+        const float luminance = LuminanceAt(image, {x, 0.0f, 0.0f}, 1);
+        seen.push_back(luminance);
+        EXPECT_LT(luminance, previous) << "at " << x << " units from below the light";
+        previous = luminance;
+    }
+    EXPECT_GT(seen[0], seen[3] + 60.0f) << "the floor under the light is well lit";
+
+    light->isEnabled = false;
+    Frames(1);
+    const LitImage unlit = Read();
+    EXPECT_NEAR(LuminanceAt(unlit, {3.5f, 0.0f, 0.0f}, 1), seen[3], 1.0f) << "beyond the range only the ambient";
+    EXPECT_LT(LuminanceAt(unlit, {0.0f, 0.0f, 0.0f}, 1), seen[0] - 60.0f);
+}
+
+// A spot light shining down lights the floor inside its cone and not outside it. With god rays it also adds light
+// where no geometry is, inside the cone only.
+TEST_F(CameraPassesGpuTest, ASpotLightLightsInsideItsConeAndItsGodRaysLightTheAirInsideIt) {
+    scene_->Camera({0.0f, 2.0f, -7.0f}, {0.0f, 1.0f, 0.0f});
+    VulkanRenderer *floor = scene_->Floor();
+    // Its forward is +y: the light shines along -forward, down onto the floor.
+    SpotLight *spot = scene_->Object("Spot", {0.0f, 4.0f, 0.0f}, {-90.0f, 0.0f, 0.0f})->AddComponent<SpotLight>();
+    spot->range = 8.0f;
+    spot->cutOffInner = 20.0f;
+    spot->cutOffOuter = 30.0f;
+    spot->intensity = 2.0f;
+    spot->OnLoad();
+    Frames();
+    LitImage image = Read();
+    // The cone meets the floor in a circle of radius 4 x tan 30 = 2.3 units.
+    const float centre = LuminanceAt(image, {0.0f, 0.0f, 0.0f});
+    const float inside = LuminanceAt(image, {1.0f, 0.0f, 0.0f});
+    const float outside = LuminanceAt(image, {3.5f, 0.0f, 0.0f});
+    EXPECT_GT(centre, outside + 60.0f);
+    EXPECT_GT(inside, outside + 60.0f);
+
+    // Without the floor there is nothing to light: the air in the cone stays dark without god rays.
+    floor->isEnabled = false;
+    Frames(1);
+    image = Read();
+    const Vector3D air{0.0f, 2.0f, 0.0f};
+    const Vector3D besideTheCone{3.0f, 2.0f, 0.0f};
+    EXPECT_LT(LuminanceAt(image, air), 2.0f);
+
+    spot->enableGodRays = true;
+    spot->marchCount = 200;
+    spot->marchDistance = 0.05f;
+    spot->marchFactor = 0.01f;
+    spot->marchExponent = 0.0f;
+    Frames(1);
+    image = Read();
+    EXPECT_GT(LuminanceAt(image, air), 20.0f) << "the god rays light the air inside the cone";
+    EXPECT_LT(LuminanceAt(image, besideTheCone), 2.0f) << "and nothing beside it";
+}
+
+// A camera that clears with its skybox shows, where nothing is drawn, the face it looks at: along +z the +z face,
+// along -x the -x face; a cube in front of it hides the sky.
+TEST_F(CameraPassesGpuTest, WhereNothingIsDrawnTheSkyboxFaceTheCameraLooksAtShows) {
+    testing_support::TempDir dir;
+    TextureRegistryReady = true;
+    TextureFreeSlots = {20, 21, 22, 23, 24, 25};
+    // +x, -x, +y, -y, +z, -z.
+    const ddswriter::Rgba faces[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                      {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = (dir.Path() / ("Face" + std::to_string(i) + ".dds")).string();
+        ddswriter::WriteFile(
+            path, ddswriter::EncodeFile({ddswriter::Solid(256, 256, faces[i])}, ddswriter::Compression::DXT5, true));
+        testing_support::CaptureOutput();
+        VulkanTexture::LoadFile(path);
+        TextureSlots[20 + i].CreateImage();
+        testing_support::TakeCapturedOutput();
+        ASSERT_NE(TextureSlots[20 + i].image, VK_NULL_HANDLE);
+    }
+    VulkanCamera *camera = scene_->Camera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    camera->indexRight = VulkanTextureData{20};
+    camera->indexLeft = VulkanTextureData{21};
+    camera->indexTop = VulkanTextureData{22};
+    camera->indexBottom = VulkanTextureData{23};
+    camera->indexFront = VulkanTextureData{24};
+    camera->indexBack = VulkanTextureData{25};
+    camera->clearWithSkybox = true;
+    camera->clearColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    // A cube ahead and to the side, lit by nothing but the ambient light.
+    scene_->Box({1.5f, 0.0f, 6.0f}, {1.0f, 1.0f, 1.0f});
+
+    struct View {
+        Vector3D target;
+        int face;
+    };
+    for (const View &view : {View{{0.0f, 0.0f, 1.0f}, 4}, View{{-1.0f, 0.0f, 0.0f}, 1}}) {
+        SCOPED_TRACE(testing::Message() << "face " << view.face);
+        scene_->Aim(view.target);
+        Frames();
+        const LitImage image = Read();
+        const std::array<int, 3> sky = image.Colour(static_cast<int>(kWidth) / 2, static_cast<int>(kHeight) / 4);
+        const ddswriter::Rgba &expected = faces[view.face];
+        EXPECT_NEAR(sky[0], expected.r, 6);
+        EXPECT_NEAR(sky[1], expected.g, 6);
+        EXPECT_NEAR(sky[2], expected.b, 6);
+        if (view.face == 4) {
+            const Pixel cube = ScreenOf({1.5f, 0.0f, 5.5f});
+            const std::array<int, 3> hidden = image.Colour(cube.x, cube.y);
+            // Lit geometry (grey: the clear colour the lights add onto, and the ambient light), not the face.
+            EXPECT_GT(hidden[1], 100) << "the cube hides the sky";
+        }
+    }
+    vkDeviceWaitIdle(VulkanCore::Device);
+    for (int i = 0; i < 6; ++i) {
+        TextureSlots[20 + i].Destroy();
+        TextureSlots[20 + i] = VulkanTexture();
+    }
+    TextureFreeSlots.clear();
+    TextureRegistryReady = false;
+}
+
+// The generated two-bone bar, skinned by the bone matrices its animator's pose gives: bent at the joint it covers
+// other pixels than in its rest pose, while the lower box, on the root bone, stays where it was.
+TEST_F(CameraPassesGpuTest, ASkinnedBarBentAtItsJointCoversOtherPixelsThanInItsRestPose) {
+    testing_support::TempDir dir;
+    const std::string path = (dir.Path() / "Bar.boi").string();
+    ASSERT_TRUE(meshgen::WriteFile(path, meshgen::Encode(meshgen::SkinnedBar())));
+    ASSERT_FALSE(MeshFreeSlots.empty());
+    const int32_t slot = MeshFreeSlots.front();
+    testing_support::CaptureOutput();
+    VulkanMesh::LoadFile(path);
+    testing_support::TakeCapturedOutput();
+    loadedMesh_ = slot;
+    VulkanMesh &mesh = MeshSlots[static_cast<size_t>(slot)];
+    ASSERT_EQ(mesh.bindMatrices.size(), 2u);
+    mesh.Upload();
+
+    scene_->Camera({0.0f, 1.0f, -5.0f}, {0.0f, 1.0f, 0.0f});
+    scene_->Sun({30.0f, 20.0f, 0.0f}, 0.8f, false);
+    GameObject *bar = scene_->Object("Bar", {0.0f, 0.0f, 0.0f});
+    VulkanRenderer *renderer = bar->AddComponent<VulkanRenderer>();
+    renderer->indexMesh = VulkanMeshData{static_cast<uint32_t>(slot)};
+    renderer->OnLoad();
+    BarAnimator *animator = bar->AddComponent<BarAnimator>();
+
+    const auto covered = [](const LitImage &image, int x, int y) { return image.Luminance(x, y, 0) > 5.0f; };
+    Frames();
+    const LitImage rest = Read();
+    animator->frame = 1;
+    Frames(1);
+    const LitImage bent = Read();
+
+    int changed = 0;
+    int restCovered = 0;
+    for (int y = 0; y < static_cast<int>(kHeight); ++y) {
+        for (int x = 0; x < static_cast<int>(kWidth); ++x) {
+            restCovered += covered(rest, x, y) ? 1 : 0;
+            changed += covered(rest, x, y) != covered(bent, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(restCovered, 500) << "the bar is in view";
+    EXPECT_GT(changed, 300) << "the bent tip covers other pixels";
+    // The lower box's middle on its front face, and the upper end of the tip at rest.
+    const Pixel root = ScreenOf({0.0f, 0.5f, -0.25f});
+    const Pixel tipEnd = ScreenOf({0.0f, 1.9f, -0.25f});
+    EXPECT_TRUE(covered(rest, root.x, root.y));
+    EXPECT_TRUE(covered(bent, root.x, root.y)) << "the root bone does not move";
+    EXPECT_TRUE(covered(rest, tipEnd.x, tipEnd.y));
+    EXPECT_FALSE(covered(bent, tipEnd.x, tipEnd.y)) << "the tip has left its rest place";
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// A lit scene in the game's window on the X server: the camera passes record for the window's swap chain (four or
+// five images) and their lit image reaches the screen. The screen is read back with a screenshot of the X display.
+#include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/SpotLight.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Window.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "Platform/Backend.h"
+#include "Platform/Win32.h"
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/Desktop.h"
+#include "tests/support/GameWindowCleanup.h"
+#include "tests/support/LitScene.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+using testing_support::LitImage;
+using testing_support::Pixel;
+
+constexpr uint32_t kScreenWidth = 1600;
+constexpr uint32_t kScreenHeight = 900;
+
+// The whole X screen as ImageMagick reads it (R, G, B, A); empty when the screenshot fails.
+LitImage Screenshot(const testing_support::TempDir &dir) {
+    LitImage image;
+    const std::string shot = (dir.Path() / "shot.png").string();
+    const std::string raw = (dir.Path() / "shot.rgba").string();
+    if (testing_support::RunCommand("import -window root '" + shot + "'") != 0 ||
+        testing_support::RunCommand("convert '" + shot + "' -depth 8 'rgba:" + raw + "'") != 0) {
+        return image;
+    }
+    std::ifstream in(raw, std::ios::binary);
+    image.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    image.width = kScreenWidth;
+    image.height = kScreenHeight;
+    image.channels = {0, 1, 2};
+    return image;
+}
+
+class CameraPassesWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
+        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
+        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
+        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
+        if (MemoryPool::Pages.empty()) {
+            MemoryPool::AddPage(0x10000);
+        }
+        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
+        Window::Token = Window::Create("Lumenwick", 1);
+        ASSERT_NE(Window::Token, nullptr);
+        RECT client{};
+        ASSERT_TRUE(testing_support::PumpUntil(
+            [&] { return GetClientRect(Window::Handle, &client) && client.right == static_cast<LONG>(kScreenWidth); }));
+        testing_support::CaptureOutput();
+        const bool initialised = VulkanCore::Init();
+        testing_support::TakeCapturedOutput();
+        ASSERT_TRUE(initialised);
+        ASSERT_FALSE(VulkanCore::Headless());
+    }
+    void TearDown() override {
+        scene_.reset();
+        if (VulkanCore::Instance != VK_NULL_HANDLE) {
+            testing_support::CaptureOutput();
+            VulkanCore::Shutdown();
+            testing_support::TakeCapturedOutput();
+        }
+        testing_support::CloseGameWindow();
+        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
+        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
+    }
+    static void Frames(int count) {
+        testing_support::CaptureOutput();
+        for (int i = 0; i < count; ++i) {
+            testing_support::PumpFor(1);
+            VulkanCore::Update();
+            VulkanCore::DrawFrame();
+        }
+        vkDeviceWaitIdle(VulkanCore::Device);
+        testing_support::TakeCapturedOutput();
+    }
+
+    std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
+    uint32_t errorsBefore_ = 0;
+    uint32_t warningsBefore_ = 0;
+};
+
+} // namespace
+
+// A floor with a shadow-casting crate, the sun, a blue point light on the left and a red spot light with god rays
+// on the right. The screen shows the floor blue under the point light and red under the spot light, the crate's
+// sunlit face brighter than its other face, and black where nothing is drawn.
+TEST_F(CameraPassesWindow, ALitSceneReachesTheWindow) {
+    EXPECT_GE(VulkanCore::SwapChainImages.size(), 4u) << "the window's swap chain, not the offscreen images";
+    scene_->Camera({0.0f, 3.0f, -8.0f}, {0.0f, 0.5f, 0.0f});
+    scene_->Floor();
+    scene_->Box({0.0f, 0.75f, 0.0f}, {1.5f, 1.5f, 1.5f}, true, {0.0f, 30.0f, 0.0f});
+    scene_->Sun({50.0f, 30.0f, 0.0f}, 0.5f, true);
+    PointLight *lamp = scene_->Object("Lamp", {-3.5f, 0.6f, 0.0f})->AddComponent<PointLight>();
+    lamp->color = Color(0.0f, 0.0f, 1.0f, 1.0f);
+    lamp->range = 3.0f;
+    lamp->intensity = 1.5f;
+    lamp->OnLoad();
+    SpotLight *spot = scene_->Object("Spot", {3.5f, 4.0f, 0.5f}, {-90.0f, 0.0f, 0.0f})->AddComponent<SpotLight>();
+    spot->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    spot->range = 8.0f;
+    spot->intensity = 2.0f;
+    spot->castShadows = true;
+    spot->enableGodRays = true;
+    spot->marchDistance = 0.05f;
+    spot->marchFactor = 0.004f;
+    spot->OnLoad();
+    Frames(6);
+
+    testing_support::TempDir dir;
+    const LitImage screen = Screenshot(dir);
+    ASSERT_EQ(screen.pixels.size(), size_t{kScreenWidth} * kScreenHeight * 4) << "no screenshot";
+    const auto at = [&](const Vector3D &world) { return scene_->ScreenOf(world, kScreenWidth, kScreenHeight); };
+    const Pixel underLamp = at({-3.5f, 0.0f, 0.0f});
+    const Pixel underSpot = at({3.5f, 0.0f, 0.5f});
+    const std::array<int, 3> blue = screen.Colour(underLamp.x, underLamp.y);
+    const std::array<int, 3> red = screen.Colour(underSpot.x, underSpot.y);
+    EXPECT_GT(blue[2], blue[0] + 40) << "the point light's floor is blue";
+    EXPECT_GT(red[0], red[2] + 40) << "the spot light's floor is red";
+    // The sun travels along +x, +z and down: it lights the crate's face turned to -z (normal (-0.5, 0, -0.87)) and
+    // only grazes its face turned to +x (normal (0.87, 0, -0.5)). The centres of the two faces:
+    const Pixel sunFace = at({-0.375f, 0.75f, -0.65f});
+    const Pixel otherFace = at({0.65f, 0.75f, -0.375f});
+    const float sunSide = screen.Luminance(sunFace.x, sunFace.y, 3);
+    const float otherSide = screen.Luminance(otherFace.x, otherFace.y, 3);
+    EXPECT_GT(sunSide, 1.5f * otherSide) << sunSide << " against " << otherSide;
+    // The top of the screen looks over the floor's far edge at nothing.
+    EXPECT_LT(screen.Luminance(static_cast<int>(kScreenWidth) / 4, 10, 3), 8.0f);
+}
