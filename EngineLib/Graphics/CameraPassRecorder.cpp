@@ -2,8 +2,8 @@
 
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
+#include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Misc/Matrix4x4.h"
@@ -442,10 +442,10 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
         }
 
         // The fonts' texts end the pass: once a camera is gathered the screen shows them only through it.
-        if (VulkanCore::FontPipeline.pipelines[0] != VK_NULL_HANDLE) {
-            VulkanCore::FontPipeline.Bind(commandBuffer, 0, viewport, {{0, 0}, extent_});
-            for (VulkanFont &font : VulkanCore::FontSlots) {
-                font.DrawAll(imageIndex_, k, commandBuffer, VulkanCore::FontPipeline.pipelineLayouts[0]);
+        if (FontPipeline.pipelines[0] != VK_NULL_HANDLE) {
+            FontPipeline.Bind(commandBuffer, 0, viewport, {{0, 0}, extent_});
+            for (VulkanFont &font : FontSlots) {
+                font.DrawAll(imageIndex_, k, commandBuffer, FontPipeline.pipelineLayouts[0]);
             }
         }
         vkCmdEndRenderPass(commandBuffer);
