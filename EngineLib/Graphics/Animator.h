@@ -15,5 +15,5 @@ public:
     Animator(const Animator &source);
 
     // One matrix per bone of the current pose; empty when there is nothing to pose (always, for now).
-    std::vector<Matrix4x4> ComputePose();
+    virtual std::vector<Matrix4x4> ComputePose();
 };

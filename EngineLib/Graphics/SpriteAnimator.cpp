@@ -2,10 +2,10 @@
 
 SpriteAnimator::SpriteAnimator() = default;
 
-SpriteAnimator::SpriteAnimator(const SpriteAnimator &source) : Component(source) {}
+SpriteAnimator::SpriteAnimator(const SpriteAnimator &source) : Component(source), clip(source.clip) {}
 
-SpriteAnimation *SpriteAnimator::Clip() const {
-    return nullptr;
+SpriteAnimation *SpriteAnimator::Clip() {
+    return clip.Get();
 }
 
 void SpriteAnimator::GetFrameUV(Vector2D &offset, Vector2D &scale) const {

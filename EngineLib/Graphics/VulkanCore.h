@@ -1,5 +1,6 @@
 #pragma once
 #include "EngineLib/Graphics/CameraFramebuffers.h"
+#include "EngineLib/Graphics/MaterialPreview.h"
 #include "EngineLib/Graphics/QueueFamilyIndices.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class GameObject;
@@ -39,6 +41,10 @@ public:
     static void Shutdown();
     static void OnWindowResize(int32_t width, int32_t height);
     static void DrawFrame();
+    // The per-frame gather, after the game's update: the live cameras, renderers, lights, particle systems,
+    // sprites, texts, lines and trails of the registries into the frame records the next DrawFrame uploads
+    // (VulkanCoreUpdate.cpp).
+    static void Update();
     // The graphics assets brought up inside Init: the settings, the default texture and cube, the preview
     // fallbacks, the texture slot numbering, the built-in meshes, the font pipeline and list, the loading sheet.
     static void InitGraphicsAssets();
@@ -248,6 +254,9 @@ public:
     // The hidden "Editor Camera" object made by Init and its camera; the camera is cleared when it is destroyed.
     static inline GameObject *EditorCameraObject = nullptr;
     static inline VulkanCamera *EditorCamera = nullptr;
+
+    // Per material-graph uid, its preview; a mesh renderer naming a graph is drawn with the preview's textures.
+    static inline std::unordered_map<uint64_t, MaterialPreview> MaterialPreviews;
 
     static inline bool WindowResized = false;
     static inline bool WindowHasArea = false;

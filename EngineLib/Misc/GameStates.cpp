@@ -149,7 +149,8 @@ void GameUpdate() {
         SceneManager::CurrentScene != nullptr ? SceneManager::CurrentScene->rootTransform_ : nullptr);
 
     FrameProfiler::Mark("Update: ");
-    // The renderer gathers the next frame's data here once it has its update.
+    // The renderer gathers what the draw step renders.
+    VulkanCore::Update();
     FrameProfiler::Mark("Vulkan Update: ");
 }
 

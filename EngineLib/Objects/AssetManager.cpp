@@ -46,6 +46,15 @@ const bool kPrefabFinderInstalled = [] {
     return true;
 }();
 
+// References to sprite animations find them among the loaded clips.
+const bool kSpriteAnimationFinderInstalled = [] {
+    ObjectRefLookup<SpriteAnimation>::Finder = [](std::uint64_t uid, std::uint64_t) -> SpriteAnimation * {
+        const auto found = SpriteAnimationMap.find(uid);
+        return found == SpriteAnimationMap.end() ? nullptr : found->second;
+    };
+    return true;
+}();
+
 // Opens each file of the list and hands the open stream to the reader, which enters what it read in its map.
 template <class Reader> void ReadEach(const std::vector<std::string> &files, Reader read) {
     for (const std::string &path : files) {

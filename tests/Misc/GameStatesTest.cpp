@@ -103,7 +103,7 @@ Trace ExpectedUpdate(bool focused, bool running, bool fixed, bool transitions) {
     }
     t.push_back("FrameProfiler::Mark Physics");
     t.insert(t.end(), {"SoundSystem::Update", "SoundPlayer::StartDelayedSounds"});
-    t.insert(t.end(), {"FrameProfiler::Mark Update", "FrameProfiler::Mark Vulkan Update"});
+    t.insert(t.end(), {"FrameProfiler::Mark Update", "VulkanCore::Update", "FrameProfiler::Mark Vulkan Update"});
     return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Misc/CallTrace.h"
@@ -49,6 +50,7 @@ void ResetAll() {
     LoadingScreen::Reset();
     VulkanFont::DiscardFrame();
     VulkanDescriptorSets::Reset();
+    VulkanCore::MaterialPreviews.clear();
     platform::headless::Reset();
 }
 

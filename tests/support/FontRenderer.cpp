@@ -1,5 +1,6 @@
 #include "tests/support/FontRenderer.h"
 
+#include "EngineLib/Graphics/RenderComponentReaders.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Misc/Matrix4x4.h"
 #include "EngineLib/Objects/Transform.h"
@@ -13,7 +14,21 @@ FontRenderer::~FontRenderer() {
     VulkanCore::FontRenderers.Release(slot);
 }
 
+namespace {
+
+Component *AsComponent(FontRenderer &renderer) {
+    return &renderer;
+}
+
+void ReadDrawRecord(FontRenderer &renderer, TextDrawRequest &request) {
+    renderer.GetDrawRecord(request);
+}
+
+} // namespace
+
 void FontRenderer::OnLoad() {
+    RenderComponentReaders::FontComponent = AsComponent;
+    RenderComponentReaders::FontDrawRecord = ReadDrawRecord;
     if (slot < 0) {
         slot = VulkanCore::RegisterFontRenderer(this);
     }

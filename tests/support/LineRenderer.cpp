@@ -1,5 +1,6 @@
 #include "tests/support/LineRenderer.h"
 
+#include "EngineLib/Graphics/RenderComponentReaders.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "tests/support/MappedVertexBuffer.h"
 
@@ -14,7 +15,20 @@ LineRenderer::~LineRenderer() {
     }
 }
 
+namespace {
+
+void ReadLine(LineRenderer &renderer, LineView &view) {
+    view.component = &renderer;
+    view.pointCount = renderer.points.size();
+    view.fadeScreen = renderer.fadeScreen;
+    view.fadeScreenFactor = renderer.fadeScreenFactor;
+    view.vertexBuffer = &renderer.vertexBuffer;
+}
+
+} // namespace
+
 void LineRenderer::OnLoad() {
+    RenderComponentReaders::Line = ReadLine;
     if (slot < 0) {
         slot = VulkanCore::RegisterLineRenderer(this);
     }

@@ -1,5 +1,6 @@
 #include "tests/support/ParticleSystem.h"
 
+#include "EngineLib/Graphics/RenderComponentReaders.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "tests/support/MappedVertexBuffer.h"
 
@@ -14,7 +15,21 @@ ParticleSystem::~ParticleSystem() {
     }
 }
 
+namespace {
+
+void ReadParticles(ParticleSystem &system, ParticleView &view) {
+    view.component = &system;
+    view.playing = system.playing;
+    view.isEmissive = system.isEmissive;
+    view.indexTexture = system.indexTexture;
+    view.indexMesh = system.indexMesh;
+    view.billboardType = system.billboardType;
+}
+
+} // namespace
+
 void ParticleSystem::OnLoad() {
+    RenderComponentReaders::Particles = ReadParticles;
     if (slot < 0) {
         slot = VulkanCore::RegisterParticleSystem(this);
     }

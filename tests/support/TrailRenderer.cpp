@@ -1,5 +1,6 @@
 #include "tests/support/TrailRenderer.h"
 
+#include "EngineLib/Graphics/RenderComponentReaders.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "tests/support/MappedVertexBuffer.h"
 
@@ -12,7 +13,19 @@ TrailRenderer::~TrailRenderer() {
     }
 }
 
+namespace {
+
+void ReadTrail(TrailRenderer &renderer, TrailView &view) {
+    view.component = &renderer;
+    view.pointCount = renderer.trailPoints.size();
+    view.indexTexture = renderer.indexTexture;
+    view.vertexBuffer = &renderer.vertexBuffer;
+}
+
+} // namespace
+
 void TrailRenderer::OnLoad() {
+    RenderComponentReaders::Trail = ReadTrail;
     if (slot < 0) {
         slot = VulkanCore::RegisterTrailRenderer(this);
     }
