@@ -496,7 +496,6 @@ void VulkanCore::Shutdown() {
     }
 
     DestroySwapChain();
-    DestroyDescriptorSetLayouts();
 
     // The editor camera gives its slot back; the targets and cubes of every slot and the shadow maps go with the
     // device. The registries are emptied so that a later start-up fills them afresh.
@@ -518,6 +517,8 @@ void VulkanCore::Shutdown() {
         VulkanSlotRegistries::DestroyShadowTargets();
     }
     VulkanSlotRegistries::ClearAll();
+    // The shared set layouts, once nothing made from them is left.
+    DestroyDescriptorSetLayouts();
 
     for (uint32_t frame = 0; frame < InFlightFences.size(); ++frame) {
         DestroyHandle(ImageAvailableSemaphores[frame], vkDestroySemaphore);
