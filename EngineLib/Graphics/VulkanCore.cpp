@@ -1,13 +1,11 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 
 #include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
-#include "EngineLib/Graphics/VulkanFrameData.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
@@ -20,13 +18,11 @@
 #include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
-#include "Platform/Clock.h"
 #include "Platform/VulkanSurface.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -115,6 +111,8 @@ void CreateFrameObjects() {
     // 6. Swap chain (or the offscreen target) and its views.
     VulkanCore::CreateSwapChain();
     Output::Stream() << "Number of Swap Chain Images: " << VulkanCore::SwapChainImages.size() << std::endl;
+    // The window has an area as long as there are images to draw into; the resize hook keeps it from now on.
+    VulkanCore::WindowHasArea = !VulkanCore::SwapChainImages.empty();
     VulkanCore::CreateSwapChainImageViews();
 
     // 7. Samplers.
@@ -181,36 +179,6 @@ void BuildVariant(const PipelineVariantRow &variant, bool recreate) {
     }
 }
 
-// A submission that failed leaves its frame's fence unsignalled; a fresh signalled fence keeps the next use of the
-// frame slot from waiting for ever.
-void ReplaceFence(VulkanFrame &frame) {
-    vkDeviceWaitIdle(VulkanCore::Device);
-    frame.AbandonSubmission();
-    VkFence &fence = frame.Fence();
-    for (VkFence &pending : VulkanCore::ImagesInFlight) {
-        if (pending == fence) {
-            pending = VK_NULL_HANDLE;
-        }
-    }
-    vkDestroyFence(VulkanCore::Device, fence, nullptr);
-    VkFenceCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
-    info.flags = VK_FENCE_CREATE_SIGNALED_BIT;
-    if (vkCreateFence(VulkanCore::Device, &info, nullptr, &fence) != VK_SUCCESS) {
-        fence = VK_NULL_HANDLE;
-        Output::Stream() << "Failed to create fence!" << std::endl;
-    }
-}
-
-// The frame is skipped for a rebuild; cameras registered since the last one join the camera table first.
-void RebuildInsteadOfFrame() {
-    VulkanSlotRegistries::PlacePendingCameras();
-    Output::Stream() << "Rebuilding swap chain!" << std::endl;
-    vkDeviceWaitIdle(VulkanCore::Device);
-    VulkanFont::DiscardFrame();
-    VulkanCore::RebuildSwapChain();
-}
-
 // The uid of the editor camera's object: the game's unload destroys the editor objects before the renderer shuts
 // down, so shut-down destroys it only while the editor map still holds it.
 uint64_t EditorCameraUid = 0;
@@ -273,6 +241,10 @@ std::vector<VkRenderPass> FontPasses() {
 }
 
 } // namespace
+
+VulkanPresentTarget &VulkanCore::PresentTarget() {
+    return Target();
+}
 
 VkRenderPass &VulkanCore::RenderPass(RenderPassId id) {
     switch (id) {
@@ -437,11 +409,13 @@ bool VulkanCore::Init() {
     }
 
     // 22. Synchronisation objects; 23. command buffers.
-    VulkanUtil::CreateSemaphores(ImageAvailableSemaphores);
-    VulkanUtil::CreateSemaphores(RenderFinishedSemaphores);
+    CreateFrameSemaphores();
     VulkanUtil::CreateFences();
     VulkanFrame::CreateSlots(kMaxFramesInFlight);
     AllocateOnscreenCommandBuffers();
+    AllocateCameraCommandBuffers();
+    AllocateOffscreenCommandBuffers();
+    AllocatePreviewCommandBuffers();
     ImagesInFlight.assign(SwapChainImages.size(), VK_NULL_HANDLE);
     CurrentFrame = 0;
     LastDrawnImage = -1;
@@ -520,13 +494,10 @@ void VulkanCore::Shutdown() {
     // The shared set layouts, once nothing made from them is left.
     DestroyDescriptorSetLayouts();
 
-    for (uint32_t frame = 0; frame < InFlightFences.size(); ++frame) {
-        DestroyHandle(ImageAvailableSemaphores[frame], vkDestroySemaphore);
-        DestroyHandle(RenderFinishedSemaphores[frame], vkDestroySemaphore);
-        DestroyHandle(InFlightFences[frame], vkDestroyFence);
+    DestroyFrameSemaphores();
+    for (VkFence &fence : InFlightFences) {
+        DestroyHandle(fence, vkDestroyFence);
     }
-    ImageAvailableSemaphores.clear();
-    RenderFinishedSemaphores.clear();
     InFlightFences.clear();
     ImagesInFlight.clear();
     // The device is idle: whatever still waits for a frame slot goes now.
@@ -629,22 +600,6 @@ void VulkanCore::CreateSwapChainFramebuffers() {
     }
 }
 
-void VulkanCore::AllocateOnscreenCommandBuffers() {
-    OnscreenCommandBuffers.resize(SwapChainFramebuffers.size());
-    if (OnscreenCommandBuffers.empty()) {
-        return;
-    }
-    VkCommandBufferAllocateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    info.commandPool = CommandPool;
-    info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    info.commandBufferCount = static_cast<uint32_t>(OnscreenCommandBuffers.size());
-    if (vkAllocateCommandBuffers(Device, &info, OnscreenCommandBuffers.data()) != VK_SUCCESS) {
-        OnscreenCommandBuffers.clear();
-        Output::Stream() << "Failed to allocate onscreen command buffers" << std::endl;
-    }
-}
-
 void VulkanCore::DestroySwapChain() {
     if (Device == VK_NULL_HANDLE) {
         return;
@@ -656,11 +611,7 @@ void VulkanCore::DestroySwapChain() {
     if (EditorCamera != nullptr) {
         EditorCamera->ReleaseTargets(false);
     }
-    if (!OnscreenCommandBuffers.empty()) {
-        vkFreeCommandBuffers(Device, CommandPool, static_cast<uint32_t>(OnscreenCommandBuffers.size()),
-                             OnscreenCommandBuffers.data());
-        OnscreenCommandBuffers.clear();
-    }
+    FreeFrameCommandBuffers();
     for (::CameraFramebuffers &slot : CameraSlotFramebuffers) {
         for (VkFramebuffer *framebuffer : {&slot.gBuffer, &slot.lightingLoad, &slot.firstBlur, &slot.secondBlur,
                                            &slot.lighting, &slot.ssao, &slot.ssaoBlur}) {
@@ -718,121 +669,14 @@ void VulkanCore::RebuildSwapChain() {
         vkDeviceWaitIdle(Device);
         return;
     }
+    AllocateOffscreenCommandBuffers();
+    AllocateCameraCommandBuffers();
     AllocateOnscreenCommandBuffers();
+    AllocatePreviewCommandBuffers();
     ImagesInFlight.assign(SwapChainImages.size(), VK_NULL_HANDLE);
     RebuildRequested = false;
+    ++RebuildCount;
     vkDeviceWaitIdle(Device);
-}
-
-void VulkanCore::RecordOnscreenPass(uint32_t imageIndex) {
-    VulkanFrameData frame;
-    frame.screenClearColour = ScreenClearColour;
-    frame.extent = SwapChainExtent;
-    frame.imageIndex = imageIndex;
-    OnscreenPassRecorder::Record(OnscreenCommandBuffers[imageIndex], OnscreenPass, SwapChainFramebuffers[imageIndex],
-                                 frame);
-}
-
-void VulkanCore::DrawFrame() {
-    CallTrace::Note("VulkanCore::DrawFrame");
-    // Every frame asked for takes a frame's time, also one that is skipped (the headless clock counts it).
-    platform::FrameDrawn();
-    const uint64_t slot = CurrentFrame;
-    CurrentFrame = 1 - slot;
-    if (slot >= VulkanFrame::All().size()) {
-        // No renderer: the frame's segments are discarded as a frame that draws nothing.
-        Gizmo::VertexCount = 0;
-        return;
-    }
-    VulkanFrame &frame = VulkanFrame::All()[slot];
-    frame.Wait();
-
-    // Nothing to draw into (a failed or empty swap chain) counts as a pending rebuild.
-    if (SwapChainFramebuffers.empty() || OnscreenCommandBuffers.empty()) {
-        RebuildRequested = true;
-    }
-    // A pending rebuild is handled before an image is acquired: an acquired image has to be presented, and there
-    // is nothing to present when the frame is skipped.
-    if (RebuildRequested) {
-        // While minimised the segments stay (up to the array's size); the rebuild discards them.
-        if (!WindowMinimised) {
-            RebuildInsteadOfFrame();
-            Gizmo::VertexCount = 0;
-        }
-        return;
-    }
-
-    uint32_t imageIndex = 0;
-    const VulkanPresentTarget::Status acquired = Target().Acquire(frame, imageIndex);
-    if (acquired == VulkanPresentTarget::Status::OutOfDate) {
-        if (!WindowMinimised) {
-            RebuildRequested = true;
-            RebuildInsteadOfFrame();
-            Gizmo::VertexCount = 0;
-        }
-        return;
-    }
-    if (acquired != VulkanPresentTarget::Status::Ready) {
-        Output::Stream() << "Failed to acquire swap chain image!" << std::endl;
-        vkDeviceWaitIdle(Device);
-        Gizmo::VertexCount = 0;
-        VulkanFont::DiscardFrame();
-        return;
-    }
-
-    // With more images than frames in flight, the image may still be in use by the other frame's submission.
-    if (ImagesInFlight[imageIndex] != VK_NULL_HANDLE && ImagesInFlight[imageIndex] != frame.Fence()) {
-        vkWaitForFences(Device, 1, &ImagesInFlight[imageIndex], VK_TRUE, std::numeric_limits<uint64_t>::max());
-    }
-    ImagesInFlight[imageIndex] = frame.Fence();
-
-    // No submission reads the image's buffers any more: the frame's records go in.
-    VulkanFrameRecords::UploadFrame(imageIndex);
-    // The frame slot's fence has passed, so its gizmo region is free to rewrite.
-    Gizmo::CopyToGpu(static_cast<uint32_t>(slot));
-    // The image's buffers are free now: this frame's texts go into them.
-    VulkanFont::UploadFrame(imageIndex);
-    RecordOnscreenPass(imageIndex);
-    vkResetFences(Device, 1, &frame.Fence());
-
-    const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    const VkSemaphore waitSemaphore = Target().WaitSemaphore(frame);
-    const VkSemaphore signalSemaphore = Target().SignalSemaphore(frame);
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    if (waitSemaphore != VK_NULL_HANDLE) {
-        submit.waitSemaphoreCount = 1;
-        submit.pWaitSemaphores = &waitSemaphore;
-        submit.pWaitDstStageMask = &waitStage;
-    }
-    if (signalSemaphore != VK_NULL_HANDLE) {
-        submit.signalSemaphoreCount = 1;
-        submit.pSignalSemaphores = &signalSemaphore;
-    }
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &OnscreenCommandBuffers[imageIndex];
-    frame.BeginSubmission();
-    if (vkQueueSubmit(GraphicsQueue, 1, &submit, frame.Fence()) != VK_SUCCESS) {
-        Output::Stream() << "Failed to submit onscreen draw command!" << std::endl;
-        ReplaceFence(frame);
-        Gizmo::VertexCount = 0;
-        VulkanFont::DiscardFrame();
-        VulkanFont::ResetFrame(imageIndex);
-        return;
-    }
-
-    const VulkanPresentTarget::Status presented = Target().Present(frame, imageIndex);
-    if (presented == VulkanPresentTarget::Status::OutOfDate || WindowResized) {
-        WindowResized = false;
-        RebuildSwapChain();
-    } else if (presented != VulkanPresentTarget::Status::Ready) {
-        Output::Stream() << "Failed to present swap chain images!" << std::endl;
-        vkDeviceWaitIdle(Device);
-        VulkanFont::DiscardFrame();
-    }
-    Gizmo::VertexCount = 0;
-    // End of frame: the fonts start their arrays again.
-    VulkanFont::ResetFrame(imageIndex);
 }
 
 void VulkanCore::CreateDescriptorPool() {

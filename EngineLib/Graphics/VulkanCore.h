@@ -87,8 +87,27 @@ public:
     static void CreatePipelines();
     static void RecreatePipelines();
     static void DestroyPipelines();
+    // The per-image command buffers, one primary buffer per swap-chain framebuffer in each list (the offscreen
+    // allocator makes the offscreen and the blur lists); a failure prints one line and leaves the list empty.
+    static void AllocateOffscreenCommandBuffers();
+    static void AllocateCameraCommandBuffers();
     static void AllocateOnscreenCommandBuffers();
+    // One command buffer for every entry of the material-preview table.
+    static void AllocatePreviewCommandBuffers();
+    // Gives the four per-image lists back to the command pool (camera, blur, offscreen, on-screen) and empties them.
+    static void FreeFrameCommandBuffers();
+    // The image's four command buffers: the camera first pass (offscreen), second pass (blur), final pass
+    // (lighting) and the on-screen pass.
+    static void RecordCameraPasses(uint32_t imageIndex);
+    static void RecordBlurPasses(uint32_t imageIndex);
+    static void RecordLightingPasses(uint32_t imageIndex);
     static void RecordOnscreenPass(uint32_t imageIndex);
+    // Material previews: DrawFrame draws each queued graph's preview (which records the entry's command buffer)
+    // and submits that buffer before the frame's camera passes, which may sample the preview; then the queue is
+    // emptied. The entry's command buffer is null when the graph has none.
+    static void DrawMaterialPreviews(uint64_t uid);
+    static VkCommandBuffer MaterialPreviewCommandBuffer(uint64_t uid);
+    static inline std::vector<uint64_t> PendingMaterialPreviews;
     // The frame records' buffers for the swap chain's images, and the SSAO kernel with its noise (the records and
     // the work are VulkanFrameRecords').
     static void CreateUniformBuffers();
@@ -121,6 +140,8 @@ public:
     static bool ReadScreenPixels(std::vector<uint8_t> &pixels, uint32_t &width, uint32_t &height);
     // True when frames go to the offscreen target instead of a window's swap chain.
     static bool Headless() { return VulkanDevice::Headless(); }
+    // Where the frames go: the window's swap chain, or the offscreen images without a surface.
+    static VulkanPresentTarget &PresentTarget();
     // The handle of one of the eight render passes.
     static VkRenderPass &RenderPass(RenderPassId id);
     // The record of a pipeline of the table by its name; null for a name it does not hold.
@@ -188,11 +209,25 @@ public:
     static inline std::vector<VulkanImage> &OffscreenTargets = VulkanOffscreenTarget::Images;
     static inline VulkanImage DepthImage;
 
+    // Per swap-chain image.
+    static inline std::vector<VkCommandBuffer> OffscreenCommandBuffers;
+    static inline std::vector<VkCommandBuffer> BlurCommandBuffers;
+    static inline std::vector<VkCommandBuffer> CameraCommandBuffers;
     static inline std::vector<VkCommandBuffer> OnscreenCommandBuffers;
     static inline uint64_t CurrentFrame = 0;
+    // Per frame in flight: the fence of the frame's last submission and the semaphores of its chain (acquired
+    // image, camera first, second and final pass, rendering finished).
     static inline std::vector<VkFence> InFlightFences;
     static inline std::vector<VkSemaphore> ImageAvailableSemaphores;
+    static inline std::vector<VkSemaphore> FirstPassSemaphores;
+    static inline std::vector<VkSemaphore> SecondPassSemaphores;
+    static inline std::vector<VkSemaphore> FinalPassSemaphores;
     static inline std::vector<VkSemaphore> RenderFinishedSemaphores;
+    // Makes the semaphores of every frame in flight; destroys them (the device must be idle).
+    static void CreateFrameSemaphores();
+    static void DestroyFrameSemaphores();
+    // Swap-chain rebuilds done since start-up.
+    static inline uint64_t RebuildCount = 0;
     // Per swap-chain image, the fence of the frame that last used it (null when none is pending).
     static inline std::vector<VkFence> ImagesInFlight;
     // The offscreen image drawn last; -1 before the first frame.

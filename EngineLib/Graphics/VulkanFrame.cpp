@@ -13,6 +13,18 @@ VkSemaphore &VulkanFrame::ImageAvailable() const {
     return VulkanCore::ImageAvailableSemaphores[slot_];
 }
 
+VkSemaphore &VulkanFrame::FirstPass() const {
+    return VulkanCore::FirstPassSemaphores[slot_];
+}
+
+VkSemaphore &VulkanFrame::SecondPass() const {
+    return VulkanCore::SecondPassSemaphores[slot_];
+}
+
+VkSemaphore &VulkanFrame::FinalPass() const {
+    return VulkanCore::FinalPassSemaphores[slot_];
+}
+
 VkSemaphore &VulkanFrame::RenderFinished() const {
     return VulkanCore::RenderFinishedSemaphores[slot_];
 }

@@ -19,6 +19,10 @@ public:
     uint32_t Slot() const { return slot_; }
     VkFence &Fence() const;
     VkSemaphore &ImageAvailable() const;
+    // The semaphores that chain the frame's four submissions: camera first pass, second pass, final pass.
+    VkSemaphore &FirstPass() const;
+    VkSemaphore &SecondPass() const;
+    VkSemaphore &FinalPass() const;
     VkSemaphore &RenderFinished() const;
 
     // Waits for the slot's fence: everything submitted on the slot is then complete.

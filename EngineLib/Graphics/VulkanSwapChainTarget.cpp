@@ -2,6 +2,7 @@
 
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
+#include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/Output.h"
 
@@ -61,8 +62,9 @@ void VulkanSwapChainTarget::Destroy() {
 }
 
 VulkanPresentTarget::Status VulkanSwapChainTarget::Acquire(const VulkanFrame &frame, uint32_t &imageIndex) {
-    const VkResult acquired = vkAcquireNextImageKHR(VulkanDevice::Device, Handle, std::numeric_limits<uint64_t>::max(),
-                                                    frame.ImageAvailable(), VK_NULL_HANDLE, &imageIndex);
+    const VkResult acquired =
+        VulkanFrameCalls::AcquireNextImage(VulkanDevice::Device, Handle, std::numeric_limits<uint64_t>::max(),
+                                           frame.ImageAvailable(), VK_NULL_HANDLE, &imageIndex);
     if (acquired == VK_ERROR_OUT_OF_DATE_KHR) {
         return Status::OutOfDate;
     }
@@ -85,7 +87,7 @@ VulkanPresentTarget::Status VulkanSwapChainTarget::Present(const VulkanFrame &fr
     present.swapchainCount = 1;
     present.pSwapchains = &Handle;
     present.pImageIndices = &imageIndex;
-    const VkResult presented = vkQueuePresentKHR(VulkanDevice::PresentQueue, &present);
+    const VkResult presented = VulkanFrameCalls::QueuePresent(VulkanDevice::PresentQueue, &present);
     if (presented == VK_ERROR_OUT_OF_DATE_KHR || presented == VK_SUBOPTIMAL_KHR) {
         return Status::OutOfDate;
     }

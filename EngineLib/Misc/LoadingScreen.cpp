@@ -6,10 +6,6 @@
 
 #include <algorithm>
 
-float LoadingTimer = 0.0f;
-std::int32_t LoadingClock = static_cast<std::int32_t>(platform::clock());
-std::int32_t LoadingFrame = 0;
-
 namespace LoadingScreen {
 
 void Begin() {

@@ -1,11 +1,8 @@
 #pragma once
+#include "EngineLib/Misc/LoadingState.h"
+
 #include <cstdint>
 #include <string>
-
-// State of the loading sequences, shared by the start-up texts and the renderer's own asset loading.
-extern float LoadingTimer;        // seconds of the running sequence
-extern std::int32_t LoadingClock; // platform::clock() of the previous step
-extern std::int32_t LoadingFrame; // frame of the loading animation the renderer draws
 
 // The steps of a loading sequence: each step advances the timer by the real time since the previous step, at most
 // kMaxStep seconds, and then draws and renders one frame.

@@ -1,10 +1,15 @@
 // The gather on a started renderer: the buffers a component hands back while a frame that may use them is still
 // pending outlive that frame, and gathered line records name the line's live vertex buffer.
 #include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/VulkanBuffer.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/CapturedOutput.h"
@@ -12,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -86,6 +92,63 @@ TEST_F(RenderGatherGpuTest, AReleasedBufferIsDestroyedOnlyAfterTheFramesThatMayU
     VulkanCore::Update();
     EXPECT_EQ(VulkanFrame::PendingReleases(), 0u);
     EXPECT_EQ(BufferAllocations(), before - 1);
+}
+
+// A gathered scene goes into the drawn frame's buffers: the camera's matrices into the image's camera uniform and
+// the visible cube into the image's instance buffer, validation clean.
+TEST_F(RenderGatherGpuTest, TheGatheredRecordsReachTheDrawnImagesBuffers) {
+    const auto make = [](const char *name, const Vector3D &position) {
+        return GameObject::CreateEditorObject(name, position, Vector3D(0.0f, 0.0f, 0.0f), Vector3D(1.0f, 1.0f, 1.0f));
+    };
+    GameObject *cameraObject = make("Camera", Vector3D(0.0f, 0.0f, -5.0f));
+    VulkanCamera *camera = cameraObject->AddComponent<VulkanCamera>();
+    camera->OnLoad();
+    GameObject *cube = make("Cube", Vector3D(0.0f, 0.0f, 0.0f));
+    VulkanRenderer *renderer = cube->AddComponent<VulkanRenderer>();
+    renderer->indexMesh.meshIndex = VulkanMesh::kCubeSlot;
+    renderer->OnLoad();
+    GameObject *behind = make("Behind", Vector3D(0.0f, 0.0f, -20.0f));
+    VulkanRenderer *culled = behind->AddComponent<VulkanRenderer>();
+    culled->indexMesh.meshIndex = VulkanMesh::kCubeSlot;
+    culled->OnLoad();
+    GameObject *lamp = make("Lamp", Vector3D(1.0f, 1.0f, 1.0f));
+    lamp->AddComponent<PointLight>()->OnLoad();
+
+    testing_support::CaptureOutput();
+    // The first frame places the camera (a rebuild); the frames after it draw what the gather found.
+    for (int frame = 0; frame < 3; ++frame) {
+        VulkanCore::Update();
+        VulkanCore::DrawFrame();
+    }
+    testing_support::TakeCapturedOutput();
+    ASSERT_EQ(VulkanFrameRecords::CameraSlots[camera->slot].valid, 1);
+    EXPECT_EQ(VulkanFrameRecords::Counts.pointLights, 1u);
+    const uint32_t image = static_cast<uint32_t>(VulkanCore::LastDrawnImage);
+    ASSERT_LT(image, VulkanFrameRecords::ImageCount());
+    vkDeviceWaitIdle(VulkanCore::Device);
+
+    const InstanceGroup &group = VulkanFrameRecords::VisibleGroups[image].at(VulkanMesh::kCubeSlot);
+    ASSERT_EQ(group.count, 1u) << "the cube behind the camera is culled";
+    InstanceRecord uploaded;
+    std::memcpy(&uploaded,
+                static_cast<const uint8_t *>(VulkanFrameRecords::InstanceBuffers[image].mapped) + group.offset,
+                sizeof(uploaded));
+    EXPECT_EQ(uploaded.rendererSlot, renderer->slot);
+
+    VulkanBuffer &cameraBuffer = VulkanFrameRecords::CameraBuffers[image];
+    void *data = nullptr;
+    ASSERT_EQ(cameraBuffer.Map(sizeof(CameraUniform), &data), VK_SUCCESS);
+    CameraUniform uniform;
+    std::memcpy(&uniform, data, sizeof(uniform));
+    cameraBuffer.Unmap();
+    const size_t slot = static_cast<size_t>(camera->slot);
+    EXPECT_EQ(uniform.view[slot], VulkanFrameRecords::CameraStaging.view[slot]);
+    EXPECT_EQ(uniform.view[slot].m[3][2], -5.0f) << "the origin is 5 units ahead, along the camera's -Z";
+    EXPECT_EQ(uniform.projection[slot].m[1][1], -camera->GetProjectionMatrix().m[1][1]);
+
+    for (GameObject *object : {lamp, behind, cube, cameraObject}) {
+        GameObject::Destroy(object);
+    }
 }
 
 } // namespace

@@ -344,6 +344,24 @@ TEST_F(RenderGatherTest, SkinnedRenderersShareTheBoneMatricesInRuns) {
     EXPECT_EQ(Records::BoneStaging.bones[3], second);
 }
 
+// Once the bone matrices are used up, a further skinned renderer is drawn unskinned instead of reading past them.
+TEST_F(RenderGatherTest, SkinnedRenderersPastTheBoneMatricesAreDrawnUnskinned) {
+    AddForwardCamera();
+    MeshSlots[kMesh].bindMatrices.assign(2048, Matrix4x4());
+    for (int i = 0; i < 3; ++i) {
+        VulkanRenderer *renderer = AddRenderer(Vector3D(0.0f, 0.0f, 2.0f));
+        renderer->owner_.Get()->AddComponent<PosingAnimator>()->bones = 2048;
+    }
+    VulkanCore::Update();
+    ASSERT_EQ(Instances(), 3u);
+    std::vector<int32_t> offsets;
+    for (const InstanceRecord &record : Records::MeshInstances[kMesh]) {
+        offsets.push_back(record.boneOffset);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    EXPECT_EQ(offsets, (std::vector<int32_t>{-1, 0, 2048}));
+}
+
 // The instance record carries the renderer's values, or its material graph's preview textures.
 TEST_F(RenderGatherTest, InstancesCarryTheRendererOrItsPreviewTextures) {
     AddForwardCamera();

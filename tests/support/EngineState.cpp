@@ -5,6 +5,7 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
+#include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Misc/FrameProfiler.h"
@@ -51,6 +52,8 @@ void ResetAll() {
     VulkanFont::DiscardFrame();
     VulkanDescriptorSets::Reset();
     VulkanCore::MaterialPreviews.clear();
+    VulkanCore::PendingMaterialPreviews.clear();
+    VulkanFrameCalls::Restore();
     platform::headless::Reset();
 }
 

@@ -1,0 +1,296 @@
+#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Window.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "Platform/Backend.h"
+#include "Platform/Win32.h"
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/Desktop.h"
+#include "tests/support/FrameCallRecorder.h"
+#include "tests/support/GameWindowCleanup.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using testing_support::FrameCallRecorder;
+using testing_support::PumpFor;
+using testing_support::PumpUntil;
+
+namespace {
+
+uint32_t LiveAllocations() {
+    uint32_t count = 0;
+    for (const auto &[category, entry] : MemoryUsageTable::Entries()) {
+        count += entry.allocations;
+    }
+    return count;
+}
+
+// The colour of a pixel of a screenshot of the whole X screen, as ImageMagick reads it ("srgb(r,g,b)").
+std::array<int, 3> ScreenPixel(const testing_support::TempDir &dir, int x, int y) {
+    const std::string shot = (dir.Path() / "shot.png").string();
+    std::array<int, 3> colour{-1, -1, -1};
+    if (testing_support::RunCommand("import -window root '" + shot + "'") != 0) {
+        return colour;
+    }
+    const std::string text = testing_support::RunAndRead("convert '" + shot + "' -format '%[pixel:p{" +
+                                                         std::to_string(x) + "," + std::to_string(y) + "}]' info:");
+    std::sscanf(text.c_str(), "srgb(%d,%d,%d)", &colour[0], &colour[1], &colour[2]);
+    return colour;
+}
+
+bool Near(const std::array<int, 3> &pixel, const std::array<int, 3> &expected) {
+    for (size_t i = 0; i < 3; ++i) {
+        if (std::abs(pixel[i] - expected[i]) > 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Two clears of one image in one command buffer with nothing between them: a write-after-write hazard that only
+// synchronisation validation reports.
+void RecordAHazard() {
+    VulkanImage image;
+    VulkanUtil::CreateImage(image.image, image.memory, 16, 16, VK_FORMAT_B8G8R8A8_UNORM,
+                            VK_IMAGE_USAGE_TRANSFER_DST_BIT, 1);
+    const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    VkCommandBuffer commandBuffer = VulkanUtil::BeginSingleTimeCommands();
+    VulkanUtil::TransitionImageLayout(image.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                      range, commandBuffer, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
+                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    const VkClearColorValue colour{{1.0f, 0.0f, 0.0f, 1.0f}};
+    vkCmdClearColorImage(commandBuffer, image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &colour, 1, &range);
+    vkCmdClearColorImage(commandBuffer, image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &colour, 1, &range);
+    VulkanUtil::EndSingleTimeCommands(commandBuffer);
+    image.Destroy();
+}
+
+// The game's window on the X server with the renderer started under synchronisation validation.
+class FrameWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
+        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
+        setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
+        // Synchronisation validation keeps some of its records to the end; with the layer kept loaded they are
+        // reported under its name, which the leak suppressions name.
+        dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NODELETE);
+        if (MemoryPool::Pages.empty()) {
+            MemoryPool::AddPage(0x10000);
+        }
+        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
+        Window::Token = Window::Create("Lumenwick", 1);
+        ASSERT_NE(Window::Token, nullptr);
+        RECT client{};
+        ASSERT_TRUE(PumpUntil([&] { return GetClientRect(Window::Handle, &client) && client.right == 1600; }));
+        testing_support::CaptureOutput();
+        const bool initialised = VulkanCore::Init();
+        testing_support::TakeCapturedOutput();
+        ASSERT_TRUE(initialised);
+        ASSERT_FALSE(VulkanCore::Headless());
+
+        // The layer really checks synchronisation: a hazard is reported.
+        const uint32_t before = VulkanDebugMessenger::ValidationErrors;
+        RecordAHazard();
+        ASSERT_GT(VulkanDebugMessenger::ValidationErrors, before) << "synchronisation validation is not on";
+        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
+        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
+    }
+    void TearDown() override {
+        for (GameObject *object : objects_) {
+            GameObject::Destroy(object);
+        }
+        VulkanFrameRecords::CameraSlots = {};
+        if (VulkanCore::Instance != VK_NULL_HANDLE) {
+            testing_support::CaptureOutput();
+            VulkanCore::Shutdown();
+            testing_support::TakeCapturedOutput();
+        }
+        testing_support::CloseGameWindow();
+        unsetenv("VK_LAYER_ENABLES");
+        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
+        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
+    }
+
+    VulkanCamera *AddCamera(Vector2D position, Vector2D size, Color clear) {
+        GameObject *object = GameObject::CreateEditorObject("Camera", Vector3D(0.0f, 0.0f, 0.0f),
+                                                            Vector3D(0.0f, 0.0f, 0.0f), Vector3D(1.0f, 1.0f, 1.0f));
+        objects_.push_back(object);
+        VulkanCamera *camera = object->AddComponent<VulkanCamera>();
+        camera->ratioPosition = position;
+        camera->ratioDimensions = size;
+        camera->clearColor = clear;
+        camera->OnLoad();
+        return camera;
+    }
+
+    // One frame of the game: window messages, some gizmo lines and a text, the gather, the frame. Returns the
+    // number of submissions it made.
+    size_t Frame(FrameCallRecorder &calls) {
+        PumpFor(1);
+        Gizmo::DrawLine({0.0f, 0.0f, 0.0f}, {1.0f, static_cast<float>(frames_ % 7), 0.0f}, {1.0f, 1.0f, 0.0f, 1.0f});
+        Gizmo::DrawText("Lumenwick", {-0.975f, 0.95f}, 5.0f, 50.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+        VulkanCore::Update();
+        calls.submissions.clear();
+        testing_support::CaptureOutput();
+        VulkanCore::DrawFrame();
+        output_ += testing_support::TakeCapturedOutput();
+        ++frames_;
+        return calls.submissions.size();
+    }
+
+    uint32_t errorsBefore_ = 0;
+    uint32_t warningsBefore_ = 0;
+    std::vector<GameObject *> objects_;
+    int frames_ = 0;
+    std::string output_;
+};
+
+} // namespace
+
+// 300 frames through the real swap chain (4 or 5 images, two frames in flight) with texts, gizmo lines and cameras,
+// under synchronisation validation: no message. A camera registered mid-run, a resize, and a minimise with a
+// rebuild pending followed by a restore each cause exactly one rebuild; the rebuild frame draws nothing.
+TEST_F(FrameWindowTest, ThreeHundredFramesAreCleanAndEachChangeRebuildsOnce) {
+    const size_t images = VulkanCore::SwapChainImages.size();
+    EXPECT_GE(images, 4u);
+    EXPECT_LE(images, 5u);
+    FrameCallRecorder calls;
+
+    // The first frame places the editor camera (a rebuild); then frames draw.
+    EXPECT_EQ(Frame(calls), 0u);
+    uint64_t rebuilds = VulkanCore::RebuildCount;
+    for (int i = 0; i < 39; ++i) {
+        EXPECT_EQ(Frame(calls), 4u);
+    }
+    EXPECT_EQ(VulkanCore::RebuildCount, rebuilds);
+
+    // A camera registered mid-run: the next frame rebuilds instead of drawing, the camera draws from the one after.
+    AddCamera({0.0f, 0.0f}, {0.5f, 1.0f}, {0.2f, 0.4f, 0.8f, 1.0f});
+    EXPECT_EQ(Frame(calls), 0u);
+    EXPECT_EQ(VulkanCore::RebuildCount, ++rebuilds);
+    for (int i = 0; i < 59; ++i) {
+        EXPECT_EQ(Frame(calls), 4u);
+    }
+    EXPECT_EQ(VulkanCore::RebuildCount, rebuilds);
+    EXPECT_NE(VulkanCore::CameraSlotFramebuffers[1].lighting, VK_NULL_HANDLE);
+    // The camera covers the left half with its clear colour (gamma corrected); the right half stays black.
+    vkDeviceWaitIdle(VulkanCore::Device);
+    testing_support::TempDir dir;
+    EXPECT_TRUE(Near(ScreenPixel(dir, 400, 450), {123, 168, 230}));
+    EXPECT_TRUE(Near(ScreenPixel(dir, 1200, 450), {0, 0, 0}));
+
+    // A resize: one rebuild at the new size.
+    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(Window::Handle, nullptr, 0, 0, 1200, 700, SWP_NOZORDER);
+    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+    for (int i = 0; i < 60; ++i) {
+        Frame(calls);
+    }
+    EXPECT_EQ(VulkanCore::RebuildCount, ++rebuilds);
+    EXPECT_EQ(VulkanCore::SwapChainExtent.width, 1200u);
+    EXPECT_EQ(VulkanCore::SwapChainExtent.height, 700u);
+    EXPECT_EQ(VulkanCore::SwapChainImages.size(), images);
+
+    // Minimised with a rebuild pending (a second camera): no frame is drawn and nothing is rebuilt.
+    ShowWindow(Window::Handle, SW_MINIMIZE);
+    if (!PumpUntil([] { return VulkanCore::WindowMinimised; })) {
+        SendMessageW(Window::Handle, WM_SIZE, SIZE_MINIMIZED, 0);
+    }
+    ASSERT_TRUE(VulkanCore::WindowMinimised);
+    AddCamera({0.5f, 0.0f}, {0.5f, 1.0f}, {0.9f, 0.3f, 0.1f, 1.0f});
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Frame(calls), 0u);
+    }
+    EXPECT_EQ(VulkanCore::RebuildCount, rebuilds);
+    // Restored: one rebuild, then every frame draws.
+    ShowWindow(Window::Handle, SW_RESTORE);
+    if (!PumpUntil([] { return VulkanCore::WindowHasArea; })) {
+        SendMessageW(Window::Handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(1200, 700));
+    }
+    ASSERT_FALSE(VulkanCore::WindowMinimised);
+    EXPECT_EQ(Frame(calls), 0u);
+    EXPECT_EQ(VulkanCore::RebuildCount, ++rebuilds);
+    while (frames_ < 300) {
+        EXPECT_EQ(Frame(calls), 4u);
+    }
+    EXPECT_EQ(VulkanCore::RebuildCount, rebuilds);
+    EXPECT_NE(VulkanCore::CameraSlotFramebuffers[2].lighting, VK_NULL_HANDLE);
+    EXPECT_EQ(output_.find("Failed"), std::string::npos) << output_;
+}
+
+// Forced failures of acquire, each submission and present: the frame prints its line and is given up, and the next
+// ten frames neither hang (the test's time limit) nor leak; an image acquired but never presented is given back by
+// one rebuild, and every other frame submits its four buffers.
+TEST_F(FrameWindowTest, ForcedFailuresOfAcquireSubmitAndPresentRecover) {
+    FrameCallRecorder calls;
+    Frame(calls);
+    AddCamera({0.25f, 0.25f}, {0.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 1.0f});
+    for (int i = 0; i < 5; ++i) {
+        Frame(calls);
+    }
+    const uint32_t allocations = LiveAllocations();
+
+    struct Case {
+        const char *name;
+        std::function<void(FrameCallRecorder &)> fail;
+        const char *message;
+        size_t submissions;
+        // Rebuilds of the failing frame and of the ten after it.
+        uint64_t rebuilds;
+    };
+    const Case cases[] = {
+        {"acquire", [](FrameCallRecorder &c) { c.FailAcquire(VK_ERROR_OUT_OF_HOST_MEMORY); },
+         "Failed to acquire swap chain image!\n", 0, 0},
+        {"acquire out of date", [](FrameCallRecorder &c) { c.FailAcquire(VK_ERROR_OUT_OF_DATE_KHR); },
+         "Rebuilding swap chain!\n", 0, 1},
+        {"submission 1", [](FrameCallRecorder &c) { c.FailSubmit(0, VK_ERROR_OUT_OF_DEVICE_MEMORY); },
+         "Failed to submit camera first pass draw command!\n", 0, 1},
+        {"submission 2", [](FrameCallRecorder &c) { c.FailSubmit(1, VK_ERROR_OUT_OF_DEVICE_MEMORY); },
+         "Failed to submit camera second pass draw command!\n", 1, 1},
+        {"submission 3", [](FrameCallRecorder &c) { c.FailSubmit(2, VK_ERROR_OUT_OF_DEVICE_MEMORY); },
+         "Failed to submit camera final pass draw command!\n", 2, 1},
+        {"submission 4", [](FrameCallRecorder &c) { c.FailSubmit(3, VK_ERROR_OUT_OF_DEVICE_MEMORY); },
+         "Failed to submit onscreen draw command!\n", 3, 1},
+        {"present", [](FrameCallRecorder &c) { c.FailPresent(VK_ERROR_OUT_OF_HOST_MEMORY, false); },
+         "Failed to present swap chain images!\n", 4, 1},
+        {"suboptimal present", [](FrameCallRecorder &c) { c.FailPresent(VK_SUBOPTIMAL_KHR, true); }, "", 4, 1},
+    };
+    for (const Case &c : cases) {
+        const uint64_t rebuilds = VulkanCore::RebuildCount;
+        c.fail(calls);
+        output_.clear();
+        EXPECT_EQ(Frame(calls), c.submissions) << c.name;
+        EXPECT_EQ(output_, c.message) << c.name;
+        for (int i = 0; i < 10; ++i) {
+            output_.clear();
+            const size_t submitted = Frame(calls);
+            // The one frame that rebuilds draws nothing; every other frame submits four.
+            if (output_ == "Rebuilding swap chain!\n") {
+                EXPECT_EQ(submitted, 0u) << c.name << ", frame " << i;
+            } else {
+                EXPECT_EQ(output_, "") << c.name << ", frame " << i;
+                EXPECT_EQ(submitted, 4u) << c.name << ", frame " << i;
+            }
+        }
+        EXPECT_EQ(VulkanCore::RebuildCount, rebuilds + c.rebuilds) << c.name;
+        EXPECT_FALSE(VulkanCore::RebuildRequested) << c.name;
+        EXPECT_EQ(LiveAllocations(), allocations) << c.name;
+    }
+}
