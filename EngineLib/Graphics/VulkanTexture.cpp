@@ -143,6 +143,8 @@ void VulkanTexture::CreateImage() {
     }
     memory.category = VulkanMemoryUsage::Texture;
     if (image != VK_NULL_HANDLE) {
+        // A frame still in flight may sample the old image (the loading sheet is drawn while files are filed).
+        vkDeviceWaitIdle(VulkanCore::Device);
         vkDestroyImageView(VulkanCore::Device, view, nullptr);
         vkDestroyImage(VulkanCore::Device, image, nullptr);
         VulkanUtil::FreeMemory(memory);

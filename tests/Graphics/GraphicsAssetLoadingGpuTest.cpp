@@ -298,3 +298,20 @@ TEST_F(GraphicsAssetLoading, AShutdownBeforeTheGameLoadLeavesTheTextureAndMeshLi
     EXPECT_EQ(Read("MegaMesh.mgm"), meshList);
     EXPECT_FALSE(Read("MegaFont.mgf").empty()) << "the font list, read inside start-up, is written back";
 }
+
+TEST_F(GraphicsAssetLoading, TheRawFolderCopyOfTheSheetReplacesItWhileItIsOnScreenWithoutAValidationError) {
+    ddswriter::WriteFile(
+        dir_.Path().string() + "/" + kSheet,
+        ddswriter::EncodeFile({ddswriter::Solid(64, 64, {10, 200, 10, 255})}, Compression::DXT5, false));
+    Start();
+    // The start-up texts have shown the sheet: the first frame rebuilds, the second draws it.
+    LoadingFrame = 3;
+    VulkanCore::DrawFrame();
+    VulkanCore::DrawFrame();
+    const VkImage shown = TextureSlots[VulkanCore::kLoadingSheetSlot].image;
+    // Without lists every DDS file of the raw folder is filed; the sheet's own file reloads its slot.
+    PendingTextureFiles = {AssetRoot + "Textures\\UI\\UI_loadingScreen_spritesheet.dds"};
+    Load();
+    EXPECT_NE(TextureSlots[VulkanCore::kLoadingSheetSlot].image, VK_NULL_HANDLE);
+    EXPECT_NE(TextureSlots[VulkanCore::kLoadingSheetSlot].image, shown) << "the slot was reloaded";
+}
