@@ -1,12 +1,14 @@
 #include "EngineLib/Graphics/CameraSlot.h"
 #include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Misc/Output.h"
 
 // The camera passes of a swap-chain image, one command buffer each: the first pass (offscreen), the second pass
 // (blur) and the final pass (lighting). For now they record what keeps every camera target valid for the on-screen
 // pass: each gathered camera's lighting pass is begun and ended through the slot's lighting framebuffer, cleared to
-// the camera's clear colour, which leaves the lit image in the layout the Screen pipeline samples.
+// the camera's clear colour, which leaves the lit image in the layout the Screen pipeline samples; the pass ends
+// with every font's texts, as the screen shows them only through a camera once one is gathered.
 
 namespace {
 
@@ -70,6 +72,15 @@ void VulkanCore::RecordLightingPasses(uint32_t imageIndex) {
         info.clearValueCount = 2;
         info.pClearValues = clearValues;
         vkCmdBeginRenderPass(commandBuffer, &info, VK_SUBPASS_CONTENTS_INLINE);
+        if (FontPipeline.pipelines[0] != VK_NULL_HANDLE) {
+            const VkViewport viewport{
+                0.0f, 0.0f, static_cast<float>(SwapChainExtent.width), static_cast<float>(SwapChainExtent.height),
+                0.0f, 1.0f};
+            FontPipeline.Bind(commandBuffer, 0, viewport, {{0, 0}, SwapChainExtent});
+            for (VulkanFont &font : FontSlots) {
+                font.DrawAll(imageIndex, static_cast<uint32_t>(k), commandBuffer, FontPipeline.pipelineLayouts[0]);
+            }
+        }
         vkCmdEndRenderPass(commandBuffer);
     }
     End(commandBuffer);

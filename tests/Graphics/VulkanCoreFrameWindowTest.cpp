@@ -210,7 +210,7 @@ TEST_F(FrameWindowTest, ThreeHundredFramesAreCleanAndEachChangeRebuildsOnce) {
 
     // Minimised with a rebuild pending (a second camera): no frame is drawn and nothing is rebuilt.
     ShowWindow(Window::Handle, SW_MINIMIZE);
-    if (!PumpUntil([] { return VulkanCore::WindowMinimised; })) {
+    if (!PumpUntil([] { return VulkanCore::WindowMinimised; }, 500)) {
         SendMessageW(Window::Handle, WM_SIZE, SIZE_MINIMIZED, 0);
     }
     ASSERT_TRUE(VulkanCore::WindowMinimised);
@@ -221,7 +221,7 @@ TEST_F(FrameWindowTest, ThreeHundredFramesAreCleanAndEachChangeRebuildsOnce) {
     EXPECT_EQ(VulkanCore::RebuildCount, rebuilds);
     // Restored: one rebuild, then every frame draws.
     ShowWindow(Window::Handle, SW_RESTORE);
-    if (!PumpUntil([] { return VulkanCore::WindowHasArea; })) {
+    if (!PumpUntil([] { return VulkanCore::WindowHasArea; }, 500)) {
         SendMessageW(Window::Handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(1200, 700));
     }
     ASSERT_FALSE(VulkanCore::WindowMinimised);
@@ -237,7 +237,8 @@ TEST_F(FrameWindowTest, ThreeHundredFramesAreCleanAndEachChangeRebuildsOnce) {
 
 // Forced failures of acquire, each submission and present: the frame prints its line and is given up, and the next
 // ten frames neither hang (the test's time limit) nor leak; an image acquired but never presented is given back by
-// one rebuild, and every other frame submits its four buffers.
+// one rebuild, and every other frame submits its four buffers. A suboptimal acquire draws as usual; a suboptimal
+// present rebuilds right after presenting.
 TEST_F(FrameWindowTest, ForcedFailuresOfAcquireSubmitAndPresentRecover) {
     FrameCallRecorder calls;
     Frame(calls);
@@ -258,6 +259,7 @@ TEST_F(FrameWindowTest, ForcedFailuresOfAcquireSubmitAndPresentRecover) {
     const Case cases[] = {
         {"acquire", [](FrameCallRecorder &c) { c.FailAcquire(VK_ERROR_OUT_OF_HOST_MEMORY); },
          "Failed to acquire swap chain image!\n", 0, 0},
+        {"suboptimal acquire", [](FrameCallRecorder &c) { c.FailAcquire(VK_SUBOPTIMAL_KHR, true); }, "", 4, 0},
         {"acquire out of date", [](FrameCallRecorder &c) { c.FailAcquire(VK_ERROR_OUT_OF_DATE_KHR); },
          "Rebuilding swap chain!\n", 0, 1},
         {"submission 1", [](FrameCallRecorder &c) { c.FailSubmit(0, VK_ERROR_OUT_OF_DEVICE_MEMORY); },

@@ -108,7 +108,7 @@ TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     // Minimise. Without a window manager X does not iconify, so the size message the window would get is sent
     // when the real one does not come.
     ShowWindow(Window::Handle, SW_MINIMIZE);
-    if (!PumpUntil([] { return VulkanCore::WindowMinimised; })) {
+    if (!PumpUntil([] { return VulkanCore::WindowMinimised; }, 500)) {
         SendMessageW(Window::Handle, WM_SIZE, SIZE_MINIMIZED, 0);
     }
     ASSERT_TRUE(VulkanCore::WindowMinimised);
@@ -117,7 +117,7 @@ TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     DrawFrames(3);
     // Restore: the first frame after it rebuilds the swap chain at the window's size.
     ShowWindow(Window::Handle, SW_RESTORE);
-    if (!PumpUntil([] { return VulkanCore::WindowHasArea; })) {
+    if (!PumpUntil([] { return VulkanCore::WindowHasArea; }, 500)) {
         SendMessageW(Window::Handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(1600, 900));
     }
     EXPECT_TRUE(VulkanCore::WindowResized);

@@ -42,8 +42,8 @@ void DispatchAll() {
 }
 } // namespace
 
-bool PumpUntil(const std::function<bool()> &done) {
-    for (int i = 0; i < 500; ++i) {
+bool PumpUntil(const std::function<bool()> &done, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
         DispatchAll();
         if (done()) {
             return true;

@@ -12,9 +12,9 @@ int RunCommand(const std::string &command);
 std::string RunAndRead(const std::string &command);
 
 // Dispatches window messages (PeekMessageA / TranslateMessage / DispatchMessageA) and calls done after each round,
-// until done returns true or about five seconds have passed. Returns done's last answer. The wait is an upper
-// bound for a slow X server, not a measurement.
-bool PumpUntil(const std::function<bool()> &done);
+// until done returns true or the rounds (10 ms each; about thirty seconds by default) have passed. Returns done's
+// last answer. The wait is an upper bound for a slow X server, not a measurement.
+bool PumpUntil(const std::function<bool()> &done, int rounds = 3000);
 // Dispatches window messages for a few rounds, giving the X server time to deliver what is under way.
 void PumpFor(int rounds);
 
