@@ -45,13 +45,22 @@ public:
     // sprites, texts, lines and trails of the registries into the frame records the next DrawFrame uploads
     // (VulkanCoreUpdate.cpp).
     static void Update();
-    // The graphics assets brought up inside Init: so far the settings, the default texture and cube and the
-    // built-in meshes (with the mesh registry's free slots). The preview fallbacks, texture slot numbering and the
-    // loading sheet are not built yet.
+    // The graphics assets brought up inside Init: the settings, the default texture and cube, the preview
+    // fallbacks, the texture slot numbering, the built-in meshes, the font pipeline and list, the loading sheet.
     static void InitGraphicsAssets();
-    // Shut-down's release of the graphics assets: so far the default texture and cube and the GPU buffers of every
-    // mesh slot. Writing the asset lists back waits for the asset loading that reads them.
+    // The game load's part: the texture list and its streaming, then the mesh list and its meshes, behind loading
+    // screens; then, once, the GPU images of every texture slot and the buffers of every mesh slot.
+    static void LoadGraphicsAssets();
+    static void CreateGraphicsResources();
+    // Shut-down's release: the default and fallback images, the three asset lists written back, and every texture,
+    // mesh and font.
     static void FreeGraphicsAssets();
+    // The texture slot of the loading animation's sprite sheet (ten cells per row).
+    static constexpr int32_t kLoadingSheetSlot = 27;
+    // Set by the first CreateGraphicsResources of a run.
+    static inline bool GraphicsResourcesCreated = false;
+    // Set once LoadGraphicsAssets has read (or tried to read) the texture and mesh lists.
+    static inline bool GraphicsAssetsLoaded = false;
 
     // Swap chain and the objects that depend on it.
     static void CreateSwapChain();
@@ -169,6 +178,10 @@ public:
     // Makes both; the cube's faces stay uninitialised but readable when the texture cannot be tiled into them.
     static void CreateDefaultTextures();
     static void DestroyDefaultTextures();
+    // 1024 x 1024 colour and data images (B8G8R8A8 sRGB, R8G8B8A8 signed) the material previews draw into where a
+    // preview has no image of its own; kept in the colour-attachment layout.
+    static inline VulkanImage PreviewFallbackColour;
+    static inline VulkanImage PreviewFallbackData;
 
     static constexpr uint32_t kPipelineCount = 19;
     // The pipelines of the table, in its order (ShadowMap first, SSAOBlur last).

@@ -74,6 +74,10 @@ protected:
         }
         testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
+        // Start-up reads the staged loading sheet into slot 27; the tests start without it and bring their own.
+        // No frame has used it yet, and the first frame's rebuild takes the textures as they are now.
+        TextureSlots[27].Destroy();
+        TextureSlots[27] = VulkanTexture();
         VulkanCore::DrawFrame();
         testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
@@ -87,6 +91,8 @@ protected:
         VulkanFrameRecords::CameraSlots = {};
         LoadingFrame = 0;
         VulkanCore::ScreenClearColour = {0.0f, 0.0f, 0.0f, 1.0f};
+        // The last frames may still read the sheet.
+        vkDeviceWaitIdle(VulkanCore::Device);
         TextureSlots[27].Destroy();
         TextureSlots[27] = VulkanTexture();
         testing_support::CaptureOutput();
