@@ -301,10 +301,6 @@ public:
     // drawn with the preview's textures.
     static inline std::unordered_map<uint64_t, MaterialPreview> MaterialPreviews;
     static inline int32_t MaterialPreviewCount = 0;
-    // The attachments of an input that has no target of its own: 1024 x 1024 in the colour and data formats of the
-    // material composition pass, left in the colour-attachment layout.
-    static inline VulkanImage PreviewFallbackColour;
-    static inline VulkanImage PreviewFallbackData;
     // The composition pipeline's set (the eight sampled textures, the node records and their slot numbers) from a
     // pool of its own; rewritten for each preview drawn.
     static inline VkDescriptorPool PreviewDescriptorPool = VK_NULL_HANDLE;

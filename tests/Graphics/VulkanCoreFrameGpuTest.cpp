@@ -333,7 +333,8 @@ TEST_F(FrameTest, WithoutACameraTheScreenShowsTheLoadingFramesCellOfTheSheet) {
 // With a camera gathered the screen texts reach the screen through the camera's lit image: the frame's text shows
 // in white, in one line's band, over the camera's clear colour, and the next frame without it shows none.
 TEST_F(FrameTest, ScreenTextsShowThroughAGatheredCamera) {
-    AddCamera(0, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f, 0.25f, 1.0f});
+    // Red 0.25 clears the lit image to blue 0.25 (the lit image's clear swaps red and blue).
+    AddCamera(0, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.25f, 0.0f, 0.0f, 1.0f});
     DrawFrames(1);
     const int blue =
         static_cast<int>(std::lround(std::pow(64.0 / 255.0, VulkanFrameRecords::SettingsStaging.inverseGamma) * 255.0));
