@@ -654,6 +654,14 @@ void VulkanCore::RebuildSwapChain() {
             }
         }
         CreateSwapChain();
+        // A surface without an area (a window being closed or minimised) gives no images: nothing that is sized by
+        // the swap chain can be made, so the rebuild stays pending until the window has an area again.
+        if (SwapChainImages.empty()) {
+            WindowHasArea = false;
+            RebuildRequested = true;
+            vkDeviceWaitIdle(Device);
+            return;
+        }
         ScreenSize = Vector2D(static_cast<float>(SwapChainExtent.width), static_cast<float>(SwapChainExtent.height));
         CreateSwapChainImageViews();
         RecreatePipelines();
