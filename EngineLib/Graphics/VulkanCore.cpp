@@ -643,16 +643,6 @@ void VulkanCore::RebuildSwapChain() {
     vkDeviceWaitIdle(Device);
     try {
         DestroySwapChain();
-        // Skyboxes of the cameras that are enabled and whose object is missing or active.
-        for (VulkanCamera *camera : Cameras.slots) {
-            if (camera == nullptr || !camera->isEnabled) {
-                continue;
-            }
-            const GameObject *object = camera->owner_.Get();
-            if (object == nullptr || object->isActive) {
-                camera->RebuildSkybox();
-            }
-        }
         CreateSwapChain();
         // A surface without an area (a window being closed or minimised) gives no images: nothing that is sized by
         // the swap chain can be made, so the rebuild stays pending until the window has an area again.
@@ -661,6 +651,17 @@ void VulkanCore::RebuildSwapChain() {
             RebuildRequested = true;
             vkDeviceWaitIdle(Device);
             return;
+        }
+        // Skyboxes of the cameras that are enabled and whose object is missing or active; they are only rebuilt
+        // once the surface has an area, so a pending rebuild does not redo them.
+        for (VulkanCamera *camera : Cameras.slots) {
+            if (camera == nullptr || !camera->isEnabled) {
+                continue;
+            }
+            const GameObject *object = camera->owner_.Get();
+            if (object == nullptr || object->isActive) {
+                camera->RebuildSkybox();
+            }
         }
         ScreenSize = Vector2D(static_cast<float>(SwapChainExtent.width), static_cast<float>(SwapChainExtent.height));
         CreateSwapChainImageViews();
