@@ -187,9 +187,7 @@ TEST_F(FrameWindowTest, ThreeHundredFramesAreCleanAndEachChangeRebuildsOnce) {
     EXPECT_TRUE(Near(ScreenPixel(dir, 1200, 450), {0, 0, 0}));
 
     // A resize: one rebuild at the new size.
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 1200, 700, SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+    ASSERT_TRUE(ResizeGameWindow(1200, 700));
     for (int i = 0; i < 60; ++i) {
         Frame(calls);
     }

@@ -36,10 +36,7 @@ std::string ScreenPixel(const testing_support::TempDir &dir, int x, int y) {
 }
 
 void DrawFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-        PumpFor(1);
-        VulkanCore::DrawFrame();
-    }
+    testing_support::GameWindowTest::PresentFrames(count);
     vkDeviceWaitIdle(VulkanCore::Device);
 }
 
@@ -106,9 +103,7 @@ TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     EXPECT_EQ(ScreenPixel(dir, 10, 10), "srgb(0,0,255)");
 
     // A smaller window: the swap chain follows it, and the screen outside the window keeps no clear colour.
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+    ASSERT_TRUE(ResizeGameWindow(800, 600));
     VulkanCore::ScreenClearColour = {0.0f, 1.0f, 0.0f, 1.0f};
     testing_support::CaptureOutput();
     DrawFrames(6);
@@ -145,9 +140,7 @@ TEST_F(VulkanCoreWindow, PipelinesAreBuiltRecreatedByAResizeAndDestroyed) {
     }
     EXPECT_EQ(VulkanCore::FindPipeline("DeferredBuffer")->pipelines[1], VK_NULL_HANDLE);
 
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+    ASSERT_TRUE(ResizeGameWindow(800, 600));
     testing_support::CaptureOutput();
     DrawFrames(6);
     testing_support::TakeCapturedOutput();

@@ -50,17 +50,9 @@ TEST_F(VulkanDescriptorSetsWindow, FrameSetsFollowTheRealImageCount) {
     EXPECT_EQ(VulkanDescriptorSets::DrawSets.size(), 1u);
 
     testing_support::CaptureOutput();
-    for (int i = 0; i < 4; ++i) {
-        PumpFor(1);
-        VulkanCore::DrawFrame();
-    }
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
-    for (int i = 0; i < 6; ++i) {
-        PumpFor(1);
-        VulkanCore::DrawFrame();
-    }
+    PresentFrames(4);
+    ASSERT_TRUE(ResizeGameWindow(800, 600));
+    PresentFrames(6);
     vkDeviceWaitIdle(VulkanCore::Device);
     testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);

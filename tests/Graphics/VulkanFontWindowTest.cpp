@@ -82,9 +82,7 @@ TEST_F(VulkanFontWindow, TheDebugFontDrawsATextEveryFrameThroughTheSwapChain) {
     testing_support::CaptureOutput();
     for (int frame = 0; frame < 300; ++frame) {
         if (frame == 150) {
-            SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-            SetWindowPos(Window::Handle, nullptr, 0, 0, 1280, 720, SWP_NOZORDER);
-            ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+            ASSERT_TRUE(ResizeGameWindow(1280, 720));
         }
         PumpFor(1);
         ASSERT_GE(font.BuildText(LoadingText(frame)), 0) << "frame " << frame;

@@ -48,20 +48,12 @@ TEST_F(VulkanFrameRecordsWindow, PerImageBuffersFollowTheRealImageCount) {
     EXPECT_GE(VulkanCore::SwapChainImages.size(), 4u);
     ExpectOnePerImage();
     testing_support::CaptureOutput();
-    for (int i = 0; i < 6; ++i) {
-        PumpFor(1);
-        VulkanCore::DrawFrame();
-    }
+    PresentFrames(6);
     vkDeviceWaitIdle(VulkanCore::Device);
     const MemoryUsageTable::Entry running = MemoryUsageTable::Get(0);
 
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
-    for (int i = 0; i < 6; ++i) {
-        PumpFor(1);
-        VulkanCore::DrawFrame();
-    }
+    ASSERT_TRUE(ResizeGameWindow(800, 600));
+    PresentFrames(6);
     vkDeviceWaitIdle(VulkanCore::Device);
     testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);

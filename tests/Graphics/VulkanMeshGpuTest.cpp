@@ -73,7 +73,6 @@ TEST_F(VulkanMeshGpuTest, UploadReplacesTheBuffersAndSkipsEmptyLists) {
 // corners included; slot 304 and -1 record nothing.
 TEST_F(VulkanMeshGpuTest, TheBuiltInQuadDrawnFullScreenCoversEveryPixel) {
     VulkanMesh::InitBuiltInMeshes();
-    const VkDevice device = VulkanCore::Device;
     ASSERT_FALSE(VulkanCore::SwapChainFramebuffers.empty());
     const VkExtent2D extent = VulkanCore::SwapChainExtent;
 
@@ -81,17 +80,8 @@ TEST_F(VulkanMeshGpuTest, TheBuiltInQuadDrawnFullScreenCoversEveryPixel) {
     testing_support::TestFrameSet frameSet;
     ASSERT_TRUE(frameSet.Create(1.0f));
 
-    VkCommandBufferAllocateInfo commandInfo{};
-    commandInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    commandInfo.commandPool = VulkanCore::CommandPool;
-    commandInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    commandInfo.commandBufferCount = 1;
-    VkCommandBuffer commands = VK_NULL_HANDLE;
-    ASSERT_EQ(vkAllocateCommandBuffers(device, &commandInfo, &commands), VK_SUCCESS);
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    ASSERT_EQ(vkBeginCommandBuffer(commands, &begin), VK_SUCCESS);
+    const VkCommandBuffer commands = testing_support::BeginTestCommands();
+    ASSERT_NE(commands, VK_NULL_HANDLE);
     testing_support::BeginTestPass(commands, VulkanCore::OnscreenPass, VulkanCore::SwapChainFramebuffers[0], extent);
     testing_support::BindScreenPipeline(commands, frameSet.set, extent, 0);
     testing_support::PushScreenRectangle(commands, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -99,13 +89,7 @@ TEST_F(VulkanMeshGpuTest, TheBuiltInQuadDrawnFullScreenCoversEveryPixel) {
     VulkanMesh::Draw(commands, -1, 1);
     VulkanMesh::Draw(commands, VulkanMesh::kQuadSlot, 1);
     vkCmdEndRenderPass(commands);
-    ASSERT_EQ(vkEndCommandBuffer(commands), VK_SUCCESS);
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &commands;
-    EXPECT_EQ(vkQueueSubmit(VulkanCore::GraphicsQueue, 1, &submit, VK_NULL_HANDLE), VK_SUCCESS);
-    vkQueueWaitIdle(VulkanCore::GraphicsQueue);
+    ASSERT_EQ(testing_support::SubmitTestCommands(commands), VK_SUCCESS);
 
     const std::vector<uint8_t> pixels = testing_support::ReadSwapChainImage(0);
     // A pixel the clear left black was not drawn; the four corners are checked by name as well.
@@ -125,7 +109,6 @@ TEST_F(VulkanMeshGpuTest, TheBuiltInQuadDrawnFullScreenCoversEveryPixel) {
     EXPECT_TRUE(covered(0, extent.height - 1));
     EXPECT_TRUE(covered(extent.width - 1, extent.height - 1));
 
-    vkFreeCommandBuffers(device, VulkanCore::CommandPool, 1, &commands);
     frameSet.Destroy();
 }
 

@@ -259,17 +259,8 @@ TEST_F(VulkanPipelineGpuTest, BindingSetsTheDynamicDepthBiasSoAShadowDrawIsValid
     std::memset(mapped, 0, kVertexBytes);
     vertices.Unmap();
 
-    VkCommandBufferAllocateInfo commandInfo{};
-    commandInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    commandInfo.commandPool = VulkanCore::CommandPool;
-    commandInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    commandInfo.commandBufferCount = 1;
-    VkCommandBuffer commands = VK_NULL_HANDLE;
-    ASSERT_EQ(vkAllocateCommandBuffers(device, &commandInfo, &commands), VK_SUCCESS);
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    ASSERT_EQ(vkBeginCommandBuffer(commands, &begin), VK_SUCCESS);
+    const VkCommandBuffer commands = testing_support::BeginTestCommands();
+    ASSERT_NE(commands, VK_NULL_HANDLE);
     VkClearValue clear{};
     clear.depthStencil = {1.0f, 0};
     VkRenderPassBeginInfo passInfo{};
@@ -292,16 +283,9 @@ TEST_F(VulkanPipelineGpuTest, BindingSetsTheDynamicDepthBiasSoAShadowDrawIsValid
     vkCmdPushConstants(commands, shadow.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(matrices), matrices);
     vkCmdDraw(commands, 3, 1, 0, 0);
     vkCmdEndRenderPass(commands);
-    ASSERT_EQ(vkEndCommandBuffer(commands), VK_SUCCESS);
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &commands;
-    EXPECT_EQ(vkQueueSubmit(VulkanCore::GraphicsQueue, 1, &submit, VK_NULL_HANDLE), VK_SUCCESS);
-    vkQueueWaitIdle(VulkanCore::GraphicsQueue);
+    ASSERT_EQ(testing_support::SubmitTestCommands(commands), VK_SUCCESS);
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
 
-    vkFreeCommandBuffers(device, VulkanCore::CommandPool, 1, &commands);
     vertices.Destroy();
     frameSet.Destroy();
     vkDestroyFramebuffer(device, framebuffer, nullptr);

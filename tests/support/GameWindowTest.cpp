@@ -30,6 +30,19 @@ void GameWindowTest::OpenGameWindow() {
     ASSERT_TRUE(PumpUntil([&] { return GetClientRect(Window::Handle, &client) && client.right == 1600; }));
 }
 
+void GameWindowTest::PresentFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        PumpFor(1);
+        VulkanCore::DrawFrame();
+    }
+}
+
+bool GameWindowTest::ResizeGameWindow(int width, int height) {
+    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(Window::Handle, nullptr, 0, 0, width, height, SWP_NOZORDER);
+    return PumpUntil([] { return VulkanCore::WindowResized; });
+}
+
 void GameWindowTest::StopRenderer() {
     if (VulkanCore::Instance != VK_NULL_HANDLE) {
         CaptureOutput();

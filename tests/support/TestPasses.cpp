@@ -7,6 +7,40 @@
 
 namespace testing_support {
 
+VkCommandBuffer BeginTestCommands() {
+    VkCommandBufferAllocateInfo commandInfo{};
+    commandInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    commandInfo.commandPool = VulkanCore::CommandPool;
+    commandInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    commandInfo.commandBufferCount = 1;
+    VkCommandBuffer commands = VK_NULL_HANDLE;
+    if (vkAllocateCommandBuffers(VulkanCore::Device, &commandInfo, &commands) != VK_SUCCESS) {
+        return VK_NULL_HANDLE;
+    }
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    if (vkBeginCommandBuffer(commands, &begin) != VK_SUCCESS) {
+        vkFreeCommandBuffers(VulkanCore::Device, VulkanCore::CommandPool, 1, &commands);
+        return VK_NULL_HANDLE;
+    }
+    return commands;
+}
+
+VkResult SubmitTestCommands(VkCommandBuffer commands) {
+    VkResult result = vkEndCommandBuffer(commands);
+    if (result == VK_SUCCESS) {
+        VkSubmitInfo submit{};
+        submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+        submit.commandBufferCount = 1;
+        submit.pCommandBuffers = &commands;
+        result = vkQueueSubmit(VulkanCore::GraphicsQueue, 1, &submit, VK_NULL_HANDLE);
+        vkQueueWaitIdle(VulkanCore::GraphicsQueue);
+    }
+    vkFreeCommandBuffers(VulkanCore::Device, VulkanCore::CommandPool, 1, &commands);
+    return result;
+}
+
 VkFramebuffer CreateTestFramebuffer(VkRenderPass pass, std::initializer_list<VkImageView> views, VkExtent2D extent) {
     VkFramebufferCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;

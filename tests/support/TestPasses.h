@@ -8,6 +8,12 @@
 // Recording helpers for the gpu tests that draw into a pass of the renderer's own by hand.
 namespace testing_support {
 
+// A primary command buffer of the renderer's pool, begun for one submission; VK_NULL_HANDLE when it cannot be.
+VkCommandBuffer BeginTestCommands();
+// Ends the commands, submits them, waits for the queue and frees them: the first result that is not VK_SUCCESS, or
+// VK_SUCCESS.
+VkResult SubmitTestCommands(VkCommandBuffer commands);
+
 // A framebuffer of the pass over the views (colour first, depth last) at the extent; VK_NULL_HANDLE when it could
 // not be made.
 VkFramebuffer CreateTestFramebuffer(VkRenderPass pass, std::initializer_list<VkImageView> views, VkExtent2D extent);
