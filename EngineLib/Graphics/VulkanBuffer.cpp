@@ -46,6 +46,31 @@ void CopyLevels(VkBuffer buffer, VkImage image, uint32_t width, uint32_t height,
     VulkanUtil::EndSingleTimeCommands(commandBuffer);
 }
 
+// Makes target a device buffer of the usage (and a transfer destination) holding the bytes, copied there from a
+// staging buffer in a one-shot command buffer.
+void UploadThroughStaging(VulkanBuffer &target, VkBufferUsageFlags usage, const void *bytes, uint64_t size) {
+    VulkanBuffer staging;
+    staging.Create(VK_BUFFER_USAGE_TRANSFER_SRC_BIT, size);
+    void *data = nullptr;
+    if (staging.Map(size, &data) == VK_SUCCESS) {
+        std::memcpy(data, bytes, size);
+        staging.Unmap();
+    }
+
+    target.Create(VK_BUFFER_USAGE_TRANSFER_DST_BIT | usage, size);
+    if (staging.buffer == VK_NULL_HANDLE || target.buffer == VK_NULL_HANDLE) {
+        staging.Destroy();
+        return;
+    }
+
+    VkCommandBuffer commandBuffer = VulkanUtil::BeginSingleTimeCommands();
+    VkBufferCopy region{0, 0, size};
+    vkCmdCopyBuffer(commandBuffer, staging.buffer, target.buffer, 1, &region);
+    VulkanUtil::EndSingleTimeCommands(commandBuffer);
+
+    staging.Destroy();
+}
+
 } // namespace
 
 void VulkanBuffer::Create(VkBufferUsageFlags usage, uint64_t size) {
@@ -119,26 +144,7 @@ void VulkanBuffer::UploadIndices(const std::vector<uint32_t> &indices) {
     if (size < sizeof(uint32_t)) {
         return;
     }
-    VulkanBuffer staging;
-    staging.Create(VK_BUFFER_USAGE_TRANSFER_SRC_BIT, size);
-    void *data = nullptr;
-    if (staging.Map(size, &data) == VK_SUCCESS) {
-        std::memcpy(data, indices.data(), size);
-        staging.Unmap();
-    }
-
-    Create(VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT, size);
-    if (staging.buffer == VK_NULL_HANDLE || buffer == VK_NULL_HANDLE) {
-        staging.Destroy();
-        return;
-    }
-
-    VkCommandBuffer commandBuffer = VulkanUtil::BeginSingleTimeCommands();
-    VkBufferCopy region{0, 0, size};
-    vkCmdCopyBuffer(commandBuffer, staging.buffer, buffer, 1, &region);
-    VulkanUtil::EndSingleTimeCommands(commandBuffer);
-
-    staging.Destroy();
+    UploadThroughStaging(*this, VK_BUFFER_USAGE_INDEX_BUFFER_BIT, indices.data(), size);
 }
 
 void VulkanBuffer::UploadVertices(const std::vector<Vertex> &vertices) {
@@ -153,26 +159,7 @@ void VulkanBuffer::UploadVertices(const Vertex *vertices, int count) {
         return;
     }
     const uint64_t size = static_cast<uint64_t>(count) * sizeof(Vertex);
-    VulkanBuffer staging;
-    staging.Create(VK_BUFFER_USAGE_TRANSFER_SRC_BIT, size);
-    void *data = nullptr;
-    if (staging.Map(size, &data) == VK_SUCCESS) {
-        std::memcpy(data, vertices, size);
-        staging.Unmap();
-    }
-
-    Create(VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, size);
-    if (staging.buffer == VK_NULL_HANDLE || buffer == VK_NULL_HANDLE) {
-        staging.Destroy();
-        return;
-    }
-
-    VkCommandBuffer commandBuffer = VulkanUtil::BeginSingleTimeCommands();
-    VkBufferCopy region{0, 0, size};
-    vkCmdCopyBuffer(commandBuffer, staging.buffer, buffer, 1, &region);
-    VulkanUtil::EndSingleTimeCommands(commandBuffer);
-
-    staging.Destroy();
+    UploadThroughStaging(*this, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, vertices, size);
 }
 
 void VulkanBuffer::CreateInstanceBuffer(const InstanceRecord *source) {

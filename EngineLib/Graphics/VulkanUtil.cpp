@@ -291,48 +291,70 @@ VkPipelineShaderStageCreateInfo VulkanUtil::CreateShaderModule(const std::string
     return stageInfo;
 }
 
-void VulkanUtil::CreateImage(VkImage &image, VulkanMemory &memory, uint32_t width, uint32_t height, VkFormat format,
-                             VkImageUsageFlags usage, uint32_t mipLevels) {
+namespace {
+
+// A 2D image of optimal tiling and one sample, exclusive, in the undefined layout, bound to device-local memory
+// counted under memory's category. When the image cannot be made it is VK_NULL_HANDLE and false comes back.
+bool CreateDeviceImage(VkImageCreateFlags flags, VkFormat format, uint32_t width, uint32_t height, uint32_t mipLevels,
+                       uint32_t layers, VkImageUsageFlags usage, VkImage &image, VulkanMemory &memory) {
     VkImageCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    info.flags = flags;
     info.imageType = VK_IMAGE_TYPE_2D;
     info.format = format;
     info.extent = {width, height, 1};
     info.mipLevels = mipLevels;
-    info.arrayLayers = 1;
+    info.arrayLayers = layers;
     info.samples = VK_SAMPLE_COUNT_1_BIT;
     info.tiling = VK_IMAGE_TILING_OPTIMAL;
     info.usage = usage;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    if (vkCreateImage(Device, &info, nullptr, &image) != VK_SUCCESS) {
+    if (vkCreateImage(VulkanUtil::Device, &info, nullptr, &image) != VK_SUCCESS) {
         image = VK_NULL_HANDLE;
         Output::Stream() << "Failed to create image!" << std::endl;
-        return;
+        return false;
     }
     VkMemoryRequirements requirements;
-    vkGetImageMemoryRequirements(Device, image, &requirements);
+    vkGetImageMemoryRequirements(VulkanUtil::Device, image, &requirements);
     VkMemoryAllocateInfo allocInfo{};
     allocInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
     allocInfo.allocationSize = requirements.size;
-    allocInfo.memoryTypeIndex = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    AllocateMemory(allocInfo, memory);
-    if (vkBindImageMemory(Device, image, memory.handle, 0) != VK_SUCCESS) {
+    allocInfo.memoryTypeIndex =
+        VulkanUtil::FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    VulkanUtil::AllocateMemory(allocInfo, memory);
+    if (vkBindImageMemory(VulkanUtil::Device, image, memory.handle, 0) != VK_SUCCESS) {
         Output::Stream() << "Failed to bind memory to image!" << std::endl;
     }
+    return true;
 }
 
-void VulkanUtil::CreateImageView(VkImageView &view, VkImage image, VkFormat format, VkImageAspectFlags aspect) {
+// A view of the range of the image; VK_NULL_HANDLE and false when it cannot be made.
+bool CreateView(VkImageView &view, VkImage image, VkImageViewType type, VkFormat format,
+                const VkImageSubresourceRange &range) {
     VkImageViewCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
     info.image = image;
-    info.viewType = VK_IMAGE_VIEW_TYPE_2D;
+    info.viewType = type;
     info.format = format;
-    info.subresourceRange = {aspect, 0, 1, 0, 1};
-    if (vkCreateImageView(Device, &info, nullptr, &view) != VK_SUCCESS) {
+    info.subresourceRange = range;
+    if (vkCreateImageView(VulkanUtil::Device, &info, nullptr, &view) != VK_SUCCESS) {
         view = VK_NULL_HANDLE;
         Output::Stream() << "Failed to create image view!" << std::endl;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+void VulkanUtil::CreateImage(VkImage &image, VulkanMemory &memory, uint32_t width, uint32_t height, VkFormat format,
+                             VkImageUsageFlags usage, uint32_t mipLevels) {
+    CreateDeviceImage(0, format, width, height, mipLevels, 1, usage, image, memory);
+}
+
+void VulkanUtil::CreateImageView(VkImageView &view, VkImage image, VkFormat format, VkImageAspectFlags aspect) {
+    CreateView(view, image, VK_IMAGE_VIEW_TYPE_2D, format, {aspect, 0, 1, 0, 1});
 }
 
 VkAccessFlags VulkanUtil::SourceAccessMask(VkImageLayout oldLayout) {
@@ -502,47 +524,12 @@ bool UploadChain(const DDSImageData *data, uint32_t faces, VkImage &image, VkIma
 
 void VulkanUtil::CreateCubeImage(VkImage &image, VulkanMemory &memory, uint32_t width, uint32_t height, VkFormat format,
                                  uint32_t mipLevels) {
-    VkImageCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-    info.flags = VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = format;
-    info.extent = {width, height, 1};
-    info.mipLevels = mipLevels;
-    info.arrayLayers = 6;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
-    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    if (vkCreateImage(Device, &info, nullptr, &image) != VK_SUCCESS) {
-        image = VK_NULL_HANDLE;
-        Output::Stream() << "Failed to create image!" << std::endl;
-        return;
-    }
-    VkMemoryRequirements requirements;
-    vkGetImageMemoryRequirements(Device, image, &requirements);
-    VkMemoryAllocateInfo allocInfo{};
-    allocInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    allocInfo.allocationSize = requirements.size;
-    allocInfo.memoryTypeIndex = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    AllocateMemory(allocInfo, memory);
-    if (vkBindImageMemory(Device, image, memory.handle, 0) != VK_SUCCESS) {
-        Output::Stream() << "Failed to bind memory to image!" << std::endl;
-    }
+    CreateDeviceImage(VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT, format, width, height, mipLevels, 6, kUploadUsage, image,
+                      memory);
 }
 
 void VulkanUtil::CreateCubeImageView(VkImageView &view, VkImage image, VkFormat format, uint32_t mipLevels) {
-    VkImageViewCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-    info.image = image;
-    info.viewType = VK_IMAGE_VIEW_TYPE_CUBE;
-    info.format = format;
-    info.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, mipLevels, 0, 6};
-    if (vkCreateImageView(Device, &info, nullptr, &view) != VK_SUCCESS) {
-        view = VK_NULL_HANDLE;
-        Output::Stream() << "Failed to create image view!" << std::endl;
-    }
+    CreateView(view, image, VK_IMAGE_VIEW_TYPE_CUBE, format, {VK_IMAGE_ASPECT_COLOR_BIT, 0, mipLevels, 0, 6});
 }
 
 uint32_t VulkanUtil::BlockBytes(VkFormat format) {
@@ -690,33 +677,9 @@ bool VulkanUtil::CreateImageArrayFromPixels(const uint8_t *pixels, uint32_t widt
         return false;
     }
     const VkFormat format = VK_FORMAT_R8G8B8A8_UNORM;
-    VkImageCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
-    info.imageType = VK_IMAGE_TYPE_2D;
-    info.format = format;
-    info.extent = {width, height, 1};
-    info.mipLevels = 1;
-    info.arrayLayers = layers;
-    info.samples = VK_SAMPLE_COUNT_1_BIT;
-    info.tiling = VK_IMAGE_TILING_OPTIMAL;
-    info.usage = kUploadUsage;
-    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    if (vkCreateImage(Device, &info, nullptr, &image) != VK_SUCCESS) {
-        image = VK_NULL_HANDLE;
+    if (!CreateDeviceImage(0, format, width, height, 1, layers, kUploadUsage, image, memory)) {
         staging.Destroy();
-        Output::Stream() << "Failed to create image!" << std::endl;
         return false;
-    }
-    VkMemoryRequirements requirements;
-    vkGetImageMemoryRequirements(Device, image, &requirements);
-    VkMemoryAllocateInfo allocInfo{};
-    allocInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
-    allocInfo.allocationSize = requirements.size;
-    allocInfo.memoryTypeIndex = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
-    AllocateMemory(allocInfo, memory);
-    if (vkBindImageMemory(Device, image, memory.handle, 0) != VK_SUCCESS) {
-        Output::Stream() << "Failed to bind memory to image!" << std::endl;
     }
 
     const VkImageSubresourceRange range{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, layers};
@@ -733,18 +696,7 @@ bool VulkanUtil::CreateImageArrayFromPixels(const uint8_t *pixels, uint32_t widt
     EndSingleTimeCommands(commandBuffer);
     staging.Destroy();
 
-    VkImageViewCreateInfo viewInfo{};
-    viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
-    viewInfo.image = image;
-    viewInfo.viewType = VK_IMAGE_VIEW_TYPE_2D_ARRAY;
-    viewInfo.format = format;
-    viewInfo.subresourceRange = range;
-    if (vkCreateImageView(Device, &viewInfo, nullptr, &view) != VK_SUCCESS) {
-        view = VK_NULL_HANDLE;
-        Output::Stream() << "Failed to create image view!" << std::endl;
-        return false;
-    }
-    return true;
+    return CreateView(view, image, VK_IMAGE_VIEW_TYPE_2D_ARRAY, format, range);
 }
 
 bool VulkanUtil::CreateSinglePixelImage(VkImage &image, VkImageView &view, VulkanMemory &memory) {

@@ -112,6 +112,21 @@ void TryPair(PassContext &pass, Collider *p, Collider *q, First *first, Second *
     }
 }
 
+// The shape test of a pair of collider types, its arguments in the order the test takes them.
+template <class First, class Second> using PairTest = bool (*)(First &, Second &, CollisionInfo &);
+
+// P against each collider of one list, P as the test's first argument.
+template <class First, class Second, class Each>
+void AsFirst(Each &each, PassContext &pass, Collider *p, std::int32_t listType, PairTest<First, Second> test) {
+    each(listType, [&](Collider *q) { TryPair(pass, p, q, As<First>(p), As<Second>(q), test); });
+}
+
+// P against each collider of one list, P as the test's second argument.
+template <class First, class Second, class Each>
+void AsSecond(Each &each, PassContext &pass, Collider *p, std::int32_t listType, PairTest<First, Second> test) {
+    each(listType, [&](Collider *q) { TryPair(pass, p, q, As<First>(q), As<Second>(p), test); });
+}
+
 // P (of type `type`) against every collider of the lists the pair table gives for that type, in its order.
 void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, const ColliderLists &lists) {
     auto each = [&](std::int32_t listType, auto &&visit) {
@@ -129,109 +144,36 @@ void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, const C
         }
     };
     switch (type) {
-    case kAABB: {
-        auto *a = As<AABBCollider3D>(p);
-        each(kAABB, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<AABBCollider3D>(q),
-                    [](AABBCollider3D &x, AABBCollider3D &y, CollisionInfo &i) { return TestAABBvsAABB(x, y, i); });
-        });
-        each(kSphere, [&](Collider *q) {
-            TryPair(pass, p, q, As<SphereCollider>(q), a,
-                    [](SphereCollider &x, AABBCollider3D &y, CollisionInfo &i) { return TestSphereVsAABB(x, y, i); });
-        });
-        each(kOBB, [&](Collider *q) {
-            TryPair(pass, p, q, As<OBBCollider3D>(q), a,
-                    [](OBBCollider3D &x, AABBCollider3D &y, CollisionInfo &i) { return TestOBBvsAABB(x, y, i); });
-        });
-        each(kCapsule, [&](Collider *q) {
-            TryPair(pass, p, q, As<CapsuleCollider>(q), a,
-                    [](CapsuleCollider &x, AABBCollider3D &y, CollisionInfo &i) { return TestCapsuleVsAABB(x, y, i); });
-        });
+    case kAABB:
+        AsFirst<AABBCollider3D, AABBCollider3D>(each, pass, p, kAABB, TestAABBvsAABB);
+        AsSecond<SphereCollider, AABBCollider3D>(each, pass, p, kSphere, TestSphereVsAABB);
+        AsSecond<OBBCollider3D, AABBCollider3D>(each, pass, p, kOBB, TestOBBvsAABB);
+        AsSecond<CapsuleCollider, AABBCollider3D>(each, pass, p, kCapsule, TestCapsuleVsAABB);
         break;
-    }
-    case kSphere: {
-        auto *a = As<SphereCollider>(p);
-        each(kAABB, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<AABBCollider3D>(q),
-                    [](SphereCollider &x, AABBCollider3D &y, CollisionInfo &i) { return TestSphereVsAABB(x, y, i); });
-        });
-        each(kSphere, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<SphereCollider>(q),
-                    [](SphereCollider &x, SphereCollider &y, CollisionInfo &i) { return TestSphereVsSphere(x, y, i); });
-        });
-        each(kOBB, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<OBBCollider3D>(q),
-                    [](SphereCollider &x, OBBCollider3D &y, CollisionInfo &i) { return TestSphereVsOBB(x, y, i); });
-        });
-        each(kCapsule, [&](Collider *q) {
-            TryPair(pass, p, q, As<CapsuleCollider>(q), a, [](CapsuleCollider &x, SphereCollider &y, CollisionInfo &i) {
-                return TestCapsuleVsSphere(x, y, i);
-            });
-        });
-        each(kDisc, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<DiscCollider>(q),
-                    [](SphereCollider &x, DiscCollider &y, CollisionInfo &i) { return TestSphereVsDisc(x, y, i); });
-        });
+    case kSphere:
+        AsFirst<SphereCollider, AABBCollider3D>(each, pass, p, kAABB, TestSphereVsAABB);
+        AsFirst<SphereCollider, SphereCollider>(each, pass, p, kSphere, TestSphereVsSphere);
+        AsFirst<SphereCollider, OBBCollider3D>(each, pass, p, kOBB, TestSphereVsOBB);
+        AsSecond<CapsuleCollider, SphereCollider>(each, pass, p, kCapsule, TestCapsuleVsSphere);
+        AsFirst<SphereCollider, DiscCollider>(each, pass, p, kDisc, TestSphereVsDisc);
         break;
-    }
-    case kOBB: {
-        auto *a = As<OBBCollider3D>(p);
-        each(kAABB, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<AABBCollider3D>(q),
-                    [](OBBCollider3D &x, AABBCollider3D &y, CollisionInfo &i) { return TestOBBvsAABB(x, y, i); });
-        });
-        each(kSphere, [&](Collider *q) {
-            TryPair(pass, p, q, As<SphereCollider>(q), a,
-                    [](SphereCollider &x, OBBCollider3D &y, CollisionInfo &i) { return TestSphereVsOBB(x, y, i); });
-        });
-        each(kOBB, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<OBBCollider3D>(q),
-                    [](OBBCollider3D &x, OBBCollider3D &y, CollisionInfo &i) { return TestOBBvsOBB(x, y, i); });
-        });
-        each(kCapsule, [&](Collider *q) {
-            TryPair(pass, p, q, As<CapsuleCollider>(q), a,
-                    [](CapsuleCollider &x, OBBCollider3D &y, CollisionInfo &i) { return TestCapsuleVsOBB(x, y, i); });
-        });
+    case kOBB:
+        AsFirst<OBBCollider3D, AABBCollider3D>(each, pass, p, kAABB, TestOBBvsAABB);
+        AsSecond<SphereCollider, OBBCollider3D>(each, pass, p, kSphere, TestSphereVsOBB);
+        AsFirst<OBBCollider3D, OBBCollider3D>(each, pass, p, kOBB, TestOBBvsOBB);
+        AsSecond<CapsuleCollider, OBBCollider3D>(each, pass, p, kCapsule, TestCapsuleVsOBB);
         break;
-    }
-    case kCapsule: {
-        auto *a = As<CapsuleCollider>(p);
-        each(kAABB, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<AABBCollider3D>(q),
-                    [](CapsuleCollider &x, AABBCollider3D &y, CollisionInfo &i) { return TestCapsuleVsAABB(x, y, i); });
-        });
-        each(kSphere, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<SphereCollider>(q), [](CapsuleCollider &x, SphereCollider &y, CollisionInfo &i) {
-                return TestCapsuleVsSphere(x, y, i);
-            });
-        });
-        each(kOBB, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<OBBCollider3D>(q),
-                    [](CapsuleCollider &x, OBBCollider3D &y, CollisionInfo &i) { return TestCapsuleVsOBB(x, y, i); });
-        });
-        each(kCapsule, [&](Collider *q) {
-            TryPair(
-                pass, p, q, a, As<CapsuleCollider>(q),
-                [](CapsuleCollider &x, CapsuleCollider &y, CollisionInfo &i) { return TestCapsuleVsCapsule(x, y, i); });
-        });
-        each(kDisc, [&](Collider *q) {
-            TryPair(pass, p, q, a, As<DiscCollider>(q),
-                    [](CapsuleCollider &x, DiscCollider &y, CollisionInfo &i) { return TestCapsuleVsDisc(x, y, i); });
-        });
+    case kCapsule:
+        AsFirst<CapsuleCollider, AABBCollider3D>(each, pass, p, kAABB, TestCapsuleVsAABB);
+        AsFirst<CapsuleCollider, SphereCollider>(each, pass, p, kSphere, TestCapsuleVsSphere);
+        AsFirst<CapsuleCollider, OBBCollider3D>(each, pass, p, kOBB, TestCapsuleVsOBB);
+        AsFirst<CapsuleCollider, CapsuleCollider>(each, pass, p, kCapsule, TestCapsuleVsCapsule);
+        AsFirst<CapsuleCollider, DiscCollider>(each, pass, p, kDisc, TestCapsuleVsDisc);
         break;
-    }
-    case kDisc: {
-        auto *a = As<DiscCollider>(p);
-        each(kSphere, [&](Collider *q) {
-            TryPair(pass, p, q, As<SphereCollider>(q), a,
-                    [](SphereCollider &x, DiscCollider &y, CollisionInfo &i) { return TestSphereVsDisc(x, y, i); });
-        });
-        each(kCapsule, [&](Collider *q) {
-            TryPair(pass, p, q, As<CapsuleCollider>(q), a,
-                    [](CapsuleCollider &x, DiscCollider &y, CollisionInfo &i) { return TestCapsuleVsDisc(x, y, i); });
-        });
+    case kDisc:
+        AsSecond<SphereCollider, DiscCollider>(each, pass, p, kSphere, TestSphereVsDisc);
+        AsSecond<CapsuleCollider, DiscCollider>(each, pass, p, kCapsule, TestCapsuleVsDisc);
         break;
-    }
     default:
         break;
     }

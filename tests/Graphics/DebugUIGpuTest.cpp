@@ -3,13 +3,13 @@
 #include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanImage.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/Input.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/RendererGpuTest.h"
+#include "tests/support/TestPasses.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -20,21 +20,13 @@
 
 namespace {
 
-class DebugUIGpuTest : public testing::Test {
+class DebugUIGpuTest : public testing_support::RendererGpuTest {
 protected:
+    // The editor camera is a pool object.
+    DebugUIGpuTest() : RendererGpuTest(true) {}
     void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
         gamma_ = GraphicsSettings::Live().gammaCorrection;
-        // The editor camera is a pool object.
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
+        RendererGpuTest::SetUp();
     }
     void TearDown() override {
         Input::CurrentKeyState = nullptr;
@@ -42,17 +34,12 @@ protected:
         Input::InputActive = 0;
         Input::MousePosition = {0, 0};
         GraphicsSettings::Live().gammaCorrection = gamma_;
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
+        Stop();
         EXPECT_EQ(DebugUI::Context, nullptr);
         EXPECT_EQ(DebugUI::Pipeline, VK_NULL_HANDLE);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
+        ExpectNoValidationMessages();
     }
 
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
     float gamma_ = 2.2f;
     // Key states the test lends the input (cleared again in TearDown).
     uint8_t currentKeys_[256] = {};
@@ -171,17 +158,9 @@ TEST_F(DebugUIGpuTest, AnOverlayFrameDrawsInItsColoursThroughTheInverseGamma) {
     VulkanUtil::CreateImage(depth.image, depth.memory, kSize, kSize, depthFormat,
                             VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, 1);
     VulkanUtil::CreateImageView(depth.view, depth.image, depthFormat, VK_IMAGE_ASPECT_DEPTH_BIT);
-    const VkImageView attachments[] = {colour.view, depth.view};
-    VkFramebufferCreateInfo framebufferInfo{};
-    framebufferInfo.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-    framebufferInfo.renderPass = VulkanCore::OnscreenPass;
-    framebufferInfo.attachmentCount = 2;
-    framebufferInfo.pAttachments = attachments;
-    framebufferInfo.width = kSize;
-    framebufferInfo.height = kSize;
-    framebufferInfo.layers = 1;
-    VkFramebuffer framebuffer = VK_NULL_HANDLE;
-    ASSERT_EQ(vkCreateFramebuffer(device, &framebufferInfo, nullptr, &framebuffer), VK_SUCCESS);
+    const VkFramebuffer framebuffer =
+        testing_support::CreateTestFramebuffer(VulkanCore::OnscreenPass, {colour.view, depth.view}, {kSize, kSize});
+    ASSERT_NE(framebuffer, VK_NULL_HANDLE);
 
     ImGuiIO &io = ImGui::GetIO();
     io.DisplaySize = ImVec2(kSize, kSize);
@@ -225,17 +204,8 @@ TEST_F(DebugUIGpuTest, AnOverlayFrameDrawsInItsColoursThroughTheInverseGamma) {
         SCOPED_TRACE(gamma);
         GraphicsSettings::Live().gammaCorrection = gamma;
         VkCommandBuffer commands = VulkanUtil::BeginSingleTimeCommands();
-        VkClearValue clears[2]{};
-        clears[0].color = {{0.0f, 0.0f, 0.25f, 1.0f}};
-        clears[1].depthStencil = {1.0f, 0};
-        VkRenderPassBeginInfo pass{};
-        pass.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-        pass.renderPass = VulkanCore::OnscreenPass;
-        pass.framebuffer = framebuffer;
-        pass.renderArea = {{0, 0}, {kSize, kSize}};
-        pass.clearValueCount = 2;
-        pass.pClearValues = clears;
-        vkCmdBeginRenderPass(commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
+        testing_support::BeginTestPass(commands, VulkanCore::OnscreenPass, framebuffer, {kSize, kSize},
+                                       {{0.0f, 0.0f, 0.25f, 1.0f}});
         DebugUI::RecordDraw(&commands, 0);
         vkCmdEndRenderPass(commands);
         VulkanUtil::EndSingleTimeCommands(commands);

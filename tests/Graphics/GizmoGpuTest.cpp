@@ -2,12 +2,13 @@
 // real line-list pipeline into a lighting-pass target.
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanImage.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/TestFrameSet.h"
+#include "tests/support/TestPasses.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,16 @@
 
 namespace {
 
-class GizmoGpuTest : public testing::Test {
+class GizmoGpuTest : public testing_support::RendererGpuTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
         Gizmo::VertexCount = 0;
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
+        RendererGpuTest::SetUp();
     }
     void TearDown() override {
         Gizmo::VertexCount = 0;
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
+        RendererGpuTest::TearDown();
     }
-
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
 };
 
 // The engine's matrices reach the shaders transposed: GLSL reads the columns of the row-major matrix.
@@ -121,17 +109,9 @@ TEST_F(GizmoGpuTest, ALineFromCornerToCornerLightsTheDiagonalInItsColour) {
     VulkanUtil::CreateImageView(depth.view, depth.image, depthFormat, VK_IMAGE_ASPECT_DEPTH_BIT);
     ASSERT_NE(colour.view, VK_NULL_HANDLE);
     ASSERT_NE(depth.view, VK_NULL_HANDLE);
-    const VkImageView attachments[] = {colour.view, depth.view};
-    VkFramebufferCreateInfo framebufferInfo{};
-    framebufferInfo.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-    framebufferInfo.renderPass = VulkanCore::LightingPass;
-    framebufferInfo.attachmentCount = 2;
-    framebufferInfo.pAttachments = attachments;
-    framebufferInfo.width = kSize;
-    framebufferInfo.height = kSize;
-    framebufferInfo.layers = 1;
-    VkFramebuffer framebuffer = VK_NULL_HANDLE;
-    ASSERT_EQ(vkCreateFramebuffer(device, &framebufferInfo, nullptr, &framebuffer), VK_SUCCESS);
+    const VkFramebuffer framebuffer =
+        testing_support::CreateTestFramebuffer(VulkanCore::LightingPass, {colour.view, depth.view}, {kSize, kSize});
+    ASSERT_NE(framebuffer, VK_NULL_HANDLE);
 
     testing_support::TestFrameSet frameSet;
     ASSERT_TRUE(frameSet.Create(0.0f));
@@ -147,26 +127,8 @@ TEST_F(GizmoGpuTest, ALineFromCornerToCornerLightsTheDiagonalInItsColour) {
     Gizmo::CopyToGpu(1);
 
     VkCommandBuffer commands = VulkanUtil::BeginSingleTimeCommands();
-    const VkImageSubresourceRange depthRange{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
-    VulkanUtil::TransitionImageLayout(depth.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                                      depthRange, commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
-                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
-    const VkClearDepthStencilValue far{1.0f, 0};
-    vkCmdClearDepthStencilImage(commands, depth.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &far, 1, &depthRange);
-    VulkanUtil::TransitionImageLayout(depth.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                                      VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, depthRange, commands,
-                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
-    VkClearValue clears[2]{};
-    clears[0].color = {{0.0f, 0.0f, 0.0f, 0.0f}};
-    clears[1].depthStencil = {1.0f, 0};
-    VkRenderPassBeginInfo passInfo{};
-    passInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    passInfo.renderPass = VulkanCore::LightingPass;
-    passInfo.framebuffer = framebuffer;
-    passInfo.renderArea = {{0, 0}, {kSize, kSize}};
-    passInfo.clearValueCount = 2;
-    passInfo.pClearValues = clears;
-    vkCmdBeginRenderPass(commands, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
+    testing_support::ClearDepthToFar(commands, depth.image);
+    testing_support::BeginTestPass(commands, VulkanCore::LightingPass, framebuffer, {kSize, kSize});
     Gizmo::RecordDraw(commands, frameSet.set, 2, {kSize, kSize});
     vkCmdEndRenderPass(commands);
     VulkanUtil::EndSingleTimeCommands(commands);

@@ -5,12 +5,10 @@
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "tests/support/CapturedOutput.h"
+#include "tests/support/RendererGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,37 +21,13 @@ MemoryUsageTable::Entry Usage(VulkanMemoryUsage category) {
     return MemoryUsageTable::Get(static_cast<int32_t>(category));
 }
 
-class LightsGpuTest : public testing::Test {
+class LightsGpuTest : public testing_support::RendererGpuTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-    }
-    void TearDown() override {
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
-    }
+    LightsGpuTest() : RendererGpuTest(true) {}
+
     static GameObject *MakeObject(const char *name) {
         return GameObject::CreateEditorObject(name, Vector3D(0.0f, 0.0f, 0.0f), Vector3D(0.0f, 0.0f, 0.0f),
                                               Vector3D(1.0f, 1.0f, 1.0f));
-    }
-    static void DrawFrames(int count) {
-        testing_support::CaptureOutput();
-        for (int i = 0; i < count; ++i) {
-            VulkanCore::DrawFrame();
-        }
-        testing_support::TakeCapturedOutput();
     }
     // The bytes of a host-visible buffer.
     static std::vector<unsigned char> Contents(VulkanBuffer &buffer, uint64_t size) {
@@ -66,9 +40,6 @@ protected:
         }
         return bytes;
     }
-
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
 };
 
 // The first spot light in a slot makes its 256 x 256 map; the next light in the same slot uses the same one. The

@@ -5,50 +5,21 @@
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
-#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Scene.h"
-#include "EngineLib/Objects/SceneManager.h"
-#include "EngineLib/Properties/SceneSerializer.h"
-#include "tests/support/CapturedOutput.h"
-#include "tests/support/SceneFileWorld.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/RenderSceneRoundTrip.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace {
 
-class RenderComponentsSceneTest : public testing_support::SceneFileWorld {
+class RenderComponentsSceneTest : public testing_support::RenderSceneRoundTrip {
 protected:
-    void SetUp() override {
-        SceneFileWorld::SetUp();
-        Serializer::ReaderComponentTypes() = ComponentRegistry::ComponentTypeList();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
-    }
-    void TearDown() override {
-        SceneFileWorld::TearDown();
-        VulkanSlotRegistries::ClearAll();
-    }
-    std::string Write() {
-        SceneManager::TempScenePath = (dir_.Path() / "Lit.scn.temp.1").string();
-        EXPECT_TRUE(Serializer::WriteScene(scene_, SceneManager::TempScenePath));
-        return testing_support::ReadFileBytes(SceneManager::TempScenePath);
-    }
-    void ReadBack(const std::string &text) {
-        MemoryPool::Delete(scene_);
-        std::istringstream in(text);
-        testing_support::CaptureOutput();
-        scene_ = Serializer::ReadScene(in);
-        const std::string output = testing_support::TakeCapturedOutput();
-        ASSERT_NE(scene_, nullptr);
-        EXPECT_EQ(output, "");
-    }
+    RenderComponentsSceneTest() : RenderSceneRoundTrip("Lit.scn.temp.1") {}
+
     GameObject *Object(const std::string &name, std::uint64_t uid) {
         return MemoryPool::New<GameObject>(name, Vector3D(1.0f, 2.0f, 3.0f), Vector3D(0.0f, 45.0f, 0.0f),
                                            Vector3D(1.0f, 1.0f, 1.0f), GameObject::DefaultTagName(), uid, true, true, 0,
@@ -62,7 +33,6 @@ protected:
         }
         return nullptr;
     }
-    testing_support::TempDir dir_;
 };
 
 TEST_F(RenderComponentsSceneTest, ACameraAMeshAndEveryLightRoundTripByteForByte) {

@@ -5,15 +5,14 @@
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/LineRenderer.h"
+#include "tests/support/RendererGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -26,29 +25,9 @@ uint32_t BufferAllocations() {
     return MemoryUsageTable::Get(static_cast<int32_t>(VulkanMemoryUsage::Buffer)).allocations;
 }
 
-class RenderGatherGpuTest : public testing::Test {
+class RenderGatherGpuTest : public testing_support::RendererGpuTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-    }
-    void TearDown() override {
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
-    }
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
+    RenderGatherGpuTest() : RendererGpuTest(true) {}
 };
 
 // A line renderer drawn by a frame whose submission is still pending is destroyed: its vertex buffer waits in the

@@ -1,9 +1,9 @@
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/RendererGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +17,7 @@ MemoryUsageTable::Entry Counted(VulkanMemoryUsage category) {
 }
 
 // A started renderer (headless) for the buffer operations to work on; the validation layer watches every call.
-class VulkanBufferTest : public testing::Test {
-protected:
-    void SetUp() override {
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-    }
-    void TearDown() override {
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-    }
-    uint32_t errorsBefore_ = 0;
-};
+class VulkanBufferTest : public testing_support::RendererGpuTest {};
 
 } // namespace
 

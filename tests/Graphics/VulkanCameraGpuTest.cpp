@@ -4,7 +4,6 @@
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
@@ -17,6 +16,7 @@
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 
@@ -34,17 +34,9 @@ MemoryUsageTable::Entry Usage(VulkanMemoryUsage category) {
     return MemoryUsageTable::Get(static_cast<int32_t>(category));
 }
 
-class VulkanCameraGpuTest : public testing::Test {
+class VulkanCameraGpuTest : public testing_support::RendererGpuTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        Start();
-    }
+    VulkanCameraGpuTest() : RendererGpuTest(true) {}
     void TearDown() override {
         Stop();
         if (Window::Token != nullptr) {
@@ -54,26 +46,7 @@ protected:
             Window::Handle = nullptr;
             Window::ResizeHook = Window::NoOp;
         }
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
-    }
-    static void Start() {
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-    }
-    static void Stop() {
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
-    }
-    static void DrawFrames(int count) {
-        testing_support::CaptureOutput();
-        for (int i = 0; i < count; ++i) {
-            VulkanCore::DrawFrame();
-        }
-        testing_support::TakeCapturedOutput();
+        ExpectNoValidationMessages();
     }
     static void ExpectTargetSizes(int32_t slot, uint32_t width, uint32_t height) {
         const VkExtent2D half = VulkanCamera::HalfExtent({width, height});
@@ -107,9 +80,6 @@ protected:
             DispatchMessageA(&msg);
         }
     }
-
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
 };
 
 // Start-up makes the hidden editor camera, which takes slot 0 and waits for the first frame's rebuild; that

@@ -1,51 +1,20 @@
 // A scene with a camera goes through the scene writer and reader unchanged.
 #include "EngineLib/Graphics/VulkanCamera.h"
-#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Scene.h"
-#include "EngineLib/Objects/SceneManager.h"
-#include "EngineLib/Properties/SceneSerializer.h"
-#include "tests/support/CapturedOutput.h"
-#include "tests/support/SceneFileWorld.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/RenderSceneRoundTrip.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace {
 
-class VulkanCameraSceneTest : public testing_support::SceneFileWorld {
+// Over the game's own component list, in which the camera is a built entry.
+class VulkanCameraSceneTest : public testing_support::RenderSceneRoundTrip {
 protected:
-    void SetUp() override {
-        SceneFileWorld::SetUp();
-        // The game's own component list, in which the camera is a built entry.
-        Serializer::ReaderComponentTypes() = ComponentRegistry::ComponentTypeList();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
-    }
-    void TearDown() override {
-        SceneFileWorld::TearDown();
-        VulkanSlotRegistries::ClearAll();
-    }
-    std::string Write() {
-        SceneManager::TempScenePath = (dir_.Path() / "Camera.scn.temp.1").string();
-        EXPECT_TRUE(Serializer::WriteScene(scene_, SceneManager::TempScenePath));
-        return testing_support::ReadFileBytes(SceneManager::TempScenePath);
-    }
-    void ReadBack(const std::string &text) {
-        MemoryPool::Delete(scene_);
-        std::istringstream in(text);
-        testing_support::CaptureOutput();
-        scene_ = Serializer::ReadScene(in);
-        const std::string output = testing_support::TakeCapturedOutput();
-        ASSERT_NE(scene_, nullptr);
-        EXPECT_EQ(output, "");
-    }
-    testing_support::TempDir dir_;
+    VulkanCameraSceneTest() : RenderSceneRoundTrip("Camera.scn.temp.1") {}
 };
 
 TEST_F(VulkanCameraSceneTest, ACameraRoundTripsByteForByte) {

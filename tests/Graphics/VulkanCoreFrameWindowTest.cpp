@@ -5,15 +5,14 @@
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/FrameCallRecorder.h"
 #include "tests/support/GameWindowCleanup.h"
+#include "tests/support/GameWindowTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -82,23 +81,17 @@ void RecordAHazard() {
 }
 
 // The game's window on the X server with the renderer started under synchronisation validation.
-class FrameWindowTest : public testing::Test {
+class FrameWindowTest : public testing_support::GameWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
         setenv("VK_LAYER_ENABLES", "VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT", 1);
         // Synchronisation validation keeps some of its records to the end; with the layer kept loaded they are
         // reported under its name, which the leak suppressions name.
         dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NODELETE);
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
+        OpenGameWindow();
+        if (HasFatalFailure()) {
+            return;
         }
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        RECT client{};
-        ASSERT_TRUE(PumpUntil([&] { return GetClientRect(Window::Handle, &client) && client.right == 1600; }));
         testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
         testing_support::TakeCapturedOutput();
@@ -117,11 +110,7 @@ protected:
             GameObject::Destroy(object);
         }
         VulkanFrameRecords::CameraSlots = {};
-        if (VulkanCore::Instance != VK_NULL_HANDLE) {
-            testing_support::CaptureOutput();
-            VulkanCore::Shutdown();
-            testing_support::TakeCapturedOutput();
-        }
+        StopRenderer();
         testing_support::CloseGameWindow();
         unsetenv("VK_LAYER_ENABLES");
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
@@ -198,9 +187,7 @@ TEST_F(FrameWindowTest, ThreeHundredFramesAreCleanAndEachChangeRebuildsOnce) {
     EXPECT_TRUE(Near(ScreenPixel(dir, 1200, 450), {0, 0, 0}));
 
     // A resize: one rebuild at the new size.
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 1200, 700, SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+    ASSERT_TRUE(ResizeGameWindow(1200, 700));
     for (int i = 0; i < 60; ++i) {
         Frame(calls);
     }

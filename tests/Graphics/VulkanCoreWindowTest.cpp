@@ -3,13 +3,11 @@
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Window.h"
-#include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
-#include "tests/support/GameWindowCleanup.h"
+#include "tests/support/GameWindowTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +36,7 @@ std::string ScreenPixel(const testing_support::TempDir &dir, int x, int y) {
 }
 
 void DrawFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-        PumpFor(1);
-        VulkanCore::DrawFrame();
-    }
+    testing_support::GameWindowTest::PresentFrames(count);
     vkDeviceWaitIdle(VulkanCore::Device);
 }
 
@@ -55,29 +50,7 @@ struct Allocations {
 } // namespace
 
 // The game's window on the X server, opened the way start-up opens it.
-class VulkanCoreWindow : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        RECT client{};
-        ASSERT_TRUE(PumpUntil([&] { return GetClientRect(Window::Handle, &client) && client.right == 1600; }));
-    }
-    void TearDown() override {
-        if (VulkanCore::Instance != VK_NULL_HANDLE) {
-            testing_support::CaptureOutput();
-            VulkanCore::Shutdown();
-            testing_support::TakeCapturedOutput();
-        }
-        testing_support::CloseGameWindow();
-    }
-};
+class VulkanCoreWindow : public testing_support::GameWindowTest {};
 
 TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
@@ -130,9 +103,7 @@ TEST_F(VulkanCoreWindow, GameWindowPresentsClearedFramesThroughTheSwapChain) {
     EXPECT_EQ(ScreenPixel(dir, 10, 10), "srgb(0,0,255)");
 
     // A smaller window: the swap chain follows it, and the screen outside the window keeps no clear colour.
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+    ASSERT_TRUE(ResizeGameWindow(800, 600));
     VulkanCore::ScreenClearColour = {0.0f, 1.0f, 0.0f, 1.0f};
     testing_support::CaptureOutput();
     DrawFrames(6);
@@ -169,9 +140,7 @@ TEST_F(VulkanCoreWindow, PipelinesAreBuiltRecreatedByAResizeAndDestroyed) {
     }
     EXPECT_EQ(VulkanCore::FindPipeline("DeferredBuffer")->pipelines[1], VK_NULL_HANDLE);
 
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+    ASSERT_TRUE(ResizeGameWindow(800, 600));
     testing_support::CaptureOutput();
     DrawFrames(6);
     testing_support::TakeCapturedOutput();

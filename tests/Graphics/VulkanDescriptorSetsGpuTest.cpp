@@ -13,8 +13,10 @@
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPasses.h"
 #include "tools/dds_writer/DdsWriter.h"
 
 #include <gtest/gtest.h>
@@ -38,16 +40,14 @@ const DescriptorContent *Find(const std::vector<DescriptorContent> &contents, ui
 
 // A started headless renderer on the staged assets, with an open texture registry; shut down after the test, which
 // must leave the validation layer silent.
-class DescriptorSetsTest : public testing::Test {
+class DescriptorSetsTest : public testing_support::RendererGpuTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested());
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
         savedSettings_ = GraphicsSettings::Live();
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
+        RendererGpuTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(VulkanCore::Headless());
         TextureRegistryReady = true;
     }
@@ -62,10 +62,10 @@ protected:
         }
         TextureFreeSlots.clear();
         TextureRegistryReady = false;
-        VulkanCore::Shutdown();
         testing_support::TakeCapturedOutput();
+        Stop();
         GraphicsSettings::Apply(savedSettings_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
+        ExpectNoValidationMessages();
     }
     // Files a DDS picture into the given free slot and builds its image, as a texture loaded while the game runs.
     VulkanTexture &Load(int32_t slot, const std::string &name, const std::vector<ddswriter::Image> &faces) {
@@ -80,13 +80,8 @@ protected:
         return texture;
     }
     // One frame: with a rebuild pending, the frame is the rebuild.
-    void Frame() {
-        testing_support::CaptureOutput();
-        VulkanCore::DrawFrame();
-        testing_support::TakeCapturedOutput();
-    }
+    static void Frame() { DrawFrames(1); }
 
-    uint32_t errorsBefore_ = 0;
     GraphicsSettings savedSettings_;
     testing_support::TempDir dir_;
 };
@@ -240,34 +235,14 @@ TEST_F(DescriptorSetsTest, AnEmptyCameraSlotsFrameSetShowsTheDefaultTexture) {
     const VkExtent2D extent = VulkanCore::SwapChainExtent;
 
     VkCommandBuffer commands = VulkanUtil::BeginSingleTimeCommands();
-    VkClearValue clears[2]{};
-    clears[0].color = {{0.0f, 0.0f, 0.0f, 0.0f}};
-    clears[1].depthStencil = {1.0f, 0};
-    VkRenderPassBeginInfo passInfo{};
-    passInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    passInfo.renderPass = VulkanCore::OnscreenPass;
-    passInfo.framebuffer = VulkanCore::SwapChainFramebuffers[0];
-    passInfo.renderArea = {{0, 0}, extent};
-    passInfo.clearValueCount = 2;
-    passInfo.pClearValues = clears;
-    vkCmdBeginRenderPass(commands, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
-    const VulkanPipeline &screen = *VulkanCore::FindPipeline("Screen");
-    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, screen.pipelineLayouts[0], 0, 1, &frameSet, 0,
-                            nullptr);
-    screen.Bind(commands, 0,
-                {0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f},
-                {{0, 0}, extent}, {0.0f, 0.0f, 0.0f});
-    const int32_t slot = 3;
-    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_FRAGMENT_BIT, 16, sizeof(slot), &slot);
-    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(whole), whole);
+    testing_support::BeginTestPass(commands, VulkanCore::OnscreenPass, VulkanCore::SwapChainFramebuffers[0], extent);
+    testing_support::BindScreenPipeline(commands, frameSet, extent, 3);
+    testing_support::PushScreenRectangle(commands, 0.0f, 0.0f, 1.0f, 1.0f);
     VulkanMesh::Draw(commands, VulkanMesh::kQuadSlot, 1);
     vkCmdEndRenderPass(commands);
     VulkanUtil::EndSingleTimeCommands(commands);
 
-    const std::vector<uint8_t> pixels =
-        testing_support::ReadImageLevel(VulkanCore::SwapChainImages[0], VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, extent.width,
-                                        extent.height, 0, 0, uint64_t{4} * extent.width * extent.height);
+    const std::vector<uint8_t> pixels = testing_support::ReadSwapChainImage(0);
     // The grey of the cell whose centre is at cell column cx, row cy.
     const auto cell = [&](uint32_t cx, uint32_t cy) {
         const uint32_t x = (2 * cx + 1) * extent.width / 16;

@@ -2,13 +2,11 @@
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Window.h"
-#include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
-#include "tests/support/GameWindowCleanup.h"
+#include "tests/support/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -35,29 +33,7 @@ void ExpectFrameSetsPerImage() {
 
 } // namespace
 
-class VulkanDescriptorSetsWindow : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        RECT client{};
-        ASSERT_TRUE(PumpUntil([&] { return GetClientRect(Window::Handle, &client) && client.right == 1600; }));
-    }
-    void TearDown() override {
-        if (VulkanCore::Instance != VK_NULL_HANDLE) {
-            testing_support::CaptureOutput();
-            VulkanCore::Shutdown();
-            testing_support::TakeCapturedOutput();
-        }
-        testing_support::CloseGameWindow();
-    }
-};
+class VulkanDescriptorSetsWindow : public testing_support::GameWindowTest {};
 
 // With the real swap chain (4 or 5 images) the frame sets follow the image count at start-up and after a resize
 // rebuild, the draw-set cache starts empty again, and the validation layer sees nothing wrong.
@@ -74,17 +50,9 @@ TEST_F(VulkanDescriptorSetsWindow, FrameSetsFollowTheRealImageCount) {
     EXPECT_EQ(VulkanDescriptorSets::DrawSets.size(), 1u);
 
     testing_support::CaptureOutput();
-    for (int i = 0; i < 4; ++i) {
-        PumpFor(1);
-        VulkanCore::DrawFrame();
-    }
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
-    for (int i = 0; i < 6; ++i) {
-        PumpFor(1);
-        VulkanCore::DrawFrame();
-    }
+    PresentFrames(4);
+    ASSERT_TRUE(ResizeGameWindow(800, 600));
+    PresentFrames(6);
     vkDeviceWaitIdle(VulkanCore::Device);
     testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);

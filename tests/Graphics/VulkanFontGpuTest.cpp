@@ -7,6 +7,7 @@
 #include "tests/support/ImageReadback.h"
 #include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPasses.h"
 #include "tools/font_baker/FontBaker.h"
 
 #include <gtest/gtest.h>
@@ -212,43 +213,16 @@ TEST_F(VulkanFontGpuTest, BothVariantsDrawTheGlyphsOfTheirTextsAtTheLaidOutPosit
     VulkanUtil::CreateImageView(depth.view, depth.image, depthFormat, VK_IMAGE_ASPECT_DEPTH_BIT);
     std::vector<VkFramebuffer> framebuffers;
     for (VkRenderPass pass : {VulkanCore::LightingPass, VulkanCore::LightingLoadPass}) {
-        const VkImageView attachments[] = {colour.view, depth.view};
-        VkFramebufferCreateInfo info{};
-        info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-        info.renderPass = pass;
-        info.attachmentCount = 2;
-        info.pAttachments = attachments;
-        info.width = extent.width;
-        info.height = extent.height;
-        info.layers = 1;
-        VkFramebuffer framebuffer = VK_NULL_HANDLE;
-        ASSERT_EQ(vkCreateFramebuffer(VulkanCore::Device, &info, nullptr, &framebuffer), VK_SUCCESS);
-        framebuffers.push_back(framebuffer);
+        framebuffers.push_back(testing_support::CreateTestFramebuffer(pass, {colour.view, depth.view}, extent));
+        ASSERT_NE(framebuffers.back(), VK_NULL_HANDLE);
     }
 
     VkCommandBuffer commands = VulkanUtil::BeginSingleTimeCommands();
     // The depth both passes load: cleared to the far plane.
-    const VkImageSubresourceRange depthRange{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
-    VulkanUtil::TransitionImageLayout(depth.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                                      depthRange, commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
-                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
-    const VkClearDepthStencilValue far{1.0f, 0};
-    vkCmdClearDepthStencilImage(commands, depth.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &far, 1, &depthRange);
-    VulkanUtil::TransitionImageLayout(depth.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                                      VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, depthRange, commands,
-                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+    testing_support::ClearDepthToFar(commands, depth.image);
     for (uint32_t variant = 0; variant < 2; ++variant) {
-        VkClearValue clears[2]{};
-        clears[0].color = {{0.0f, 0.0f, 0.0f, 1.0f}};
-        clears[1].depthStencil = {1.0f, 0};
-        VkRenderPassBeginInfo begin{};
-        begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-        begin.renderPass = variant == 0 ? VulkanCore::LightingPass : VulkanCore::LightingLoadPass;
-        begin.framebuffer = framebuffers[variant];
-        begin.renderArea = {{0, 0}, extent};
-        begin.clearValueCount = 2;
-        begin.pClearValues = clears;
-        vkCmdBeginRenderPass(commands, &begin, VK_SUBPASS_CONTENTS_INLINE);
+        testing_support::BeginTestPass(commands, variant == 0 ? VulkanCore::LightingPass : VulkanCore::LightingLoadPass,
+                                       framebuffers[variant], extent, {{0.0f, 0.0f, 0.0f, 1.0f}});
         // Each pass offers both texts; only the one whose glow flag matches the variant is drawn.
         VulkanFont::DrawRecord(0, 0, commands, 0, 1, variant);
         VulkanFont::DrawRecord(0, 0, commands, 1, 1, variant);

@@ -1,13 +1,12 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanFont.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Window.h"
-#include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/GameWindowCleanup.h"
+#include "tests/support/GameWindowTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -48,26 +47,10 @@ TextDrawRequest LoadingText(int frame) {
 } // namespace
 
 // The game's window on the X server, opened the way start-up opens it; the renderer reads the staged font list.
-class VulkanFontWindow : public testing::Test {
+class VulkanFontWindow : public testing_support::GameWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        RECT client{};
-        ASSERT_TRUE(PumpUntil([&] { return GetClientRect(Window::Handle, &client) && client.right == 1600; }));
-    }
     void TearDown() override {
-        if (VulkanCore::Instance != VK_NULL_HANDLE) {
-            testing_support::CaptureOutput();
-            VulkanCore::Shutdown();
-            testing_support::TakeCapturedOutput();
-        }
+        StopRenderer();
         for (VulkanFont &font : FontSlots) {
             font = VulkanFont();
         }
@@ -99,9 +82,7 @@ TEST_F(VulkanFontWindow, TheDebugFontDrawsATextEveryFrameThroughTheSwapChain) {
     testing_support::CaptureOutput();
     for (int frame = 0; frame < 300; ++frame) {
         if (frame == 150) {
-            SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-            SetWindowPos(Window::Handle, nullptr, 0, 0, 1280, 720, SWP_NOZORDER);
-            ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
+            ASSERT_TRUE(ResizeGameWindow(1280, 720));
         }
         PumpFor(1);
         ASSERT_GE(font.BuildText(LoadingText(frame)), 0) << "frame " << frame;

@@ -2,13 +2,11 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Window.h"
-#include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
-#include "tests/support/GameWindowCleanup.h"
+#include "tests/support/GameWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -36,29 +34,7 @@ void ExpectOnePerImage() {
 
 } // namespace
 
-class VulkanFrameRecordsWindow : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        RECT client{};
-        ASSERT_TRUE(PumpUntil([&] { return GetClientRect(Window::Handle, &client) && client.right == 1600; }));
-    }
-    void TearDown() override {
-        if (VulkanCore::Instance != VK_NULL_HANDLE) {
-            testing_support::CaptureOutput();
-            VulkanCore::Shutdown();
-            testing_support::TakeCapturedOutput();
-        }
-        testing_support::CloseGameWindow();
-    }
-};
+class VulkanFrameRecordsWindow : public testing_support::GameWindowTest {};
 
 // With the real swap chain (4 or 5 images) every image gets its buffers, a resize rebuild makes them again for the
 // new swap chain without taking more, and shut-down gives everything back.
@@ -72,20 +48,12 @@ TEST_F(VulkanFrameRecordsWindow, PerImageBuffersFollowTheRealImageCount) {
     EXPECT_GE(VulkanCore::SwapChainImages.size(), 4u);
     ExpectOnePerImage();
     testing_support::CaptureOutput();
-    for (int i = 0; i < 6; ++i) {
-        PumpFor(1);
-        VulkanCore::DrawFrame();
-    }
+    PresentFrames(6);
     vkDeviceWaitIdle(VulkanCore::Device);
     const MemoryUsageTable::Entry running = MemoryUsageTable::Get(0);
 
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 800, 600, SWP_NOZORDER);
-    ASSERT_TRUE(PumpUntil([] { return VulkanCore::WindowResized; }));
-    for (int i = 0; i < 6; ++i) {
-        PumpFor(1);
-        VulkanCore::DrawFrame();
-    }
+    ASSERT_TRUE(ResizeGameWindow(800, 600));
+    PresentFrames(6);
     vkDeviceWaitIdle(VulkanCore::Device);
     testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);

@@ -1,10 +1,10 @@
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanImage.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 
@@ -23,23 +23,8 @@ using testing_support::DecodeBlocks;
 using testing_support::ReadImageLevel;
 
 // A started renderer (headless) under the validation layer.
-class VulkanImageTest : public testing::Test {
+class VulkanImageTest : public testing_support::RendererGpuTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested());
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-    }
-    void TearDown() override {
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-    }
-
     // Writes a DDS file of the given faces and loads it.
     DDSImageData *LoadWritten(const std::vector<ddswriter::Image> &faces, Compression compression, bool mips) {
         const std::string path = dir_.Write("texture.dds", "").string();
@@ -47,7 +32,6 @@ protected:
         return ddsLoader::Load(path);
     }
 
-    uint32_t errorsBefore_ = 0;
     testing_support::TempDir dir_;
 };
 

@@ -1,18 +1,14 @@
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
-#include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
-#include "EngineLib/Graphics/VulkanImage.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
-#include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/ImageReadback.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/TestFrameSet.h"
+#include "tests/support/TestPasses.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,17 +16,8 @@
 namespace {
 
 // A started renderer under the validation layer; the mesh registry is emptied before and after.
-class VulkanMeshGpuTest : public testing::Test {
+class VulkanMeshGpuTest : public testing_support::RendererGpuTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-    }
     void TearDown() override {
         for (VulkanMesh &mesh : MeshSlots) {
             mesh.FreeBuffers();
@@ -38,11 +25,7 @@ protected:
         }
         MeshFreeSlots.clear();
         MeshRegistryReady = false;
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
+        RendererGpuTest::TearDown();
     }
 
     template <typename T> static std::vector<T> ReadBack(VulkanBuffer &buffer, size_t count) {
@@ -55,9 +38,6 @@ protected:
         }
         return values;
     }
-
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
 };
 
 // The built-in meshes upload themselves; the GPU copies hold exactly the CPU lists.
@@ -93,119 +73,25 @@ TEST_F(VulkanMeshGpuTest, UploadReplacesTheBuffersAndSkipsEmptyLists) {
 // corners included; slot 304 and -1 record nothing.
 TEST_F(VulkanMeshGpuTest, TheBuiltInQuadDrawnFullScreenCoversEveryPixel) {
     VulkanMesh::InitBuiltInMeshes();
-    const VkDevice device = VulkanCore::Device;
     ASSERT_FALSE(VulkanCore::SwapChainFramebuffers.empty());
     const VkExtent2D extent = VulkanCore::SwapChainExtent;
 
-    // The frame set: one buffer for the uniform and storage bindings, a 1 x 1 image for the 2D ones and a 1 x 1
-    // cube for the cube ones, so the driver finds every binding written.
-    const std::vector<VkDescriptorPoolSize> sizes =
-        VulkanDescriptorLayoutTable::PoolSizes({{DescriptorLayoutId::Frame, 1}});
-    VkDescriptorPoolCreateInfo poolInfo{};
-    poolInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
-    poolInfo.maxSets = 1;
-    poolInfo.poolSizeCount = static_cast<uint32_t>(sizes.size());
-    poolInfo.pPoolSizes = sizes.data();
-    VkDescriptorPool pool = VK_NULL_HANDLE;
-    ASSERT_EQ(vkCreateDescriptorPool(device, &poolInfo, nullptr, &pool), VK_SUCCESS);
-    const VkDescriptorSetLayout frameLayout =
-        VulkanCore::DescriptorSetLayouts[static_cast<size_t>(DescriptorLayoutId::Frame)];
-    VkDescriptorSetAllocateInfo allocInfo{};
-    allocInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
-    allocInfo.descriptorPool = pool;
-    allocInfo.descriptorSetCount = 1;
-    allocInfo.pSetLayouts = &frameLayout;
-    VkDescriptorSet set = VK_NULL_HANDLE;
-    ASSERT_EQ(vkAllocateDescriptorSets(device, &allocInfo, &set), VK_SUCCESS);
-    VulkanBuffer uniforms;
-    uniforms.Create(VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, 262144);
     // Every setting 1 (the inverse gamma among them), so the screen shader passes the sampled colour through.
-    void *mapped = nullptr;
-    ASSERT_EQ(uniforms.Map(262144, &mapped), VK_SUCCESS);
-    std::fill_n(static_cast<float *>(mapped), 262144 / sizeof(float), 1.0f);
-    uniforms.Unmap();
-    VulkanImage flat;
-    ASSERT_TRUE(VulkanUtil::CreateSinglePixelImage(flat.image, flat.view, flat.memory));
-    VulkanImage cube;
-    VulkanUtil::CreateCubeImage(cube.image, cube.memory, 1, 1, VK_FORMAT_B8G8R8A8_UNORM, 1);
-    VulkanUtil::CreateCubeImageView(cube.view, cube.image, VK_FORMAT_B8G8R8A8_UNORM, 1);
-    VulkanUtil::TransitionImageLayout(cube.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                      {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 6}, VK_NULL_HANDLE,
-                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
-    const DescriptorLayoutRow &frameRow = *VulkanDescriptorLayoutTable::Find(DescriptorLayoutId::Frame);
-    std::vector<VkDescriptorBufferInfo> bufferInfos;
-    std::vector<VkDescriptorImageInfo> imageInfos;
-    bufferInfos.reserve(frameRow.bindings.size());
-    imageInfos.reserve(frameRow.bindings.size());
-    std::vector<VkWriteDescriptorSet> writes;
-    for (const DescriptorBindingRow &binding : frameRow.bindings) {
-        VkWriteDescriptorSet write{};
-        write.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
-        write.dstSet = set;
-        write.dstBinding = binding.binding;
-        write.descriptorCount = 1;
-        write.descriptorType = binding.type;
-        if (binding.type == VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER) {
-            const bool isCube = binding.binding == 8 || binding.binding == 21 || binding.binding == 22;
-            imageInfos.push_back(
-                {VulkanCore::TextureSampler, isCube ? cube.view : flat.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
-            write.pImageInfo = &imageInfos.back();
-        } else {
-            bufferInfos.push_back({uniforms.buffer, 0, binding.bytes});
-            write.pBufferInfo = &bufferInfos.back();
-        }
-        writes.push_back(write);
-    }
-    vkUpdateDescriptorSets(device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+    testing_support::TestFrameSet frameSet;
+    ASSERT_TRUE(frameSet.Create(1.0f));
 
-    VkCommandBufferAllocateInfo commandInfo{};
-    commandInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    commandInfo.commandPool = VulkanCore::CommandPool;
-    commandInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    commandInfo.commandBufferCount = 1;
-    VkCommandBuffer commands = VK_NULL_HANDLE;
-    ASSERT_EQ(vkAllocateCommandBuffers(device, &commandInfo, &commands), VK_SUCCESS);
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    ASSERT_EQ(vkBeginCommandBuffer(commands, &begin), VK_SUCCESS);
-    VkClearValue clears[2]{};
-    clears[0].color = {{0.0f, 0.0f, 0.0f, 0.0f}};
-    clears[1].depthStencil = {1.0f, 0};
-    VkRenderPassBeginInfo passInfo{};
-    passInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    passInfo.renderPass = VulkanCore::OnscreenPass;
-    passInfo.framebuffer = VulkanCore::SwapChainFramebuffers[0];
-    passInfo.renderArea = {{0, 0}, extent};
-    passInfo.clearValueCount = 2;
-    passInfo.pClearValues = clears;
-    vkCmdBeginRenderPass(commands, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
-    const VulkanPipeline &screen = *VulkanCore::FindPipeline("Screen");
-    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, screen.pipelineLayouts[0], 0, 1, &set, 0,
-                            nullptr);
-    screen.Bind(commands, 0,
-                {0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f},
-                {{0, 0}, extent}, {0.0f, 0.0f, 0.0f});
-    const float rectangle[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(rectangle),
-                       rectangle);
-    const int32_t slot = 0;
-    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_FRAGMENT_BIT, 16, sizeof(slot), &slot);
+    const VkCommandBuffer commands = testing_support::BeginTestCommands();
+    ASSERT_NE(commands, VK_NULL_HANDLE);
+    testing_support::BeginTestPass(commands, VulkanCore::OnscreenPass, VulkanCore::SwapChainFramebuffers[0], extent);
+    testing_support::BindScreenPipeline(commands, frameSet.set, extent, 0);
+    testing_support::PushScreenRectangle(commands, 0.0f, 0.0f, 1.0f, 1.0f);
     VulkanMesh::Draw(commands, 304, 1);
     VulkanMesh::Draw(commands, -1, 1);
     VulkanMesh::Draw(commands, VulkanMesh::kQuadSlot, 1);
     vkCmdEndRenderPass(commands);
-    ASSERT_EQ(vkEndCommandBuffer(commands), VK_SUCCESS);
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &commands;
-    EXPECT_EQ(vkQueueSubmit(VulkanCore::GraphicsQueue, 1, &submit, VK_NULL_HANDLE), VK_SUCCESS);
-    vkQueueWaitIdle(VulkanCore::GraphicsQueue);
+    ASSERT_EQ(testing_support::SubmitTestCommands(commands), VK_SUCCESS);
 
-    const std::vector<uint8_t> pixels =
-        testing_support::ReadImageLevel(VulkanCore::SwapChainImages[0], VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, extent.width,
-                                        extent.height, 0, 0, uint64_t{4} * extent.width * extent.height);
+    const std::vector<uint8_t> pixels = testing_support::ReadSwapChainImage(0);
     // A pixel the clear left black was not drawn; the four corners are checked by name as well.
     const auto covered = [&](uint32_t x, uint32_t y) {
         const size_t p = (size_t{y} * extent.width + x) * 4;
@@ -223,11 +109,7 @@ TEST_F(VulkanMeshGpuTest, TheBuiltInQuadDrawnFullScreenCoversEveryPixel) {
     EXPECT_TRUE(covered(0, extent.height - 1));
     EXPECT_TRUE(covered(extent.width - 1, extent.height - 1));
 
-    vkFreeCommandBuffers(device, VulkanCore::CommandPool, 1, &commands);
-    uniforms.Destroy();
-    flat.Destroy();
-    cube.Destroy();
-    vkDestroyDescriptorPool(device, pool, nullptr);
+    frameSet.Destroy();
 }
 
 // A generated mesh read from the staged folder and uploaded, and the built-in quad, drawn through the screen
@@ -252,37 +134,16 @@ TEST_F(VulkanMeshGpuTest, AGeneratedMeshAndTheQuadDrawWhereTheirVerticesSay) {
     ASSERT_TRUE(frameSet.Create(1.0f)) << "every setting 1, the inverse gamma among them";
 
     VkCommandBuffer commands = VulkanUtil::BeginSingleTimeCommands();
-    VkClearValue clears[2]{};
-    clears[0].color = {{0.0f, 0.0f, 0.0f, 0.0f}};
-    clears[1].depthStencil = {1.0f, 0};
-    VkRenderPassBeginInfo passInfo{};
-    passInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    passInfo.renderPass = VulkanCore::OnscreenPass;
-    passInfo.framebuffer = VulkanCore::SwapChainFramebuffers[0];
-    passInfo.renderArea = {{0, 0}, extent};
-    passInfo.clearValueCount = 2;
-    passInfo.pClearValues = clears;
-    vkCmdBeginRenderPass(commands, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
-    const VulkanPipeline &screen = *VulkanCore::FindPipeline("Screen");
-    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, screen.pipelineLayouts[0], 0, 1, &frameSet.set,
-                            0, nullptr);
-    screen.Bind(commands, 0,
-                {0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f},
-                {{0, 0}, extent}, {0.0f, 0.0f, 0.0f});
-    const int32_t slot = 0;
-    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_FRAGMENT_BIT, 16, sizeof(slot), &slot);
-    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(whole), whole);
+    testing_support::BeginTestPass(commands, VulkanCore::OnscreenPass, VulkanCore::SwapChainFramebuffers[0], extent);
+    testing_support::BindScreenPipeline(commands, frameSet.set, extent, 0);
+    testing_support::PushScreenRectangle(commands, 0.0f, 0.0f, 1.0f, 1.0f);
     VulkanMesh::Draw(commands, 0, 1);
-    const float corner[4] = {0.0f, 0.75f, 0.25f, 0.25f};
-    vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(corner), corner);
+    testing_support::PushScreenRectangle(commands, 0.0f, 0.75f, 0.25f, 0.25f);
     VulkanMesh::Draw(commands, VulkanMesh::kQuadSlot, 1);
     vkCmdEndRenderPass(commands);
     VulkanUtil::EndSingleTimeCommands(commands);
 
-    const std::vector<uint8_t> pixels =
-        testing_support::ReadImageLevel(VulkanCore::SwapChainImages[0], VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, extent.width,
-                                        extent.height, 0, 0, uint64_t{4} * extent.width * extent.height);
+    const std::vector<uint8_t> pixels = testing_support::ReadSwapChainImage(0);
     const auto covered = [&](float fx, float fy) {
         const uint32_t x = static_cast<uint32_t>(fx * static_cast<float>(extent.width - 1));
         const uint32_t y = static_cast<uint32_t>(fy * static_cast<float>(extent.height - 1));

@@ -12,6 +12,9 @@
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/RendererGpuTest.h"
+#include "tests/support/TestFrameSet.h"
+#include "tests/support/TestPasses.h"
 
 #include <gtest/gtest.h>
 
@@ -25,25 +28,8 @@ namespace {
 
 // A started renderer (headless, so three offscreen images) under the validation layer; every test ends with no
 // validation message.
-class VulkanPipelineGpuTest : public testing::Test {
+class VulkanPipelineGpuTest : public testing_support::RendererGpuTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-    }
-    void TearDown() override {
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
-    }
-
     // A record set up like the table's row, with its shaders, not built yet.
     static void Configure(VulkanPipeline &pipeline, const PipelineRow &row) {
         pipeline.SetShaders(AssetRoot + "Shaders\\" + row.vertexShader, AssetRoot + "Shaders\\" + row.fragmentShader);
@@ -60,9 +46,6 @@ protected:
     static bool Built(const VulkanPipeline &pipeline, uint32_t variant) {
         return pipeline.pipelines[variant] != VK_NULL_HANDLE && pipeline.pipelineLayouts[variant] != VK_NULL_HANDLE;
     }
-
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
 };
 
 std::vector<std::string> Names(const std::vector<PipelineVariantRow> &variants) {
@@ -259,73 +242,13 @@ TEST_F(VulkanPipelineGpuTest, BindingSetsTheDynamicDepthBiasSoAShadowDrawIsValid
                             VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, 1);
     ASSERT_NE(depth.image, VK_NULL_HANDLE);
     VulkanUtil::CreateImageView(depth.view, depth.image, depthFormat, VK_IMAGE_ASPECT_DEPTH_BIT);
-    VkFramebufferCreateInfo framebufferInfo{};
-    framebufferInfo.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-    framebufferInfo.renderPass = VulkanCore::ShadowPass;
-    framebufferInfo.attachmentCount = 1;
-    framebufferInfo.pAttachments = &depth.view;
-    framebufferInfo.width = kSize;
-    framebufferInfo.height = kSize;
-    framebufferInfo.layers = 1;
-    VkFramebuffer framebuffer = VK_NULL_HANDLE;
-    ASSERT_EQ(vkCreateFramebuffer(device, &framebufferInfo, nullptr, &framebuffer), VK_SUCCESS);
+    const VkFramebuffer framebuffer =
+        testing_support::CreateTestFramebuffer(VulkanCore::ShadowPass, {depth.view}, {kSize, kSize});
+    ASSERT_NE(framebuffer, VK_NULL_HANDLE);
 
-    // The frame set with the bone matrices the shadow vertex stage reads.
-    const std::vector<VkDescriptorPoolSize> sizes =
-        VulkanDescriptorLayoutTable::PoolSizes({{DescriptorLayoutId::Frame, 1}});
-    VkDescriptorPoolCreateInfo poolInfo{};
-    poolInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
-    poolInfo.maxSets = 1;
-    poolInfo.poolSizeCount = static_cast<uint32_t>(sizes.size());
-    poolInfo.pPoolSizes = sizes.data();
-    VkDescriptorPool pool = VK_NULL_HANDLE;
-    ASSERT_EQ(vkCreateDescriptorPool(device, &poolInfo, nullptr, &pool), VK_SUCCESS);
-    const VkDescriptorSetLayout frameLayout =
-        VulkanCore::DescriptorSetLayouts[static_cast<size_t>(DescriptorLayoutId::Frame)];
-    VkDescriptorSetAllocateInfo allocInfo{};
-    allocInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
-    allocInfo.descriptorPool = pool;
-    allocInfo.descriptorSetCount = 1;
-    allocInfo.pSetLayouts = &frameLayout;
-    VkDescriptorSet set = VK_NULL_HANDLE;
-    ASSERT_EQ(vkAllocateDescriptorSets(device, &allocInfo, &set), VK_SUCCESS);
-    // Every binding of the set gets a descriptor (the driver reads the whole set): one buffer for the uniform and
-    // storage bindings (the bone matrices among them), a 1 x 1 image for the 2D and a 1 x 1 cube for the cube ones.
-    VulkanBuffer bones;
-    bones.Create(VK_BUFFER_USAGE_STORAGE_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT, 262144);
-    VulkanImage flat;
-    ASSERT_TRUE(VulkanUtil::CreateSinglePixelImage(flat.image, flat.view, flat.memory));
-    VulkanImage cube;
-    VulkanUtil::CreateCubeImage(cube.image, cube.memory, 1, 1, VK_FORMAT_B8G8R8A8_UNORM, 1);
-    VulkanUtil::CreateCubeImageView(cube.view, cube.image, VK_FORMAT_B8G8R8A8_UNORM, 1);
-    VulkanUtil::TransitionImageLayout(cube.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                      {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 6}, VK_NULL_HANDLE,
-                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
-    const DescriptorLayoutRow &frameRow = *VulkanDescriptorLayoutTable::Find(DescriptorLayoutId::Frame);
-    std::vector<VkDescriptorBufferInfo> bufferInfos;
-    std::vector<VkDescriptorImageInfo> imageInfos;
-    bufferInfos.reserve(frameRow.bindings.size());
-    imageInfos.reserve(frameRow.bindings.size());
-    std::vector<VkWriteDescriptorSet> writes;
-    for (const DescriptorBindingRow &binding : frameRow.bindings) {
-        VkWriteDescriptorSet write{};
-        write.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
-        write.dstSet = set;
-        write.dstBinding = binding.binding;
-        write.descriptorCount = 1;
-        write.descriptorType = binding.type;
-        if (binding.type == VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER) {
-            const bool isCube = binding.binding == 8 || binding.binding == 21 || binding.binding == 22;
-            imageInfos.push_back(
-                {VulkanCore::TextureSampler, isCube ? cube.view : flat.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
-            write.pImageInfo = &imageInfos.back();
-        } else {
-            bufferInfos.push_back({bones.buffer, 0, binding.bytes});
-            write.pBufferInfo = &bufferInfos.back();
-        }
-        writes.push_back(write);
-    }
-    vkUpdateDescriptorSets(device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+    // The frame set with the bone matrices the shadow vertex stage reads (all zero).
+    testing_support::TestFrameSet frameSet;
+    ASSERT_TRUE(frameSet.Create(0.0f));
 
     // Three zero vertices and one zero instance (bone offset 0) in one buffer.
     constexpr uint64_t kVertexBytes = 3 * 92 + 144;
@@ -336,17 +259,8 @@ TEST_F(VulkanPipelineGpuTest, BindingSetsTheDynamicDepthBiasSoAShadowDrawIsValid
     std::memset(mapped, 0, kVertexBytes);
     vertices.Unmap();
 
-    VkCommandBufferAllocateInfo commandInfo{};
-    commandInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    commandInfo.commandPool = VulkanCore::CommandPool;
-    commandInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    commandInfo.commandBufferCount = 1;
-    VkCommandBuffer commands = VK_NULL_HANDLE;
-    ASSERT_EQ(vkAllocateCommandBuffers(device, &commandInfo, &commands), VK_SUCCESS);
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    ASSERT_EQ(vkBeginCommandBuffer(commands, &begin), VK_SUCCESS);
+    const VkCommandBuffer commands = testing_support::BeginTestCommands();
+    ASSERT_NE(commands, VK_NULL_HANDLE);
     VkClearValue clear{};
     clear.depthStencil = {1.0f, 0};
     VkRenderPassBeginInfo passInfo{};
@@ -358,8 +272,8 @@ TEST_F(VulkanPipelineGpuTest, BindingSetsTheDynamicDepthBiasSoAShadowDrawIsValid
     passInfo.pClearValues = &clear;
     vkCmdBeginRenderPass(commands, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
     const VulkanPipeline &shadow = *VulkanCore::FindPipeline("ShadowMap");
-    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, shadow.pipelineLayouts[0], 0, 1, &set, 0,
-                            nullptr);
+    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, shadow.pipelineLayouts[0], 0, 1, &frameSet.set,
+                            0, nullptr);
     shadow.Bind(commands, 0, {0.0f, 0.0f, static_cast<float>(kSize), static_cast<float>(kSize), 0.0f, 1.0f},
                 {{0, 0}, {kSize, kSize}}, {1.25f, 0.0f, 1.75f});
     const VkBuffer buffers[] = {vertices.buffer, vertices.buffer};
@@ -369,21 +283,11 @@ TEST_F(VulkanPipelineGpuTest, BindingSetsTheDynamicDepthBiasSoAShadowDrawIsValid
     vkCmdPushConstants(commands, shadow.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(matrices), matrices);
     vkCmdDraw(commands, 3, 1, 0, 0);
     vkCmdEndRenderPass(commands);
-    ASSERT_EQ(vkEndCommandBuffer(commands), VK_SUCCESS);
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &commands;
-    EXPECT_EQ(vkQueueSubmit(VulkanCore::GraphicsQueue, 1, &submit, VK_NULL_HANDLE), VK_SUCCESS);
-    vkQueueWaitIdle(VulkanCore::GraphicsQueue);
+    ASSERT_EQ(testing_support::SubmitTestCommands(commands), VK_SUCCESS);
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
 
-    vkFreeCommandBuffers(device, VulkanCore::CommandPool, 1, &commands);
     vertices.Destroy();
-    bones.Destroy();
-    flat.Destroy();
-    cube.Destroy();
-    vkDestroyDescriptorPool(device, pool, nullptr);
+    frameSet.Destroy();
     vkDestroyFramebuffer(device, framebuffer, nullptr);
     depth.Destroy();
 }

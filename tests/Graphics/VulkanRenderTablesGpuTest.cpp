@@ -1,11 +1,10 @@
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
-#include "tests/support/CapturedOutput.h"
+#include "tests/support/RendererGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +14,7 @@
 namespace {
 
 // A started renderer (headless) under the validation layer.
-class VulkanRendererTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-    }
-    void TearDown() override {
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
-    }
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-};
+class VulkanRendererTest : public testing_support::RendererGpuTest {};
 
 uint32_t BufferAllocations() {
     return MemoryUsageTable::Get(static_cast<int32_t>(VulkanMemoryUsage::Buffer)).allocations;

@@ -9,13 +9,13 @@
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/SceneFileWorld.h"
+#include "tests/support/SceneRoundTrip.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 using testing_support::FixturePath;
@@ -24,8 +24,10 @@ using testing_support::SceneMover;
 
 namespace {
 
-class SceneWriterTest : public testing_support::SceneFileWorld {
+class SceneWriterTest : public testing_support::SceneRoundTrip {
 protected:
+    SceneWriterTest() : SceneRoundTrip("Out.scn.temp.1") {}
+
     // A scene object with a fixed uid under the object with the parent uid (0: the scene root).
     static GameObject *Place(const std::string &name, std::uint64_t uid, std::uint64_t parent,
                              const Vector3D &position = {0.0f, 0.0f, 0.0f},
@@ -53,23 +55,6 @@ protected:
         ASSERT_TRUE(Serializer::ApplyVariable(component, PropertyRecord{path, value, nullptr, 0}, true)) << path;
     }
 
-    std::string Write() {
-        SceneManager::TempScenePath = (dir_.Path() / "Out.scn.temp.1").string();
-        EXPECT_TRUE(Serializer::WriteScene(scene_, SceneManager::TempScenePath));
-        return testing_support::ReadFileBytes(SceneManager::TempScenePath);
-    }
-
-    // The scene read back from the text, replacing the current one.
-    void ReadBack(const std::string &text) {
-        MemoryPool::Delete(scene_);
-        std::istringstream in(text);
-        testing_support::CaptureOutput();
-        scene_ = Serializer::ReadScene(in);
-        const std::string output = testing_support::TakeCapturedOutput();
-        ASSERT_NE(scene_, nullptr);
-        EXPECT_EQ(output, "");
-    }
-
     void ExpectGolden(const std::string &text, const std::string &golden) {
         const std::string expected = testing_support::ReadFileBytes(FixturePath("scenes/" + golden));
         EXPECT_EQ(text, expected) << golden;
@@ -77,8 +62,6 @@ protected:
             std::ofstream(dir_.Path().parent_path() / ("actual-" + golden), std::ios::binary) << text;
         }
     }
-
-    testing_support::TempDir dir_;
 };
 
 TEST_F(SceneWriterTest, EmptySceneIsHeaderNameAndEnd) {

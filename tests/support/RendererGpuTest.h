@@ -1,0 +1,38 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace testing_support {
+
+// A renderer started (headless) under the validation layer. SetUp fails unless the layer is forced on and starts
+// the renderer; TearDown shuts it down and fails the test on any validation error or warning since SetUp. A fixture
+// that has more to set up before the start, or to release before the shutdown, overrides SetUp / TearDown and calls
+// these around its own work.
+class RendererGpuTest : public testing::Test {
+protected:
+    // withPoolPage: the memory pool gets a page before the start, for the editor camera and the tests' objects.
+    explicit RendererGpuTest(bool withPoolPage = false) : withPoolPage_(withPoolPage) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The renderer's start and shutdown with their output captured; Start fails the test when the start fails.
+    static void Start();
+    static void Stop();
+    // Draws frames with their output captured; returns it.
+    static std::string DrawFrames(int count);
+    // The memory pool's first page, made when there is none.
+    static void EnsurePoolPage();
+    // Fails the test on a validation error or warning since SetUp.
+    void ExpectNoValidationMessages() const;
+
+    uint32_t errorsBefore_ = 0;
+    uint32_t warningsBefore_ = 0;
+
+private:
+    bool withPoolPage_;
+};
+
+} // namespace testing_support
