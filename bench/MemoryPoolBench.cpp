@@ -1,8 +1,11 @@
 // The pooled allocator against glibc malloc/free on two replayed patterns of mixed sizes (16 to 4096 bytes):
 //  - scene load: many allocations, then all of them freed in allocation order;
 //  - spawn/despawn churn: a steady population where each step frees a random live object and allocates a new one.
-// Both allocators replay exactly the same sequence of requests. items_per_second counts one allocation and its
-// release (scene load) or one release and one allocation (churn), so the per-item times compare across sizes.
+// Both allocators replay exactly the same sequence of requests and hand out the same kind of memory: every block of
+// the scene load comes zeroed from a page the pool makes for that load, so the heap's side of that replay uses calloc
+// (rows SceneLoad/calloc; their counters keep the name malloc).
+// items_per_second counts one allocation and its release (scene load) or one release and one allocation (churn), so the
+// per-item times compare across sizes.
 //
 // Each row also reports ns_per_op (nanoseconds per allocation and release, timed around the whole loop) and
 // ns_x_2048 (that time over the same allocator's time at 2048 live blocks: how flat the cost stays as the pool
@@ -63,13 +66,20 @@ struct PoolAllocator {
     static void End() { MemoryPool::ReportLeaksAndRelease(); }
 };
 
-struct MallocAllocator {
+// The heap's side of a replay. In the scene-load replay every pool block comes from a page made for the load, so it
+// is handed out zeroed (the pool zeroes each new page); the heap's blocks there come from calloc, which hands out
+// the same. In the churn replay the pool hands out reused blocks as their last user left them, as malloc does.
+template <bool Zeroed> struct HeapAllocator {
     static constexpr const char *kName = "malloc";
     static void Begin() {}
-    static void *Allocate(std::int32_t n) { return std::malloc(static_cast<std::size_t>(n)); }
+    static void *Allocate(std::int32_t n) {
+        return Zeroed ? std::calloc(1, static_cast<std::size_t>(n)) : std::malloc(static_cast<std::size_t>(n));
+    }
     static void Free(void *p) { std::free(p); }
     static void End() {}
 };
+using MallocAllocator = HeapAllocator<false>;
+using CallocAllocator = HeapAllocator<true>;
 
 constexpr std::int64_t kBaselineLive = 2048;
 
@@ -164,7 +174,7 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark("SceneLoad/MemoryPool", SceneLoad<PoolAllocator>)
             ->Arg(live)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("SceneLoad/malloc", SceneLoad<MallocAllocator>)
+        benchmark::RegisterBenchmark("SceneLoad/calloc", SceneLoad<CallocAllocator>)
             ->Arg(live)
             ->Unit(benchmark::kMicrosecond);
     }

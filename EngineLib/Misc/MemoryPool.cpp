@@ -102,22 +102,48 @@ std::int64_t RoundUp(std::int64_t n) {
 }
 
 // Block records live in chunks that never move, so a record keeps its address while it is in use; a record is named
-// by its index, and the indexes of records not in use wait on a stack. Taking and giving back a record reads no
-// other record.
+// by its index. A bitmap tells which records are not in use, with a second level telling which of its words have
+// any, and a new block takes the lowest such record: the records of blocks made one after another lie side by side,
+// so walking them (a scene released in the order it was made) reads memory in order. A record not in use has no
+// pointer, so no block start can name it.
 class NodeStore {
 public:
     BlockNode *Take() {
-        if (free_.empty()) {
-            Grow();
+        std::size_t group = firstGroup_;
+        while (group < summary_.size() && summary_[group] == 0) {
+            ++group;
         }
-        const std::uint32_t index = free_.back();
-        free_.pop_back();
+        if (group == summary_.size()) {
+            Grow();
+            group = firstGroup_;
+            while (summary_[group] == 0) {
+                ++group;
+            }
+        }
+        firstGroup_ = group;
+        const std::size_t word = group * 64 + static_cast<std::size_t>(std::countr_zero(summary_[group]));
+        const auto bit = static_cast<std::size_t>(std::countr_zero(words_[word]));
+        words_[word] &= words_[word] - 1;
+        if (words_[word] == 0) {
+            summary_[group] &= ~(std::uint64_t{1} << (word % 64));
+        }
         ++live_;
+        const auto index = static_cast<std::uint32_t>(word * 64 + bit);
+        // A run of new blocks takes the records after this one: start fetching them.
+        if ((index & (kChunk - 1)) + kAhead < kChunk) {
+            __builtin_prefetch(At(index + kAhead), 1);
+        }
         return At(index);
     }
 
     void Give(BlockNode *node) {
-        free_.push_back(node->index);
+        node->pointer = nullptr;
+        const std::size_t word = node->index / 64;
+        if (words_[word] == 0) {
+            summary_[word / 64] |= std::uint64_t{1} << (word % 64);
+        }
+        words_[word] |= std::uint64_t{1} << (node->index % 64);
+        firstGroup_ = std::min(firstGroup_, word / 64);
         --live_;
     }
 
@@ -133,27 +159,39 @@ public:
         }
         chunks_.clear();
         chunks_.shrink_to_fit();
-        free_.clear();
-        free_.shrink_to_fit();
+        words_.clear();
+        words_.shrink_to_fit();
+        summary_.clear();
+        summary_.shrink_to_fit();
+        firstGroup_ = 0;
     }
 
 private:
     static constexpr unsigned kChunkShift = 10;
     static constexpr std::uint32_t kChunk = 1u << kChunkShift;
+    static constexpr std::uint32_t kAhead = 4;
 
     void Grow() {
         auto *chunk = new BlockNode[kChunk];
-        const auto first = static_cast<std::uint32_t>(chunks_.size()) << kChunkShift;
+        const std::size_t first = chunks_.size() << kChunkShift;
         chunks_.push_back(chunk);
-        // The lowest index on top, so that a run of requests takes records in address order.
-        for (std::uint32_t i = kChunk; i-- > 0;) {
-            chunk[i].index = first + i;
-            free_.push_back(first + i);
+        for (std::uint32_t i = 0; i < kChunk; ++i) {
+            chunk[i].pointer = nullptr;
+            chunk[i].index = static_cast<std::uint32_t>(first + i);
         }
+        const std::size_t firstWord = first / 64;
+        words_.resize(firstWord + kChunk / 64, ~std::uint64_t{0});
+        summary_.resize((words_.size() + 63) / 64, 0);
+        for (std::size_t word = firstWord; word < words_.size(); ++word) {
+            summary_[word / 64] |= std::uint64_t{1} << (word % 64);
+        }
+        firstGroup_ = std::min(firstGroup_, firstWord / 64);
     }
 
     std::vector<BlockNode *> chunks_;
-    std::vector<std::uint32_t> free_;
+    std::vector<std::uint64_t> words_;   // bit i of word w: record w * 64 + i is not in use
+    std::vector<std::uint64_t> summary_; // bit j of group g: word g * 64 + j has a record not in use
+    std::size_t firstGroup_ = 0;         // no group before it has a record not in use
     std::size_t live_ = 0;
 };
 
@@ -419,8 +457,10 @@ private:
     std::uint64_t summary_[kSummaryWords] = {};
 };
 
-// The tables of block starts of pages given back, all zero, kept for the next pages of the standard size. A few are
-// kept; the rest go back to the heap with their pages.
+// The tables of block starts of pages given back, kept for the next pages of the standard size, so that a game
+// that loads and unloads levels neither zeroes them again nor has the heap fetch fresh memory for its pages each
+// time. A kept table still names the blocks of its last page; FindBlock tells those from blocks of the new one.
+// Up to kKept are kept (a quarter of the memory of that many pages); the rest go back to the heap with their pages.
 class StartTables {
 public:
     static constexpr std::size_t kStandardSteps = 0x10000 / kAlignment;
@@ -451,7 +491,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kKept = 64;
+    static constexpr std::size_t kKept = 1024;
     std::vector<std::uint32_t *> spare_;
 };
 
@@ -473,6 +513,9 @@ constexpr NodeStore &nodeStore = lastingNodes.value;
 constexpr PageMap &pageMap = lastingPageMap.value;
 constexpr FreeLists &freeLists = lastingFreeLists.value;
 constexpr StartTables &startTables = lastingStartTables.value;
+
+// The block after the last one released, looked at first by the next release.
+constinit BlockNode *following = nullptr;
 
 } // namespace
 
@@ -502,12 +545,8 @@ PageSpan SpanOf(Page &page) {
     return PageSpan{Key(page.Buffer()), static_cast<std::uintptr_t>(page.Bytes()), PageAccess::Starts(page)};
 }
 
-// The entry of the table of block starts for a block's first byte.
-std::uint32_t &StartOf(BlockNode *node) {
-    Page &page = *node->page;
-    const auto step = (Key(node->pointer) - Key(PageAccess::Buffer(page))) / kAlignment;
-    return PageAccess::Starts(page)[step];
-}
+// How far ahead of a new block's entry NewNode fetches the table of block starts: two cache lines.
+constexpr std::size_t kStartsAhead = 32;
 
 BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, Page *page) {
     BlockNode *node = nodeStore.Take();
@@ -519,17 +558,24 @@ BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, Page *page) {
     node->previousFree = nullptr;
     node->nextFree = nullptr;
     node->page = page;
-    StartOf(node) = node->index + 1;
+    const auto step = (Key(pointer) - Key(PageAccess::Buffer(*page))) / kAlignment;
+    std::uint32_t *starts = PageAccess::Starts(*page);
+    starts[step] = node->index + 1;
+    // Blocks made one after another start further on in the same table (a page handed out from its free tail):
+    // start fetching the part of the table the next ones write.
+    if (step + kStartsAhead < StepsOf(PageAccess::Bytes(*page))) {
+        __builtin_prefetch(starts + step + kStartsAhead, 1);
+    }
     return node;
 }
 
-// Takes a block out of its page, the table of block starts and the record store. It must not be in a free list.
+// Takes a block out of its page and the record store. It must not be in a free list. Its entry in the table of block
+// starts stays: it names a record without a pointer or one made for another block, and FindBlock checks that.
 void EraseNode(BlockNode *node) {
     Page &page = *node->page;
     (node->previous ? node->previous->next : PageAccess::First(page)) = node->next;
     (node->next ? node->next->previous : PageAccess::Last(page)) = node->previous;
     --PageAccess::Count(page);
-    StartOf(node) = 0;
     nodeStore.Give(node);
 }
 
@@ -561,7 +607,7 @@ void FreePageBuffer(void *buffer, std::int32_t bytes) {
 void RemovePage(Page &page) {
     BlockNode *only = PageAccess::First(page);
     freeLists.Remove(only);
-    EraseNode(only); // the table of block starts is all zero again
+    EraseNode(only);
     pageMap.Remove(SpanOf(page));
     startTables.Give(PageAccess::Starts(page), StepsOf(PageAccess::Bytes(page)));
     FreePageBuffer(PageAccess::Buffer(page), PageAccess::Bytes(page));
@@ -589,6 +635,12 @@ BlockNode *Merge(BlockNode *node, bool &merged) {
         freeLists.Remove(next);
         survivor->size += next->size;
         EraseNode(next);
+    }
+    // Blocks are often released in the order they were made (a scene unloads its objects in order): the block after
+    // this one is kept at hand for the next release, and its neighbour's record is fetched.
+    following = survivor->next;
+    if (following && following->next) {
+        __builtin_prefetch(following->next);
     }
     Page &page = *survivor->page;
     freeLists.Add(survivor);
@@ -663,6 +715,10 @@ bool ReleaseBlock(MemoryBlock *block) {
 }
 
 MemoryBlock *FindBlock(const void *pointer) {
+    // A record that holds the address is the block that starts there, whatever else it was before.
+    if (following && following->pointer == pointer && pointer) {
+        return following;
+    }
     const std::uintptr_t address = Key(pointer);
     const PageSpan span = pageMap.Find(address);
     const std::uintptr_t offset = address - span.start;
@@ -670,8 +726,14 @@ MemoryBlock *FindBlock(const void *pointer) {
     if (!span.starts || offset % kAlignment != 0) {
         return nullptr;
     }
+    // The entry may be left from a block merged away since: it names a block of this address only when the record
+    // still holds the address.
     const std::uint32_t entry = span.starts[offset / kAlignment];
-    return entry != 0 ? nodeStore.At(entry - 1) : nullptr;
+    if (entry == 0) {
+        return nullptr;
+    }
+    BlockNode *node = nodeStore.At(entry - 1);
+    return node->pointer == pointer ? node : nullptr;
 }
 
 bool ReleaseFound(MemoryBlock *block) {
@@ -722,6 +784,7 @@ void ReportLeaksAndRelease() {
     pageMap.Clear();
     startTables.Clear();
     freeLists.Clear();
+    following = nullptr;
     nodeStore.ReleaseChunks();
     PageSize = 0;
 }

@@ -21,10 +21,13 @@ struct MemoryBlock {
 // The bookkeeping lives outside the page buffers. Each page keeps its blocks in address order and a flat table with
 // one entry per 16-byte step of the page, naming the block that starts there; a small hash of the pages by the 64 KiB
 // stretches of address space they overlap finds the page of an address, so a release finds its block with two
-// lookups. Block records come from a store of contiguous chunks and are recycled through a stack of free indexes.
-// Free blocks are kept in lists by size (one list per 16-byte size step) with a bitmap of the lists that hold any,
-// so an allocation takes the smallest free block that fits (the one freed last among equals) without walking the
-// pool.
+// lookups; a table entry counts only while the record it names still holds that address, so entries left by merged
+// blocks need no clearing and the tables of pages given back serve later pages as they are. A release looks first at
+// the block after the one released last, which is the next one when blocks go back in the order they were made.
+// Block records come from a store of contiguous chunks; a new block takes the lowest record not in use, so blocks
+// made one after another have neighbouring records. Free blocks are kept in lists by size (one list per 16-byte size
+// step) with a bitmap of the lists that hold any, so an allocation takes the smallest free block that fits (the one
+// freed last among equals) without walking the pool.
 namespace MemoryPool {
 
 // Every block starts and ends on this boundary, so any object the engine puts in the pool is aligned.

@@ -47,6 +47,18 @@ std::string Layout() {
     return text;
 }
 
+// The block that starts at the address, found by walking the pages; null when none does.
+const MemoryBlock *BlockStartingAt(const void *address) {
+    for (const MemoryPool::Page &page : MemoryPool::Pages) {
+        for (const MemoryBlock &block : page) {
+            if (block.pointer == address) {
+                return &block;
+            }
+        }
+    }
+    return nullptr;
+}
+
 char *Alloc(std::int32_t n) {
     return static_cast<char *>(MemoryPool::Allocate(n));
 }
@@ -374,6 +386,22 @@ TEST_F(FreshPool, ReleaseMergesWithFreeNeighboursAndUpdatesBothIndexes) {
             EXPECT_FALSE(MemoryPool::Free(blocks[i])) << i;
         }
         EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+        // Later blocks take the records the merge gave up; a start swallowed then names only a block that starts
+        // there now, as the walk over the pages finds it.
+        if (!c.absorbed.empty()) {
+            std::vector<char *> later;
+            for (int i = 0; i < 3; ++i) {
+                later.push_back(Alloc(16));
+                ASSERT_NE(later.back(), nullptr);
+            }
+            for (std::size_t i : c.absorbed) {
+                EXPECT_EQ(MemoryPool::FindBlock(blocks[i]), BlockStartingAt(blocks[i])) << i;
+            }
+            for (char *block : later) {
+                MemoryPool::Free(block);
+            }
+            ASSERT_EQ(Layout(), c.layout);
+        }
         if (c.reuse > 0) {
             // The merged block is found by its new size.
             EXPECT_EQ(Alloc(c.reuse), blocks[c.reuseAt]);
