@@ -3,6 +3,7 @@
 // image is read back. Every check compares pixels that a shader computing one colour everywhere would make equal.
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -86,6 +88,7 @@ protected:
         }
     }
     void TearDown() override {
+        ReleaseSkyboxFaces();
         scene_.reset();
         testing_support::CaptureOutput();
         VulkanCore::Shutdown();
@@ -123,7 +126,49 @@ protected:
         return image.Luminance(pixel.x, pixel.y, half);
     }
 
+    // Six one-colour faces (+x, -x, +y, -y, +z, -z) in texture slots 20 to 25, given to the scene's camera as its
+    // skybox; the camera clears with it.
+    void GiveTheCameraSkyboxFaces(const ddswriter::Rgba (&faces)[6]) {
+        TextureRegistryReady = true;
+        TextureFreeSlots = {20, 21, 22, 23, 24, 25};
+        for (int i = 0; i < 6; ++i) {
+            const std::string path = (faceDir_.Path() / ("Face" + std::to_string(i) + ".dds")).string();
+            ddswriter::WriteFile(path, ddswriter::EncodeFile({ddswriter::Solid(256, 256, faces[i])},
+                                                             ddswriter::Compression::DXT5, true));
+            testing_support::CaptureOutput();
+            VulkanTexture::LoadFile(path);
+            TextureSlots[20 + i].CreateImage();
+            testing_support::TakeCapturedOutput();
+            ASSERT_NE(TextureSlots[20 + i].image, VK_NULL_HANDLE);
+        }
+        VulkanCamera *camera = scene_->camera;
+        ASSERT_NE(camera, nullptr);
+        camera->indexRight = VulkanTextureData{20};
+        camera->indexLeft = VulkanTextureData{21};
+        camera->indexTop = VulkanTextureData{22};
+        camera->indexBottom = VulkanTextureData{23};
+        camera->indexFront = VulkanTextureData{24};
+        camera->indexBack = VulkanTextureData{25};
+        camera->clearWithSkybox = true;
+        facesLoaded_ = true;
+    }
+    void ReleaseSkyboxFaces() {
+        if (!facesLoaded_) {
+            return;
+        }
+        vkDeviceWaitIdle(VulkanCore::Device);
+        for (int i = 0; i < 6; ++i) {
+            TextureSlots[20 + i].Destroy();
+            TextureSlots[20 + i] = VulkanTexture();
+        }
+        TextureFreeSlots.clear();
+        TextureRegistryReady = false;
+        facesLoaded_ = false;
+    }
+
     std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
+    testing_support::TempDir faceDir_;
+    bool facesLoaded_ = false;
     int32_t loadedMesh_ = -1;
     uint32_t errorsBefore_ = 0;
     uint32_t warningsBefore_ = 0;
@@ -248,30 +293,11 @@ TEST_F(CameraPassesGpuTest, ASpotLightLightsInsideItsConeAndItsGodRaysLightTheAi
 // A camera that clears with its skybox shows, where nothing is drawn, the face it looks at: along +z the +z face,
 // along -x the -x face; a cube in front of it hides the sky.
 TEST_F(CameraPassesGpuTest, WhereNothingIsDrawnTheSkyboxFaceTheCameraLooksAtShows) {
-    testing_support::TempDir dir;
-    TextureRegistryReady = true;
-    TextureFreeSlots = {20, 21, 22, 23, 24, 25};
     // +x, -x, +y, -y, +z, -z.
     const ddswriter::Rgba faces[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
                                       {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
-    for (int i = 0; i < 6; ++i) {
-        const std::string path = (dir.Path() / ("Face" + std::to_string(i) + ".dds")).string();
-        ddswriter::WriteFile(
-            path, ddswriter::EncodeFile({ddswriter::Solid(256, 256, faces[i])}, ddswriter::Compression::DXT5, true));
-        testing_support::CaptureOutput();
-        VulkanTexture::LoadFile(path);
-        TextureSlots[20 + i].CreateImage();
-        testing_support::TakeCapturedOutput();
-        ASSERT_NE(TextureSlots[20 + i].image, VK_NULL_HANDLE);
-    }
     VulkanCamera *camera = scene_->Camera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-    camera->indexRight = VulkanTextureData{20};
-    camera->indexLeft = VulkanTextureData{21};
-    camera->indexTop = VulkanTextureData{22};
-    camera->indexBottom = VulkanTextureData{23};
-    camera->indexFront = VulkanTextureData{24};
-    camera->indexBack = VulkanTextureData{25};
-    camera->clearWithSkybox = true;
+    ASSERT_NO_FATAL_FAILURE(GiveTheCameraSkyboxFaces(faces));
     camera->clearColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
     // A cube ahead and to the side, lit by nothing but the ambient light.
     scene_->Box({1.5f, 0.0f, 6.0f}, {1.0f, 1.0f, 1.0f});
@@ -297,13 +323,54 @@ TEST_F(CameraPassesGpuTest, WhereNothingIsDrawnTheSkyboxFaceTheCameraLooksAtShow
             EXPECT_GT(hidden[1], 100) << "the cube hides the sky";
         }
     }
-    vkDeviceWaitIdle(VulkanCore::Device);
-    for (int i = 0; i < 6; ++i) {
-        TextureSlots[20 + i].Destroy();
-        TextureSlots[20 + i] = VulkanTexture();
+}
+
+// A screen text (the debug overlay's way of drawing) shows over the sky of a camera that clears with its skybox: its
+// white pixels are in the lit image and on the screen in the frame that builds it, and gone in the next frame
+// without it, where only the sky's face shows.
+TEST_F(CameraPassesGpuTest, AScreenTextShowsOverTheSkyOfACameraThatClearsWithItsSkybox) {
+    // Every face blue, so that the sky has no white pixel of its own.
+    const ddswriter::Rgba blue{0, 0, 255, 255};
+    const ddswriter::Rgba faces[6] = {blue, blue, blue, blue, blue, blue};
+    scene_->Camera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    ASSERT_NO_FATAL_FAILURE(GiveTheCameraSkyboxFaces(faces));
+    Frames();
+
+    // White pixels of an image whose red, green and blue are at the given byte offsets.
+    const auto whitePixels = [](const std::vector<uint8_t> &pixels, const std::array<int, 3> &channels) {
+        uint32_t count = 0;
+        for (size_t at = 0; at + 3 < pixels.size(); at += 4) {
+            count += pixels[at + static_cast<size_t>(channels[0])] > 200 &&
+                             pixels[at + static_cast<size_t>(channels[1])] > 200 &&
+                             pixels[at + static_cast<size_t>(channels[2])] > 200
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    for (const bool withText : {true, false}) {
+        SCOPED_TRACE(withText ? "with the text" : "without it");
+        if (withText) {
+            Gizmo::DrawText("Lumenwick", {-0.9f, -0.5f}, 60.0f, 50.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+        }
+        Frames(1);
+        const LitImage image = Read();
+        ASSERT_EQ(image.pixels.size(), static_cast<size_t>(kWidth) * kHeight * 4);
+        // The sky is there in either frame, away from the text's line.
+        const std::array<int, 3> sky = image.Colour(static_cast<int>(kWidth) / 2, static_cast<int>(kHeight) * 7 / 8);
+        EXPECT_NEAR(sky[0], 0, 6);
+        EXPECT_NEAR(sky[1], 0, 6);
+        EXPECT_NEAR(sky[2], 255, 6);
+        const uint32_t lit = whitePixels(image.pixels, image.channels);
+        EXPECT_EQ(lit > 50, withText) << lit << " white pixels in the lit image";
+
+        std::vector<uint8_t> screen;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        ASSERT_TRUE(VulkanCore::ReadScreenPixels(screen, width, height));
+        const uint32_t shown = whitePixels(screen, {2, 1, 0});
+        EXPECT_EQ(shown > 50, withText) << shown << " white pixels on the screen";
     }
-    TextureFreeSlots.clear();
-    TextureRegistryReady = false;
 }
 
 // The generated two-bone bar, skinned by the bone matrices its animator's pose gives: bent at the joint it covers
