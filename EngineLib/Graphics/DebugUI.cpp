@@ -11,7 +11,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <exception>
 
@@ -130,111 +129,22 @@ bool CreatePipelineCache() {
     return true;
 }
 
-bool CreatePipelineLayout(const PipelineRow &row) {
-    std::vector<VkPushConstantRange> ranges;
-    for (const PushRange &range : row.push) {
-        ranges.push_back({range.stages, range.offset, range.end - range.offset});
-    }
-    VkPipelineLayoutCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
-    info.setLayoutCount = 1;
-    info.pSetLayouts = &DebugUI::SetLayout;
-    info.pushConstantRangeCount = static_cast<uint32_t>(ranges.size());
-    info.pPushConstantRanges = ranges.data();
-    if (vkCreatePipelineLayout(VulkanCore::Device, &info, nullptr, &DebugUI::PipelineLayout) != VK_SUCCESS) {
-        DebugUI::PipelineLayout = VK_NULL_HANDLE;
-        PrintLine("Failed to create pipeline layout!");
-        return false;
-    }
-    return true;
-}
-
-void CreatePipeline(const PipelineRow &row) {
-    std::array<VkPipelineShaderStageCreateInfo, 2> stages{};
+// The overlay row's pipeline for the on-screen pass, through the overlay's set layout and pipeline cache. A shader
+// file that does not make a module prints its error; the build then fails with the overlay's line.
+void CreatePipeline() {
+    const PipelineRow &row = VulkanPipelineTable::Overlay();
+    DebugUI::Pipeline = VulkanPipeline();
+    DebugUI::Pipeline.failureLine = "Failed to create pipeline!";
+    DebugUI::Pipeline.cache = DebugUI::PipelineCache;
+    DebugUI::Pipeline.Configure(row);
     try {
-        stages[0] =
-            VulkanUtil::CreateShaderModule(AssetRoot + "Shaders\\" + row.vertexShader, VK_SHADER_STAGE_VERTEX_BIT);
-        stages[1] =
-            VulkanUtil::CreateShaderModule(AssetRoot + "Shaders\\" + row.fragmentShader, VK_SHADER_STAGE_FRAGMENT_BIT);
+        DebugUI::Pipeline.SetShaders(AssetRoot + "Shaders\\" + row.vertexShader,
+                                     AssetRoot + "Shaders\\" + row.fragmentShader);
     } catch (const std::exception &error) {
         PrintLine(error.what());
     }
-    const std::vector<VkVertexInputBindingDescription> bindings = VulkanPipelineTable::VertexBindings(row.input);
-    const std::vector<VkVertexInputAttributeDescription> attributes = VulkanPipelineTable::VertexAttributes(row.input);
-    VkPipelineVertexInputStateCreateInfo vertexInput{};
-    vertexInput.sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
-    vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(bindings.size());
-    vertexInput.pVertexBindingDescriptions = bindings.data();
-    vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes.size());
-    vertexInput.pVertexAttributeDescriptions = attributes.data();
-    VkPipelineInputAssemblyStateCreateInfo assembly{};
-    assembly.sType = VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO;
-    assembly.topology = row.topology;
-    VkPipelineViewportStateCreateInfo viewport{};
-    viewport.sType = VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO;
-    viewport.viewportCount = 1;
-    viewport.scissorCount = 1;
-    VkPipelineRasterizationStateCreateInfo raster{};
-    raster.sType = VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO;
-    raster.polygonMode = row.polygonMode;
-    raster.cullMode = row.cull;
-    raster.frontFace = row.frontFace;
-    raster.lineWidth = 1.0f;
-    VkPipelineMultisampleStateCreateInfo multisample{};
-    multisample.sType = VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO;
-    multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
-    VkPipelineDepthStencilStateCreateInfo depth{};
-    depth.sType = VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO;
-    depth.depthTestEnable = row.depthTest ? VK_TRUE : VK_FALSE;
-    depth.depthWriteEnable = row.depthWrite ? VK_TRUE : VK_FALSE;
-    depth.depthCompareOp = row.depthCompare;
-    VkPipelineColorBlendAttachmentState blend{};
-    blend.blendEnable = row.blend;
-    blend.srcColorBlendFactor = row.sourceFactor;
-    blend.dstColorBlendFactor = row.destinationFactor;
-    blend.colorBlendOp = VK_BLEND_OP_ADD;
-    blend.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
-    blend.dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO;
-    blend.alphaBlendOp = VK_BLEND_OP_ADD;
-    blend.colorWriteMask =
-        VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
-    VkPipelineColorBlendStateCreateInfo blending{};
-    blending.sType = VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO;
-    blending.attachmentCount = 1;
-    blending.pAttachments = &blend;
-    const VkDynamicState dynamicStates[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
-    VkPipelineDynamicStateCreateInfo dynamic{};
-    dynamic.sType = VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO;
-    dynamic.dynamicStateCount = 2;
-    dynamic.pDynamicStates = dynamicStates;
-
-    if (stages[0].module != VK_NULL_HANDLE && stages[1].module != VK_NULL_HANDLE) {
-        VkGraphicsPipelineCreateInfo info{};
-        info.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO;
-        info.stageCount = static_cast<uint32_t>(stages.size());
-        info.pStages = stages.data();
-        info.pVertexInputState = &vertexInput;
-        info.pInputAssemblyState = &assembly;
-        info.pViewportState = &viewport;
-        info.pRasterizationState = &raster;
-        info.pMultisampleState = &multisample;
-        info.pDepthStencilState = &depth;
-        info.pColorBlendState = &blending;
-        info.pDynamicState = &dynamic;
-        info.layout = DebugUI::PipelineLayout;
-        info.renderPass = VulkanCore::OnscreenPass;
-        info.subpass = 0;
-        if (vkCreateGraphicsPipelines(VulkanCore::Device, DebugUI::PipelineCache, 1, &info, nullptr,
-                                      &DebugUI::Pipeline) != VK_SUCCESS) {
-            DebugUI::Pipeline = VK_NULL_HANDLE;
-            PrintLine("Failed to create pipeline!");
-        }
-    } else {
-        PrintLine("Failed to create pipeline!");
-    }
-    for (VkPipelineShaderStageCreateInfo &stage : stages) {
-        DestroyHandle(stage.module, vkDestroyShaderModule);
-    }
+    const VkExtent2D extent = VulkanCore::SwapChainExtent;
+    DebugUI::Pipeline.Create(extent.width, extent.height, {DebugUI::SetLayout}, VulkanCore::OnscreenPass, 0);
 }
 
 // Makes the buffer anew for count elements of size bytes when it was made for another count, and maps it whole.
@@ -278,18 +188,6 @@ void DestroyBuffers(DebugUI::ImageBuffers &buffers) {
 }
 
 } // namespace
-
-PipelineRow DebugUI::Row() {
-    PipelineRow row{"Overlay", "UIVert.spv", "UIFrag.spv", RenderPassId::Onscreen};
-    row.cull = VK_CULL_MODE_NONE;
-    row.depthTest = false;
-    row.depthWrite = false;
-    row.input = VertexInput::Overlay;
-    row.push = {{VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(VertexPush)},
-                {VK_SHADER_STAGE_FRAGMENT_BIT, kFragmentPushOffset, kFragmentPushOffset + sizeof(FragmentPush)}};
-    row.layout = PipelineLayoutId::Overlay;
-    return row;
-}
 
 void DebugUI::ApplyStyle(ImGuiStyle &style) {
     style.WindowPadding = ImVec2(5.0f, 5.0f);
@@ -386,11 +284,7 @@ void DebugUI::CreateResources() {
     if (!CreatePipelineCache()) {
         return;
     }
-    const PipelineRow row = Row();
-    if (!CreatePipelineLayout(row)) {
-        return;
-    }
-    CreatePipeline(row);
+    CreatePipeline();
 }
 
 void DebugUI::CreateDescriptors() {
@@ -454,18 +348,23 @@ void DebugUI::UpdateBuffers(uint32_t imageIndex) {
 }
 
 void DebugUI::RecordDraw(VkCommandBuffer *commandBuffer, uint32_t imageIndex) {
-    if (Context == nullptr || commandBuffer == nullptr || Pipeline == VK_NULL_HANDLE || Set == VK_NULL_HANDLE) {
+    if (Context == nullptr || commandBuffer == nullptr || Pipeline.pipelines[0] == VK_NULL_HANDLE ||
+        Set == VK_NULL_HANDLE) {
         return;
     }
     ImGui::SetCurrentContext(Context);
     const VkCommandBuffer commands = *commandBuffer;
     const ImGuiIO &io = ImGui::GetIO();
-    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, PipelineLayout, 0, 1, &Set, 0, nullptr);
-    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, Pipeline);
+    const VkPipelineLayout layout = Pipeline.pipelineLayouts[0];
+    vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &Set, 0, nullptr);
     const VkViewport viewport{0.0f, 0.0f, io.DisplaySize.x, io.DisplaySize.y, 0.0f, 1.0f};
-    vkCmdSetViewport(commands, 0, 1, &viewport);
+    // The whole display until a draw command sets its clip rectangle.
+    const VkRect2D display{{0, 0},
+                           {static_cast<uint32_t>(std::max(io.DisplaySize.x, 0.0f)),
+                            static_cast<uint32_t>(std::max(io.DisplaySize.y, 0.0f))}};
+    Pipeline.Bind(commands, 0, viewport, display);
     const VertexPush vertexPush{{2.0f / io.DisplaySize.x, 2.0f / io.DisplaySize.y}, {-1.0f, -1.0f}};
-    vkCmdPushConstants(commands, PipelineLayout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(vertexPush), &vertexPush);
+    vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(vertexPush), &vertexPush);
     const float inverseGamma = InverseGamma(GraphicsSettings::Live().gammaCorrection);
 
     const ImDrawData *data = ImGui::GetDrawData();
@@ -492,7 +391,7 @@ void DebugUI::RecordDraw(VkCommandBuffer *commandBuffer, uint32_t imageIndex) {
                 vkCmdSetScissor(commands, 0, 1, &scissor);
                 const FragmentPush fragmentPush{
                     TextureIndex(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(command.TextureId))), inverseGamma};
-                vkCmdPushConstants(commands, PipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, kFragmentPushOffset,
+                vkCmdPushConstants(commands, layout, VK_SHADER_STAGE_FRAGMENT_BIT, kFragmentPushOffset,
                                    sizeof(fragmentPush), &fragmentPush);
                 vkCmdDrawIndexed(commands, command.ElemCount, 1, indexOffset, vertexOffset, 0);
             }
@@ -507,8 +406,7 @@ void DebugUI::Destroy() {
         for (ImageBuffers &buffers : Buffers) {
             DestroyBuffers(buffers);
         }
-        DestroyHandle(Pipeline, vkDestroyPipeline);
-        DestroyHandle(PipelineLayout, vkDestroyPipelineLayout);
+        Pipeline.Destroy();
         DestroyHandle(PipelineCache, vkDestroyPipelineCache);
         DestroyHandle(Pool, vkDestroyDescriptorPool);
         DestroyHandle(SetLayout, vkDestroyDescriptorSetLayout);
@@ -516,6 +414,7 @@ void DebugUI::Destroy() {
         FontTexture.Destroy();
     }
     Buffers.clear();
+    Pipeline = VulkanPipeline();
     Set = VK_NULL_HANDLE;
     FontTexture = VulkanImage();
     TextureIndices.clear();

@@ -1,7 +1,7 @@
 #pragma once
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanImage.h"
-#include "EngineLib/Graphics/VulkanPipelineTable.h"
+#include "EngineLib/Graphics/VulkanPipeline.h"
 
 #include <vulkan/vulkan.h>
 
@@ -13,9 +13,10 @@ struct ImGuiContext;
 struct ImGuiStyle;
 
 // The renderer's side of the overlay library: its context and style, its font atlas as a texture, and a pipeline
-// of the on-screen pass for its draw lists, fed with the mouse each frame. The engine builds no overlay frame of
-// its own, so the draw data stays invalid and nothing is drawn; the resources are made at start-up anyway and the
-// set renewed at every rebuild. The overlay's set holds one texture, the atlas: every texture id maps to it.
+// of the on-screen pass for its draw lists (the pipeline table's overlay row, built with the overlay's set layout), fed
+// with the mouse each frame. The engine builds no overlay frame of its own, so the draw data stays invalid and nothing
+// is drawn; the resources are made at start-up anyway and the set renewed at every rebuild. The overlay's set holds one
+// texture, the atlas: every texture id maps to it.
 class DebugUI {
 public:
     // The vertex and index buffers of one swap-chain image, mapped whole, and the counts they were made for.
@@ -44,8 +45,8 @@ public:
     static inline VkDescriptorPool Pool = VK_NULL_HANDLE;
     static inline VkDescriptorSet Set = VK_NULL_HANDLE;
     static inline VkPipelineCache PipelineCache = VK_NULL_HANDLE;
-    static inline VkPipelineLayout PipelineLayout = VK_NULL_HANDLE;
-    static inline VkPipeline Pipeline = VK_NULL_HANDLE;
+    // Variant 0 holds the pipeline layout and the pipeline.
+    static inline VulkanPipeline Pipeline;
     static inline std::vector<ImageBuffers> Buffers;
     // Texture id to the overlay's texture element; the atlas's id is entered with 0, and an id looked up is entered
     // with 0 too.
@@ -54,8 +55,8 @@ public:
     // The context (made once), the style, the display size (width x height at a framebuffer scale of 1), one buffer
     // record per swap-chain image, then CreateResources.
     static void Init(uint32_t width, uint32_t height, uint32_t imageCount);
-    // The atlas upload, then sampler, pool, set layout, set, pipeline cache, pipeline layout and pipeline, each
-    // only when the one before was made; a failure prints one line.
+    // The atlas upload, then sampler, pool, set layout, set, pipeline cache, and the pipeline (its layout, shader
+    // modules and pipeline), each only when the one before was made; a failure prints one line.
     static void CreateResources();
     // A new pool and set, written with the atlas (after the swap chain is rebuilt).
     static void CreateDescriptors();
@@ -75,6 +76,4 @@ public:
     static float InverseGamma(float gammaCorrection);
     // The texture element of a texture id (entering unknown ids with 0).
     static int32_t TextureIndex(uint64_t textureId);
-    // The overlay pipeline's shaders, pass, vertex input, push ranges and layout.
-    static PipelineRow Row();
 };

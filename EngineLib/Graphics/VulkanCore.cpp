@@ -131,27 +131,10 @@ void CreateFrameObjects() {
     VulkanCore::CreatePipelines();
 }
 
-// The row's settings on a record; everything the row leaves alone keeps the record's default.
+// The row's settings on a record, with blending off for the pass's attachments this device cannot blend.
 void Configure(VulkanPipeline &pipeline, const PipelineRow &row) {
-    pipeline.topology = row.topology;
-    pipeline.polygonMode = row.polygonMode;
-    pipeline.cullMode = row.cull;
-    pipeline.frontFace = row.frontFace;
-    pipeline.depthCompareOp = row.depthCompare;
-    pipeline.depthBiasEnable = row.depthBias;
-    pipeline.depthWriteEnable = row.depthWrite;
-    pipeline.depthTestEnable = row.depthTest;
-    pipeline.colourAttachmentCount = static_cast<int32_t>(row.colourAttachments);
-    pipeline.blendEnable = row.blend;
-    pipeline.unblendedAttachments = row.unblendedAttachments | VulkanCore::UnblendableAttachments(row.pass);
-    pipeline.sourceColourBlendFactor = row.sourceFactor;
-    pipeline.destinationColourBlendFactor = row.destinationFactor;
-    pipeline.vertexBindings = VulkanPipelineTable::VertexBindings(row.input);
-    pipeline.vertexAttributes = VulkanPipelineTable::VertexAttributes(row.input);
-    pipeline.pushConstantRanges.clear();
-    for (const PushRange &range : row.push) {
-        pipeline.pushConstantRanges.push_back({range.stages, range.offset, range.end - range.offset});
-    }
+    pipeline.Configure(row);
+    pipeline.unblendedAttachments |= VulkanCore::UnblendableAttachments(row.pass);
 }
 
 // The shader files live in the asset folder's "Shaders\".

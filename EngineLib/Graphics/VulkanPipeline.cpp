@@ -16,6 +16,30 @@ const std::vector<VkDynamicState> &VulkanPipeline::DynamicStates() {
     return states;
 }
 
+void VulkanPipeline::Configure(const PipelineRow &row) {
+    topology = row.topology;
+    polygonMode = row.polygonMode;
+    cullMode = row.cull;
+    frontFace = row.frontFace;
+    depthCompareOp = row.depthCompare;
+    depthBiasEnable = row.depthBias;
+    depthWriteEnable = row.depthWrite;
+    depthTestEnable = row.depthTest;
+    colourAttachmentCount = static_cast<int32_t>(row.colourAttachments);
+    blendEnable = row.blend;
+    unblendedAttachments = row.unblendedAttachments;
+    sourceColourBlendFactor = row.sourceFactor;
+    destinationColourBlendFactor = row.destinationFactor;
+    sourceAlphaBlendFactor = row.sourceAlphaFactor;
+    destinationAlphaBlendFactor = row.destinationAlphaFactor;
+    vertexBindings = VulkanPipelineTable::VertexBindings(row.input);
+    vertexAttributes = VulkanPipelineTable::VertexAttributes(row.input);
+    pushConstantRanges.clear();
+    for (const PushRange &range : row.push) {
+        pushConstantRanges.push_back({range.stages, range.offset, range.end - range.offset});
+    }
+}
+
 void VulkanPipeline::SetShaders(const std::string &vertexPath, const std::string &fragmentPath) {
     if (destroyed) {
         Output::Stream() << "Failed to create shader module" << std::endl;
@@ -46,8 +70,8 @@ std::vector<VkPipelineColorBlendAttachmentState> VulkanPipeline::BlendAttachment
         state.srcColorBlendFactor = sourceColourBlendFactor;
         state.dstColorBlendFactor = destinationColourBlendFactor;
         state.colorBlendOp = VK_BLEND_OP_ADD;
-        state.srcAlphaBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
-        state.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+        state.srcAlphaBlendFactor = sourceAlphaBlendFactor;
+        state.dstAlphaBlendFactor = destinationAlphaBlendFactor;
         state.alphaBlendOp = VK_BLEND_OP_ADD;
         state.colorWriteMask =
             VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
@@ -60,7 +84,7 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
                             VkRenderPass renderPass, uint32_t variant) {
     // A destroyed record has no shader modules left to build from.
     if (variant >= kVariantCount || destroyed) {
-        Output::Stream() << "Failed to create graphics pipeline" << std::endl;
+        Output::Stream() << failureLine << std::endl;
         return;
     }
     // A variant built before is replaced, not leaked.
@@ -157,7 +181,7 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
     // 10. The pipeline. Without a layout or a shader stage there is nothing valid to build.
     if (pipelineLayouts[variant] == VK_NULL_HANDLE || vertexStage.module == VK_NULL_HANDLE ||
         fragmentStage.module == VK_NULL_HANDLE) {
-        Output::Stream() << "Failed to create graphics pipeline" << std::endl;
+        Output::Stream() << failureLine << std::endl;
         return;
     }
     const VkPipelineShaderStageCreateInfo stages[] = {vertexStage, fragmentStage};
@@ -178,10 +202,9 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
     info.subpass = 0;
     info.basePipelineHandle = VK_NULL_HANDLE;
     info.basePipelineIndex = -1;
-    if (vkCreateGraphicsPipelines(VulkanDevice::Device, VK_NULL_HANDLE, 1, &info, nullptr, &pipelines[variant]) !=
-        VK_SUCCESS) {
+    if (vkCreateGraphicsPipelines(VulkanDevice::Device, cache, 1, &info, nullptr, &pipelines[variant]) != VK_SUCCESS) {
         pipelines[variant] = VK_NULL_HANDLE;
-        Output::Stream() << "Failed to create graphics pipeline" << std::endl;
+        Output::Stream() << failureLine << std::endl;
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "EngineLib/Graphics/VulkanPipelineTable.h"
+
 #include <vulkan/vulkan.h>
 
 #include <array>
@@ -50,10 +52,19 @@ public:
     std::string fragmentShaderPath;
     VkBlendFactor sourceColourBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
     VkBlendFactor destinationColourBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+    VkBlendFactor sourceAlphaBlendFactor = VK_BLEND_FACTOR_SRC_ALPHA;
+    VkBlendFactor destinationAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
     // Colour attachments (one bit each) whose format cannot be blended: built with blending off whatever
     // blendEnable says.
     uint32_t unblendedAttachments = 0;
+    // The cache the pipelines are built through; none by default.
+    VkPipelineCache cache = VK_NULL_HANDLE;
+    // The line a build that makes no pipeline prints.
+    std::string failureLine = "Failed to create graphics pipeline";
 
+    // Takes a table row's fixed-function settings, vertex input and push-constant ranges; the shaders, the set
+    // layouts and the pass are given to SetShaders and Create.
+    void Configure(const PipelineRow &row);
     // Stores both paths and makes a shader stage of each file (entry point "main"); a file that does not open or
     // does not make a module raises std::runtime_error. Modules of an earlier call are destroyed first. A destroyed
     // record makes no new modules.

@@ -176,6 +176,23 @@ const std::vector<PipelineVariantRow> &VulkanPipelineTable::RebuildVariants() {
     return variants;
 }
 
+const PipelineRow &VulkanPipelineTable::Overlay() {
+    // The overlay's 20-byte vertices in the on-screen pass: not culled, no depth, blended over the frame, with the
+    // alpha channel written as one minus the source alpha.
+    static const PipelineRow row = [] {
+        PipelineRow overlay = NoDepth(Row("Overlay", RenderPassId::Onscreen, {{kV, 0, 16}, {kF, 16, 24}}));
+        overlay.vertexShader = "UIVert.spv";
+        overlay.fragmentShader = "UIFrag.spv";
+        overlay.cull = VK_CULL_MODE_NONE;
+        overlay.sourceAlphaFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+        overlay.destinationAlphaFactor = VK_BLEND_FACTOR_ZERO;
+        overlay.input = VertexInput::Overlay;
+        overlay.layout = PipelineLayoutId::Overlay;
+        return overlay;
+    }();
+    return row;
+}
+
 const std::vector<std::string> &VulkanPipelineTable::RecordsOwnedElsewhere() {
     static const std::vector<std::string> names = {"Gizmo"};
     return names;

@@ -43,6 +43,8 @@ struct PipelineRow {
     uint32_t unblendedAttachments = 0;
     VkBlendFactor sourceFactor = VK_BLEND_FACTOR_SRC_ALPHA;
     VkBlendFactor destinationFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
+    VkBlendFactor sourceAlphaFactor = VK_BLEND_FACTOR_SRC_ALPHA;
+    VkBlendFactor destinationAlphaFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
     VertexInput input = VertexInput::Vertex;
     std::vector<PushRange> push = {{VK_SHADER_STAGE_VERTEX_BIT, 0, 64}, {VK_SHADER_STAGE_FRAGMENT_BIT, 64, 76}};
     PipelineLayoutId layout = PipelineLayoutId::Scene;
@@ -64,6 +66,9 @@ public:
     static const std::vector<PipelineVariantRow> &StartUpVariants();
     // The variants the swap-chain rebuild recreates, in order.
     static const std::vector<PipelineVariantRow> &RebuildVariants();
+    // The overlay's pipeline, which the overlay builds from this row with its own set layout and pipeline cache
+    // when it makes its resources; the rebuild leaves it as it is.
+    static const PipelineRow &Overlay();
     // Pipeline records that their own owners configure (not rows of this table) but that the rebuild recreates.
     static const std::vector<std::string> &RecordsOwnedElsewhere();
 

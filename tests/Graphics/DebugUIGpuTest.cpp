@@ -36,7 +36,8 @@ protected:
         GraphicsSettings::Live().gammaCorrection = gamma_;
         Stop();
         EXPECT_EQ(DebugUI::Context, nullptr);
-        EXPECT_EQ(DebugUI::Pipeline, VK_NULL_HANDLE);
+        EXPECT_EQ(DebugUI::Pipeline.pipelines[0], VK_NULL_HANDLE);
+        EXPECT_EQ(DebugUI::Pipeline.pipelineLayouts[0], VK_NULL_HANDLE);
         ExpectNoValidationMessages();
     }
 
@@ -53,8 +54,9 @@ TEST_F(DebugUIGpuTest, StartUpMakesEveryOverlayObjectAndTheRebuildRenewsTheSet) 
     EXPECT_NE(DebugUI::Pool, VK_NULL_HANDLE);
     EXPECT_NE(DebugUI::Set, VK_NULL_HANDLE);
     EXPECT_NE(DebugUI::PipelineCache, VK_NULL_HANDLE);
-    EXPECT_NE(DebugUI::PipelineLayout, VK_NULL_HANDLE);
-    EXPECT_NE(DebugUI::Pipeline, VK_NULL_HANDLE);
+    EXPECT_NE(DebugUI::Pipeline.pipelineLayouts[0], VK_NULL_HANDLE);
+    EXPECT_NE(DebugUI::Pipeline.pipelines[0], VK_NULL_HANDLE);
+    EXPECT_EQ(DebugUI::Pipeline.cache, DebugUI::PipelineCache);
     EXPECT_EQ(DebugUI::Buffers.size(), VulkanCore::SwapChainImages.size());
     const ImGuiIO &io = ImGui::GetIO();
     EXPECT_EQ(io.DisplaySize.x, static_cast<float>(VulkanCore::SwapChainExtent.width));
@@ -224,11 +226,14 @@ TEST_F(DebugUIGpuTest, AnOverlayFrameDrawsInItsColoursThroughTheInverseGamma) {
             EXPECT_EQ(at(x, y, 2), 255);
             EXPECT_LE(std::abs(at(x, y, 1) - green), 2) << at(x, y, 1) << " against " << green;
             EXPECT_EQ(at(x, y, 0), 0);
+            // The overlay writes one minus the source alpha (opaque: 0) and keeps nothing of the frame's.
+            EXPECT_EQ(at(x, y, 3), 0);
         }
         // Away from both: the clear colour.
         for (const auto &[x, y] : {std::pair{50u, 10u}, std::pair{60u, 60u}, std::pair{2u, 2u}}) {
             EXPECT_EQ(at(x, y, 0), 64) << "(" << x << ", " << y << ")";
             EXPECT_EQ(at(x, y, 2), 0);
+            EXPECT_EQ(at(x, y, 3), 255);
         }
         // The text's box: some pixels white-ish (the glyphs), some still the clear colour.
         int lit = 0;

@@ -109,23 +109,56 @@ TEST(DebugUITextures, EveryIdLookedUpMapsToTheAtlasElement) {
     DebugUI::TextureIndices.clear();
 }
 
-TEST(DebugUIPipeline, TheRowNamesTheOverlayShadersAndTheirPushRanges) {
-    const PipelineRow row = DebugUI::Row();
+// The overlay's row, as the record the overlay builds from it takes it: its shaders and pass, its 20-byte vertex,
+// its push ranges, no culling and no depth, and one colour attachment blended over the frame whose alpha is
+// written as one minus the source alpha.
+TEST(DebugUIPipeline, TheRecordBuiltFromTheOverlayRowHasTheOverlaysState) {
+    const PipelineRow &row = VulkanPipelineTable::Overlay();
     EXPECT_EQ(row.vertexShader, "UIVert.spv");
     EXPECT_EQ(row.fragmentShader, "UIFrag.spv");
     EXPECT_EQ(row.pass, RenderPassId::Onscreen);
-    ASSERT_EQ(row.push.size(), 2u);
-    EXPECT_EQ(row.push[0].offset, 0u);
-    EXPECT_EQ(row.push[0].end, 16u);
-    EXPECT_EQ(row.push[1].offset, 16u);
-    EXPECT_EQ(row.push[1].end, 24u);
-    const auto bindings = VulkanPipelineTable::VertexBindings(row.input);
-    ASSERT_EQ(bindings.size(), 1u);
-    EXPECT_EQ(bindings[0].stride, 20u);
-    const auto attributes = VulkanPipelineTable::VertexAttributes(row.input);
-    ASSERT_EQ(attributes.size(), 3u);
-    EXPECT_EQ(attributes[2].format, VK_FORMAT_R8G8B8A8_UNORM);
-    EXPECT_EQ(attributes[2].offset, 16u);
+    EXPECT_EQ(row.layout, PipelineLayoutId::Overlay);
+
+    VulkanPipeline pipeline;
+    pipeline.Configure(row);
+    EXPECT_EQ(pipeline.topology, VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST);
+    EXPECT_EQ(pipeline.polygonMode, VK_POLYGON_MODE_FILL);
+    EXPECT_EQ(pipeline.cullMode, VK_CULL_MODE_NONE);
+    EXPECT_EQ(pipeline.frontFace, VK_FRONT_FACE_COUNTER_CLOCKWISE);
+    EXPECT_FALSE(pipeline.depthTestEnable);
+    EXPECT_FALSE(pipeline.depthWriteEnable);
+    EXPECT_FALSE(pipeline.depthBiasEnable);
+    ASSERT_EQ(pipeline.pushConstantRanges.size(), 2u);
+    EXPECT_EQ(pipeline.pushConstantRanges[0].stageFlags, VK_SHADER_STAGE_VERTEX_BIT);
+    EXPECT_EQ(pipeline.pushConstantRanges[0].offset, 0u);
+    EXPECT_EQ(pipeline.pushConstantRanges[0].size, sizeof(DebugUI::VertexPush));
+    EXPECT_EQ(pipeline.pushConstantRanges[1].stageFlags, VK_SHADER_STAGE_FRAGMENT_BIT);
+    EXPECT_EQ(pipeline.pushConstantRanges[1].offset, 16u);
+    EXPECT_EQ(pipeline.pushConstantRanges[1].size, sizeof(DebugUI::FragmentPush));
+    ASSERT_EQ(pipeline.vertexBindings.size(), 1u);
+    EXPECT_EQ(pipeline.vertexBindings[0].stride, 20u);
+    EXPECT_EQ(pipeline.vertexBindings[0].inputRate, VK_VERTEX_INPUT_RATE_VERTEX);
+    ASSERT_EQ(pipeline.vertexAttributes.size(), 3u);
+    const VkFormat formats[] = {VK_FORMAT_R32G32_SFLOAT, VK_FORMAT_R32G32_SFLOAT, VK_FORMAT_R8G8B8A8_UNORM};
+    const uint32_t offsets[] = {0, 8, 16};
+    for (uint32_t location = 0; location < 3; ++location) {
+        SCOPED_TRACE(location);
+        EXPECT_EQ(pipeline.vertexAttributes[location].location, location);
+        EXPECT_EQ(pipeline.vertexAttributes[location].format, formats[location]);
+        EXPECT_EQ(pipeline.vertexAttributes[location].offset, offsets[location]);
+    }
+
+    const std::vector<VkPipelineColorBlendAttachmentState> blend = pipeline.BlendAttachments();
+    ASSERT_EQ(blend.size(), 1u);
+    EXPECT_EQ(blend[0].blendEnable, VK_TRUE);
+    EXPECT_EQ(blend[0].srcColorBlendFactor, VK_BLEND_FACTOR_SRC_ALPHA);
+    EXPECT_EQ(blend[0].dstColorBlendFactor, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(blend[0].colorBlendOp, VK_BLEND_OP_ADD);
+    EXPECT_EQ(blend[0].srcAlphaBlendFactor, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(blend[0].dstAlphaBlendFactor, VK_BLEND_FACTOR_ZERO);
+    EXPECT_EQ(blend[0].alphaBlendOp, VK_BLEND_OP_ADD);
+    EXPECT_EQ(blend[0].colorWriteMask, VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT |
+                                           VK_COLOR_COMPONENT_A_BIT);
 }
 
 } // namespace

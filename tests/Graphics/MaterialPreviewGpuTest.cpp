@@ -1,5 +1,6 @@
-// Material previews on the device: the targets, fallbacks and command buffer a graph gets once it is read, and the
-// composition pass evaluating its nodes into the targets, read back pixel by pixel.
+// Material previews on the device: the targets, fallbacks and command buffer a graph gets once it is read, the
+// composition pass evaluating its nodes into the targets, read back pixel by pixel, and mesh renderers naming a
+// graph drawn with its targets into a camera's image.
 #include "EngineLib/Graphics/DescriptorSetPlan.h"
 #include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/MaterialNode.h"
@@ -21,6 +22,7 @@
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/LitScene.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +324,75 @@ TEST_F(MaterialPreviewGpuTest, AMeshRendererNamingTheGraphIsDrawnWithThePreviews
     vkDeviceWaitIdle(VulkanCore::Device);
     GameObject::Destroy(meshObject);
     GameObject::Destroy(cameraObject);
+}
+
+// Three boxes side by side, their front faces lit alike by a light behind the camera: the middle one without a
+// graph or texture (white albedo), the outer two naming graphs whose output 0 is a constant colour, a different one
+// each. The frame renders the previews, the G-buffer samples them for those boxes, and each outer box shows its own
+// graph's colour in the camera's lit image, scaled channel by channel by the light the white box receives: neither
+// one colour everywhere nor one texture for every graph gives that.
+TEST_F(MaterialPreviewGpuTest, AMeshNamingAConstantColourGraphShowsThatColourInTheCamerasImage) {
+    struct Case {
+        const char *name;
+        uint64_t uid;
+        Color colour;
+        Vector3D centre;
+    };
+    const Case cases[] = {
+        {"orange", 0x4000000000000a01ull, Color(0.8f, 0.3f, 0.1f, 1.0f), {-1.6f, 0.0f, 0.0f}},
+        {"blue", 0x4000000000000a02ull, Color(0.1f, 0.45f, 0.9f, 1.0f), {1.6f, 0.0f, 0.0f}},
+    };
+    testing_support::LitScene scene;
+    scene.Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    const Vector3D whiteCentre{0.0f, 0.0f, 0.0f};
+    scene.Box(whiteCentre, {1.0f, 1.0f, 1.0f});
+    for (const Case &c : cases) {
+        MaterialGraph &graph = Graph(c.uid);
+        Node(graph, MaterialPreviewPlan::kConstantCode, c.colour);
+        graph.outputNode->dependencies = {0, -1, -1, -1, -1};
+        VulkanCore::CreateMaterialPreview(c.uid);
+        scene.Box(c.centre, {1.0f, 1.0f, 1.0f})->indexMaterialGraph.graphUid = c.uid;
+    }
+    // Travelling along +z, away from the camera: straight onto the three front faces.
+    scene.Sun({0.0f, 0.0f, 0.0f}, 0.6f, false);
+    // The rebuild the camera and the new targets ask for, then frames with everything.
+    testing_support::CaptureOutput();
+    for (int frame = 0; frame < 3; ++frame) {
+        VulkanCore::Update();
+        VulkanCore::DrawFrame();
+    }
+    testing_support::TakeCapturedOutput();
+    EXPECT_TRUE(VulkanCore::PendingMaterialPreviews.empty()) << "both previews were drawn";
+
+    const testing_support::LitImage image = scene.ReadLitImage();
+    ASSERT_GT(image.width, 0u);
+    ASSERT_EQ(image.pixels.size(), size_t{4} * image.width * image.height);
+    // The lit colour in the middle of the front face of the unit box centred at centre.
+    const auto frontFace = [&](const Vector3D &centre) {
+        const testing_support::Pixel pixel =
+            scene.ScreenOf({centre.x, centre.y, centre.z - 0.5f}, image.width, image.height);
+        EXPECT_GT(pixel.x, 0);
+        EXPECT_GT(pixel.y, 0);
+        EXPECT_LT(pixel.x, static_cast<int>(image.width) - 1);
+        EXPECT_LT(pixel.y, static_cast<int>(image.height) - 1);
+        return image.Colour(pixel.x, pixel.y);
+    };
+    const std::array<int, 3> white = frontFace(whiteCentre);
+    for (size_t channel = 0; channel < 3; ++channel) {
+        EXPECT_GT(white[channel], 100) << "the white box is lit, channel " << channel;
+        EXPECT_LT(white[channel], 250) << "and not saturated, channel " << channel;
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<int, 3> seen = frontFace(c.centre);
+        const std::array<float, 3> albedo = {c.colour.r, c.colour.g, c.colour.b};
+        for (size_t channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(static_cast<float>(seen[channel]), albedo[channel] * static_cast<float>(white[channel]), 8.0f)
+                << "channel " << channel << ": " << seen[0] << ", " << seen[1] << ", " << seen[2] << " against white "
+                << white[0] << ", " << white[1] << ", " << white[2];
+        }
+    }
+    vkDeviceWaitIdle(VulkanCore::Device);
 }
 
 // A preview whose command buffer cannot be had says so, is not queued and leaves its targets unsampled; one whose

@@ -1,4 +1,3 @@
-#include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -169,12 +168,12 @@ std::map<uint32_t, std::string> ByLocation(const JsonValue &list) {
     return byLocation;
 }
 
-// The table's rows and the gizmo's, whose record the gizmo configures itself.
+// The table's rows, the overlay's and the gizmo's and font's, whose records their owners configure.
 std::vector<PipelineRow> AllRows() {
     std::vector<PipelineRow> rows = VulkanPipelineTable::Rows();
     rows.push_back(Gizmo::Row());
     rows.push_back(VulkanFont::Row());
-    rows.push_back(DebugUI::Row());
+    rows.push_back(VulkanPipelineTable::Overlay());
     return rows;
 }
 

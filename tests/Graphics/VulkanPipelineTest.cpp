@@ -89,7 +89,11 @@ TEST(VulkanPipeline, AFreshRecordHasTheDefaults) {
     EXPECT_TRUE(pipeline.fragmentShaderPath.empty());
     EXPECT_EQ(pipeline.sourceColourBlendFactor, VK_BLEND_FACTOR_SRC_ALPHA);
     EXPECT_EQ(pipeline.destinationColourBlendFactor, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA);
+    EXPECT_EQ(pipeline.sourceAlphaBlendFactor, VK_BLEND_FACTOR_SRC_ALPHA);
+    EXPECT_EQ(pipeline.destinationAlphaBlendFactor, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA);
     EXPECT_EQ(pipeline.unblendedAttachments, 0u);
+    EXPECT_EQ(pipeline.cache, VK_NULL_HANDLE);
+    EXPECT_EQ(pipeline.failureLine, "Failed to create graphics pipeline");
     EXPECT_EQ(VulkanPipeline::DynamicStates(),
               std::vector<VkDynamicState>(
                   {VK_DYNAMIC_STATE_DEPTH_BIAS, VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR}));
