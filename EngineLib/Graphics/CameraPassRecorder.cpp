@@ -320,6 +320,7 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, const 
             }
         }
     }
+    RecordLineDraws(commandBuffer, camera.slotIndex, frameSet);
     vkCmdEndRenderPass(commandBuffer);
 }
 
@@ -335,10 +336,11 @@ void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const
         RecordShadowPasses(commandBuffer, frameSet);
         RecordGBufferPass(commandBuffer, drawn, frameSet);
 
-        // The glow pass over T3 and the depth (its glow sprites, texts and particles are drawn by a later step).
+        // The glow pass over T3 and the depth: the glow sprites, texts and particles.
         const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
         if (framebuffers.lightingLoad != VK_NULL_HANDLE) {
             BeginPass(commandBuffer, VulkanCore::LightingLoadPass, framebuffers.lightingLoad, extent_, nullptr, 0);
+            RecordGlowDraws(commandBuffer, drawn, drawn.slotIndex, frameSet);
             vkCmdEndRenderPass(commandBuffer);
         }
     }
@@ -349,26 +351,8 @@ void CameraPassRecorder::RecordBlurPasses(VkCommandBuffer commandBuffer) const {
     if (!slots.empty()) {
         WaitForEarlierTargets(commandBuffer);
     }
-    const VkExtent2D half = VulkanCamera::HalfExtent(extent_);
-    const VkClearValue black = ColourClear(0.0f, 0.0f, 0.0f, 0.0f);
-    // No occlusion until something is drawn into the SSAO targets.
-    const VkClearValue white = ColourClear(1.0f, 1.0f, 1.0f, 1.0f);
     for (const uint32_t k : slots) {
-        const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
-        const std::pair<VkFramebuffer, VkClearValue> halfPasses[] = {
-            {framebuffers.firstBlur, black}, {framebuffers.secondBlur, black}, {framebuffers.ssao, white}};
-        for (size_t i = 0; i < 3; ++i) {
-            const auto &[framebuffer, clear] = halfPasses[i];
-            if (framebuffer == VK_NULL_HANDLE) {
-                continue;
-            }
-            BeginPass(commandBuffer, i < 2 ? VulkanCore::BlurPass : VulkanCore::SSAOPass, framebuffer, half, &clear, 1);
-            vkCmdEndRenderPass(commandBuffer);
-        }
-        if (framebuffers.ssaoBlur != VK_NULL_HANDLE) {
-            BeginPass(commandBuffer, VulkanCore::SSAOPass, framebuffers.ssaoBlur, extent_, &white, 1);
-            vkCmdEndRenderPass(commandBuffer);
-        }
+        RecordBlurAndOcclusion(commandBuffer, k);
     }
 }
 
@@ -434,6 +418,7 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
             Push(commandBuffer, deferred, kFragment, 0, CameraPositionPush{camera.position, slot});
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
         }
+        RecordFogAndEmissive(commandBuffer, camera, slot, frameSet, scissor);
 
         const BoundPipeline skybox = Pipeline("Skybox");
         if (camera.clearWithSkybox != 0 && Bind(commandBuffer, skybox, frameSet, viewport, scissor)) {
@@ -441,6 +426,7 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
             Push(commandBuffer, skybox, kFragment, kSkyboxFragmentOffset, slot);
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kCubeSlot, 1);
         }
+        RecordForwardDraws(commandBuffer, camera, slot, frameSet, scissor);
         vkCmdEndRenderPass(commandBuffer);
     }
 }
