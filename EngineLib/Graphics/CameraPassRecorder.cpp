@@ -290,9 +290,10 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
     }
 }
 
-void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, const CameraSlot &camera,
+void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32_t slot,
                                            VkDescriptorSet frameSet) const {
-    const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[static_cast<size_t>(camera.slotIndex)];
+    const CameraSlot &camera = VulkanFrameRecords::CameraSlots[slot];
+    const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[slot];
     const std::array<VkClearValue, 5> clears = GBufferClearValues(camera.clearColor);
     BeginPass(commandBuffer, VulkanCore::GBufferPass, framebuffers.gBuffer, extent_, clears.data(),
               static_cast<uint32_t>(clears.size()));
@@ -302,7 +303,7 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, const 
     const VulkanBuffer *instances = ForImage(VulkanFrameRecords::InstanceBuffers, imageIndex_);
     if (groups != nullptr && instances != nullptr && instances->buffer != VK_NULL_HANDLE &&
         Bind(commandBuffer, geometry, frameSet, Viewport(extent_), {{0, 0}, extent_}, {})) {
-        Push(commandBuffer, geometry, kVertex, 0, CameraPositionPush{camera.position, camera.slotIndex});
+        Push(commandBuffer, geometry, kVertex, 0, CameraPositionPush{camera.position, static_cast<int32_t>(slot)});
         for (const auto &[mesh, group] : *groups) {
             // One draw per run of equal textures, each with the draw set of its five textures.
             std::vector<InstanceTextureGroup> runs = group.textureGroups;
@@ -326,15 +327,12 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, const 
 
 void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const {
     for (const uint32_t k : ValidSlots()) {
-        const CameraSlot &camera = VulkanFrameRecords::CameraSlots[k];
-        CameraSlot drawn = camera;
-        drawn.slotIndex = static_cast<int32_t>(k);
         const VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(imageIndex_, static_cast<int32_t>(k));
 
         // Every camera's sequence starts with all shadow maps, each cleared first, so every camera finds them
         // complete whatever the order.
         RecordShadowPasses(commandBuffer, frameSet);
-        RecordGBufferPass(commandBuffer, drawn, frameSet);
+        RecordGBufferPass(commandBuffer, k, frameSet);
 
         // The glow pass over T3 and the depth: the glow sprites, texts and particles.
         const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];

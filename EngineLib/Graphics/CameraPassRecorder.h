@@ -43,7 +43,7 @@ public:
 
 private:
     void RecordShadowPasses(VkCommandBuffer commandBuffer, VkDescriptorSet frameSet) const;
-    void RecordGBufferPass(VkCommandBuffer commandBuffer, const CameraSlot &camera, VkDescriptorSet frameSet) const;
+    void RecordGBufferPass(VkCommandBuffer commandBuffer, uint32_t slot, VkDescriptorSet frameSet) const;
     void DrawShadowCasters(VkCommandBuffer commandBuffer) const;
 
     // The further draws of the passes (CameraPassRecorderEffects.cpp).

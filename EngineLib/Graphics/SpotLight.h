@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-// A cone of light along its object's forward vector, with a shadow map and an optional light-shaft effect. The
-// renderer's gather asks it each frame for the cosines of its cut-off angles (which also keeps its light-volume
-// cone mesh up to date) and for its shadow matrices.
+// A cone of light opening from its object along the negated forward vector (its cone mesh, gizmo and shadow view
+// all point that way), with a shadow map and an optional light-shaft effect. The renderer's gather asks it each
+// frame for the cosines of its cut-off angles (which also keeps its light-volume cone mesh up to date) and for its
+// shadow matrices.
 class SpotLight : public Light {
     PROPERTY_CLASS(SpotLight);
     COMPONENT_TYPE(SpotLight);

@@ -2,6 +2,7 @@
 // generated meshes and the three kinds of light go through the renderer's gather and frame, and the camera's lit
 // image is read back. Every check compares pixels that a shader computing one colour everywhere would make equal.
 #include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
@@ -145,25 +146,34 @@ TEST_F(CameraPassesGpuTest, TheCubeFaceTurnedToTheDirectionalLightIsBrighterThan
     EXPECT_GT(toLight, 1.5f * awayFromLight) << toLight << " against " << awayFromLight;
 }
 
-// A plate between the light and the floor darkens the floor under it, and only while it casts shadows: the same
-// patch is lit when the plate's shadows are off.
+// A plate between the light and the floor darkens the floor under it, but only while both the plate and the light
+// cast shadows: with either switch off the light's map is still cleared, so the same patch is lit again (a map left
+// as the frame before drew it would keep the shadow).
 TEST_F(CameraPassesGpuTest, ACasterBetweenTheLightAndTheFloorDarkensTheFloorUnderIt) {
     scene_->Camera({0.0f, 1.0f, -7.0f}, {0.0f, 0.0f, 0.0f});
     scene_->Floor();
     VulkanRenderer *plate = scene_->Box({0.0f, 2.5f, 0.0f}, {2.0f, 0.2f, 2.0f}, true);
-    scene_->Sun({90.0f, 0.0f, 0.0f}, 0.8f, true);
-    Frames();
-    LitImage image = Read();
-    const Vector3D under{0.0f, 0.0f, 0.0f};
-    const Vector3D aside{3.0f, 0.0f, 0.0f};
-    const float shadowed = LuminanceAt(image, under);
-    const float lit = LuminanceAt(image, aside);
-    EXPECT_LT(shadowed * 2.0f, lit) << "under the plate " << shadowed << ", beside it " << lit;
-
-    plate->castShadows = false;
-    Frames(1);
-    image = Read();
-    EXPECT_NEAR(LuminanceAt(image, under), lit, 4.0f) << "without its shadow the plate leaves the floor lit";
+    DirectionalLight *sun = scene_->Sun({90.0f, 0.0f, 0.0f}, 0.8f, true);
+    struct Case {
+        bool plateCasts;
+        bool sunCasts;
+        bool shadowed;
+    };
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, true, true}, {true, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "plate casts " << c.plateCasts << ", sun casts " << c.sunCasts);
+        plate->castShadows = c.plateCasts;
+        sun->castShadows = c.sunCasts;
+        Frames();
+        const LitImage image = Read();
+        const float under = LuminanceAt(image, {0.0f, 0.0f, 0.0f});
+        const float aside = LuminanceAt(image, {3.0f, 0.0f, 0.0f});
+        if (c.shadowed) {
+            EXPECT_LT(under * 2.0f, aside) << "under the plate " << under << ", beside it " << aside;
+        } else {
+            EXPECT_NEAR(under, aside, 4.0f) << "without the shadow the floor under the plate is lit";
+        }
+    }
 }
 
 // A point light above the floor: the floor gets darker with the distance from the light and is only ambient beyond
