@@ -321,7 +321,7 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32
             }
         }
     }
-    RecordLineDraws(commandBuffer, camera.slotIndex, frameSet);
+    RecordLineDraws(commandBuffer, static_cast<int32_t>(slot), frameSet);
     vkCmdEndRenderPass(commandBuffer);
 }
 
@@ -338,7 +338,7 @@ void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const
         const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
         if (framebuffers.lightingLoad != VK_NULL_HANDLE) {
             BeginPass(commandBuffer, VulkanCore::LightingLoadPass, framebuffers.lightingLoad, extent_, nullptr, 0);
-            RecordGlowDraws(commandBuffer, drawn, drawn.slotIndex, frameSet);
+            RecordGlowDraws(commandBuffer, VulkanFrameRecords::CameraSlots[k], static_cast<int32_t>(k), frameSet);
             vkCmdEndRenderPass(commandBuffer);
         }
     }
