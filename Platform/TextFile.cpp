@@ -1,6 +1,10 @@
 #include "Platform/TextFile.h"
 
 #include <fstream>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -27,14 +31,31 @@ std::string ToCrLf(std::string_view text) {
 }
 
 bool WriteCrLfFile(const std::filesystem::path &path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
+    // The text goes to a file of its own beside the target, which then takes the target's place in one step: a
+    // reader never sees half a file, and a write that fails leaves the old file as it was.
+    std::filesystem::path partial = path;
+    partial += "." + std::to_string(::getpid()) + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        if (!out.is_open()) {
+            return false;
+        }
+        const std::string converted = ToCrLf(text);
+        out.write(converted.data(), static_cast<std::streamsize>(converted.size()));
+        out.close();
+        if (out.fail()) {
+            std::error_code ignored;
+            std::filesystem::remove(partial, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, path, error);
+    if (error) {
+        std::filesystem::remove(partial, error);
         return false;
     }
-    const std::string converted = ToCrLf(text);
-    out.write(converted.data(), static_cast<std::streamsize>(converted.size()));
-    out.close();
-    return !out.fail();
+    return true;
 }
 
 } // namespace platform

@@ -12,7 +12,8 @@ bool GetLine(std::istream &in, std::string &line);
 // Turns every "\n" that is not already preceded by "\r" into "\r\n".
 std::string ToCrLf(std::string_view text);
 
-// Writes text whole with CR LF line ends. Returns false when the file cannot be opened or written.
+// Writes text whole with CR LF line ends, replacing the file in one step (readers see the old or the new text, never
+// a part). Returns false when the file cannot be written; the old file then stays as it was.
 bool WriteCrLfFile(const std::filesystem::path &path, std::string_view text);
 
 } // namespace platform

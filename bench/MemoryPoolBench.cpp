@@ -6,9 +6,9 @@
 //
 // Each row also reports ns_per_op (nanoseconds per allocation and release, timed around the whole loop) and
 // ns_x_2048 (that time over the same allocator's time at 2048 live blocks: how flat the cost stays as the pool
-// grows). The pool rows run first, so each malloc row also reports pool_ns_per_op and pool_x_malloc (the pool's
-// time over malloc's on the same replay). Each allocator runs on its own, so neither finds the heap as the other
-// left it in the middle of a replay.
+// grows). Each pool row runs just before the malloc row of its replay, so each malloc row also reports pool_ns_per_op
+// and pool_x_malloc (the pool's time over malloc's on the same replay). Each allocator runs on its own, so neither
+// finds the heap as the other left it in the middle of a replay.
 #include "EngineLib/Misc/MemoryPool.h"
 
 #include <benchmark/benchmark.h>
@@ -156,18 +156,27 @@ template <typename Allocator> void SpawnChurn(benchmark::State &state) {
     Report<Allocator>(state, "churn", elapsed, static_cast<double>(state.iterations() * kSteps));
 }
 
-} // namespace
-
-// Live block counts from a small scene to a large level; the cost per operation should not grow with them.
-void LiveCounts(benchmark::internal::Benchmark *benchmark) {
+// Live block counts from a small scene to a large level; the cost per operation should not grow with them. For each
+// count the pool row runs right before the malloc row of the same replay, so that the ratio compares two
+// measurements taken under the same load of the machine.
+const bool kRegistered = [] {
     for (const std::int64_t live : {256, 2048, 16384, 65536}) {
-        benchmark->Arg(live);
+        benchmark::RegisterBenchmark("SceneLoad/MemoryPool", SceneLoad<PoolAllocator>)
+            ->Arg(live)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("SceneLoad/malloc", SceneLoad<MallocAllocator>)
+            ->Arg(live)
+            ->Unit(benchmark::kMicrosecond);
     }
-    benchmark->Unit(benchmark::kMicrosecond);
-}
+    for (const std::int64_t live : {256, 2048, 16384, 65536}) {
+        benchmark::RegisterBenchmark("SpawnChurn/MemoryPool", SpawnChurn<PoolAllocator>)
+            ->Arg(live)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("SpawnChurn/malloc", SpawnChurn<MallocAllocator>)
+            ->Arg(live)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
-// The pool first: each malloc row is set against the pool row of its replay.
-BENCHMARK(SceneLoad<PoolAllocator>)->Name("SceneLoad/MemoryPool")->Apply(LiveCounts);
-BENCHMARK(SceneLoad<MallocAllocator>)->Name("SceneLoad/malloc")->Apply(LiveCounts);
-BENCHMARK(SpawnChurn<PoolAllocator>)->Name("SpawnChurn/MemoryPool")->Apply(LiveCounts);
-BENCHMARK(SpawnChurn<MallocAllocator>)->Name("SpawnChurn/malloc")->Apply(LiveCounts);
+} // namespace

@@ -1,6 +1,7 @@
 #include "EngineLib/Graphics/MaterialGraph.h"
 
 #include "EngineLib/Graphics/MaterialNode.h"
+#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/AssetFilePath.h"
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
@@ -11,6 +12,8 @@ MaterialGraph::MaterialGraph(const std::string &name, std::uint64_t uid)
     SetFilePath(AssetFilePath(kFolder, name, kExtension));
     if (uid == 0) {
         uid_ = 0xFFFFFFFFull;
+    } else {
+        VulkanCore::RegisterMaterialGraph(uid);
     }
 }
 

@@ -1,18 +1,16 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 
+#include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
-#include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/ErrorLog.h"
 #include "EngineLib/Misc/Output.h"
@@ -243,15 +241,6 @@ std::vector<VkRenderPass> FontPasses() {
     return {VulkanCore::LightingPass, VulkanCore::LightingLoadPass};
 }
 
-// The font pipeline and the fonts of the font list, with their descriptor pool.
-void InitFonts() {
-    Output::Stream() << "Initialising light fonts" << std::endl;
-    VulkanFont::InitPipeline(FontPasses());
-    Output::Stream() << "Initialising mega font" << std::endl;
-    VulkanFont::LoadMegaFont(AssetRoot + "MegaFont.mgf");
-    VulkanFont::CreateDescriptorPool(VulkanCore::SwapChainExtent, FontPasses());
-}
-
 } // namespace
 
 VulkanPresentTarget &VulkanCore::PresentTarget() {
@@ -404,15 +393,18 @@ bool VulkanCore::Init() {
         // 19. uniform buffers and the SSAO kernel.
         CreateDepthResources();
         InitGraphicsAssets();
+        // 17. The overlay.
+        DebugUI::Init(SwapChainExtent.width, SwapChainExtent.height, static_cast<uint32_t>(SwapChainImages.size()));
         CreateCameraFramebuffers();
         CreateCameraLightingFramebuffers();
         CreateSwapChainFramebuffers();
         CreateUniformBuffers();
         CreateSSAOKernel();
-        // 20. The descriptor pool and the frame sets.
+        // 20. The descriptor pool and the frame sets; 21. the font pool, the fonts' sets and the font pipeline's
+        // variants.
         CreateDescriptorPool();
         CreateDescriptorSets();
-        InitFonts();
+        VulkanFont::CreateDescriptorPool(SwapChainExtent, FontPasses());
     } catch (const std::exception &error) {
         // Every start-up failure ends in the critical report; none leaves Init as an exception.
         VULKAN_CRITICAL(error.what());
@@ -454,6 +446,7 @@ void VulkanCore::OnWindowResize(int32_t width, int32_t height) {
     WindowResized = true;
     WindowHasArea = width != 0 && height != 0;
     WindowMinimised = !WindowHasArea;
+    DebugUI::SetDisplaySize(width, height);
 }
 
 void VulkanCore::Shutdown() {
@@ -462,12 +455,12 @@ void VulkanCore::Shutdown() {
         vkDeviceWaitIdle(Device);
         FreeGraphicsAssets();
     }
+    DestroyMaterialPreviews();
+    DebugUI::Destroy();
     VulkanBuffer::DestroyReleased();
     VulkanFrameRecords::DestroySSAOKernel();
 
     if (Device != VK_NULL_HANDLE) {
-        VulkanFont::SaveMegaFont(AssetRoot + "MegaFont.mgf");
-        VulkanFont::DestroyAll();
         DestroyPipelines();
         Gizmo::Destroy();
     }
@@ -483,7 +476,6 @@ void VulkanCore::Shutdown() {
     }
 
     DestroySwapChain();
-    DestroyDescriptorSetLayouts();
 
     // The editor camera gives its slot back; the targets and cubes of every slot and the shadow maps go with the
     // device. The registries are emptied so that a later start-up fills them afresh.
@@ -505,6 +497,8 @@ void VulkanCore::Shutdown() {
         VulkanSlotRegistries::DestroyShadowTargets();
     }
     VulkanSlotRegistries::ClearAll();
+    // The shared set layouts, once nothing made from them is left.
+    DestroyDescriptorSetLayouts();
 
     DestroyFrameSemaphores();
     for (VkFence &fence : InFlightFences) {
@@ -660,6 +654,14 @@ void VulkanCore::RebuildSwapChain() {
             }
         }
         CreateSwapChain();
+        // A surface without an area (a window being closed or minimised) gives no images: nothing that is sized by
+        // the swap chain can be made, so the rebuild stays pending until the window has an area again.
+        if (SwapChainImages.empty()) {
+            WindowHasArea = false;
+            RebuildRequested = true;
+            vkDeviceWaitIdle(Device);
+            return;
+        }
         ScreenSize = Vector2D(static_cast<float>(SwapChainExtent.width), static_cast<float>(SwapChainExtent.height));
         CreateSwapChainImageViews();
         RecreatePipelines();
@@ -673,6 +675,7 @@ void VulkanCore::RebuildSwapChain() {
         // The sets take their snapshot of the textures, shadow maps and cameras now.
         CreateDescriptorPool();
         CreateDescriptorSets();
+        DebugUI::CreateDescriptors();
         VulkanFont::CreateDescriptorPool(SwapChainExtent, FontPasses());
     } catch (const std::exception &error) {
         // A rebuild that fails half-way draws nothing; the next frame tries again from the start.
@@ -689,71 +692,6 @@ void VulkanCore::RebuildSwapChain() {
     RebuildRequested = false;
     ++RebuildCount;
     vkDeviceWaitIdle(Device);
-}
-
-void VulkanCore::InitGraphicsAssets() {
-    Output::Stream() << "Initialising all graphics assets" << std::endl;
-    GraphicsSettings::Load(AssetRoot + "GraphicsSettings.cfg");
-    CreateDefaultTextures();
-    Output::Stream() << "Initialising light meshes" << std::endl;
-    VulkanMesh::InitBuiltInMeshes();
-}
-
-void VulkanCore::FreeGraphicsAssets() {
-    DestroyDefaultTextures();
-    for (VulkanMesh &mesh : MeshSlots) {
-        mesh.FreeBuffers();
-    }
-}
-
-void VulkanCore::CreateDefaultTextures() {
-    DestroyDefaultTextures();
-    const std::string path = AssetRoot + "Textures\\DefaultTexture.dds";
-    // The file's compression decides whether its blocks can be copied into the BC3 cube.
-    VkFormat format = VK_FORMAT_UNDEFINED;
-    if (DDSImageData *probe = ddsLoader::Load(path)) {
-        static constexpr VkFormat kFormats[] = {VK_FORMAT_BC1_RGB_SRGB_BLOCK, VK_FORMAT_BC2_SRGB_BLOCK,
-                                                VK_FORMAT_BC3_SRGB_BLOCK};
-        if (probe->variant >= 0 && probe->variant < 3) {
-            format = kFormats[probe->variant];
-        }
-        ddsLoader::Free(probe);
-    }
-    if (!VulkanUtil::CreateTextureFromFile(path, DefaultTexture.image, DefaultTexture.view, DefaultTexture.memory,
-                                           &DefaultTexture.width, &DefaultTexture.height)) {
-        // No descriptor may be left without an image: a single pixel stands in, and nothing is tiled from it.
-        Output::Stream() << "Failed to load the default texture" << std::endl;
-        DefaultTexture.Destroy();
-        if (!VulkanUtil::CreateSinglePixelImage(DefaultTexture.image, DefaultTexture.view, DefaultTexture.memory)) {
-            throw std::runtime_error("Failed to create the default texture!");
-        }
-        DefaultTexture.width = DefaultTexture.height = 1;
-        format = VK_FORMAT_UNDEFINED;
-    }
-    constexpr uint32_t kCubeSide = 64;
-    constexpr VkFormat kCubeFormat = VK_FORMAT_BC3_SRGB_BLOCK;
-    VulkanUtil::CreateCubeImage(DefaultCube.image, DefaultCube.memory, kCubeSide, kCubeSide, kCubeFormat, 1);
-    VulkanUtil::CreateCubeImageView(DefaultCube.view, DefaultCube.image, kCubeFormat, 1);
-    DefaultCube.width = DefaultCube.height = static_cast<int32_t>(kCubeSide);
-    const bool tiled =
-        format != VK_FORMAT_UNDEFINED &&
-        VulkanUtil::TileImageIntoLayers(DefaultTexture.image, static_cast<uint32_t>(DefaultTexture.width),
-                                        static_cast<uint32_t>(DefaultTexture.height), DefaultCube.image, kCubeSide,
-                                        kCubeSide, VK_IMAGE_LAYOUT_UNDEFINED, 0, 6, format, kCubeFormat);
-    if (!tiled) {
-        // Untiled, the cube still has to be in the layout its descriptors name.
-        VulkanUtil::TransitionImageLayout(DefaultCube.image, VK_IMAGE_LAYOUT_UNDEFINED,
-                                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                          {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 6}, VK_NULL_HANDLE,
-                                          VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
-    }
-}
-
-void VulkanCore::DestroyDefaultTextures() {
-    DefaultTexture.Destroy();
-    DefaultCube.Destroy();
-    DefaultTexture = VulkanImage();
-    DefaultCube = VulkanImage();
 }
 
 void VulkanCore::CreateDescriptorPool() {

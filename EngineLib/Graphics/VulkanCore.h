@@ -45,13 +45,22 @@ public:
     // sprites, texts, lines and trails of the registries into the frame records the next DrawFrame uploads
     // (VulkanCoreUpdate.cpp).
     static void Update();
-    // The graphics assets brought up inside Init: so far the settings, the default texture and cube and the
-    // built-in meshes (with the mesh registry's free slots). The preview fallbacks, texture slot numbering and the
-    // loading sheet are not built yet.
+    // The graphics assets brought up inside Init: the settings, the default texture and cube, the preview
+    // fallbacks, the texture slot numbering, the built-in meshes, the font pipeline and list, the loading sheet.
     static void InitGraphicsAssets();
-    // Shut-down's release of the graphics assets: so far the default texture and cube and the GPU buffers of every
-    // mesh slot. Writing the asset lists back waits for the asset loading that reads them.
+    // The game load's part: the texture list and its streaming, then the mesh list and its meshes, behind loading
+    // screens; then, once, the GPU images of every texture slot and the buffers of every mesh slot.
+    static void LoadGraphicsAssets();
+    static void CreateGraphicsResources();
+    // Shut-down's release: the default and fallback images, the three asset lists written back, and every texture,
+    // mesh and font.
     static void FreeGraphicsAssets();
+    // The texture slot of the loading animation's sprite sheet (ten cells per row).
+    static constexpr int32_t kLoadingSheetSlot = 27;
+    // Set by the first CreateGraphicsResources of a run.
+    static inline bool GraphicsResourcesCreated = false;
+    // Set once LoadGraphicsAssets has read (or tried to read) the texture and mesh lists.
+    static inline bool GraphicsAssetsLoaded = false;
 
     // Swap chain and the objects that depend on it.
     static void CreateSwapChain();
@@ -83,7 +92,7 @@ public:
     static void AllocateOffscreenCommandBuffers();
     static void AllocateCameraCommandBuffers();
     static void AllocateOnscreenCommandBuffers();
-    // One command buffer for every entry of the material-preview table.
+    // A new command buffer for every preview with a framebuffer (its old one freed).
     static void AllocatePreviewCommandBuffers();
     // Gives the four per-image lists back to the command pool (camera, blur, offscreen, on-screen) and empties them.
     static void FreeFrameCommandBuffers();
@@ -95,7 +104,7 @@ public:
     static void RecordOnscreenPass(uint32_t imageIndex);
     // Material previews: DrawFrame draws each queued graph's preview (which records the entry's command buffer)
     // and submits that buffer before the frame's camera passes, which may sample the preview; then the queue is
-    // emptied. The entry's command buffer is null when the graph has none.
+    // emptied. The entry's command buffer is null when the graph has none or its draw recorded nothing.
     static void DrawMaterialPreviews(uint64_t uid);
     static VkCommandBuffer MaterialPreviewCommandBuffer(uint64_t uid);
     static inline std::vector<uint64_t> PendingMaterialPreviews;
@@ -169,6 +178,10 @@ public:
     // Makes both; the cube's faces stay uninitialised but readable when the texture cannot be tiled into them.
     static void CreateDefaultTextures();
     static void DestroyDefaultTextures();
+    // 1024 x 1024 colour and data images (B8G8R8A8 sRGB, R8G8B8A8 signed) the material previews draw into where a
+    // preview has no image of its own; kept in the colour-attachment layout.
+    static inline VulkanImage PreviewFallbackColour;
+    static inline VulkanImage PreviewFallbackData;
 
     static constexpr uint32_t kPipelineCount = 19;
     // The pipelines of the table, in its order (ShadowMap first, SSAOBlur last).
@@ -277,11 +290,29 @@ public:
     static inline GameObject *EditorCameraObject = nullptr;
     static inline VulkanCamera *EditorCamera = nullptr;
 
-    // Per material-graph uid, its preview; a mesh renderer naming a graph is drawn with the preview's textures.
-    static inline std::unordered_map<uint64_t, MaterialPreview> MaterialPreviews;
-
     static inline bool WindowResized = false;
     static inline bool WindowHasArea = false;
     static inline bool WindowMinimised = false;
     static inline bool RebuildRequested = false;
+
+    // Material previews (VulkanCoreMaterials.cpp), keyed by the graph's uid. A graph takes its record when it is
+    // constructed, its targets, framebuffer and command buffer once it is read, and its draw in the next frame,
+    // which submits the pending previews before any camera pass samples them. A mesh renderer naming a graph is
+    // drawn with the preview's textures.
+    static inline std::unordered_map<uint64_t, MaterialPreview> MaterialPreviews;
+    static inline int32_t MaterialPreviewCount = 0;
+    // The composition pipeline's set (the eight sampled textures, the node records and their slot numbers) from a
+    // pool of its own; rewritten for each preview drawn.
+    static inline VkDescriptorPool PreviewDescriptorPool = VK_NULL_HANDLE;
+    static inline VkDescriptorSet PreviewDescriptorSet = VK_NULL_HANDLE;
+    static inline VulkanBuffer PreviewTextureSlotBuffer;
+    static void RegisterMaterialGraph(uint64_t uid);
+    static void CreateMaterialPreview(uint64_t uid);
+    static void RecordMaterialPreview(uint64_t uid);
+    static void CreatePreviewFallbacks();
+    static void CreatePreviewDescriptorSet();
+    // Shut-down: every target, framebuffer and command buffer, the fallbacks and the preview set; the records go.
+    static void DestroyMaterialPreviews();
+    // Forgets every record without touching the device (the engine-state reset of tests).
+    static void ResetMaterialPreviews();
 };

@@ -1,3 +1,4 @@
+#include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanCore.h"
@@ -306,6 +307,10 @@ void VulkanCore::DrawFrame() {
     Gizmo::CopyToGpu(static_cast<uint32_t>(slot));
     // The image's font buffers are free now: this frame's texts go into them.
     VulkanFont::UploadFrame(imageIndex);
+    // The overlay takes the mouse and its draw data while the editor camera exists.
+    if (EditorCamera != nullptr) {
+        DebugUI::UpdateBuffers(imageIndex);
+    }
 
     RecordOnscreenPass(imageIndex);
     RecordCameraPasses(imageIndex);

@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/VulkanMaterial.h"
 
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Misc/UidGenerator.h"
 #include "EngineLib/Objects/AssetManager.h"
@@ -22,8 +23,22 @@ VulkanMaterial::VulkanMaterial() : StaticAsset(GenerateUID(), AssetType::Materia
     RebuildPropertyRecords();
 }
 
+std::string VulkanMaterial::FileNameFor(const std::string &name) {
+    const std::size_t separator = name.find_last_of("\\/");
+    const std::string fileName = separator == std::string::npos ? name : name.substr(separator + 1);
+    if (fileName.find_first_not_of('.') == std::string::npos) {
+        return "";
+    }
+    return fileName;
+}
+
 void VulkanMaterial::SetName(const std::string &name) {
-    Serializer::RenameStaticAsset(*this, name);
+    const std::string fileName = FileNameFor(name);
+    if (fileName.empty()) {
+        Output::Stream() << "Invalid material name : " << name << std::endl;
+        return;
+    }
+    Serializer::RenameStaticAsset(*this, fileName);
 }
 
 bool VulkanMaterial::Save() {

@@ -27,8 +27,11 @@ public:
     VulkanMaterial();
 
     // Renames the material, moves its path to the new name, rebuilds its records and saves it there at once (the
-    // file at the old path stays).
+    // file at the old path stays). The name never leaves the materials folder: only its last path element is used,
+    // and a name with no file name in it (empty, or only dots such as "..") is refused with a message.
     void SetName(const std::string &name) override;
+    // The file name SetName uses for a name; empty when the name is refused.
+    static std::string FileNameFor(const std::string &name);
     // Writes the static-asset file.
     bool Save() override;
 

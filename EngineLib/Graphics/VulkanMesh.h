@@ -97,6 +97,8 @@ inline VulkanMesh NoneMesh;
 inline std::deque<int32_t> MeshFreeSlots;
 inline std::deque<int32_t> MeshLoadQueue;
 inline int32_t MeshLoadTotal = 0;
+// Meshes of the load queue processed by the loading screen, loaded or not.
+inline int32_t MeshLoadDone = 0;
 inline std::vector<std::string> PendingMeshFiles;
 inline std::string MegaMeshPath;
 inline bool MeshRegistryReady = false;

@@ -197,6 +197,8 @@ std::vector<VkVertexInputBindingDescription> VulkanPipelineTable::VertexBindings
         return {Binding(0, 28, VK_VERTEX_INPUT_RATE_VERTEX)};
     case VertexInput::Trail:
         return {Binding(0, 36, VK_VERTEX_INPUT_RATE_VERTEX)};
+    case VertexInput::Overlay:
+        return {Binding(0, 20, VK_VERTEX_INPUT_RATE_VERTEX)};
     }
     return {};
 }
@@ -243,6 +245,8 @@ std::vector<VkVertexInputAttributeDescription> VulkanPipelineTable::VertexAttrib
         return {{0, 0, kFloat4, 0}, {1, 0, kFloat3, 16}};
     case VertexInput::Trail:
         return {{0, 0, kFloat3, 0}, {1, 0, kFloat3, 12}, {2, 0, kFloat4, 20}};
+    case VertexInput::Overlay:
+        return {{0, 0, kFloat2, 0}, {1, 0, kFloat2, 8}, {2, 0, VK_FORMAT_R8G8B8A8_UNORM, 16}};
     }
     return {};
 }

@@ -9,7 +9,8 @@
 #include <vector>
 
 // The vertex inputs the pipelines declare: the shared 92-byte vertex, or one of the layouts that replace it.
-enum class VertexInput : uint32_t { Vertex, Shadow, GBuffer, Particle, Line, Trail };
+// Overlay is the overlay's own 20-byte vertex (position, uv, RGBA8 colour).
+enum class VertexInput : uint32_t { Vertex, Shadow, GBuffer, Particle, Line, Trail, Overlay };
 
 // A push-constant range as offset..end in bytes.
 struct PushRange {

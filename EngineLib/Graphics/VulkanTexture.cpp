@@ -40,7 +40,12 @@ void ReadListLine(const std::string &line) {
     // A slot number outside the listed range never reaches the table: the slots above belong to renderer images.
     auto listed = [](int32_t number) { return number >= 0 && number < VulkanTexture::kListedSlots; };
     if (std::sscanf(line.c_str(), "%d : %d", &slot, &second) == 2 && listed(slot)) {
-        TextureFreeSlots.push_back(slot);
+        // A slot that already holds its file (the loading sheet is made before the list is read) is not handed out:
+        // the next file filed into it would take its place.
+        const VulkanTexture &held = TextureSlots[slot];
+        if (held.slotIndex != slot || (held.ddsData == nullptr && held.image == VK_NULL_HANDLE)) {
+            TextureFreeSlots.push_back(slot);
+        }
     }
     int32_t colorSpace = 0;
     bool withColorSpace = false;
@@ -138,6 +143,8 @@ void VulkanTexture::CreateImage() {
     }
     memory.category = VulkanMemoryUsage::Texture;
     if (image != VK_NULL_HANDLE) {
+        // A frame still in flight may sample the old image (the loading sheet is drawn while files are filed).
+        vkDeviceWaitIdle(VulkanCore::Device);
         vkDestroyImageView(VulkanCore::Device, view, nullptr);
         vkDestroyImage(VulkanCore::Device, image, nullptr);
         VulkanUtil::FreeMemory(memory);

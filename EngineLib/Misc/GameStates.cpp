@@ -46,7 +46,9 @@ constexpr int kKeyF = 0x46;
 } // namespace
 
 void GameLoad() {
-    // The renderer loads its graphics assets and creates their GPU objects here once it has them.
+    // The renderer's textures and meshes come first, behind their loading screens; every other asset after them.
+    VulkanCore::LoadGraphicsAssets();
+    VulkanCore::CreateGraphicsResources();
     AssetManager::LoadAllAssets();
 
     LoadingScreen::Begin();

@@ -13,6 +13,11 @@ void Begin() {
     LoadingClock = static_cast<std::int32_t>(platform::clock());
 }
 
+void Reset() {
+    Begin();
+    LoadingFrame = 0;
+}
+
 void Advance() {
     const auto now = static_cast<std::int32_t>(platform::clock());
     const float dt = std::clamp(static_cast<float>(now - LoadingClock) / 1000.0f, 0.0f, kMaxStep);

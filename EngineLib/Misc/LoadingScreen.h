@@ -12,6 +12,8 @@ constexpr float kMaxStep = 0.05f;
 
 // Starts a sequence: the timer at 0, the clock at now.
 void Begin();
+// The state the program starts with: a new sequence and the animation's first frame (0).
+void Reset();
 // Advances the timer for one step.
 void Advance();
 // Draws a loading text at the top left of the screen in white with the given alpha.

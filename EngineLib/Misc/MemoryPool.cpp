@@ -19,6 +19,11 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define MEMORY_POOL_STREAMING_STORES 1
+#endif
+
 namespace MemoryPool {
 
 std::list<Page> Pages;
@@ -41,6 +46,52 @@ void Unpoison([[maybe_unused]] const void *start, [[maybe_unused]] std::size_t b
 #endif
 }
 
+#if defined(MEMORY_POOL_STREAMING_STORES)
+// 32-byte streaming stores where the processor has them: the 16-byte ones of the base instruction set are bound by
+// how many stores a cycle can issue.
+__attribute__((target("avx2"))) void StreamZeros32(char *start, std::size_t bytes) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (std::size_t offset = 0; offset + 32 <= bytes; offset += 32) {
+        _mm256_stream_si256(reinterpret_cast<__m256i *>(start + offset), zero);
+    }
+}
+
+void StreamZeros16(char *start, std::size_t bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t offset = 0; offset + 16 <= bytes; offset += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i *>(start + offset), zero);
+    }
+}
+
+bool HasWideStreamingStores() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Zeroes a new page with stores that bypass the cache: a page is far larger than what its first users touch, and
+// clearing it through the cache would push out the pool's own records. bytes is a multiple of 16 and the buffer is
+// 16-byte aligned.
+void ZeroPage(void *buffer, std::size_t bytes) {
+#if defined(MEMORY_POOL_STREAMING_STORES)
+    char *start = static_cast<char *>(buffer);
+    if (HasWideStreamingStores()) {
+        // 32-byte stores from the first 32-byte boundary; a 16-byte store before it and after the last one.
+        const std::size_t head =
+            std::min(bytes, reinterpret_cast<std::uintptr_t>(start) % 32 == 0 ? 0 : std::size_t{16});
+        const std::size_t body = (bytes - head) / 32 * 32;
+        StreamZeros16(start, head);
+        StreamZeros32(start + head, body);
+        StreamZeros16(start + head + body, bytes - head - body);
+    } else {
+        StreamZeros16(start, bytes);
+    }
+    _mm_sfence();
+#else
+    std::memset(buffer, 0, bytes);
+#endif
+}
+
 std::uintptr_t Key(const void *pointer) {
     return reinterpret_cast<std::uintptr_t>(pointer);
 }
@@ -50,24 +101,27 @@ std::int64_t RoundUp(std::int64_t n) {
     return (n + kAlignment - 1) / kAlignment * kAlignment;
 }
 
-// Block records come from chunks and go back to a free list, so that splits and merges cost no heap call.
+// Block records live in chunks that never move, so a record keeps its address while it is in use; a record is named
+// by its index, and the indexes of records not in use wait on a stack. Taking and giving back a record reads no
+// other record.
 class NodeStore {
 public:
     BlockNode *Take() {
-        if (!free_) {
+        if (free_.empty()) {
             Grow();
         }
-        BlockNode *node = free_;
-        free_ = node->next;
+        const std::uint32_t index = free_.back();
+        free_.pop_back();
         ++live_;
-        return node;
+        return At(index);
     }
 
     void Give(BlockNode *node) {
-        node->next = free_;
-        free_ = node;
+        free_.push_back(node->index);
         --live_;
     }
+
+    BlockNode *At(std::uint32_t index) const { return chunks_[index >> kChunkShift] + (index & (kChunk - 1)); }
 
     // Returns the chunks to the heap once no record is in use.
     void ReleaseChunks() {
@@ -78,27 +132,30 @@ public:
             delete[] chunk;
         }
         chunks_.clear();
-        free_ = nullptr;
+        chunks_.shrink_to_fit();
+        free_.clear();
+        free_.shrink_to_fit();
     }
 
 private:
-    static constexpr std::size_t kChunk = 1024;
+    static constexpr unsigned kChunkShift = 10;
+    static constexpr std::uint32_t kChunk = 1u << kChunkShift;
 
     void Grow() {
         auto *chunk = new BlockNode[kChunk];
+        const auto first = static_cast<std::uint32_t>(chunks_.size()) << kChunkShift;
         chunks_.push_back(chunk);
-        for (std::size_t i = kChunk; i-- > 0;) {
-            chunk[i].next = free_;
-            free_ = &chunk[i];
+        // The lowest index on top, so that a run of requests takes records in address order.
+        for (std::uint32_t i = kChunk; i-- > 0;) {
+            chunk[i].index = first + i;
+            free_.push_back(first + i);
         }
     }
 
     std::vector<BlockNode *> chunks_;
-    BlockNode *free_ = nullptr;
+    std::vector<std::uint32_t> free_;
     std::size_t live_ = 0;
 };
-
-} // namespace
 
 // Open addressing with linear probing from non-zero unsigned keys to values; a key may be entered more than once with
 // different values. Key 0 marks an empty slot, so an entry is the key and the value and nothing else. Removal shifts
@@ -210,20 +267,14 @@ private:
     std::size_t count_ = 0;
 };
 
-// A page's blocks by start address. Each page has its own, so the records that a run of requests and releases on
-// one page touches stay together in the cache.
-class BlockIndex : public ProbeTable<BlockNode *, 4> {};
-
-namespace {
-
-// Where a page lies and its block index: what the page map holds for each page, so that finding the block of an
-// address reads neither the page nor its list entry.
+// Where a page lies and its table of block starts: what the page map holds for each page, so that finding the block
+// of an address reads neither the page record nor its list entry.
 struct PageSpan {
     std::uintptr_t start = 0;
     std::uintptr_t bytes = 0;
-    BlockIndex *blocks = nullptr;
+    const std::uint32_t *starts = nullptr;
 
-    bool operator==(const PageSpan &other) const { return blocks == other.blocks; }
+    bool operator==(const PageSpan &other) const { return starts == other.starts; }
 };
 
 // The pages by the 64 KiB stretches of address space they overlap: the page of an address is among the few pages
@@ -247,12 +298,10 @@ public:
         }
     }
 
-    // The block index of the page whose buffer holds the address, or null.
-    BlockIndex *Find(std::uintptr_t address) const {
-        return pages_
-            .Find((address >> kStretchShift) + 1,
-                  [address](const PageSpan &span) { return address - span.start < span.bytes; })
-            .blocks;
+    // The page whose buffer holds the address; a span with no table when there is none.
+    PageSpan Find(std::uintptr_t address) const {
+        return pages_.Find((address >> kStretchShift) + 1,
+                           [address](const PageSpan &span) { return address - span.start < span.bytes; });
     }
 
     void Clear() { pages_.Clear(); }
@@ -370,39 +419,60 @@ private:
     std::uint64_t summary_[kSummaryWords] = {};
 };
 
-// The pool's records live in constant-initialised objects: ready before any other static object uses the pool, and
-// reached without a guard check.
-constinit NodeStore nodeStore;
-constinit PageMap pageMap;
-constinit FreeLists freeLists;
-constinit std::vector<std::unique_ptr<BlockIndex>> spareIndexes;
+// The tables of block starts of pages given back, all zero, kept for the next pages of the standard size. A few are
+// kept; the rest go back to the heap with their pages.
+class StartTables {
+public:
+    static constexpr std::size_t kStandardSteps = 0x10000 / kAlignment;
 
-NodeStore &Nodes() {
-    return nodeStore;
-}
-
-// Indexes of pages given back, kept with their room for the next pages.
-std::vector<std::unique_ptr<BlockIndex>> &SpareIndexes() {
-    return spareIndexes;
-}
-
-std::unique_ptr<BlockIndex> TakeIndex() {
-    auto &spares = SpareIndexes();
-    if (spares.empty()) {
-        return std::make_unique<BlockIndex>();
+    std::uint32_t *Take(std::size_t steps) {
+        if (steps == kStandardSteps && !spare_.empty()) {
+            std::uint32_t *table = spare_.back();
+            spare_.pop_back();
+            return table;
+        }
+        return static_cast<std::uint32_t *>(std::calloc(steps, sizeof(std::uint32_t)));
     }
-    std::unique_ptr<BlockIndex> index = std::move(spares.back());
-    spares.pop_back();
-    return index;
-}
 
-PageMap &PagesByAddress() {
-    return pageMap;
-}
+    void Give(std::uint32_t *table, std::size_t steps) {
+        if (steps == kStandardSteps && spare_.size() < kKept) {
+            spare_.push_back(table);
+        } else {
+            std::free(table);
+        }
+    }
 
-FreeLists &FreeBlocks() {
-    return freeLists;
-}
+    void Clear() {
+        for (std::uint32_t *table : spare_) {
+            std::free(table);
+        }
+        spare_.clear();
+        spare_.shrink_to_fit();
+    }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    std::vector<std::uint32_t *> spare_;
+};
+
+// Keeps an object for the whole run: constant-initialised, so it is ready before any other static object uses the
+// pool, and never destroyed, so that a release made while other static objects are destroyed at exit still finds the
+// pool's records (and whatever the pool still holds stays reachable from them).
+template <class T> union Lasting {
+    constexpr Lasting() : value() {}
+    ~Lasting() {}
+    T value;
+};
+
+constinit Lasting<NodeStore> lastingNodes;
+constinit Lasting<PageMap> lastingPageMap;
+constinit Lasting<FreeLists> lastingFreeLists;
+constinit Lasting<StartTables> lastingStartTables;
+
+constexpr NodeStore &nodeStore = lastingNodes.value;
+constexpr PageMap &pageMap = lastingPageMap.value;
+constexpr FreeLists &freeLists = lastingFreeLists.value;
+constexpr StartTables &startTables = lastingStartTables.value;
 
 } // namespace
 
@@ -416,20 +486,31 @@ struct PageAccess {
     static std::size_t &Count(Page &page) { return page.count_; }
     static void *&Buffer(Page &page) { return page.buffer_; }
     static std::int32_t &Bytes(Page &page) { return page.bytes_; }
-    static BlockIndex &Blocks(const Page &page) { return *page.blocks_; }
-    static std::unique_ptr<BlockIndex> &BlockSlot(Page &page) { return page.blocks_; }
+    static std::uint32_t *&Starts(Page &page) { return page.starts_; }
     static std::list<Page>::iterator &Self(Page &page) { return page.self_; }
     static std::list<void *>::iterator &BufferEntry(Page &page) { return page.bufferEntry_; }
 };
 
 namespace {
 
-PageSpan SpanOf(const Page &page) {
-    return PageSpan{Key(page.Buffer()), static_cast<std::uintptr_t>(page.Bytes()), &PageAccess::Blocks(page)};
+// The number of 16-byte steps of a page: one entry of its table of block starts each.
+std::size_t StepsOf(std::int32_t bytes) {
+    return static_cast<std::size_t>(RoundUp(bytes) / kAlignment);
+}
+
+PageSpan SpanOf(Page &page) {
+    return PageSpan{Key(page.Buffer()), static_cast<std::uintptr_t>(page.Bytes()), PageAccess::Starts(page)};
+}
+
+// The entry of the table of block starts for a block's first byte.
+std::uint32_t &StartOf(BlockNode *node) {
+    Page &page = *node->page;
+    const auto step = (Key(node->pointer) - Key(PageAccess::Buffer(page))) / kAlignment;
+    return PageAccess::Starts(page)[step];
 }
 
 BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, Page *page) {
-    BlockNode *node = Nodes().Take();
+    BlockNode *node = nodeStore.Take();
     node->pointer = pointer;
     node->size = size;
     node->inUse = inUse;
@@ -438,23 +519,24 @@ BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, Page *page) {
     node->previousFree = nullptr;
     node->nextFree = nullptr;
     node->page = page;
+    StartOf(node) = node->index + 1;
     return node;
 }
 
-// Takes a block out of its page, the address index and the node store. It must not be in a free list.
+// Takes a block out of its page, the table of block starts and the record store. It must not be in a free list.
 void EraseNode(BlockNode *node) {
     Page &page = *node->page;
     (node->previous ? node->previous->next : PageAccess::First(page)) = node->next;
     (node->next ? node->next->previous : PageAccess::Last(page)) = node->previous;
     --PageAccess::Count(page);
-    PageAccess::Blocks(page).Erase(Key(node->pointer), node);
-    Nodes().Give(node);
+    StartOf(node) = 0;
+    nodeStore.Give(node);
 }
 
 // Hands out the first n bytes of a free block: taken whole when it fits exactly, otherwise split with the used
 // part in front and the rest left free behind it.
 void *Take(BlockNode *node, std::int32_t n) {
-    FreeBlocks().Remove(node);
+    freeLists.Remove(node);
     node->inUse = true;
     if (node->size != n) {
         BlockNode *rest = NewNode(static_cast<char *>(node->pointer) + n, node->size - n, false, node->page);
@@ -464,8 +546,7 @@ void *Take(BlockNode *node, std::int32_t n) {
         (node->next ? node->next->previous : PageAccess::Last(*node->page)) = rest;
         node->next = rest;
         ++PageAccess::Count(*node->page);
-        PageAccess::Blocks(*node->page).Insert(Key(rest->pointer), rest);
-        FreeBlocks().Add(rest);
+        freeLists.Add(rest);
     }
     Unpoison(node->pointer, static_cast<std::size_t>(n));
     return node->pointer;
@@ -479,11 +560,10 @@ void FreePageBuffer(void *buffer, std::int32_t bytes) {
 // Removes a page that holds one free block, and gives its buffer back to the heap.
 void RemovePage(Page &page) {
     BlockNode *only = PageAccess::First(page);
-    FreeBlocks().Remove(only);
-    EraseNode(only);
-    PagesByAddress().Remove(SpanOf(page));
-    PageAccess::Blocks(page).Reset();
-    SpareIndexes().push_back(std::move(PageAccess::BlockSlot(page)));
+    freeLists.Remove(only);
+    EraseNode(only); // the table of block starts is all zero again
+    pageMap.Remove(SpanOf(page));
+    startTables.Give(PageAccess::Starts(page), StepsOf(PageAccess::Bytes(page)));
     FreePageBuffer(PageAccess::Buffer(page), PageAccess::Bytes(page));
     PageBuffers.erase(PageAccess::BufferEntry(page));
     Pages.erase(PageAccess::Self(page));
@@ -500,18 +580,18 @@ BlockNode *Merge(BlockNode *node, bool &merged) {
     merged = previousFree || nextFree;
     BlockNode *survivor = node;
     if (previousFree) {
-        FreeBlocks().Remove(previous);
+        freeLists.Remove(previous);
         previous->size += node->size;
         EraseNode(node);
         survivor = previous;
     }
     if (nextFree) {
-        FreeBlocks().Remove(next);
+        freeLists.Remove(next);
         survivor->size += next->size;
         EraseNode(next);
     }
     Page &page = *survivor->page;
-    FreeBlocks().Add(survivor);
+    freeLists.Add(survivor);
     if (merged && PageAccess::Count(page) == 1) {
         RemovePage(page);
         return nullptr;
@@ -526,25 +606,31 @@ void AddPage(std::int32_t size) {
         return;
     }
     PageSize = size;
-    // calloc zeroes the page; its size is a multiple of the alignment so that the tail can be poisoned whole, while
-    // the page itself keeps the size asked for.
-    void *buffer = std::calloc(1, static_cast<std::size_t>(RoundUp(size)));
+    // The buffer's size is a multiple of the alignment so that the tail can be poisoned whole, while the page itself
+    // keeps the size asked for. malloc's blocks are 16-byte aligned.
+    const auto bytes = static_cast<std::size_t>(RoundUp(size));
+    void *buffer = std::malloc(bytes);
     if (!buffer) {
         return;
     }
+    ZeroPage(buffer, bytes);
+    std::uint32_t *starts = startTables.Take(StepsOf(size));
+    if (!starts) {
+        std::free(buffer);
+        return;
+    }
     Page &page = Pages.emplace_back();
-    PageAccess::BlockSlot(page) = TakeIndex();
     PageAccess::Self(page) = std::prev(Pages.end());
     PageAccess::BufferEntry(page) = PageBuffers.insert(PageBuffers.end(), buffer);
     PageAccess::Buffer(page) = buffer;
     PageAccess::Bytes(page) = size;
+    PageAccess::Starts(page) = starts;
     BlockNode *node = NewNode(buffer, size, false, &page);
     PageAccess::First(page) = node;
     PageAccess::Last(page) = node;
     PageAccess::Count(page) = 1;
-    PageAccess::Blocks(page).Insert(Key(buffer), node);
-    PagesByAddress().Add(SpanOf(page));
-    FreeBlocks().Add(node);
+    pageMap.Add(SpanOf(page));
+    freeLists.Add(node);
     Poison(buffer, static_cast<std::size_t>(RoundUp(size)));
 }
 
@@ -558,7 +644,7 @@ void *Allocate(std::int32_t n) {
         return nullptr;
     }
     const auto size = static_cast<std::int32_t>(rounded);
-    if (BlockNode *node = FreeBlocks().Find(size)) {
+    if (BlockNode *node = freeLists.Find(size)) {
         return Take(node, size);
     }
     const std::size_t pageCount = Pages.size();
@@ -577,8 +663,15 @@ bool ReleaseBlock(MemoryBlock *block) {
 }
 
 MemoryBlock *FindBlock(const void *pointer) {
-    const BlockIndex *blocks = PagesByAddress().Find(Key(pointer));
-    return blocks ? blocks->Find(Key(pointer), [](const BlockNode *) { return true; }) : nullptr;
+    const std::uintptr_t address = Key(pointer);
+    const PageSpan span = pageMap.Find(address);
+    const std::uintptr_t offset = address - span.start;
+    // Blocks start on the alignment from their page's buffer: an address between two steps starts none.
+    if (!span.starts || offset % kAlignment != 0) {
+        return nullptr;
+    }
+    const std::uint32_t entry = span.starts[offset / kAlignment];
+    return entry != 0 ? nodeStore.At(entry - 1) : nullptr;
 }
 
 bool ReleaseFound(MemoryBlock *block) {
@@ -618,17 +711,18 @@ void ReportLeaksAndRelease() {
     for (Page &page : Pages) {
         for (BlockNode *node = PageAccess::First(page); node;) {
             BlockNode *next = node->next;
-            Nodes().Give(node);
+            nodeStore.Give(node);
             node = next;
         }
+        std::free(PageAccess::Starts(page));
         FreePageBuffer(PageAccess::Buffer(page), PageAccess::Bytes(page));
     }
     Pages.clear();
     PageBuffers.clear();
-    PagesByAddress().Clear();
-    SpareIndexes().clear();
-    FreeBlocks().Clear();
-    Nodes().ReleaseChunks();
+    pageMap.Clear();
+    startTables.Clear();
+    freeLists.Clear();
+    nodeStore.ReleaseChunks();
     PageSize = 0;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <iterator>
 #include <list>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -19,11 +18,13 @@ struct MemoryBlock {
 // buffers; blocks are split on allocation and merged with free neighbours on release. A page is given back to the
 // heap when it becomes wholly free. Main thread only: no locks.
 //
-// The bookkeeping lives outside the page buffers. Each page keeps its blocks in address order and a hash index of
-// them by start address; a map of the pages by address range finds the page of a release, so a release finds its
-// block in constant time. Free blocks are kept in lists by size (one list per 16-byte size step) with a bitmap of
-// the lists that hold any, so an allocation takes the smallest free block that fits (the one freed last among
-// equals) without walking the pool.
+// The bookkeeping lives outside the page buffers. Each page keeps its blocks in address order and a flat table with
+// one entry per 16-byte step of the page, naming the block that starts there; a small hash of the pages by the 64 KiB
+// stretches of address space they overlap finds the page of an address, so a release finds its block with two
+// lookups. Block records come from a store of contiguous chunks and are recycled through a stack of free indexes.
+// Free blocks are kept in lists by size (one list per 16-byte size step) with a bitmap of the lists that hold any,
+// so an allocation takes the smallest free block that fits (the one freed last among equals) without walking the
+// pool.
 namespace MemoryPool {
 
 // Every block starts and ends on this boundary, so any object the engine puts in the pool is aligned.
@@ -45,16 +46,16 @@ constexpr bool kPoisonsFreeMemory = false;
 #endif
 
 class Page;
-class BlockIndex;
 
 // A block with the pool's links: its neighbours in the page, its place in the free list of its size while it is
-// free, and its page.
-struct BlockNode : MemoryBlock {
+// free, its page and its own place in the record store. One record fills one cache line.
+struct alignas(64) BlockNode : MemoryBlock {
     BlockNode *previous;
     BlockNode *next;
     BlockNode *previousFree;
     BlockNode *nextFree;
     Page *page;
+    std::uint32_t index;
 };
 
 // The blocks of one page, in address order, covering the page without gaps.
@@ -123,7 +124,8 @@ private:
     std::int32_t bytes_ = 0;                  // the page's size
     std::list<Page>::iterator self_;          // its entry in Pages
     std::list<void *>::iterator bufferEntry_; // its entry in PageBuffers
-    std::unique_ptr<BlockIndex> blocks_;      // its blocks by start address
+    // Per 16-byte step of the page: one more than the record index of the block that starts there, 0 where none does.
+    std::uint32_t *starts_ = nullptr;
 };
 
 extern std::list<Page> Pages;         // oldest first

@@ -6,9 +6,11 @@
 #include "EngineLib/Graphics/AvatarMask.h"
 #include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/SpriteAnimation.h"
+#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanMaterial.h"
 #include "EngineLib/Misc/CallTrace.h"
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRefLookup.h"
@@ -21,6 +23,7 @@
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 
+#include <exception>
 #include <fstream>
 #include <vector>
 
@@ -126,9 +129,26 @@ bool LoadAllAssets() {
     ReadEach(RawFolderLoader::MaterialFiles,
              [](std::istream &in) { KeepOrFree(MaterialMap, VulkanMaterial::Load(in)); });
     ReadEach(RawFolderLoader::AnimationFiles, [](std::istream &in) { KeepOrFree(AnimationMap, Animation::Load(in)); });
-    // A graph read gets its material preview once the renderer makes previews.
-    ReadEach(RawFolderLoader::MaterialGraphFiles,
-             [](std::istream &in) { KeepOrFree(MaterialGraphMap, Serializer::ReadMaterialGraph(in)); });
+    // Each graph kept gets its preview's targets, framebuffer and command buffer at once; it is drawn next frame.
+    ReadEach(RawFolderLoader::MaterialGraphFiles, [](std::istream &in) {
+        MaterialGraph *graph = Serializer::ReadMaterialGraph(in);
+        if (graph == nullptr) {
+            return;
+        }
+        const std::uint64_t uid = graph->uid_;
+        const auto kept = MaterialGraphMap.find(uid);
+        const bool entered = kept != MaterialGraphMap.end() && kept->second == graph;
+        KeepOrFree(MaterialGraphMap, graph);
+        if (!entered) {
+            return;
+        }
+        try {
+            VulkanCore::CreateMaterialPreview(uid);
+        } catch (const std::exception &error) {
+            // A preview the device cannot make leaves the graph without one; loading goes on.
+            Output::Stream() << error.what() << std::endl;
+        }
+    });
     ReadEach(RawFolderLoader::AvatarMaskFiles,
              [](std::istream &in) { KeepOrFree(AvatarMaskMap, Serializer::ReadAvatarMask(in)); });
     ReadEach(RawFolderLoader::SpriteAnimationFiles,

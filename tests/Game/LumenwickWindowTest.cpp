@@ -142,6 +142,19 @@ TEST(LumenwickOnX, OpensItsWindowRunsAndEndsCleanlyWhenTheWindowIsClosed) {
     EXPECT_NE(steps, std::string::npos) << text;
     EXPECT_LT(fadeIn, steps);
     EXPECT_LT(steps, misc);
+    // The game load's loading screens over the staged lists: the textures, then the meshes, each up to 100%.
+    const std::size_t textures = text.find("Loading Textures... 0%\n");
+    const std::size_t texturesDone = text.find("Loading Textures... 100%\n");
+    const std::size_t meshes = text.find("Loading Meshes... 0%\n");
+    const std::size_t meshesDone = text.find("Loading Meshes... 100%\n");
+    EXPECT_LT(steps, textures) << text;
+    EXPECT_LT(textures, texturesDone) << text;
+    EXPECT_LT(texturesDone, meshes) << text;
+    EXPECT_LT(meshes, meshesDone) << text;
+    EXPECT_LT(meshesDone, misc) << text;
+    EXPECT_NE(text.find("Finished initialising graphics assets\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Failed to open "), std::string::npos) << "every listed file is there";
+    EXPECT_EQ(text.find("Validation Error"), std::string::npos) << text;
     // The start scene of the demo's scene list, named by its file's Scene record.
     const std::size_t scene = text.find("Successfully loaded scene : Lantern Hall\n");
     EXPECT_NE(scene, std::string::npos) << text;

@@ -81,8 +81,15 @@ const std::map<std::string, BlockType> &ExpectedTypes() {
         {"BoneMatrices", {{{"bones", {0, sizeof(Matrix4x4)}}}, sizeof(BoneMatrices)}},
         {"SSAOKernel",
          {{{"samples", {offsetof(SSAOKernel, samples), sizeof(SSAOKernel::samples[0])}}}, sizeof(SSAOKernel)}},
-        // The composition shader reads the node records as rows of four words.
-        {"MaterialNodes", {{{"rows", {0, 16}}}, sizeof(MaterialNodeUniform)}},
+        {"MaterialNodes", {{{"nodes", {0, sizeof(MaterialNodeData)}}}, sizeof(MaterialNodeUniform)}},
+        {"MaterialNodeData",
+         {{{"value", {offsetof(MaterialNodeData, value)}},
+           {"dependencies", {offsetof(MaterialNodeData, dependencies)}},
+           {"dependencyIndexes", {offsetof(MaterialNodeData, dependencyIndexes)}},
+           {"vulkanType", {offsetof(MaterialNodeData, vulkanType)}},
+           {"operation", {offsetof(MaterialNodeData, operation)}},
+           {"outputSlot", {offsetof(MaterialNodeData, outputSlot)}},
+           {"reserved", {offsetof(MaterialNodeData, reserved)}}}}},
     };
     return types;
 }

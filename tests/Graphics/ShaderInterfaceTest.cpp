@@ -1,3 +1,4 @@
+#include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -173,6 +174,7 @@ std::vector<PipelineRow> AllRows() {
     std::vector<PipelineRow> rows = VulkanPipelineTable::Rows();
     rows.push_back(Gizmo::Row());
     rows.push_back(VulkanFont::Row());
+    rows.push_back(DebugUI::Row());
     return rows;
 }
 
@@ -208,7 +210,9 @@ TEST(ShaderInterface, EveryPipelineShaderMatchesItsRowSetsPushRangesAndInputs) {
         // The vertex stage reads exactly the locations the vertex input provides, each in its format.
         std::map<uint32_t, VkFormat> provided;
         for (const VkVertexInputAttributeDescription &attribute : VulkanPipelineTable::VertexAttributes(row.input)) {
-            provided[attribute.location] = attribute.format;
+            // Normalised bytes reach the shader as four floats.
+            provided[attribute.location] =
+                attribute.format == VK_FORMAT_R8G8B8A8_UNORM ? VK_FORMAT_R32G32B32A32_SFLOAT : attribute.format;
         }
         std::map<uint32_t, VkFormat> read;
         for (const auto &[location, type] : ByLocation(vertex["inputs"])) {
@@ -238,8 +242,8 @@ TEST(ShaderInterface, EveryPipelineShaderMatchesItsRowSetsPushRangesAndInputs) {
     }
 }
 
-// The staged folder holds the shaders of the table, the gizmo's and the font pipeline's, and nothing else: 21
-// pipelines, SpotLightGodRay sharing the spot light's vertex stage.
+// The staged folder holds the shaders of the table, the gizmo's, the font pipeline's and the overlay's, and nothing
+// else: 22 pipelines, SpotLightGodRay sharing the spot light's vertex stage.
 TEST(ShaderInterface, TheStagedShadersAreExactlyTheFilesOfTheTable) {
     ASSERT_FALSE(ShaderFolder().empty()) << "LUMENWICK_STAGE is not set";
     std::set<std::string> named;
@@ -251,7 +255,7 @@ TEST(ShaderInterface, TheStagedShadersAreExactlyTheFilesOfTheTable) {
     for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator(ShaderFolder())) {
         staged.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(named.size(), 41u);
+    EXPECT_EQ(named.size(), 43u);
     EXPECT_EQ(staged, named);
 }
 

@@ -1,3 +1,4 @@
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
@@ -73,6 +74,10 @@ protected:
         }
         testing_support::CaptureOutput();
         const bool initialised = VulkanCore::Init();
+        // Start-up reads the staged loading sheet into slot 27; the tests start without it and bring their own.
+        // No frame has used it yet, and the first frame's rebuild takes the textures as they are now.
+        TextureSlots[27].Destroy();
+        TextureSlots[27] = VulkanTexture();
         VulkanCore::DrawFrame();
         testing_support::TakeCapturedOutput();
         ASSERT_TRUE(initialised);
@@ -86,6 +91,8 @@ protected:
         VulkanFrameRecords::CameraSlots = {};
         LoadingFrame = 0;
         VulkanCore::ScreenClearColour = {0.0f, 0.0f, 0.0f, 1.0f};
+        // The last frames may still read the sheet.
+        vkDeviceWaitIdle(VulkanCore::Device);
         TextureSlots[27].Destroy();
         TextureSlots[27] = VulkanTexture();
         testing_support::CaptureOutput();
@@ -133,7 +140,10 @@ TEST_F(FrameTest, AFrameIsFourChainedSubmissionsOfTheImagesCommandBuffers) {
     for (int frame = 0; frame < 4; ++frame) {
         const uint64_t slot = VulkanCore::CurrentFrame;
         FrameCallRecorder calls;
+        // A queued preview without a command buffer adds no submission; the queue is emptied.
+        VulkanCore::PendingMaterialPreviews = {0x4000000000000001ull};
         DrawFrames(1);
+        EXPECT_TRUE(VulkanCore::PendingMaterialPreviews.empty());
         ASSERT_EQ(calls.submissions.size(), 4u);
         EXPECT_EQ(VulkanCore::CurrentFrame, 1 - slot);
         const size_t image = static_cast<size_t>(VulkanCore::LastDrawnImage);
@@ -317,5 +327,47 @@ TEST_F(FrameTest, WithoutACameraTheScreenShowsTheLoadingFramesCellOfTheSheet) {
         EXPECT_LT(best, 24) << Text(centre);
         EXPECT_TRUE(Near(ScreenPixel(100, 100), {0, 0, 0})) << "outside the sprite the clear colour";
         EXPECT_TRUE(Near(ScreenPixel(800, 250), {0, 0, 0})) << "above the sprite the clear colour";
+    }
+}
+
+// With a camera gathered the screen texts reach the screen through the camera's lit image: the frame's text shows
+// in white, in one line's band, over the camera's clear colour, and the next frame without it shows none.
+TEST_F(FrameTest, ScreenTextsShowThroughAGatheredCamera) {
+    // Red 0.25 clears the lit image to blue 0.25 (the lit image's clear swaps red and blue).
+    AddCamera(0, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.25f, 0.0f, 0.0f, 1.0f});
+    DrawFrames(1);
+    const int blue =
+        static_cast<int>(std::lround(std::pow(64.0 / 255.0, VulkanFrameRecords::SettingsStaging.inverseGamma) * 255.0));
+    for (bool withText : {true, false}) {
+        if (withText) {
+            Gizmo::DrawText("Lumenwick", {-0.5f, 0.0f}, 5.0f, 50.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+        }
+        VulkanCore::Update();
+        DrawFrames(1);
+        std::vector<uint8_t> pixels;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        ASSERT_TRUE(VulkanCore::ReadScreenPixels(pixels, width, height));
+        uint32_t lit = 0;
+        uint32_t top = height;
+        uint32_t bottom = 0;
+        uint32_t left = width;
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+                if (pixels[at] > 200 && pixels[at + 1] > 200 && pixels[at + 2] > 200) {
+                    ++lit;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                }
+            }
+        }
+        EXPECT_EQ(lit > 50, withText) << lit;
+        if (withText) {
+            EXPECT_LT(bottom - top, 60u) << "one line of text, from " << top << " to " << bottom;
+            EXPECT_NEAR(static_cast<int>(left), 400, 40) << "the text starts a quarter across";
+        }
+        EXPECT_TRUE(Near(ScreenPixel(1500, 850), {0, 0, blue})) << Text(ScreenPixel(1500, 850));
     }
 }

@@ -238,7 +238,8 @@ TEST_F(FrameWindowTest, ThreeHundredFramesAreCleanAndEachChangeRebuildsOnce) {
 
 // Forced failures of acquire, each submission and present: the frame prints its line and is given up, and the next
 // ten frames neither hang (the test's time limit) nor leak; an image acquired but never presented is given back by
-// one rebuild, and every other frame submits its four buffers.
+// one rebuild, and every other frame submits its four buffers. A suboptimal acquire draws as usual; a suboptimal
+// present rebuilds right after presenting.
 TEST_F(FrameWindowTest, ForcedFailuresOfAcquireSubmitAndPresentRecover) {
     FrameCallRecorder calls;
     Frame(calls);
@@ -259,6 +260,7 @@ TEST_F(FrameWindowTest, ForcedFailuresOfAcquireSubmitAndPresentRecover) {
     const Case cases[] = {
         {"acquire", [](FrameCallRecorder &c) { c.FailAcquire(VK_ERROR_OUT_OF_HOST_MEMORY); },
          "Failed to acquire swap chain image!\n", 0, 0},
+        {"suboptimal acquire", [](FrameCallRecorder &c) { c.FailAcquire(VK_SUBOPTIMAL_KHR, true); }, "", 4, 0},
         {"acquire out of date", [](FrameCallRecorder &c) { c.FailAcquire(VK_ERROR_OUT_OF_DATE_KHR); },
          "Rebuilding swap chain!\n", 0, 1},
         {"submission 1", [](FrameCallRecorder &c) { c.FailSubmit(0, VK_ERROR_OUT_OF_DEVICE_MEMORY); },

@@ -93,7 +93,8 @@ TEST(VulkanCore, HeadlessFramesClearTheOffscreenTargetAndShutDownCleanly) {
         const uint8_t blue = static_cast<uint8_t>(colour[2] * 255.0f + 0.5f);
         const uint8_t green = static_cast<uint8_t>(colour[1] * 255.0f + 0.5f);
         const uint8_t red = static_cast<uint8_t>(colour[0] * 255.0f + 0.5f);
-        for (size_t at : {size_t{0}, (static_cast<size_t>(height / 2) * width + width / 2) * 4, pixels.size() - 4}) {
+        // Away from the middle, where the loading sheet's cell is drawn while no camera is gathered.
+        for (size_t at : {size_t{0}, (static_cast<size_t>(height / 8) * width + width / 2) * 4, pixels.size() - 4}) {
             EXPECT_NEAR(pixels[at + 0], blue, 1);
             EXPECT_NEAR(pixels[at + 1], green, 1);
             EXPECT_NEAR(pixels[at + 2], red, 1);

@@ -89,7 +89,13 @@ TEST_F(VulkanDescriptorSetsWindow, FrameSetsFollowTheRealImageCount) {
     testing_support::TakeCapturedOutput();
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 800u);
     ExpectFrameSetsPerImage();
-    EXPECT_TRUE(VulkanDescriptorSets::DrawSets.empty()) << "the rebuild starts the draw-set cache again";
+    // The rebuild starts the draw-set cache again; the frames after it, with no camera, made only the set of the
+    // loading sheet that start-up read into slot 27.
+    EXPECT_EQ(VulkanDescriptorSets::DrawSets.count({{1, 2, 3, 4, 5}, -1}), 0u) << "the rebuild starts the cache again";
+    EXPECT_LE(VulkanDescriptorSets::DrawSets.size(), 1u);
+    if (!VulkanDescriptorSets::DrawSets.empty()) {
+        EXPECT_EQ(VulkanDescriptorSets::DrawSets.begin()->first.textures[0], VulkanCore::kLoadingSheetSlot);
+    }
 
     testing_support::CaptureOutput();
     VulkanCore::Shutdown();

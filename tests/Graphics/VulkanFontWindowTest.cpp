@@ -114,9 +114,9 @@ TEST_F(VulkanFontWindow, TheDebugFontDrawsATextEveryFrameThroughTheSwapChain) {
     EXPECT_EQ(font.vertexBuffers.size(), VulkanCore::SwapChainImages.size());
 
     // The last text sits at the bottom left of the 1280 x 720 window (its baseline 2.5 % above the bottom edge);
-    // the middle of the window keeps the clear colour.
+    // above the middle, where the loading sheet's cell is drawn, the window keeps the clear colour.
     EXPECT_GT(BrightestRed(dir, 10, 680, 300, 22), 0.5);
-    EXPECT_EQ(BrightestRed(dir, 400, 200, 400, 300), 0.0);
+    EXPECT_EQ(BrightestRed(dir, 400, 40, 400, 180), 0.0);
 
     testing_support::CaptureOutput();
     VulkanCore::Shutdown();

@@ -36,6 +36,7 @@ uint32_t FormatBytes(VkFormat format) {
     switch (format) {
     case VK_FORMAT_R32_SFLOAT:
     case VK_FORMAT_R32_SINT:
+    case VK_FORMAT_R8G8B8A8_UNORM:
         return 4;
     case VK_FORMAT_R32G32_SFLOAT:
         return 8;
@@ -167,7 +168,7 @@ TEST(VulkanPipelineTable, StartUpBuildsEveryRowOnceAndTheRebuildRecreatesEveryth
 
 TEST(VulkanPipelineTable, VertexInputsHaveUniqueLocationsInsideTheirBindingsStrides) {
     for (VertexInput input : {VertexInput::Vertex, VertexInput::Shadow, VertexInput::GBuffer, VertexInput::Particle,
-                              VertexInput::Line, VertexInput::Trail}) {
+                              VertexInput::Line, VertexInput::Trail, VertexInput::Overlay}) {
         SCOPED_TRACE(static_cast<int>(input));
         std::map<uint32_t, uint32_t> strides;
         for (const VkVertexInputBindingDescription &binding : VulkanPipelineTable::VertexBindings(input)) {

@@ -8,6 +8,7 @@
 #include "EngineLib/Misc/GameStates.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/LoadingScreen.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/Output.h"
 #include "EngineLib/Misc/SoundPlayer.h"
@@ -92,12 +93,16 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     GameStateManager::States.resize(3);
     GameStateManager::CurrentState = GameStateManager::NextState = GameStateManager::PreviousState = 2;
     FrameProfiler::Sections.push_back({"Physics: ", 1.0f, 5});
+    LoadingTimer = 0.7f;
+    LoadingFrame = 42;
     CallTrace::Sink = &trace;
     testing_support::CaptureOutput();
 
     testing_support::EngineState::ResetAll();
 
     EXPECT_FLOAT_EQ(TimeScale, 1.0f);
+    EXPECT_FLOAT_EQ(LoadingTimer, 0.0f);
+    EXPECT_EQ(LoadingFrame, 0);
     EXPECT_FLOAT_EQ(DeltaTime, 0.01f);
     EXPECT_FLOAT_EQ(FixedTimeStep, 0.0f);
     EXPECT_FLOAT_EQ(FixedStepAccumulator, 0.0f);

@@ -468,6 +468,50 @@ TEST_F(FreshPool, BlocksAreFoundOnTheirOwnPageAtEveryPageBound) {
     EXPECT_TRUE(MemoryPool::PageBuffers.empty());
 }
 
+// Pages given back leave their bookkeeping (and, through the heap, perhaps their buffers) to the next pages: a page
+// made after many written pages were emptied knows only its own blocks, at every offset where the old pages had one,
+// and reads zero throughout.
+TEST_F(FreshPool, NewPagesFindOnlyTheirOwnBlocksAfterPagesWereGivenBack) {
+    const std::int32_t sizes[] = {16, 48, 16, 112, 32, 16};
+    std::vector<std::ptrdiff_t> oldStarts;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<char *> blocks;
+        for (int i = 0; i < 4000; ++i) {
+            blocks.push_back(Alloc(sizes[i % 6]));
+            ASSERT_NE(blocks.back(), nullptr);
+        }
+        ASSERT_GE(MemoryPool::Pages.size(), 3u);
+        for (const MemoryPool::Page &page : MemoryPool::Pages) {
+            for (const MemoryBlock &block : page) {
+                oldStarts.push_back(static_cast<const char *>(block.pointer) -
+                                    static_cast<const char *>(page.Buffer()));
+            }
+        }
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            std::memset(blocks[i], 0xAB, static_cast<std::size_t>(sizes[i % 6]));
+            MemoryPool::Free(blocks[i]);
+        }
+        ASSERT_TRUE(MemoryPool::Pages.empty()) << Layout();
+    }
+    char *fresh = Alloc(kPage - 16); // one block over almost the whole of a new page
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(Layout(), "[65520u 16f]");
+    for (const std::ptrdiff_t offset : oldStarts) {
+        if (offset > 0 && offset < kPage - 16) {
+            ASSERT_EQ(MemoryPool::FindBlock(fresh + offset), nullptr) << offset;
+        }
+    }
+    EXPECT_EQ(MemoryPool::FindBlock(fresh)->size, kPage - 16);
+    std::size_t nonZero = 0;
+    for (std::int32_t i = 0; i < kPage - 16; ++i) {
+        nonZero += fresh[i] != 0 ? 1u : 0u;
+    }
+    EXPECT_EQ(nonZero, 0u) << "a new page reads zero";
+    EXPECT_FALSE(MemoryPool::Free(fresh + 16));
+    EXPECT_TRUE(MemoryPool::Free(fresh));
+    EXPECT_TRUE(MemoryPool::Pages.empty());
+}
+
 // Random requests and releases against a record of what is live: blocks never overlap (each keeps its pattern),
 // every block is found at its start, no two free blocks are neighbours, and the pool is empty at the end.
 TEST_F(FreshPool, RandomUseKeepsBlocksDisjointAndIndexed) {

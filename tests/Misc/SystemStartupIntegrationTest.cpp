@@ -105,12 +105,15 @@ TEST_F(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     trace.clear();
     counts.clear();
     GameLoad();
+    // Without texture and mesh lists the renderer's load draws only its "Loading Misc..." step.
     EXPECT_EQ(Fold(trace, counts),
-              (Trace{"AssetManager::LoadAllAssets", "text and frame", "frame", "ComponentRegistry::RegisterTypeNames",
-                     "GameConfig::Load", "SceneManager::Init"}));
-    ASSERT_EQ(counts.size(), 2u);
-    EXPECT_GE(counts[0], 12); // "Loading Misc..." fading out over 0.6 s
-    EXPECT_GE(counts[1], 16); // the loading animation over 0.8 s
+              (Trace{"VulkanCore::LoadGraphicsAssets", "Loading frame 0: Loading Misc...", "text and frame",
+                     "VulkanCore::CreateGraphicsResources", "AssetManager::LoadAllAssets", "text and frame", "frame",
+                     "ComponentRegistry::RegisterTypeNames", "GameConfig::Load", "SceneManager::Init"}));
+    ASSERT_EQ(counts.size(), 3u);
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_GE(counts[1], 12); // "Loading Misc..." fading out over 0.6 s
+    EXPECT_GE(counts[2], 16); // the loading animation over 0.8 s
     EXPECT_EQ(Gizmo::LastText.text, "Loading Misc...");
     EXPECT_FLOAT_EQ(Gizmo::LastText.colour.a, 0.0f);
     EXPECT_EQ(LoadingFrame, 59);

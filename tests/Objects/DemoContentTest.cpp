@@ -1,6 +1,11 @@
 // The demo content in Assets/: the scene list names two scenes that load with their nested objects and prefab
 // instances, every scene file is exactly what the engine's scene writer gives for it, and the text files have
 // CR LF line ends.
+#include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/SpotLight.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Misc/BGMController.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Misc/SoundPlayer.h"
@@ -19,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -117,6 +123,48 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
     }
     EXPECT_EQ(BGMController::GetMusicPlayer(), player);
     EXPECT_EQ(BGMController::CurrentTrack, MUSIC_CALM);
+
+    // The lit level: a camera cleared with the six sky faces, meshes with their textures on the floor, the pillars
+    // and four crates, a shadow-casting sun, two lamps and a spot light.
+    GameObject *camera = ObjectRegistry::FindByName("Camera");
+    ASSERT_NE(camera, nullptr);
+    const VulkanCamera *view = camera->GetComponent<VulkanCamera>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->clearWithSkybox);
+    EXPECT_EQ(view->FaceSlots(), (std::array<int32_t, 6>{3, 4, 5, 6, 7, 8}));
+    struct Drawn {
+        const char *name;
+        uint32_t mesh;
+        uint32_t texture;
+        bool castShadows;
+    };
+    for (const Drawn &drawn :
+         {Drawn{"Floor", 0, 2, false}, Drawn{"Pillar West", 2, 11, true}, Drawn{"Pillar East", 2, 11, true},
+          Drawn{"Crate 1", 1, 10, true}, Drawn{"Crate 2", 1, 10, true}, Drawn{"Crate 3", 1, 10, true},
+          Drawn{"Crate 4", 1, 10, true}}) {
+        SCOPED_TRACE(drawn.name);
+        GameObject *object = ObjectRegistry::FindByName(drawn.name);
+        ASSERT_NE(object, nullptr);
+        const VulkanRenderer *renderer = object->GetComponent<VulkanRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->indexMesh.meshIndex, drawn.mesh);
+        EXPECT_EQ(renderer->indexTexture.textureIndex, drawn.texture);
+        EXPECT_EQ(renderer->castShadows, drawn.castShadows);
+    }
+    ASSERT_NE(ObjectRegistry::FindByName("Sun"), nullptr);
+    const DirectionalLight *sun = ObjectRegistry::FindByName("Sun")->GetComponent<DirectionalLight>();
+    ASSERT_NE(sun, nullptr);
+    EXPECT_TRUE(sun->castShadows);
+    for (const char *lamp : {"Lamp West", "Lamp East"}) {
+        ASSERT_NE(ObjectRegistry::FindByName(lamp), nullptr) << lamp;
+        const PointLight *light = ObjectRegistry::FindByName(lamp)->GetComponent<PointLight>();
+        ASSERT_NE(light, nullptr) << lamp;
+        EXPECT_GT(light->range, 1.0f) << lamp;
+    }
+    ASSERT_NE(ObjectRegistry::FindByName("Crate Spot"), nullptr);
+    const SpotLight *spot = ObjectRegistry::FindByName("Crate Spot")->GetComponent<SpotLight>();
+    ASSERT_NE(spot, nullptr);
+    EXPECT_LT(spot->cutOffInner, spot->cutOffOuter);
 
     EXPECT_EQ(LoadListed(1), "Successfully loaded scene : Garden Walk\n");
     EXPECT_EQ(ObjectRegistry::FindByName("Hall"), nullptr);

@@ -205,6 +205,57 @@ TEST_F(StaticAssetFile, RenamingAMaterialSavesItAtTheNewPathAndKeepsTheOldFile) 
     MemoryPool::Delete(material);
 }
 
+// A name that would steer the file out of the materials folder keeps only its file name; a name without one is
+// refused and nothing is written.
+TEST_F(StaticAssetFile, RenamingAMaterialNeverWritesOutsideTheMaterialsFolder) {
+    struct Case {
+        const char *name;
+        const char *file; // written under Materials/; empty: refused
+    };
+    const Case cases[] = {
+        {"..\\..\\Evil", "Evil"},
+        {"../../Evil", "Evil"},
+        {"Sub/..\\Deep", "Deep"},
+        {"..", ""},
+        {".", ""},
+        {"Stone\\", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VulkanMaterial *material = MemoryPool::New<VulkanMaterial>();
+        material->SetName("Before");
+        const std::string before = material->fullPath_;
+        testing_support::CaptureOutput();
+        material->SetName(c.name);
+        const std::string printed = testing_support::TakeCapturedOutput();
+        if (*c.file == '\0') {
+            EXPECT_EQ(printed, "Invalid material name : " + std::string(c.name) + "\n");
+            EXPECT_EQ(material->fullPath_, before);
+            EXPECT_EQ(material->name_, "Before");
+        } else {
+            EXPECT_EQ(printed, "");
+            EXPECT_EQ(material->fullPath_, AssetRoot + "Materials\\" + c.file + ".mtl");
+            EXPECT_EQ(material->name_, c.file);
+            EXPECT_NE(Written("Materials/" + std::string(c.file) + ".mtl"), "");
+        }
+        MemoryPool::Delete(material);
+    }
+    // Nothing was written beside the folder or above the asset root.
+    for (const std::filesystem::path &outside : {root_.Path() / "Evil.mtl", root_.Path().parent_path() / "Evil.mtl",
+                                                 root_.Path() / "Materials.mtl", root_.Path() / "Deep.mtl"}) {
+        EXPECT_FALSE(std::filesystem::exists(outside)) << outside;
+    }
+    size_t files = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root_.Path())) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(entry.path().parent_path(), root_.Path() / "Materials") << entry.path();
+            ++files;
+        }
+    }
+    EXPECT_EQ(files, 3u) << "Before, Evil and Deep";
+}
+
 TEST_F(StaticAssetFile, ReadingCases) {
     const auto material = [](std::istream &in) -> StaticAsset * { return VulkanMaterial::Load(in); };
     const auto animation = [](std::istream &in) -> StaticAsset * { return Animation::Load(in); };

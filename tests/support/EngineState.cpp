@@ -13,6 +13,7 @@
 #include "EngineLib/Misc/GameStates.h"
 #include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Misc/Input.h"
+#include "EngineLib/Misc/LoadingScreen.h"
 #include "EngineLib/Misc/SoundPlayer.h"
 #include "EngineLib/Misc/SoundSystem.h"
 #include "EngineLib/Misc/Window.h"
@@ -47,10 +48,10 @@ void ResetAll() {
     GameTime::Reset();
     FrameProfiler::Reset();
     Gizmo::Reset();
+    LoadingScreen::Reset();
     VulkanFont::DiscardFrame();
     VulkanDescriptorSets::Reset();
-    VulkanCore::MaterialPreviews.clear();
-    VulkanCore::PendingMaterialPreviews.clear();
+    VulkanCore::ResetMaterialPreviews();
     VulkanFrameCalls::Restore();
     platform::headless::Reset();
 }

@@ -51,9 +51,13 @@ VkResult FrameCallRecorder::Acquire(VkDevice device, VkSwapchainKHR swapchain, u
     FrameCallRecorder &self = *active_;
     ++self.acquires;
     if (self.acquireFailure_) {
-        const VkResult result = *self.acquireFailure_;
+        const ForcedResult failure = *self.acquireFailure_;
         self.acquireFailure_.reset();
-        return result;
+        if (failure.callDriverFirst) {
+            const VkResult acquired = vkAcquireNextImageKHR(device, swapchain, timeout, semaphore, fence, index);
+            return acquired == VK_SUCCESS ? failure.result : acquired;
+        }
+        return failure.result;
     }
     return vkAcquireNextImageKHR(device, swapchain, timeout, semaphore, fence, index);
 }
@@ -62,9 +66,9 @@ VkResult FrameCallRecorder::Present(VkQueue queue, const VkPresentInfoKHR *info)
     FrameCallRecorder &self = *active_;
     ++self.presents;
     if (self.presentFailure_) {
-        const PresentFailure failure = *self.presentFailure_;
+        const ForcedResult failure = *self.presentFailure_;
         self.presentFailure_.reset();
-        if (failure.presentFirst) {
+        if (failure.callDriverFirst) {
             vkQueuePresentKHR(queue, info);
         }
         return failure.result;

@@ -36,8 +36,9 @@ public:
 
     // The submission after `passing` more successful ones fails with result; once.
     void FailSubmit(uint32_t passing, VkResult result) { submitFailure_ = {passing, result}; }
-    // The next acquire fails with result; once.
-    void FailAcquire(VkResult result) { acquireFailure_ = result; }
+    // The next acquire returns result; with acquireFirst an image is acquired before (a driver that acquired but
+    // reports the swap chain as suboptimal), else it never reaches the driver. Once.
+    void FailAcquire(VkResult result, bool acquireFirst = false) { acquireFailure_ = {result, acquireFirst}; }
     // The next present returns result; with presentFirst the image is presented before (a driver that presented
     // but reports the swap chain as suboptimal), else it never reaches the driver. Once.
     void FailPresent(VkResult result, bool presentFirst) { presentFailure_ = {result, presentFirst}; }
@@ -49,9 +50,10 @@ private:
         uint32_t passing;
         VkResult result;
     };
-    struct PresentFailure {
+    // A result to report, and whether the driver is called first.
+    struct ForcedResult {
         VkResult result;
-        bool presentFirst;
+        bool callDriverFirst;
     };
     static VKAPI_ATTR VkResult VKAPI_CALL Submit(VkQueue queue, uint32_t count, const VkSubmitInfo *infos,
                                                  VkFence fence);
@@ -62,8 +64,8 @@ private:
                                                    VkCommandBuffer *buffers);
     static inline FrameCallRecorder *active_ = nullptr;
     std::optional<SubmitFailure> submitFailure_;
-    std::optional<VkResult> acquireFailure_;
-    std::optional<PresentFailure> presentFailure_;
+    std::optional<ForcedResult> acquireFailure_;
+    std::optional<ForcedResult> presentFailure_;
     bool failAllocations_ = false;
 };
 

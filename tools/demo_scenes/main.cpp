@@ -1,5 +1,10 @@
 // Builds the demo scenes object by object and writes them with the engine's scene writer, so that the files in
 // Assets/Scenes are exactly what the engine itself writes. Run from the repository root.
+#include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/SpotLight.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Misc/BGMController.h"
 #include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
@@ -77,14 +82,105 @@ bool Write(Scene *scene, const std::string &path) {
     return written;
 }
 
+// Texture and mesh slots of the generated content (tools/dds_writer and tools/mesh_generator write the lists that
+// give them these numbers).
+constexpr std::uint32_t kFloorTexture = 2;
+constexpr std::uint32_t kSkyRight = 3; // then left, up, down, front, back
+constexpr std::uint32_t kCrateTexture = 10;
+constexpr std::uint32_t kPillarTexture = 11;
+constexpr std::uint32_t kFloorMesh = 0;
+constexpr std::uint32_t kCrateMesh = 1;
+constexpr std::uint32_t kPillarMesh = 2;
+
+// A mesh renderer with its albedo texture; the other four textures stay the defaults.
+VulkanRenderer *Render(GameObject *object, std::uint32_t mesh, std::uint32_t texture, bool castShadows,
+                       Vector2D tiling = Vector2D(1.0f, 1.0f)) {
+    VulkanRenderer *renderer = object->AddComponent<VulkanRenderer>();
+    renderer->indexMesh = VulkanMeshData{mesh};
+    renderer->indexTexture = VulkanTextureData{texture};
+    renderer->castShadows = castShadows;
+    renderer->tiling = tiling;
+    return renderer;
+}
+
+// The level's camera, looking down the hall along +Z from behind the spawn point, cleared with the sky.
+void Camera(std::uint64_t uid) {
+    GameObject *object = Place("Camera", uid, 0, {{0.0f, 2.2f, -8.0f}});
+    VulkanCamera *camera = object->AddComponent<VulkanCamera>();
+    camera->fov = 50.0f;
+    camera->nearPlane = 0.1f;
+    camera->farPlane = 100.0f;
+    camera->sortingOrder = 0;
+    camera->clearWithSkybox = true;
+    camera->clearColor = Color(0.45f, 0.6f, 0.8f, 1.0f);
+    camera->ambientColor = Color(0.22f, 0.22f, 0.26f, 1.0f);
+    camera->indexRight = VulkanTextureData{kSkyRight};
+    camera->indexLeft = VulkanTextureData{kSkyRight + 1};
+    camera->indexTop = VulkanTextureData{kSkyRight + 2};
+    camera->indexBottom = VulkanTextureData{kSkyRight + 3};
+    camera->indexFront = VulkanTextureData{kSkyRight + 4};
+    camera->indexBack = VulkanTextureData{kSkyRight + 5};
+}
+
+// The lights: a low evening sun from the left behind the camera, two lamps of different colours at the sides and
+// a spot light straight down on the crates.
+void Lights(std::uint64_t uid) {
+    GameObject *sun = Place("Sun", uid, 0, {{-6.0f, 10.0f, -6.0f}, {50.0f, 35.0f, 0.0f}});
+    DirectionalLight *directional = sun->AddComponent<DirectionalLight>();
+    directional->color = Color(1.0f, 0.92f, 0.8f, 1.0f);
+    directional->intensity = 0.9f;
+    directional->castShadows = true;
+
+    GameObject *west = Place("Lamp West", uid + 1, 0, {{-3.0f, 1.2f, 1.0f}});
+    PointLight *warm = west->AddComponent<PointLight>();
+    warm->color = Color(1.0f, 0.6f, 0.25f, 1.0f);
+    warm->intensity = 2.0f;
+    warm->range = 6.0f;
+    GameObject *east = Place("Lamp East", uid + 2, 0, {{3.0f, 1.2f, 1.0f}});
+    PointLight *cold = east->AddComponent<PointLight>();
+    cold->color = Color(0.35f, 0.55f, 1.0f, 1.0f);
+    cold->intensity = 2.0f;
+    cold->range = 6.0f;
+
+    GameObject *beam = Place("Crate Spot", uid + 3, 0, {{-1.0f, 5.0f, 3.0f}, {90.0f, 0.0f, 0.0f}});
+    SpotLight *spot = beam->AddComponent<SpotLight>();
+    spot->color = Color(1.0f, 1.0f, 0.9f, 1.0f);
+    spot->intensity = 2.5f;
+    spot->range = 9.0f;
+    spot->cutOffInner = 18.0f;
+    spot->cutOffOuter = 28.0f;
+    spot->castShadows = true;
+}
+
+// A small stack of crates on the floor (the crate mesh is a unit cube around its centre).
+void Crates(std::uint64_t uid) {
+    Place("Crates", uid, 0, {});
+    const Placement crates[] = {
+        {{-1.6f, 0.5f, 3.0f}, {0.0f, 0.0f, 0.0f}},
+        {{-0.4f, 0.5f, 3.3f}, {0.0f, 20.0f, 0.0f}},
+        {{-1.0f, 1.5f, 3.1f}, {0.0f, -10.0f, 0.0f}},
+        {{2.2f, 0.6f, 1.8f}, {0.0f, 35.0f, 0.0f}, {1.2f, 1.2f, 1.2f}},
+    };
+    std::uint64_t next = uid + 1;
+    for (const Placement &at : crates) {
+        GameObject *crate = Place("Crate " + std::to_string(next - uid), next, uid, at, "Props");
+        Render(crate, kCrateMesh, kCrateTexture, true);
+        ++next;
+    }
+}
+
 bool LanternHall(Prefab *lantern) {
     Scene *scene = MemoryPool::New<Scene>("Lantern Hall");
     GameObject *root = scene->root_;
     Place("Hall", 1001, 0, {});
-    Place("Floor", 1002, 1001, {{0.0f, -0.5f, 0.0f}, {}, {20.0f, 1.0f, 20.0f}});
-    Place("Pillar West", 1003, 1001, {{-4.0f, 1.5f, 0.0f}, {}, {1.0f, 3.0f, 1.0f}});
-    Place("Pillar East", 1004, 1001, {{4.0f, 1.5f, 0.0f}, {}, {1.0f, 3.0f, 1.0f}});
-    Place("Sconce", 1005, 1004, {{0.0f, 0.4f, 0.6f}, {0.0f, 180.0f, 0.0f}});
+    // The floor tile is 10 x 10 with its top at y = 0; the pillar mesh stands 4 high on y = 0.
+    GameObject *floor = Place("Floor", 1002, 1001, {{0.0f, 0.0f, 0.0f}, {}, {2.0f, 1.0f, 2.0f}}, "Floor");
+    Render(floor, kFloorMesh, kFloorTexture, false, Vector2D(4.0f, 4.0f));
+    GameObject *west = Place("Pillar West", 1003, 1001, {{-4.0f, 0.0f, 4.0f}});
+    Render(west, kPillarMesh, kPillarTexture, true);
+    GameObject *east = Place("Pillar East", 1004, 1001, {{4.0f, 0.0f, 4.0f}});
+    Render(east, kPillarMesh, kPillarTexture, true);
+    Place("Sconce", 1005, 1004, {{0.0f, 2.4f, -0.6f}, {0.0f, 180.0f, 0.0f}});
     GameObject *hall = root->transform_.FindChild("Hall", false)->GetGameObject();
     GameObject *hanging = Instance(lantern, "Hanging Lantern", 1101, hall, {{0.0f, 3.0f, 0.0f}});
     // The flame of this one burns a little higher than the prefab's.
@@ -92,6 +188,9 @@ bool LanternHall(Prefab *lantern) {
     Instance(lantern, "Floor Lantern", 1201, root, {{2.5f, 0.0f, -3.0f}, {0.0f, 30.0f, 0.0f}});
     Place("Spawn Point", 1301, 0, {{0.0f, 0.0f, -6.0f}}, "Player");
     MusicPlayer(1401);
+    Camera(1501);
+    Lights(1601);
+    Crates(1701);
     const bool written = Write(scene, "Assets\\Scenes\\LanternHall.scn");
     MemoryPool::Delete(scene);
     return written;
