@@ -166,7 +166,8 @@ template <typename Entry> const Entry *ForImage(const std::vector<Entry> &entrie
 
 // Makes what the earlier camera submissions wrote into colour and depth targets visible to the fragment shaders
 // and attachments of this command buffer: the G-buffer and the shadow maps for the lighting pass, the glow target
-// for the blur.
+// for the blur. The bottom of the pipe is in the source stages so that the barrier also chains with the layout
+// transitions those passes' closing dependencies made.
 void WaitForEarlierTargets(VkCommandBuffer commandBuffer) {
     VkMemoryBarrier barrier{};
     barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
@@ -175,7 +176,8 @@ void WaitForEarlierTargets(VkCommandBuffer commandBuffer) {
                             VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT |
                             VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
     vkCmdPipelineBarrier(commandBuffer,
-                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT |
+                             VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
                          VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
                              VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                          0, 1, &barrier, 0, nullptr, 0, nullptr);

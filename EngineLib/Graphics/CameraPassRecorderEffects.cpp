@@ -46,7 +46,6 @@ constexpr uint32_t kSpriteFragmentOffset = 96;
 // Every particle system draws all its records; the dead ones collapse in the vertex shader.
 constexpr uint32_t kParticleInstances = 256;
 constexpr int32_t kMeshBillboard = 3;
-constexpr bool kDrawOcclusion = false;
 
 constexpr VkShaderStageFlags kVertex = VK_SHADER_STAGE_VERTEX_BIT;
 constexpr VkShaderStageFlags kFragment = VK_SHADER_STAGE_FRAGMENT_BIT;
@@ -248,10 +247,8 @@ void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, u
     const VkExtent2D half = VulkanCamera::HalfExtent(extent_);
     const VkViewport halfViewport = HalfViewport(extent_);
     const VkRect2D halfScissor{{0, 0}, half};
-    // The occlusion draws stay out for now: on this driver a frame whose SSAO quad is drawn for a camera that clears
-    // with a colour other than black never finishes its submission. With them out the SSAO targets stay white (no
-    // occlusion), as with SSAO switched off.
-    const bool occlusion = kDrawOcclusion && GraphicsSettings::Live().enableSSAO;
+    // With SSAO off the occlusion targets are only cleared: white, no occlusion.
+    const bool occlusion = GraphicsSettings::Live().enableSSAO;
 
     const auto quadPass = [&](VkRenderPass pass, VkFramebuffer framebuffer, bool halfSize, float clear,
                               const char *pipelineName, VkShaderStageFlags stage, bool draw) {
@@ -266,12 +263,16 @@ void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, u
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
         }
         vkCmdEndRenderPass(commandBuffer);
-        // The next pass samples what this one wrote (T4 for the vertical blur, T6 for the occlusion blur).
+        // The next pass samples what this one wrote (T4 for the vertical blur, T6 for the occlusion blur). The pass
+        // moves its target to the sampled layout in its closing dependency, which ends at the bottom of the pipe:
+        // the barrier starts there too, so that it chains with that layout transition and not only with the
+        // colour writes.
         VkMemoryBarrier barrier{};
         barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
         barrier.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
         barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+        vkCmdPipelineBarrier(commandBuffer,
+                             VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
                              VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 1, &barrier, 0, nullptr, 0, nullptr);
     };
     // The glow: T3 blurred along x into T4, T4 along y into T5.

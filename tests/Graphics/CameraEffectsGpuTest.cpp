@@ -230,6 +230,42 @@ TEST_F(CameraEffectsGpuTest, FogMakesFarFloorCloserToTheFogColourThanNearFloor) 
     EXPECT_LT(fogDistance(foggy, farFloor) + 40.0f, fogDistance(clear, farFloor)) << "the fog covers the far floor";
 }
 
+// A floor meeting a wall, lit by the ambient light alone: with SSAO on, the floor right in front of the wall is
+// darker than with SSAO off, while open floor well away from the wall stays as it was.
+TEST_F(CameraEffectsGpuTest, SSAODarkensTheInsideCornerOfAFloorAndAWallButNotTheOpenFloor) {
+    scene_->Camera({0.0f, 2.0f, -4.0f}, {0.0f, 0.0f, 1.0f});
+    // A clear colour other than black: the samples that reach the cleared texels must not stall the frame.
+    scene_->camera->clearColor = Color(0.3f, 0.4f, 0.5f, 1.0f);
+    scene_->Floor();
+    scene_->Box({0.0f, 1.5f, 2.0f}, {20.0f, 3.0f, 0.5f});
+    GraphicsSettings::Live().ambientColor = Color(0.4f, 0.4f, 0.4f, 1.0f);
+    GraphicsSettings::Live().ssaoRadius = 1.0f;
+    GraphicsSettings::Live().ssaoDarkness = 3.0f;
+    // Floor 0.1 in front of the wall's face (at z = 1.75), and floor 3.25 in front of it.
+    const Vector3D corner{0.0f, 0.0f, 1.65f};
+    const Vector3D openFloor{0.0f, 0.0f, -1.5f};
+
+    struct Case {
+        bool ssao;
+        float corner = 0.0f;
+        float openFloor = 0.0f;
+    };
+    std::array<Case, 2> cases{Case{false}, Case{true}};
+    for (Case &c : cases) {
+        GraphicsSettings::Live().enableSSAO = c.ssao;
+        Frames();
+        const LitImage image = Read();
+        c.corner = LuminanceAt(image, corner, 0);
+        c.openFloor = LuminanceAt(image, openFloor, 0);
+    }
+    const Case &off = cases[0];
+    const Case &on = cases[1];
+    ASSERT_GT(off.corner, 60.0f) << "the floor is lit";
+    EXPECT_NEAR(off.corner, off.openFloor, 6.0f) << "without SSAO the floor is even";
+    EXPECT_LT(on.corner + 30.0f, off.corner) << "SSAO darkens the corner";
+    EXPECT_NEAR(on.openFloor, off.openFloor, 6.0f) << "open floor is not occluded";
+}
+
 // One particle system with a live particle on the left and a dead one (no life left) on the right: the live one
 // leaves its quad, the dead one nothing.
 TEST_F(CameraEffectsGpuTest, ALiveParticleLeavesPixelsAndADeadOneNone) {
