@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/CameraPassRecorder.h"
 
+#include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
@@ -328,13 +329,16 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32
 }
 
 void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const {
+    GpuPassTimer::BeginFrame(commandBuffer, imageIndex_);
     for (const uint32_t k : ValidSlots()) {
         const VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(imageIndex_, static_cast<int32_t>(k));
 
         // Every camera's sequence starts with all shadow maps, each cleared first, so every camera finds them
         // complete whatever the order.
         RecordShadowPasses(commandBuffer, frameSet);
+        GpuPassTimer::Mark(commandBuffer, imageIndex_, "shadow maps");
         RecordGBufferPass(commandBuffer, k, frameSet);
+        GpuPassTimer::Mark(commandBuffer, imageIndex_, "G-buffer");
 
         // The glow pass over T3 and the depth: the glow sprites, texts and particles.
         const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
@@ -342,6 +346,7 @@ void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const
             BeginPass(commandBuffer, VulkanCore::LightingLoadPass, framebuffers.lightingLoad, extent_, nullptr, 0);
             RecordGlowDraws(commandBuffer, VulkanFrameRecords::CameraSlots[k], static_cast<int32_t>(k), frameSet);
             vkCmdEndRenderPass(commandBuffer);
+            GpuPassTimer::Mark(commandBuffer, imageIndex_, "glow");
         }
     }
 }
@@ -428,5 +433,6 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
         }
         RecordForwardDraws(commandBuffer, camera, slot, frameSet, scissor);
         vkCmdEndRenderPass(commandBuffer);
+        GpuPassTimer::Mark(commandBuffer, imageIndex_, "lighting");
     }
 }

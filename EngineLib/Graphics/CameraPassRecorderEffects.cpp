@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/CameraPassRecorder.h"
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
@@ -274,6 +275,7 @@ void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, u
         vkCmdPipelineBarrier(commandBuffer,
                              VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
                              VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 1, &barrier, 0, nullptr, 0, nullptr);
+        GpuPassTimer::Mark(commandBuffer, imageIndex_, pipelineName);
     };
     // The glow: T3 blurred along x into T4, T4 along y into T5.
     quadPass(VulkanCore::BlurPass, framebuffers.firstBlur, true, 0.0f, "BlurH", kFragment, true);
