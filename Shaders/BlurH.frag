@@ -14,7 +14,8 @@ layout(location = 0) out vec4 outColour;
 
 void main() {
     const float weights[3] = float[](0.227027, 0.316216, 0.070270);
-    vec2 step = vec2(1.0, 0.0) * max(settings.glowSize, 1.0) / vec2(textureSize(source, 0));
+    // Steps of one texel of the half-size target this pass writes (the source is the full-size emissive target).
+    vec2 step = vec2(2.0, 0.0) * max(settings.glowSize, 1.0) / vec2(textureSize(source, 0));
     vec4 sum = texture(source, inUV) * weights[0];
     for (int i = 1; i < 3; ++i) {
         sum += texture(source, inUV + step * float(i)) * weights[i];

@@ -1,6 +1,7 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
-// Fog over the lit scene: alpha grows with the distance from the camera.
+// Fog over the lit scene: alpha grows with the square of the distance from the camera, so that the fog stays thin
+// near the camera and closes in far away; a density of 1 covers 63 % at 50 units.
 #include "include/CameraUniform.glsl"
 #include "include/SettingsUniform.glsl"
 
@@ -18,5 +19,6 @@ void main() {
     }
     int slot = clamp(inSlot, 0, 3);
     float distance = length((camera.view[slot] * vec4(position.xyz, 1.0)).xyz);
-    outColour = vec4(settings.fogColor.rgb, 1.0 - exp(-settings.fogDensity * distance));
+    float depth = max(settings.fogDensity, 0.0) * distance / 50.0;
+    outColour = vec4(settings.fogColor.rgb, 1.0 - exp(-depth * depth));
 }

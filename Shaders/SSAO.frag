@@ -26,16 +26,27 @@ void main() {
     vec3 noise = texture(noiseTexture, inUV * 4.0).xyz;
     vec3 tangent = normalize(noise - normal * dot(noise, normal) + vec3(1e-6, 0.0, 0.0));
     mat3 basis = mat3(tangent, cross(normal, tangent), normal);
-    mat4 viewProjection = camera.projection[slot] * camera.view[slot];
+    // The camera's matrices are read once: indexed by the slot they are gathered from the uniform on every use.
+    mat4 view = camera.view[slot];
+    mat4 viewProjection = camera.projection[slot] * view;
+    // The distance in front of the eye is minus the view-space z: the third row of the view matrix, negated.
+    vec4 depthRow = -vec4(view[0][2], view[1][2], view[2][2], view[3][2]);
+    // The positions are fetched texel by texel, unfiltered: blending positions across a silhouette would invent
+    // points, and filtered lookups of the four-float target at scattered coordinates through the anisotropic
+    // sampler cost the software rasteriser seconds a frame.
+    vec2 targetSize = vec2(textureSize(positionTarget, 0));
     float occluded = 0.0;
     for (int i = 0; i < 64; ++i) {
         vec3 sample_ = position.xyz + basis * kernel.samples[i].xyz * settings.ssaoRadius;
+        // A sample behind the eye has no place on the screen (the lanes of cleared texels, 1000 units behind, run
+        // this loop too): it counts as unoccluded.
         vec4 clip = viewProjection * vec4(sample_, 1.0);
-        vec2 uv = clip.xy / max(clip.w, 1e-6) * 0.5 + 0.5;
-        vec4 scene = texture(positionTarget, uv);
-        float sampleDepth = -(camera.view[slot] * vec4(sample_, 1.0)).z;
-        float sceneDepth = -(camera.view[slot] * vec4(scene.xyz, 1.0)).z;
-        occluded += scene.w >= 0.0 && sceneDepth < sampleDepth - settings.ssaoBias ? 1.0 : 0.0;
+        bool onScreen = clip.w > 1e-4;
+        vec2 uv = onScreen ? clamp(clip.xy / clip.w * 0.5 + 0.5, vec2(0.0), vec2(1.0)) : vec2(0.5);
+        vec4 scene = texelFetch(positionTarget, min(ivec2(uv * targetSize), ivec2(targetSize) - 1), 0);
+        float sampleDepth = dot(depthRow, vec4(sample_, 1.0));
+        float sceneDepth = dot(depthRow, vec4(scene.xyz, 1.0));
+        occluded += onScreen && scene.w >= 0.0 && sceneDepth < sampleDepth - settings.ssaoBias ? 1.0 : 0.0;
     }
     outOcclusion = vec4(vec3(1.0 - settings.ssaoDarkness * occluded / 64.0), 1.0);
 }

@@ -1,9 +1,9 @@
 #include "EngineLib/Graphics/CameraPassRecorder.h"
 
+#include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
-#include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Misc/Matrix4x4.h"
@@ -167,7 +167,8 @@ template <typename Entry> const Entry *ForImage(const std::vector<Entry> &entrie
 
 // Makes what the earlier camera submissions wrote into colour and depth targets visible to the fragment shaders
 // and attachments of this command buffer: the G-buffer and the shadow maps for the lighting pass, the glow target
-// for the blur.
+// for the blur. The bottom of the pipe is in the source stages so that the barrier also chains with the layout
+// transitions those passes' closing dependencies made.
 void WaitForEarlierTargets(VkCommandBuffer commandBuffer) {
     VkMemoryBarrier barrier{};
     barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
@@ -176,7 +177,8 @@ void WaitForEarlierTargets(VkCommandBuffer commandBuffer) {
                             VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT |
                             VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
     vkCmdPipelineBarrier(commandBuffer,
-                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT |
+                             VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
                          VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
                              VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
                          0, 1, &barrier, 0, nullptr, 0, nullptr);
@@ -322,23 +324,29 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32
             }
         }
     }
+    RecordLineDraws(commandBuffer, static_cast<int32_t>(slot), frameSet);
     vkCmdEndRenderPass(commandBuffer);
 }
 
 void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const {
+    GpuPassTimer::BeginFrame(commandBuffer, imageIndex_);
     for (const uint32_t k : ValidSlots()) {
         const VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(imageIndex_, static_cast<int32_t>(k));
 
         // Every camera's sequence starts with all shadow maps, each cleared first, so every camera finds them
         // complete whatever the order.
         RecordShadowPasses(commandBuffer, frameSet);
+        GpuPassTimer::Mark(commandBuffer, imageIndex_, "shadow maps");
         RecordGBufferPass(commandBuffer, k, frameSet);
+        GpuPassTimer::Mark(commandBuffer, imageIndex_, "G-buffer");
 
-        // The glow pass over T3 and the depth (its glow sprites, texts and particles are drawn by a later step).
+        // The glow pass over T3 and the depth: the glow sprites, texts and particles.
         const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
         if (framebuffers.lightingLoad != VK_NULL_HANDLE) {
             BeginPass(commandBuffer, VulkanCore::LightingLoadPass, framebuffers.lightingLoad, extent_, nullptr, 0);
+            RecordGlowDraws(commandBuffer, VulkanFrameRecords::CameraSlots[k], static_cast<int32_t>(k), frameSet);
             vkCmdEndRenderPass(commandBuffer);
+            GpuPassTimer::Mark(commandBuffer, imageIndex_, "glow");
         }
     }
 }
@@ -348,26 +356,8 @@ void CameraPassRecorder::RecordBlurPasses(VkCommandBuffer commandBuffer) const {
     if (!slots.empty()) {
         WaitForEarlierTargets(commandBuffer);
     }
-    const VkExtent2D half = VulkanCamera::HalfExtent(extent_);
-    const VkClearValue black = ColourClear(0.0f, 0.0f, 0.0f, 0.0f);
-    // No occlusion until something is drawn into the SSAO targets.
-    const VkClearValue white = ColourClear(1.0f, 1.0f, 1.0f, 1.0f);
     for (const uint32_t k : slots) {
-        const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
-        const std::pair<VkFramebuffer, VkClearValue> halfPasses[] = {
-            {framebuffers.firstBlur, black}, {framebuffers.secondBlur, black}, {framebuffers.ssao, white}};
-        for (size_t i = 0; i < 3; ++i) {
-            const auto &[framebuffer, clear] = halfPasses[i];
-            if (framebuffer == VK_NULL_HANDLE) {
-                continue;
-            }
-            BeginPass(commandBuffer, i < 2 ? VulkanCore::BlurPass : VulkanCore::SSAOPass, framebuffer, half, &clear, 1);
-            vkCmdEndRenderPass(commandBuffer);
-        }
-        if (framebuffers.ssaoBlur != VK_NULL_HANDLE) {
-            BeginPass(commandBuffer, VulkanCore::SSAOPass, framebuffers.ssaoBlur, extent_, &white, 1);
-            vkCmdEndRenderPass(commandBuffer);
-        }
+        RecordBlurAndOcclusion(commandBuffer, k);
     }
 }
 
@@ -433,6 +423,7 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
             Push(commandBuffer, deferred, kFragment, 0, CameraPositionPush{camera.position, slot});
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
         }
+        RecordFogAndEmissive(commandBuffer, camera, slot, frameSet, scissor);
 
         const BoundPipeline skybox = Pipeline("Skybox");
         if (camera.clearWithSkybox != 0 && Bind(commandBuffer, skybox, frameSet, viewport, scissor)) {
@@ -440,14 +431,8 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
             Push(commandBuffer, skybox, kFragment, kSkyboxFragmentOffset, slot);
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kCubeSlot, 1);
         }
-
-        // The fonts' texts end the pass: once a camera is gathered the screen shows them only through it.
-        if (FontPipeline.pipelines[0] != VK_NULL_HANDLE) {
-            FontPipeline.Bind(commandBuffer, 0, viewport, {{0, 0}, extent_});
-            for (VulkanFont &font : FontSlots) {
-                font.DrawAll(imageIndex_, k, commandBuffer, FontPipeline.pipelineLayouts[0]);
-            }
-        }
+        RecordForwardDraws(commandBuffer, camera, slot, frameSet, scissor);
         vkCmdEndRenderPass(commandBuffer);
+        GpuPassTimer::Mark(commandBuffer, imageIndex_, "lighting");
     }
 }

@@ -12,7 +12,7 @@
 // of the image; the caller begins and ends each buffer.
 //   - RecordCameraPasses: the shadow maps of the directional light and of every spot light (plain ones first, then
 //     those with god rays), the G-buffer with the visible mesh groups, and the lighting-load pass.
-//   - RecordBlurPasses: the two glow blur passes and the two SSAO passes (cleared; nothing is drawn into them yet).
+//   - RecordBlurPasses: the two glow blur passes and the two SSAO passes (drawn only while SSAO is on).
 //   - RecordLightingPasses: the lighting pass: point lights, spot lights, god-ray spot lights, the deferred ambient
 //     and directional light, and the skybox where the camera clears with it.
 class CameraPassRecorder {
@@ -37,11 +37,34 @@ public:
     // The lighting pass's scissor: the camera's scissor rectangle (fractions of the extent) in pixels, each value
     // truncated; kept inside the extent, so a rectangle reaching outside it is cut at its edges.
     static VkRect2D LightingScissor(const CameraSlot &camera, VkExtent2D extent);
+    // The viewport of the half-size blur and SSAO passes: the exact halves of the extent (800.5 for a width of 1601),
+    // while their render areas and scissors are the truncated halves.
+    static VkViewport HalfViewport(VkExtent2D extent);
 
 private:
     void RecordShadowPasses(VkCommandBuffer commandBuffer, VkDescriptorSet frameSet) const;
     void RecordGBufferPass(VkCommandBuffer commandBuffer, uint32_t slot, VkDescriptorSet frameSet) const;
     void DrawShadowCasters(VkCommandBuffer commandBuffer) const;
+
+    // The further draws of the passes (CameraPassRecorderEffects.cpp).
+    // G-buffer pass: every gathered line renderer.
+    void RecordLineDraws(VkCommandBuffer commandBuffer, int32_t slot, VkDescriptorSet frameSet) const;
+    // Lighting-load pass: the glow list's sprites and texts in order, then the glow particles.
+    void RecordGlowDraws(VkCommandBuffer commandBuffer, const CameraSlot &camera, int32_t slot,
+                         VkDescriptorSet frameSet) const;
+    // The two blur passes and the two SSAO passes of one camera slot.
+    void RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, uint32_t slot) const;
+    // Lighting pass, after the deferred light: fog, then the emissive target with its glow.
+    void RecordFogAndEmissive(VkCommandBuffer commandBuffer, const CameraSlot &camera, int32_t slot,
+                              VkDescriptorSet frameSet, const VkRect2D &scissor) const;
+    // Lighting pass, after the skybox: scene particles, trails, the scene list's sprites and texts, the gizmo
+    // lines and every font's batch of texts.
+    void RecordForwardDraws(VkCommandBuffer commandBuffer, const CameraSlot &camera, int32_t slot,
+                            VkDescriptorSet frameSet, const VkRect2D &scissor) const;
+    void DrawParticles(VkCommandBuffer commandBuffer, bool glow, int32_t slot, VkDescriptorSet frameSet,
+                       const VkRect2D &scissor) const;
+    void DrawSpritesAndTexts(VkCommandBuffer commandBuffer, bool glow, const CameraSlot &camera, int32_t slot,
+                             VkDescriptorSet frameSet, const VkRect2D &scissor) const;
 
     uint32_t imageIndex_;
     VkExtent2D extent_;

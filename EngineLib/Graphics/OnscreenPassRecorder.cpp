@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 
+#include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -162,6 +163,7 @@ void OnscreenPassRecorder::Record(VkCommandBuffer commandBuffer, VkRenderPass pa
     }
 
     vkCmdEndRenderPass(commandBuffer);
+    GpuPassTimer::Mark(commandBuffer, frame.imageIndex, "on-screen");
     if (vkEndCommandBuffer(commandBuffer) != VK_SUCCESS) {
         Output::Stream() << "Failed to record command buffer!" << std::endl;
     }

@@ -2,6 +2,7 @@
 
 #include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
@@ -440,6 +441,7 @@ void VulkanCore::Shutdown() {
     }
     DestroyMaterialPreviews();
     DebugUI::Destroy();
+    GpuPassTimer::Stop();
     VulkanBuffer::DestroyReleased();
     VulkanFrameRecords::DestroySSAOKernel();
 

@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -312,6 +313,7 @@ void VulkanCore::DrawFrame() {
         DebugUI::UpdateBuffers(imageIndex);
     }
 
+    GpuPassTimer::NewFrame(imageIndex);
     RecordOnscreenPass(imageIndex);
     RecordCameraPasses(imageIndex);
     RecordBlurPasses(imageIndex);

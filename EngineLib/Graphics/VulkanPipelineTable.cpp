@@ -88,8 +88,9 @@ std::vector<PipelineRow> MakeRows() {
     line.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
     line.cull = VK_CULL_MODE_NONE;
     line.colourAttachments = 4;
-    // The normal target (R8G8B8A8_SNORM) cannot be blended: the line writes it as it is.
-    line.unblendedAttachments = 1u << 1;
+    // The normal target (R8G8B8A8_SNORM) cannot be blended: the line writes it as it is. Nor is the position target
+    // blended: its alpha is the metalness (0 for a line), which would otherwise keep the cleared "no geometry" mark.
+    line.unblendedAttachments = (1u << 0) | (1u << 1);
     line.input = VertexInput::Line;
     rows.push_back(line);
 

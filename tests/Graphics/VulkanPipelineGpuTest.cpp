@@ -88,13 +88,15 @@ TEST_F(VulkanPipelineGpuTest, StartUpBuildsTheNineteenPipelinesForTheirPasses) {
                 << "stage " << stage;
         }
     }
-    // The ShadowMap pipeline's pass has no colour attachment, and the line renderer's normal target cannot blend.
+    // The ShadowMap pipeline's pass has no colour attachment; the line renderer writes its position (whose alpha is
+    // the metalness) and its normal (a target that cannot blend) as they are, and blends its albedo.
     EXPECT_TRUE(VulkanCore::FindPipeline("ShadowMap")->BlendAttachments().empty());
     const std::vector<VkPipelineColorBlendAttachmentState> line =
         VulkanCore::FindPipeline("LineRenderer")->BlendAttachments();
     ASSERT_EQ(line.size(), 4u);
-    EXPECT_EQ(line[0].blendEnable, VK_TRUE);
+    EXPECT_EQ(line[0].blendEnable, VK_FALSE);
     EXPECT_EQ(line[1].blendEnable, VK_FALSE);
+    EXPECT_EQ(line[2].blendEnable, VK_TRUE);
 }
 
 // A resize rebuilds the swap chain and recreates every variant of the rebuild list for the new extent, the

@@ -1,0 +1,338 @@
+#include "EngineLib/Graphics/CameraPassRecorder.h"
+#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/GpuPassTimer.h"
+#include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/OnscreenPassRecorder.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDescriptorSets.h"
+#include "EngineLib/Graphics/VulkanFont.h"
+#include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
+#include "EngineLib/Misc/Matrix4x4.h"
+#include "EngineLib/Misc/Vector3D.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+// The glow, blur, SSAO, fog and emissive passes and the forward draws (lines, particles, trails, sprites, texts,
+// gizmo lines) of the camera passes.
+
+namespace {
+
+struct LineFragmentPush {
+    float height = 0.0f;
+    int32_t fadeScreen = 0;
+    float factor = 0.0f;
+};
+static_assert(sizeof(LineFragmentPush) == 12);
+constexpr uint32_t kLineFragmentOffset = 4;
+
+struct ParticleVertexPush {
+    Matrix4x4 model;
+    int32_t slot = 0;
+    int32_t billboardType = 0;
+};
+static_assert(sizeof(ParticleVertexPush) == 72);
+constexpr uint32_t kParticleFragmentOffset = 72;
+
+struct CameraPositionPush {
+    Vector3D cameraPosition;
+    int32_t slot = 0;
+};
+static_assert(sizeof(CameraPositionPush) == 16);
+
+constexpr uint32_t kSpriteFragmentOffset = 96;
+// Every particle system draws all its records; the dead ones collapse in the vertex shader.
+constexpr uint32_t kParticleInstances = 256;
+constexpr int32_t kMeshBillboard = 3;
+
+constexpr VkShaderStageFlags kVertex = VK_SHADER_STAGE_VERTEX_BIT;
+constexpr VkShaderStageFlags kFragment = VK_SHADER_STAGE_FRAGMENT_BIT;
+
+// A pipeline of the table with the variant drawn; its draws are left out when it is missing or unbuilt.
+struct Drawn {
+    const VulkanPipeline *record = nullptr;
+    uint32_t variant = 0;
+
+    explicit operator bool() const { return record != nullptr && record->pipelines[variant] != VK_NULL_HANDLE; }
+    VkPipelineLayout Layout() const { return record->pipelineLayouts[variant]; }
+};
+
+Drawn Find(const char *name, uint32_t variant = 0) {
+    return {VulkanCore::FindPipeline(name), variant};
+}
+
+// The frame set as set 0, then the pipeline with its viewport and scissor; false when nothing can be drawn.
+bool Use(VkCommandBuffer commandBuffer, const Drawn &pipeline, VkDescriptorSet frameSet, const VkViewport &viewport,
+         const VkRect2D &scissor) {
+    if (!pipeline || frameSet == VK_NULL_HANDLE) {
+        return false;
+    }
+    vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.Layout(), 0, 1, &frameSet, 0,
+                            nullptr);
+    pipeline.record->Bind(commandBuffer, pipeline.variant, viewport, scissor, {});
+    return true;
+}
+
+// The texture draw set (set 1) of one texture slot; -1 binds the set without textures.
+void UseTexture(VkCommandBuffer commandBuffer, const Drawn &pipeline, int32_t texture) {
+    DrawSetKey key;
+    key.textures[0] = texture;
+    VkDescriptorSet set = VulkanDescriptorSets::DrawSetFor(key);
+    if (set != VK_NULL_HANDLE) {
+        vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.Layout(), 1, 1, &set, 0,
+                                nullptr);
+    }
+}
+
+template <typename Block>
+void Push(VkCommandBuffer commandBuffer, const Drawn &pipeline, VkShaderStageFlags stages, uint32_t offset,
+          const Block &block) {
+    vkCmdPushConstants(commandBuffer, pipeline.Layout(), stages, offset, sizeof(Block), &block);
+}
+
+VkViewport FullViewport(VkExtent2D extent) {
+    return {0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f};
+}
+
+void Begin(VkCommandBuffer commandBuffer, VkRenderPass pass, VkFramebuffer framebuffer, VkExtent2D area,
+           const VkClearValue &clear) {
+    VkRenderPassBeginInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    info.renderPass = pass;
+    info.framebuffer = framebuffer;
+    info.renderArea = {{0, 0}, area};
+    info.clearValueCount = 1;
+    info.pClearValues = &clear;
+    vkCmdBeginRenderPass(commandBuffer, &info, VK_SUBPASS_CONTENTS_INLINE);
+}
+
+VkClearValue Clear(float value) {
+    VkClearValue clear{};
+    std::fill(std::begin(clear.color.float32), std::end(clear.color.float32), value);
+    return clear;
+}
+
+// The sprite push blocks from a sprite's record.
+OnscreenPassRecorder::SpriteVertexPush SpriteVertex(const Matrix4x4 &model, Vector2D uvSize, Vector2D uvOffset,
+                                                    int32_t slot, int32_t screenSpace, float aspect,
+                                                    int32_t fillScreen) {
+    OnscreenPassRecorder::SpriteVertexPush push{};
+    std::memcpy(push.model, &model, sizeof(push.model));
+    push.uvSize[0] = uvSize.x;
+    push.uvSize[1] = uvSize.y;
+    push.uvOffset[0] = uvOffset.x;
+    push.uvOffset[1] = uvOffset.y;
+    push.cameraSlot = slot;
+    push.screenSpace = screenSpace;
+    push.aspect = aspect;
+    push.fillScreen = fillScreen;
+    return push;
+}
+
+OnscreenPassRecorder::SpriteFragmentPush SpriteFragment(const Color &colour, float cutOffX, float cutOffY,
+                                                        int32_t texture) {
+    return {{colour.r, colour.g, colour.b, colour.a}, cutOffX, cutOffY, texture};
+}
+
+template <typename Record> uint32_t GatheredOf(const std::vector<Record> &records, uint32_t count) {
+    return std::min<uint32_t>(count, static_cast<uint32_t>(records.size()));
+}
+
+} // namespace
+
+static_assert(sizeof(Matrix4x4) == 64, "matrices are pushed as sixteen floats");
+
+VkViewport CameraPassRecorder::HalfViewport(VkExtent2D extent) {
+    return {0.0f, 0.0f, static_cast<float>(extent.width) * 0.5f, static_cast<float>(extent.height) * 0.5f, 0.0f, 1.0f};
+}
+
+void CameraPassRecorder::RecordLineDraws(VkCommandBuffer commandBuffer, int32_t slot, VkDescriptorSet frameSet) const {
+    const Drawn line = Find("LineRenderer");
+    if (!Use(commandBuffer, line, frameSet, FullViewport(extent_), {{0, 0}, extent_})) {
+        return;
+    }
+    Push(commandBuffer, line, kVertex, 0, slot);
+    const uint32_t count = GatheredOf(VulkanFrameRecords::Lines, VulkanFrameRecords::Counts.lines);
+    for (uint32_t i = 0; i < count; ++i) {
+        const LineDrawRecord &record = VulkanFrameRecords::Lines[i];
+        if (record.vertexBuffer.buffer == VK_NULL_HANDLE || record.vertexCount == 0) {
+            continue;
+        }
+        Push(commandBuffer, line, kFragment, kLineFragmentOffset,
+             LineFragmentPush{static_cast<float>(extent_.height), record.fadeScreen, record.fadeScreenFactor});
+        const VkDeviceSize offset = 0;
+        vkCmdBindVertexBuffers(commandBuffer, 0, 1, &record.vertexBuffer.buffer, &offset);
+        vkCmdDraw(commandBuffer, static_cast<uint32_t>(record.vertexCount), 1, 0, 0);
+    }
+}
+
+void CameraPassRecorder::DrawSpritesAndTexts(VkCommandBuffer commandBuffer, bool glow, const CameraSlot &camera,
+                                             int32_t slot, VkDescriptorSet frameSet, const VkRect2D &scissor) const {
+    const std::vector<DrawOrderEntry> &order =
+        glow ? VulkanFrameRecords::GlowDrawOrder : VulkanFrameRecords::SceneDrawOrder;
+    const std::vector<SpriteDrawRecord> &sprites =
+        glow ? VulkanFrameRecords::GlowSprites : VulkanFrameRecords::SceneSprites;
+    const uint32_t spriteCount =
+        GatheredOf(sprites, glow ? VulkanFrameRecords::Counts.glowSprites : VulkanFrameRecords::Counts.sceneSprites);
+    const Drawn sprite = Find("Sprite", glow ? 1 : 0);
+    for (const DrawOrderEntry &entry : order) {
+        if (entry.kind == DrawOrderEntry::Text) {
+            // The text draw binds the font pipeline: the next sprite binds its own again.
+            if (entry.index >= 0 && entry.fontIndex >= 0) {
+                VulkanFont::DrawRecord(imageIndex_, static_cast<uint32_t>(slot), commandBuffer,
+                                       static_cast<uint32_t>(entry.index), static_cast<uint32_t>(entry.fontIndex),
+                                       glow ? 1 : 0);
+            }
+            continue;
+        }
+        if (entry.index < 0 || static_cast<uint32_t>(entry.index) >= spriteCount ||
+            !Use(commandBuffer, sprite, frameSet, FullViewport(extent_), scissor)) {
+            continue;
+        }
+        const SpriteDrawRecord &record = sprites[static_cast<size_t>(entry.index)];
+        UseTexture(commandBuffer, sprite, record.textureIndex);
+        Push(commandBuffer, sprite, kVertex, 0,
+             SpriteVertex(record.model, record.uvSize, record.uvOffset, slot, record.screenSpace, camera.aspectRatio,
+                          record.fillScreen));
+        Push(commandBuffer, sprite, kFragment, kSpriteFragmentOffset,
+             SpriteFragment(record.colour, record.cutoffX, record.cutoffY, record.textureIndex));
+        VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
+    }
+}
+
+void CameraPassRecorder::DrawParticles(VkCommandBuffer commandBuffer, bool glow, int32_t slot, VkDescriptorSet frameSet,
+                                       const VkRect2D &scissor) const {
+    const std::vector<ParticleDrawRecord> &records =
+        glow ? VulkanFrameRecords::GlowParticles : VulkanFrameRecords::SceneParticles;
+    const uint32_t count = GatheredOf(records, glow ? VulkanFrameRecords::Counts.glowParticles
+                                                    : VulkanFrameRecords::Counts.sceneParticles);
+    if (count == 0 || imageIndex_ >= VulkanFrameRecords::ParticleBuffers.size()) {
+        return;
+    }
+    const std::vector<VulkanBuffer> &buffers = VulkanFrameRecords::ParticleBuffers[imageIndex_];
+    const Drawn particle = Find("Particle", glow ? 1 : 0);
+    if (!Use(commandBuffer, particle, frameSet, FullViewport(extent_), scissor)) {
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const ParticleDrawRecord &record = records[i];
+        if (record.slot < 0 || static_cast<size_t>(record.slot) >= buffers.size() ||
+            buffers[static_cast<size_t>(record.slot)].buffer == VK_NULL_HANDLE) {
+            continue;
+        }
+        UseTexture(commandBuffer, particle, record.indexTexture);
+        Push(commandBuffer, particle, kVertex, 0, ParticleVertexPush{record.model, slot, record.billboardType});
+        Push(commandBuffer, particle, kFragment, kParticleFragmentOffset, record.indexTexture);
+        const VkDeviceSize offset = 0;
+        vkCmdBindVertexBuffers(commandBuffer, 1, 1, &buffers[static_cast<size_t>(record.slot)].buffer, &offset);
+        VulkanMesh::Draw(commandBuffer,
+                         record.billboardType == kMeshBillboard ? record.indexMesh : VulkanMesh::kQuadSlot,
+                         kParticleInstances);
+    }
+}
+
+void CameraPassRecorder::RecordGlowDraws(VkCommandBuffer commandBuffer, const CameraSlot &camera, int32_t slot,
+                                         VkDescriptorSet frameSet) const {
+    const VkRect2D scissor{{0, 0}, extent_};
+    DrawSpritesAndTexts(commandBuffer, true, camera, slot, frameSet, scissor);
+    DrawParticles(commandBuffer, true, slot, frameSet, scissor);
+}
+
+void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, uint32_t slot) const {
+    const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[slot];
+    const int32_t cameraSlot = static_cast<int32_t>(slot);
+    const VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(imageIndex_, cameraSlot);
+    const VkExtent2D half = VulkanCamera::HalfExtent(extent_);
+    const VkViewport halfViewport = HalfViewport(extent_);
+    const VkRect2D halfScissor{{0, 0}, half};
+    // With SSAO off the occlusion targets are only cleared: white, no occlusion.
+    const bool occlusion = GraphicsSettings::Live().enableSSAO;
+
+    const auto quadPass = [&](VkRenderPass pass, VkFramebuffer framebuffer, bool halfSize, float clear,
+                              const char *pipelineName, VkShaderStageFlags stage, bool draw) {
+        if (framebuffer == VK_NULL_HANDLE) {
+            return;
+        }
+        Begin(commandBuffer, pass, framebuffer, halfSize ? half : extent_, Clear(clear));
+        const Drawn pipeline = Find(pipelineName);
+        if (draw && Use(commandBuffer, pipeline, frameSet, halfSize ? halfViewport : FullViewport(extent_),
+                        halfSize ? halfScissor : VkRect2D{{0, 0}, extent_})) {
+            Push(commandBuffer, pipeline, stage, 0, cameraSlot);
+            VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
+        }
+        vkCmdEndRenderPass(commandBuffer);
+        // The next pass samples what this one wrote (T4 for the vertical blur, T6 for the occlusion blur). The pass
+        // moves its target to the sampled layout in its closing dependency, which ends at the bottom of the pipe:
+        // the barrier starts there too, so that it chains with that layout transition and not only with the
+        // colour writes.
+        VkMemoryBarrier barrier{};
+        barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+        barrier.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        vkCmdPipelineBarrier(commandBuffer,
+                             VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
+                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 1, &barrier, 0, nullptr, 0, nullptr);
+        GpuPassTimer::Mark(commandBuffer, imageIndex_, pipelineName);
+    };
+    // The glow: T3 blurred along x into T4, T4 along y into T5.
+    quadPass(VulkanCore::BlurPass, framebuffers.firstBlur, true, 0.0f, "BlurH", kFragment, true);
+    quadPass(VulkanCore::BlurPass, framebuffers.secondBlur, true, 0.0f, "BlurV", kFragment, true);
+    // The occlusion into T6 at half size and its blur into T7; white (no occlusion) when SSAO is off.
+    quadPass(VulkanCore::SSAOPass, framebuffers.ssao, true, 1.0f, "SSAO", kVertex, occlusion);
+    quadPass(VulkanCore::SSAOPass, framebuffers.ssaoBlur, false, 1.0f, "SSAOBlur", kFragment, occlusion);
+}
+
+void CameraPassRecorder::RecordFogAndEmissive(VkCommandBuffer commandBuffer, const CameraSlot &camera, int32_t slot,
+                                              VkDescriptorSet frameSet, const VkRect2D &scissor) const {
+    const Drawn fog = Find("Fog");
+    if (Use(commandBuffer, fog, frameSet, FullViewport(extent_), scissor)) {
+        Push(commandBuffer, fog, kVertex, 0, slot);
+        VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
+    }
+    const Drawn emissive = Find("Emissive");
+    if (Use(commandBuffer, emissive, frameSet, FullViewport(extent_), scissor)) {
+        Push(commandBuffer, emissive, kFragment, 0, CameraPositionPush{camera.position, slot});
+        VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
+    }
+}
+
+void CameraPassRecorder::RecordForwardDraws(VkCommandBuffer commandBuffer, const CameraSlot &camera, int32_t slot,
+                                            VkDescriptorSet frameSet, const VkRect2D &scissor) const {
+    DrawParticles(commandBuffer, false, slot, frameSet, scissor);
+
+    // Trails: the sprite blocks with the identity matrix, white, no cut-off and the trail's texture.
+    const Drawn trail = Find("TrailRenderer");
+    const uint32_t trailCount = GatheredOf(VulkanFrameRecords::Trails, VulkanFrameRecords::Counts.trails);
+    if (trailCount > 0 && Use(commandBuffer, trail, frameSet, FullViewport(extent_), scissor)) {
+        for (uint32_t i = 0; i < trailCount; ++i) {
+            const TrailDrawRecord &record = VulkanFrameRecords::Trails[i];
+            if (record.vertexCount == 0 || record.vertexBuffer.buffer == VK_NULL_HANDLE) {
+                continue;
+            }
+            UseTexture(commandBuffer, trail, record.indexTexture);
+            Push(commandBuffer, trail, kVertex, 0,
+                 SpriteVertex(Matrix4x4(), {0.0f, 0.0f}, {0.0f, 0.0f}, slot, 0, camera.aspectRatio, 0));
+            Push(commandBuffer, trail, kFragment, kSpriteFragmentOffset,
+                 SpriteFragment({1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 0.0f, record.indexTexture));
+            const VkDeviceSize offset = 0;
+            vkCmdBindVertexBuffers(commandBuffer, 0, 1, &record.vertexBuffer.buffer, &offset);
+            vkCmdDraw(commandBuffer, static_cast<uint32_t>(record.vertexCount), 1, 0, 0);
+        }
+    }
+
+    DrawSpritesAndTexts(commandBuffer, false, camera, slot, frameSet, scissor);
+    if (frameSet != VK_NULL_HANDLE) {
+        Gizmo::RecordDraw(commandBuffer, frameSet, slot, extent_);
+    }
+
+    // Every font's batch of scene texts.
+    if (FontPipeline.pipelines[0] != VK_NULL_HANDLE) {
+        FontPipeline.Bind(commandBuffer, 0, FullViewport(extent_), {{0, 0}, extent_});
+        for (VulkanFont &font : FontSlots) {
+            font.DrawAll(imageIndex_, static_cast<uint32_t>(slot), commandBuffer, FontPipeline.pipelineLayouts[0]);
+        }
+    }
+}
