@@ -101,6 +101,12 @@ std::int64_t RoundUp(std::int64_t n) {
     return (n + kAlignment - 1) / kAlignment * kAlignment;
 }
 
+// A page's table of block starts has one entry per bucket of this many bytes (a power of two): the record of the
+// first block that starts in the bucket. A bucket holds the starts of at most eight blocks, so a block is found from
+// its bucket's first in a few steps along the page, and the table is a sixteenth of one entry per 16 bytes: a load
+// that fills many pages writes and keeps far less of it.
+constexpr unsigned kBucketShift = 7;
+
 // Block records live in chunks that never move, so a record keeps its address while it is in use; a record is named
 // by its index. A bitmap tells which records are not in use, with a second level telling which of its words have
 // any, and a new block takes the lowest such record: the records of blocks made one after another lie side by side,
@@ -459,14 +465,14 @@ private:
 
 // The tables of block starts of pages given back, kept for the next pages of the standard size, so that a game
 // that loads and unloads levels neither zeroes them again nor has the heap fetch fresh memory for its pages each
-// time. A kept table still names the blocks of its last page; FindBlock tells those from blocks of the new one.
-// Up to kKept are kept (a quarter of the memory of that many pages); the rest go back to the heap with their pages.
+// time. A page is given back holding one block, whose erasure clears the last entry, so a kept table is all zeros.
+// Up to kKept are kept; the rest go back to the heap with their pages.
 class StartTables {
 public:
-    static constexpr std::size_t kStandardSteps = 0x10000 / kAlignment;
+    static constexpr std::size_t kStandardBuckets = 0x10000 >> kBucketShift;
 
     std::uint32_t *Take(std::size_t steps) {
-        if (steps == kStandardSteps && !spare_.empty()) {
+        if (steps == kStandardBuckets && !spare_.empty()) {
             std::uint32_t *table = spare_.back();
             spare_.pop_back();
             return table;
@@ -475,7 +481,7 @@ public:
     }
 
     void Give(std::uint32_t *table, std::size_t steps) {
-        if (steps == kStandardSteps && spare_.size() < kKept) {
+        if (steps == kStandardBuckets && spare_.size() < kKept) {
             spare_.push_back(table);
         } else {
             std::free(table);
@@ -536,17 +542,19 @@ struct PageAccess {
 
 namespace {
 
-// The number of 16-byte steps of a page: one entry of its table of block starts each.
-std::size_t StepsOf(std::int32_t bytes) {
-    return static_cast<std::size_t>(RoundUp(bytes) / kAlignment);
+// The number of buckets of a page: one entry of its table of block starts each.
+std::size_t BucketsOf(std::int32_t bytes) {
+    return static_cast<std::size_t>((RoundUp(bytes) + (std::int64_t{1} << kBucketShift) - 1) >> kBucketShift);
+}
+
+// The bucket of a page that holds an address of its buffer.
+std::size_t BucketOf(const Page &page, const void *pointer) {
+    return (Key(pointer) - Key(page.Buffer())) >> kBucketShift;
 }
 
 PageSpan SpanOf(Page &page) {
     return PageSpan{Key(page.Buffer()), static_cast<std::uintptr_t>(page.Bytes()), PageAccess::Starts(page)};
 }
-
-// How far ahead of a new block's entry NewNode fetches the table of block starts: two cache lines.
-constexpr std::size_t kStartsAhead = 32;
 
 BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, Page *page) {
     BlockNode *node = nodeStore.Take();
@@ -558,24 +566,30 @@ BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, Page *page) {
     node->previousFree = nullptr;
     node->nextFree = nullptr;
     node->page = page;
-    const auto step = (Key(pointer) - Key(PageAccess::Buffer(*page))) / kAlignment;
-    std::uint32_t *starts = PageAccess::Starts(*page);
-    starts[step] = node->index + 1;
-    // Blocks made one after another start further on in the same table (a page handed out from its free tail):
-    // start fetching the part of the table the next ones write.
-    if (step + kStartsAhead < StepsOf(PageAccess::Bytes(*page))) {
-        __builtin_prefetch(starts + step + kStartsAhead, 1);
-    }
     return node;
 }
 
-// Takes a block out of its page and the record store. It must not be in a free list. Its entry in the table of block
-// starts stays: it names a record without a pointer or one made for another block, and FindBlock checks that.
+// Names a block the first of its bucket. Only a block that starts before every other block of its bucket may be
+// named: a page's first block, or the free rest split off a block that started in an earlier bucket.
+void MarkFirstOfBucket(BlockNode *node) {
+    PageAccess::Starts(*node->page)[BucketOf(*node->page, node->pointer)] = node->index + 1;
+}
+
+// Takes a block out of its page and the record store. It must not be in a free list. When it was the first of its
+// bucket, the block after it takes its place if it starts in the same bucket; otherwise the bucket holds no start
+// any more. So a page holding one block has a table with its first entry alone set, and a page given back leaves a
+// table of zeros.
 void EraseNode(BlockNode *node) {
     Page &page = *node->page;
     (node->previous ? node->previous->next : PageAccess::First(page)) = node->next;
     (node->next ? node->next->previous : PageAccess::Last(page)) = node->previous;
     --PageAccess::Count(page);
+    const std::size_t bucket = BucketOf(page, node->pointer);
+    std::uint32_t &entry = PageAccess::Starts(page)[bucket];
+    if (entry == node->index + 1) {
+        BlockNode *next = node->next;
+        entry = next && BucketOf(page, next->pointer) == bucket ? next->index + 1 : 0;
+    }
     nodeStore.Give(node);
 }
 
@@ -592,6 +606,11 @@ void *Take(BlockNode *node, std::int32_t n) {
         (node->next ? node->next->previous : PageAccess::Last(*node->page)) = rest;
         node->next = rest;
         ++PageAccess::Count(*node->page);
+        // The rest starts inside the block split, so no block starts before it in its bucket unless the block split
+        // starts there too.
+        if (BucketOf(*node->page, rest->pointer) != BucketOf(*node->page, node->pointer)) {
+            MarkFirstOfBucket(rest);
+        }
         freeLists.Add(rest);
     }
     Unpoison(node->pointer, static_cast<std::size_t>(n));
@@ -609,7 +628,7 @@ void RemovePage(Page &page) {
     freeLists.Remove(only);
     EraseNode(only);
     pageMap.Remove(SpanOf(page));
-    startTables.Give(PageAccess::Starts(page), StepsOf(PageAccess::Bytes(page)));
+    startTables.Give(PageAccess::Starts(page), BucketsOf(PageAccess::Bytes(page)));
     FreePageBuffer(PageAccess::Buffer(page), PageAccess::Bytes(page));
     PageBuffers.erase(PageAccess::BufferEntry(page));
     Pages.erase(PageAccess::Self(page));
@@ -666,7 +685,7 @@ void AddPage(std::int32_t size) {
         return;
     }
     ZeroPage(buffer, bytes);
-    std::uint32_t *starts = startTables.Take(StepsOf(size));
+    std::uint32_t *starts = startTables.Take(BucketsOf(size));
     if (!starts) {
         std::free(buffer);
         return;
@@ -678,6 +697,7 @@ void AddPage(std::int32_t size) {
     PageAccess::Bytes(page) = size;
     PageAccess::Starts(page) = starts;
     BlockNode *node = NewNode(buffer, size, false, &page);
+    MarkFirstOfBucket(node);
     PageAccess::First(page) = node;
     PageAccess::Last(page) = node;
     PageAccess::Count(page) = 1;
@@ -726,13 +746,18 @@ MemoryBlock *FindBlock(const void *pointer) {
     if (!span.starts || offset % kAlignment != 0) {
         return nullptr;
     }
-    // The entry may be left from a block merged away since: it names a block of this address only when the record
-    // still holds the address.
-    const std::uint32_t entry = span.starts[offset / kAlignment];
+    // From the first block of the address's bucket along the page to the first block that does not start before it.
+    const std::uint32_t entry = span.starts[offset >> kBucketShift];
     if (entry == 0) {
         return nullptr;
     }
     BlockNode *node = nodeStore.At(entry - 1);
+    while (Key(node->pointer) < address) {
+        node = node->next;
+        if (!node) {
+            return nullptr;
+        }
+    }
     return node->pointer == pointer ? node : nullptr;
 }
 

@@ -18,12 +18,12 @@ struct MemoryBlock {
 // buffers; blocks are split on allocation and merged with free neighbours on release. A page is given back to the
 // heap when it becomes wholly free. Main thread only: no locks.
 //
-// The bookkeeping lives outside the page buffers. Each page keeps its blocks in address order and a flat table with
-// one entry per 16-byte step of the page, naming the block that starts there; a small hash of the pages by the 64 KiB
-// stretches of address space they overlap finds the page of an address, so a release finds its block with two
-// lookups; a table entry counts only while the record it names still holds that address, so entries left by merged
-// blocks need no clearing and the tables of pages given back serve later pages as they are. A release looks first at
-// the block after the one released last, which is the next one when blocks go back in the order they were made.
+// The bookkeeping lives outside the page buffers. Each page keeps its blocks in address order and a small table with
+// one entry per 128-byte bucket of the page, naming the first block that starts there; a small hash of the pages by
+// the 64 KiB stretches of address space they overlap finds the page of an address, so a release finds its block with
+// two lookups and a few steps along the page. The tables of pages given back are all zeros and serve later pages as
+// they are. A release looks first at the block after the one released last, which is the next one when blocks go
+// back in the order they were made.
 // Block records come from a store of contiguous chunks; a new block takes the lowest record not in use, so blocks
 // made one after another have neighbouring records. Free blocks are kept in lists by size (one list per 16-byte size
 // step) with a bitmap of the lists that hold any, so an allocation takes the smallest free block that fits (the one
@@ -127,7 +127,8 @@ private:
     std::int32_t bytes_ = 0;                  // the page's size
     std::list<Page>::iterator self_;          // its entry in Pages
     std::list<void *>::iterator bufferEntry_; // its entry in PageBuffers
-    // Per 16-byte step of the page: one more than the record index of the block that starts there, 0 where none does.
+    // Per 128-byte bucket of the page: one more than the record index of the first block that starts in it, 0 where
+    // none does.
     std::uint32_t *starts_ = nullptr;
 };
 

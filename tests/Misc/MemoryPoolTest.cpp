@@ -542,6 +542,55 @@ TEST_F(FreshPool, NewPagesFindOnlyTheirOwnBlocksAfterPagesWereGivenBack) {
 
 // Random requests and releases against a record of what is live: blocks never overlap (each keeps its pattern),
 // every block is found at its start, no two free blocks are neighbours, and the pool is empty at the end.
+// Runs of small blocks share stretches of the lookup table: every start and every address between starts must be told
+// apart in whatever order the blocks go back, and a page given back must leave nothing a later page could find.
+TEST_F(FreshPool, SmallNeighbouringBlocksAreFoundExactlyInEveryReleaseOrder) {
+    struct OrderCase {
+        const char *name;
+        std::vector<std::int32_t> sizes;
+        std::vector<std::size_t> order;
+    };
+    const std::vector<OrderCase> cases = {
+        {"forward", {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 32, 48, 16}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"backward", {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 32, 48, 16}, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"evens then odds",
+         {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 32, 48, 16},
+         {0, 2, 4, 6, 8, 10, 12, 1, 3, 5, 7, 9, 11}},
+        {"mixed sizes from the middle", {16, 112, 16, 144, 16, 16, 240, 16, 16, 16}, {5, 4, 6, 3, 7, 2, 8, 1, 9, 0}},
+    };
+    const auto checkEveryStep = [](std::size_t bytes) {
+        const char *start = FirstPageBuffer();
+        for (std::size_t offset = 0; offset < bytes; offset += kMemoryAlignment) {
+            ASSERT_EQ(MemoryPool::FindBlock(start + offset), BlockStartingAt(start + offset)) << offset;
+        }
+    };
+    for (const OrderCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::vector<char *> blocks;
+        std::size_t total = 0;
+        for (std::int32_t size : c.sizes) {
+            blocks.push_back(Alloc(size));
+            ASSERT_NE(blocks.back(), nullptr);
+            total += static_cast<std::size_t>(size);
+        }
+        checkEveryStep(total + 256);
+        for (std::size_t i : c.order) {
+            EXPECT_NE(MemoryPool::FindBlock(blocks[i]), nullptr) << i;
+            MemoryPool::Free(blocks[i]);
+            if (!MemoryPool::Pages.empty()) {
+                checkEveryStep(total + 256);
+            }
+        }
+        ASSERT_TRUE(MemoryPool::Pages.empty()) << Layout();
+        // The next page reuses what the last one left: only its own single block is known.
+        MemoryPool::AddPage(kPage);
+        checkEveryStep(total + 256);
+        EXPECT_EQ(Layout(), "[65536f]");
+    }
+}
+
 TEST_F(FreshPool, RandomUseKeepsBlocksDisjointAndIndexed) {
     std::mt19937 random(4242);
     std::uniform_int_distribution<int> action(0, 99);
@@ -560,8 +609,10 @@ TEST_F(FreshPool, RandomUseKeepsBlocksDisjointAndIndexed) {
                 EXPECT_FALSE(previousFree && !block.inUse) << "two free blocks side by side";
                 previousFree = !block.inUse;
                 EXPECT_EQ(MemoryPool::FindBlock(block.pointer), &block);
-                if (block.size > kMemoryAlignment) {
-                    EXPECT_EQ(MemoryPool::FindBlock(static_cast<char *>(block.pointer) + kMemoryAlignment), nullptr);
+                // No address inside a block starts one; the first steps are where a neighbour's start would be.
+                for (std::int32_t offset = kMemoryAlignment; offset < block.size && offset <= 512;
+                     offset += kMemoryAlignment) {
+                    EXPECT_EQ(MemoryPool::FindBlock(static_cast<char *>(block.pointer) + offset), nullptr) << offset;
                 }
             }
         }
