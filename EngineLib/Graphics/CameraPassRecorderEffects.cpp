@@ -1,4 +1,6 @@
 #include "EngineLib/Graphics/CameraPassRecorder.h"
+
+#include "EngineLib/Graphics/CameraPassDraw.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
@@ -21,6 +23,8 @@
 
 namespace {
 
+using namespace camera_pass;
+
 struct LineFragmentPush {
     float height = 0.0f;
     int32_t fadeScreen = 0;
@@ -37,76 +41,16 @@ struct ParticleVertexPush {
 static_assert(sizeof(ParticleVertexPush) == 72);
 constexpr uint32_t kParticleFragmentOffset = 72;
 
-struct CameraPositionPush {
-    Vector3D cameraPosition;
-    int32_t slot = 0;
-};
-static_assert(sizeof(CameraPositionPush) == 16);
-
 constexpr uint32_t kSpriteFragmentOffset = 96;
 // Every particle system draws all its records; the dead ones collapse in the vertex shader.
 constexpr uint32_t kParticleInstances = 256;
 constexpr int32_t kMeshBillboard = 3;
 
-constexpr VkShaderStageFlags kVertex = VK_SHADER_STAGE_VERTEX_BIT;
-constexpr VkShaderStageFlags kFragment = VK_SHADER_STAGE_FRAGMENT_BIT;
-
-// A pipeline of the table with the variant drawn; its draws are left out when it is missing or unbuilt.
-struct Drawn {
-    const VulkanPipeline *record = nullptr;
-    uint32_t variant = 0;
-
-    explicit operator bool() const { return record != nullptr && record->pipelines[variant] != VK_NULL_HANDLE; }
-    VkPipelineLayout Layout() const { return record->pipelineLayouts[variant]; }
-};
-
-Drawn Find(const char *name, uint32_t variant = 0) {
-    return {VulkanCore::FindPipeline(name), variant};
-}
-
-// The frame set as set 0, then the pipeline with its viewport and scissor; false when nothing can be drawn.
-bool Use(VkCommandBuffer commandBuffer, const Drawn &pipeline, VkDescriptorSet frameSet, const VkViewport &viewport,
-         const VkRect2D &scissor) {
-    if (!pipeline || frameSet == VK_NULL_HANDLE) {
-        return false;
-    }
-    vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.Layout(), 0, 1, &frameSet, 0,
-                            nullptr);
-    pipeline.record->Bind(commandBuffer, pipeline.variant, viewport, scissor, {});
-    return true;
-}
-
 // The texture draw set (set 1) of one texture slot; -1 binds the set without textures.
-void UseTexture(VkCommandBuffer commandBuffer, const Drawn &pipeline, int32_t texture) {
+void UseTexture(VkCommandBuffer commandBuffer, const BoundPipeline &pipeline, int32_t texture) {
     DrawSetKey key;
     key.textures[0] = texture;
-    VkDescriptorSet set = VulkanDescriptorSets::DrawSetFor(key);
-    if (set != VK_NULL_HANDLE) {
-        vkCmdBindDescriptorSets(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.Layout(), 1, 1, &set, 0,
-                                nullptr);
-    }
-}
-
-template <typename Block>
-void Push(VkCommandBuffer commandBuffer, const Drawn &pipeline, VkShaderStageFlags stages, uint32_t offset,
-          const Block &block) {
-    vkCmdPushConstants(commandBuffer, pipeline.Layout(), stages, offset, sizeof(Block), &block);
-}
-
-VkViewport FullViewport(VkExtent2D extent) {
-    return {0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height), 0.0f, 1.0f};
-}
-
-void Begin(VkCommandBuffer commandBuffer, VkRenderPass pass, VkFramebuffer framebuffer, VkExtent2D area,
-           const VkClearValue &clear) {
-    VkRenderPassBeginInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    info.renderPass = pass;
-    info.framebuffer = framebuffer;
-    info.renderArea = {{0, 0}, area};
-    info.clearValueCount = 1;
-    info.pClearValues = &clear;
-    vkCmdBeginRenderPass(commandBuffer, &info, VK_SUBPASS_CONTENTS_INLINE);
+    BindDrawSet(commandBuffer, pipeline, key);
 }
 
 VkClearValue Clear(float value) {
@@ -150,8 +94,8 @@ VkViewport CameraPassRecorder::HalfViewport(VkExtent2D extent) {
 }
 
 void CameraPassRecorder::RecordLineDraws(VkCommandBuffer commandBuffer, int32_t slot, VkDescriptorSet frameSet) const {
-    const Drawn line = Find("LineRenderer");
-    if (!Use(commandBuffer, line, frameSet, FullViewport(extent_), {{0, 0}, extent_})) {
+    const BoundPipeline line = Pipeline("LineRenderer");
+    if (!Bind(commandBuffer, line, frameSet, Viewport(extent_), {{0, 0}, extent_})) {
         return;
     }
     Push(commandBuffer, line, kVertex, 0, slot);
@@ -177,7 +121,7 @@ void CameraPassRecorder::DrawSpritesAndTexts(VkCommandBuffer commandBuffer, bool
         glow ? VulkanFrameRecords::GlowSprites : VulkanFrameRecords::SceneSprites;
     const uint32_t spriteCount =
         GatheredOf(sprites, glow ? VulkanFrameRecords::Counts.glowSprites : VulkanFrameRecords::Counts.sceneSprites);
-    const Drawn sprite = Find("Sprite", glow ? 1 : 0);
+    const BoundPipeline sprite = Pipeline("Sprite", glow ? 1 : 0);
     for (const DrawOrderEntry &entry : order) {
         if (entry.kind == DrawOrderEntry::Text) {
             // The text draw binds the font pipeline: the next sprite binds its own again.
@@ -189,7 +133,7 @@ void CameraPassRecorder::DrawSpritesAndTexts(VkCommandBuffer commandBuffer, bool
             continue;
         }
         if (entry.index < 0 || static_cast<uint32_t>(entry.index) >= spriteCount ||
-            !Use(commandBuffer, sprite, frameSet, FullViewport(extent_), scissor)) {
+            !Bind(commandBuffer, sprite, frameSet, Viewport(extent_), scissor)) {
             continue;
         }
         const SpriteDrawRecord &record = sprites[static_cast<size_t>(entry.index)];
@@ -213,8 +157,8 @@ void CameraPassRecorder::DrawParticles(VkCommandBuffer commandBuffer, bool glow,
         return;
     }
     const std::vector<VulkanBuffer> &buffers = VulkanFrameRecords::ParticleBuffers[imageIndex_];
-    const Drawn particle = Find("Particle", glow ? 1 : 0);
-    if (!Use(commandBuffer, particle, frameSet, FullViewport(extent_), scissor)) {
+    const BoundPipeline particle = Pipeline("Particle", glow ? 1 : 0);
+    if (!Bind(commandBuffer, particle, frameSet, Viewport(extent_), scissor)) {
         return;
     }
     for (uint32_t i = 0; i < count; ++i) {
@@ -256,10 +200,11 @@ void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, u
         if (framebuffer == VK_NULL_HANDLE) {
             return;
         }
-        Begin(commandBuffer, pass, framebuffer, halfSize ? half : extent_, Clear(clear));
-        const Drawn pipeline = Find(pipelineName);
-        if (draw && Use(commandBuffer, pipeline, frameSet, halfSize ? halfViewport : FullViewport(extent_),
-                        halfSize ? halfScissor : VkRect2D{{0, 0}, extent_})) {
+        const VkClearValue clearValue = Clear(clear);
+        BeginPass(commandBuffer, pass, framebuffer, halfSize ? half : extent_, &clearValue, 1);
+        const BoundPipeline pipeline = Pipeline(pipelineName);
+        if (draw && Bind(commandBuffer, pipeline, frameSet, halfSize ? halfViewport : Viewport(extent_),
+                         halfSize ? halfScissor : VkRect2D{{0, 0}, extent_})) {
             Push(commandBuffer, pipeline, stage, 0, cameraSlot);
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
         }
@@ -287,13 +232,13 @@ void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, u
 
 void CameraPassRecorder::RecordFogAndEmissive(VkCommandBuffer commandBuffer, const CameraSlot &camera, int32_t slot,
                                               VkDescriptorSet frameSet, const VkRect2D &scissor) const {
-    const Drawn fog = Find("Fog");
-    if (Use(commandBuffer, fog, frameSet, FullViewport(extent_), scissor)) {
+    const BoundPipeline fog = Pipeline("Fog");
+    if (Bind(commandBuffer, fog, frameSet, Viewport(extent_), scissor)) {
         Push(commandBuffer, fog, kVertex, 0, slot);
         VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
     }
-    const Drawn emissive = Find("Emissive");
-    if (Use(commandBuffer, emissive, frameSet, FullViewport(extent_), scissor)) {
+    const BoundPipeline emissive = Pipeline("Emissive");
+    if (Bind(commandBuffer, emissive, frameSet, Viewport(extent_), scissor)) {
         Push(commandBuffer, emissive, kFragment, 0, CameraPositionPush{camera.position, slot});
         VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
     }
@@ -304,9 +249,9 @@ void CameraPassRecorder::RecordForwardDraws(VkCommandBuffer commandBuffer, const
     DrawParticles(commandBuffer, false, slot, frameSet, scissor);
 
     // Trails: the sprite blocks with the identity matrix, white, no cut-off and the trail's texture.
-    const Drawn trail = Find("TrailRenderer");
+    const BoundPipeline trail = Pipeline("TrailRenderer");
     const uint32_t trailCount = GatheredOf(VulkanFrameRecords::Trails, VulkanFrameRecords::Counts.trails);
-    if (trailCount > 0 && Use(commandBuffer, trail, frameSet, FullViewport(extent_), scissor)) {
+    if (trailCount > 0 && Bind(commandBuffer, trail, frameSet, Viewport(extent_), scissor)) {
         for (uint32_t i = 0; i < trailCount; ++i) {
             const TrailDrawRecord &record = VulkanFrameRecords::Trails[i];
             if (record.vertexCount == 0 || record.vertexBuffer.buffer == VK_NULL_HANDLE) {
@@ -330,7 +275,7 @@ void CameraPassRecorder::RecordForwardDraws(VkCommandBuffer commandBuffer, const
 
     // Every font's batch of scene texts.
     if (FontPipeline.pipelines[0] != VK_NULL_HANDLE) {
-        FontPipeline.Bind(commandBuffer, 0, FullViewport(extent_), {{0, 0}, extent_});
+        FontPipeline.Bind(commandBuffer, 0, Viewport(extent_), {{0, 0}, extent_});
         for (VulkanFont &font : FontSlots) {
             font.DrawAll(imageIndex_, static_cast<uint32_t>(slot), commandBuffer, FontPipeline.pipelineLayouts[0]);
         }
