@@ -20,6 +20,7 @@
 #include "tests/support/LineRenderer.h"
 #include "tests/support/LitScene.h"
 #include "tests/support/ParticleSystem.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/SpriteRenderer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TrailRenderer.h"
@@ -44,29 +45,12 @@ constexpr int32_t kTextureSlot = 30;
 using testing_support::LitImage;
 using testing_support::Pixel;
 
-class CameraEffectsGpuTest : public testing::Test {
+class CameraEffectsGpuTest : public testing_support::RendererGpuTest {
 protected:
+    CameraEffectsGpuTest() : RendererGpuTest(true, kWidth, kHeight) {}
     void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
         savedSettings_ = GraphicsSettings::Live();
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        platform::UseHeadlessBackend();
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-        SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-        SetWindowPos(Window::Handle, nullptr, 0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight), SWP_NOZORDER);
-        for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
-            DispatchMessageA(&msg);
-        }
+        RendererGpuTest::SetUp();
         // No fog unless a test asks for it, so that the other effects are measured alone.
         GraphicsSettings::Live().fogDensity = 0.0f;
     }
@@ -82,30 +66,14 @@ protected:
             TextureFreeSlots.clear();
             TextureRegistryReady = false;
         }
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
+        RendererGpuTest::TearDown();
         if (fontLoaded_) {
             FontSlots[kFontSlot] = VulkanFont();
         }
-        DestroyWindow(Window::Handle);
-        MemoryPool::Free(Window::Token);
-        Window::Token = nullptr;
-        Window::Handle = nullptr;
-        Window::ResizeHook = Window::NoOp;
         GraphicsSettings::Live() = savedSettings_;
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
     }
 
-    static void Frames(int count = 3) {
-        testing_support::CaptureOutput();
-        for (int i = 0; i < count; ++i) {
-            VulkanCore::Update();
-            VulkanCore::DrawFrame();
-        }
-        testing_support::TakeCapturedOutput();
-    }
+    static void Frames(int count = 3) { GatherAndDrawFrames(count); }
     LitImage Read() const { return scene_->ReadLitImage(); }
     Pixel ScreenOf(const Vector3D &world) const { return scene_->ScreenOf(world, kWidth, kHeight); }
     float LuminanceAt(const LitImage &image, const Vector3D &world, int half = 1) const {
@@ -150,8 +118,6 @@ protected:
     std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
     GraphicsSettings savedSettings_;
     bool textureLoaded_ = false;
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
 };
 
 // The rightmost pixel of a row brighter than the threshold; -1 when there is none.

@@ -19,6 +19,7 @@
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/LitScene.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 #include "tools/mesh_generator/MeshGenerator.h"
@@ -63,58 +64,22 @@ public:
     }
 };
 
-class CameraPassesGpuTest : public testing::Test {
+// A small headless window, so that the frames (and the camera targets) are 320 x 180.
+class CameraPassesGpuTest : public testing_support::RendererGpuTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        // A small headless window, so that the frames (and the camera targets) are 320 x 180.
-        platform::UseHeadlessBackend();
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-        SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-        SetWindowPos(Window::Handle, nullptr, 0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight), SWP_NOZORDER);
-        for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
-            DispatchMessageA(&msg);
-        }
-    }
+    CameraPassesGpuTest() : RendererGpuTest(true, kWidth, kHeight) {}
     void TearDown() override {
         ReleaseSkyboxFaces();
         scene_.reset();
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
+        RendererGpuTest::TearDown();
         // Shut-down freed the buffers of every mesh slot; a mesh a test loaded leaves no record behind either.
         if (loadedMesh_ >= 0) {
             MeshSlots[static_cast<size_t>(loadedMesh_)] = VulkanMesh();
         }
-        DestroyWindow(Window::Handle);
-        MemoryPool::Free(Window::Token);
-        Window::Token = nullptr;
-        Window::Handle = nullptr;
-        Window::ResizeHook = Window::NoOp;
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
     }
 
     // The gather and the frame, until the registrations' rebuilds are done and a frame was drawn with everything.
-    static void Frames(int count = 3) {
-        testing_support::CaptureOutput();
-        for (int i = 0; i < count; ++i) {
-            VulkanCore::Update();
-            VulkanCore::DrawFrame();
-        }
-        testing_support::TakeCapturedOutput();
-    }
+    static void Frames(int count = 3) { GatherAndDrawFrames(count); }
     LitImage Read() const { return scene_->ReadLitImage(); }
     Pixel ScreenOf(const Vector3D &world) const { return scene_->ScreenOf(world, kWidth, kHeight); }
     float LuminanceAt(const LitImage &image, const Vector3D &world, int half = 2) const {
@@ -170,8 +135,6 @@ protected:
     testing_support::TempDir faceDir_;
     bool facesLoaded_ = false;
     int32_t loadedMesh_ = -1;
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
 };
 
 // A cube turned 45 degrees shows two faces; the light comes from the side of one of them, so that face is lit and

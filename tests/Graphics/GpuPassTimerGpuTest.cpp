@@ -9,6 +9,7 @@
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/LitScene.h"
+#include "tests/support/RendererGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,56 +19,23 @@
 
 namespace {
 
-class GpuPassTimerGpuTest : public testing::Test {
+class GpuPassTimerGpuTest : public testing_support::RendererGpuTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        platform::UseHeadlessBackend();
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-        SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-        SetWindowPos(Window::Handle, nullptr, 0, 0, 320, 180, SWP_NOZORDER);
-        for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
-            DispatchMessageA(&msg);
-        }
-    }
+    GpuPassTimerGpuTest() : RendererGpuTest(true, 320, 180) {}
     void TearDown() override {
         scene_.reset();
         if (VulkanCore::Device != VK_NULL_HANDLE) {
             vkDeviceWaitIdle(VulkanCore::Device);
         }
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
+        RendererGpuTest::TearDown();
         EXPECT_FALSE(GpuPassTimer::Running()) << "shut-down stops the timer";
-        DestroyWindow(Window::Handle);
-        MemoryPool::Free(Window::Token);
-        Window::Token = nullptr;
-        Window::Handle = nullptr;
-        Window::ResizeHook = Window::NoOp;
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
     }
     static void Frames(int count) {
-        testing_support::CaptureOutput();
-        for (int i = 0; i < count; ++i) {
-            VulkanCore::Update();
-            VulkanCore::DrawFrame();
-        }
-        testing_support::TakeCapturedOutput();
+        GatherAndDrawFrames(count);
         vkDeviceWaitIdle(VulkanCore::Device);
     }
 
     std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
-    uint32_t errorsBefore_ = 0;
 };
 
 TEST_F(GpuPassTimerGpuTest, ACameraFrameReadsOneDurationPerPassInRecordingOrder) {

@@ -3,6 +3,9 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Misc/Window.h"
+#include "Platform/Backend.h"
+#include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 
 namespace testing_support {
@@ -14,12 +17,53 @@ void RendererGpuTest::SetUp() {
     if (withPoolPage_) {
         EnsurePoolPage();
     }
+    if (windowWidth_ != 0) {
+        OpenHeadlessWindow();
+        if (!windowOpen_) {
+            return;
+        }
+    }
     Start();
+    if (windowOpen_ && !HasFatalFailure()) {
+        SizeHeadlessWindow();
+    }
 }
 
 void RendererGpuTest::TearDown() {
     Stop();
+    CloseHeadlessWindow();
     ExpectNoValidationMessages();
+}
+
+void RendererGpuTest::OpenHeadlessWindow() {
+    // The window is a pool object.
+    EnsurePoolPage();
+    platform::UseHeadlessBackend();
+    ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
+    Window::Token = Window::Create("Lumenwick", 1);
+    ASSERT_NE(Window::Token, nullptr);
+    windowOpen_ = true;
+}
+
+void RendererGpuTest::SizeHeadlessWindow() const {
+    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(Window::Handle, nullptr, 0, 0, static_cast<int>(windowWidth_), static_cast<int>(windowHeight_),
+                 SWP_NOZORDER);
+    for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
+        DispatchMessageA(&msg);
+    }
+}
+
+void RendererGpuTest::CloseHeadlessWindow() {
+    if (!windowOpen_) {
+        return;
+    }
+    DestroyWindow(Window::Handle);
+    MemoryPool::Free(Window::Token);
+    Window::Token = nullptr;
+    Window::Handle = nullptr;
+    Window::ResizeHook = Window::NoOp;
+    windowOpen_ = false;
 }
 
 void RendererGpuTest::Start() {
@@ -41,6 +85,15 @@ std::string RendererGpuTest::DrawFrames(int count) {
         VulkanCore::DrawFrame();
     }
     return TakeCapturedOutput();
+}
+
+void RendererGpuTest::GatherAndDrawFrames(int count) {
+    CaptureOutput();
+    for (int i = 0; i < count; ++i) {
+        VulkanCore::Update();
+        VulkanCore::DrawFrame();
+    }
+    TakeCapturedOutput();
 }
 
 void RendererGpuTest::EnsurePoolPage() {

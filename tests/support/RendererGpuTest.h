@@ -14,6 +14,10 @@ class RendererGpuTest : public testing::Test {
 protected:
     // withPoolPage: the memory pool gets a page before the start, for the editor camera and the tests' objects.
     explicit RendererGpuTest(bool withPoolPage = false) : withPoolPage_(withPoolPage) {}
+    // A headless window of that size is made before the start and sized after it, so that the frames (and the
+    // camera targets) have that size; TearDown closes it after the shutdown.
+    RendererGpuTest(bool withPoolPage, uint32_t windowWidth, uint32_t windowHeight)
+        : withPoolPage_(withPoolPage), windowWidth_(windowWidth), windowHeight_(windowHeight) {}
 
     void SetUp() override;
     void TearDown() override;
@@ -23,6 +27,8 @@ protected:
     static void Stop();
     // Draws frames with their output captured; returns it.
     static std::string DrawFrames(int count);
+    // The gather and the frame, count times, with their output captured.
+    static void GatherAndDrawFrames(int count);
     // The memory pool's first page, made when there is none.
     static void EnsurePoolPage();
     // Fails the test on a validation error or warning since SetUp.
@@ -32,7 +38,14 @@ protected:
     uint32_t warningsBefore_ = 0;
 
 private:
+    void OpenHeadlessWindow();
+    void SizeHeadlessWindow() const;
+    void CloseHeadlessWindow();
+
     bool withPoolPage_;
+    uint32_t windowWidth_ = 0;
+    uint32_t windowHeight_ = 0;
+    bool windowOpen_ = false;
 };
 
 } // namespace testing_support
