@@ -7,7 +7,6 @@
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
@@ -23,6 +22,7 @@
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 #include "tests/support/LitScene.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,33 +53,19 @@ VKAPI_ATTR VkResult VKAPI_CALL FailingAllocate(VkDevice, const VkCommandBufferAl
 }
 constexpr int32_t kTextureSlot = 40;
 
-class MaterialPreviewGpuTest : public testing::Test {
+class MaterialPreviewGpuTest : public testing_support::RendererGpuTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
-    }
+    MaterialPreviewGpuTest() : RendererGpuTest(true) {}
     void TearDown() override {
         VulkanFrameCalls::Restore();
         TextureSlots[kTextureSlot].VulkanImage::Destroy();
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
+        Stop();
         for (MaterialGraph *graph : graphs_) {
             AssetManager::MaterialGraphMap.erase(graph->uid_);
             MemoryPool::Delete(graph);
         }
         EXPECT_TRUE(VulkanCore::MaterialPreviews.empty()) << "shut-down forgets the previews";
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
+        ExpectNoValidationMessages();
     }
 
     // A graph as the loader leaves it: constructed (which registers it) and entered in the graph map.
@@ -101,23 +87,12 @@ protected:
         return *node;
     }
 
-    // Frames as the game draws them, their output captured.
-    static void DrawFrames(int count) {
-        testing_support::CaptureOutput();
-        for (int i = 0; i < count; ++i) {
-            VulkanCore::DrawFrame();
-        }
-        testing_support::TakeCapturedOutput();
-    }
-
     static std::vector<uint8_t> ReadTarget(const VulkanTexture *target) {
         return testing_support::ReadImageLevel(target->image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kSide, kSide, 0,
                                                0, uint64_t{4} * kSide * kSide);
     }
 
     std::vector<MaterialGraph *> graphs_;
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
 };
 
 // The four bytes of a pixel.
@@ -356,12 +331,7 @@ TEST_F(MaterialPreviewGpuTest, AMeshNamingAConstantColourGraphShowsThatColourInT
     // Travelling along +z, away from the camera: straight onto the three front faces.
     scene.Sun({0.0f, 0.0f, 0.0f}, 0.6f, false);
     // The rebuild the camera and the new targets ask for, then frames with everything.
-    testing_support::CaptureOutput();
-    for (int frame = 0; frame < 3; ++frame) {
-        VulkanCore::Update();
-        VulkanCore::DrawFrame();
-    }
-    testing_support::TakeCapturedOutput();
+    GatherAndDrawFrames(3);
     EXPECT_TRUE(VulkanCore::PendingMaterialPreviews.empty()) << "both previews were drawn";
 
     const testing_support::LitImage image = scene.ReadLitImage();

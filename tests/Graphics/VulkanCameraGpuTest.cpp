@@ -8,12 +8,8 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/ddsLoader.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/ScreenSize.h"
-#include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "Platform/Backend.h"
-#include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 #include "tests/support/RendererGpuTest.h"
@@ -37,17 +33,6 @@ MemoryUsageTable::Entry Usage(VulkanMemoryUsage category) {
 class VulkanCameraGpuTest : public testing_support::RendererGpuTest {
 protected:
     VulkanCameraGpuTest() : RendererGpuTest(true) {}
-    void TearDown() override {
-        Stop();
-        if (Window::Token != nullptr) {
-            DestroyWindow(Window::Handle);
-            MemoryPool::Free(Window::Token);
-            Window::Token = nullptr;
-            Window::Handle = nullptr;
-            Window::ResizeHook = Window::NoOp;
-        }
-        ExpectNoValidationMessages();
-    }
     static void ExpectTargetSizes(int32_t slot, uint32_t width, uint32_t height) {
         const VkExtent2D half = VulkanCamera::HalfExtent({width, height});
         for (int32_t i = 0; i < VulkanCamera::kTargetCount; ++i) {
@@ -63,22 +48,6 @@ protected:
     static std::vector<VkFramebuffer> Framebuffers(int32_t slot) {
         const CameraFramebuffers &f = VulkanCore::CameraSlotFramebuffers[slot];
         return {f.gBuffer, f.lightingLoad, f.firstBlur, f.secondBlur, f.lighting, f.ssao, f.ssaoBlur};
-    }
-    // A framed headless window, so that a resize reaches the renderer.
-    static void StartWithWindow() {
-        Stop();
-        platform::UseHeadlessBackend();
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        Start();
-        SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    }
-    static void Resize(int width, int height) {
-        SetWindowPos(Window::Handle, nullptr, 0, 0, width, height, SWP_NOZORDER);
-        for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
-            DispatchMessageA(&msg);
-        }
     }
 };
 
@@ -201,9 +170,10 @@ TEST_F(VulkanCameraGpuTest, ASceneCameraGetsItsTargetsAndGivesThemBack) {
 
 // A resize rebuilds every placed camera's targets and framebuffers at the new extent; an odd width halves down.
 TEST_F(VulkanCameraGpuTest, AResizeRebuildsTheTargetsAtTheNewExtent) {
-    StartWithWindow();
+    // A headless window, so that a resize reaches the renderer.
+    ASSERT_NO_FATAL_FAILURE(RestartInHeadlessWindow());
     DrawFrames(2);
-    Resize(1601, 901);
+    ResizeHeadlessWindow(1601, 901);
     DrawFrames(3);
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 1601u);
     EXPECT_EQ(ScreenSize, Vector2D(1601.0f, 901.0f));
@@ -212,7 +182,7 @@ TEST_F(VulkanCameraGpuTest, AResizeRebuildsTheTargetsAtTheNewExtent) {
     EXPECT_EQ(VulkanCamera::SlotTargets[0][VulkanCamera::SSAO].height, 450);
     EXPECT_EQ(Usage(VulkanMemoryUsage::Camera).allocations, 10u) << "the rebuild replaced the images";
 
-    Resize(640, 360);
+    ResizeHeadlessWindow(640, 360);
     DrawFrames(3);
     ExpectTargetSizes(0, 640, 360);
     EXPECT_EQ(ScreenSize, Vector2D(640.0f, 360.0f));

@@ -2,15 +2,14 @@
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Misc/LoadingState.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/FrameCallRecorder.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 
@@ -63,24 +62,19 @@ std::string Text(const Pixel &pixel) {
 }
 
 // A headless renderer that has drawn its first frame (the rebuild that places the editor camera).
-class FrameTest : public testing::Test {
+class FrameTest : public testing_support::RendererGpuTest {
 protected:
+    FrameTest() : RendererGpuTest(true) {}
     void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
+        RendererGpuTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
         // Start-up reads the staged loading sheet into slot 27; the tests start without it and bring their own.
         // No frame has used it yet, and the first frame's rebuild takes the textures as they are now.
         TextureSlots[27].Destroy();
         TextureSlots[27] = VulkanTexture();
-        VulkanCore::DrawFrame();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
+        DrawFrames(1);
         ASSERT_TRUE(VulkanCore::Headless());
         ASSERT_FALSE(VulkanCore::RebuildRequested);
     }
@@ -95,20 +89,7 @@ protected:
         vkDeviceWaitIdle(VulkanCore::Device);
         TextureSlots[27].Destroy();
         TextureSlots[27] = VulkanTexture();
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
-    }
-
-    // Draws frames with their output captured; returns it.
-    static std::string DrawFrames(int count) {
-        testing_support::CaptureOutput();
-        for (int i = 0; i < count; ++i) {
-            VulkanCore::DrawFrame();
-        }
-        return testing_support::TakeCapturedOutput();
+        RendererGpuTest::TearDown();
     }
 
     // A scene camera on an object of its own, placed by the next frame's rebuild.
@@ -125,8 +106,6 @@ protected:
         return camera;
     }
 
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
     std::vector<GameObject *> objects_;
 };
 

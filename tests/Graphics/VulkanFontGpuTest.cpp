@@ -1,10 +1,10 @@
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPasses.h"
@@ -78,12 +78,9 @@ struct Picture {
 
 // A started renderer under the validation layer, on an asset root of the test's own: the staged shaders, a font
 // of test glyphs in slot 1 and the baked DejaVuSans in slot 2, listed in its font list.
-class VulkanFontGpuTest : public testing::Test {
+class VulkanFontGpuTest : public testing_support::RendererGpuTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
         savedRoot_ = AssetRoot;
         const std::filesystem::path root = dir_.Path() / "Assets";
         std::filesystem::create_directories(root);
@@ -99,22 +96,15 @@ protected:
         ASSERT_TRUE(
             fontbaker::WriteFile((root / "MegaFont.mgf").string(), std::vector<uint8_t>(list.begin(), list.end())));
         AssetRoot = root.string() + "/";
-
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        output_ = testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised) << output_;
+        RendererGpuTest::SetUp();
     }
     void TearDown() override {
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
+        Stop();
         for (VulkanFont &font : FontSlots) {
             font = VulkanFont();
         }
         AssetRoot = savedRoot_;
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-        EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
+        ExpectNoValidationMessages();
     }
 
     // "AB" on the screen at device position (x, y), size 16 (two screen pixels per font unit at 1600 x 900).
@@ -133,15 +123,13 @@ protected:
 
     testing_support::TempDir dir_;
     std::string savedRoot_;
-    std::string output_;
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
 };
 
 // The font list's fonts are loaded by start-up with their glyph image, scales and one descriptor set, vertex and
 // index buffer and frame list per image; a rebuild keeps them sized to the images.
 TEST_F(VulkanFontGpuTest, StartUpLoadsTheListedFontsWithPerImageResources) {
-    EXPECT_NE(output_.find("Initialising light fonts\nInitialising mega font\n"), std::string::npos) << output_;
+    const std::string &output = StartOutput();
+    EXPECT_NE(output.find("Initialising light fonts\nInitialising mega font\n"), std::string::npos) << output;
     const size_t images = VulkanCore::SwapChainImages.size();
     ASSERT_EQ(images, VulkanCore::kOffscreenImageCount);
     for (int32_t slot : {1, 2}) {
@@ -177,9 +165,7 @@ TEST_F(VulkanFontGpuTest, StartUpLoadsTheListedFontsWithPerImageResources) {
 
     // Shut-down writes the list back as it was read.
     const std::string list = fontbaker::FontList({{1, "Fonts\\Blocks.cft"}, {2, "Fonts\\DejaVuSans.cft"}});
-    testing_support::CaptureOutput();
-    VulkanCore::Shutdown();
-    testing_support::TakeCapturedOutput();
+    Stop();
     EXPECT_EQ(dir_.Read("Assets/MegaFont.mgf"), list);
 }
 

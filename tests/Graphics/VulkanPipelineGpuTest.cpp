@@ -6,11 +6,7 @@
 #include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
-#include "EngineLib/Misc/Window.h"
-#include "Platform/Backend.h"
-#include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/RendererGpuTest.h"
 #include "tests/support/TestFrameSet.h"
@@ -102,19 +98,7 @@ TEST_F(VulkanPipelineGpuTest, StartUpBuildsTheNineteenPipelinesForTheirPasses) {
 // A resize rebuilds the swap chain and recreates every variant of the rebuild list for the new extent, the
 // G-buffer's second variant among them; the shader modules are kept.
 TEST_F(VulkanPipelineGpuTest, AResizeRebuildRecreatesEveryPipelineAndKeepsTheShaderModules) {
-    testing_support::CaptureOutput();
-    VulkanCore::Shutdown();
-    testing_support::TakeCapturedOutput();
-    platform::UseHeadlessBackend();
-    if (MemoryPool::Pages.empty()) {
-        MemoryPool::AddPage(0x10000);
-    }
-    ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-    Window::Token = Window::Create("Lumenwick", 1);
-    ASSERT_NE(Window::Token, nullptr);
-    testing_support::CaptureOutput();
-    ASSERT_TRUE(VulkanCore::Init());
-    testing_support::TakeCapturedOutput();
+    ASSERT_NO_FATAL_FAILURE(RestartInHeadlessWindow());
     EXPECT_EQ(VulkanCore::SwapChainImages.size(), 3u);
 
     std::vector<VkShaderModule> modules;
@@ -123,16 +107,8 @@ TEST_F(VulkanPipelineGpuTest, AResizeRebuildRecreatesEveryPipelineAndKeepsTheSha
     }
     EXPECT_FALSE(Built(*VulkanCore::FindPipeline("DeferredBuffer"), 1));
 
-    SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, 640, 360, SWP_NOZORDER);
-    for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
-        DispatchMessageA(&msg);
-    }
-    testing_support::CaptureOutput();
-    for (int frame = 0; frame < 3; ++frame) {
-        VulkanCore::DrawFrame();
-    }
-    testing_support::TakeCapturedOutput();
+    ResizeHeadlessWindow(640, 360);
+    DrawFrames(3);
     EXPECT_EQ(VulkanCore::SwapChainExtent.width, 640u);
     EXPECT_EQ(VulkanCore::SwapChainExtent.height, 360u);
 
@@ -150,23 +126,14 @@ TEST_F(VulkanPipelineGpuTest, AResizeRebuildRecreatesEveryPipelineAndKeepsTheSha
         EXPECT_EQ(VulkanCore::Pipelines[i].vertexStage.module, modules[i]) << VulkanPipelineTable::Rows()[i].name;
     }
 
-    // TearDown shuts the renderer down; the window goes afterwards.
-    testing_support::CaptureOutput();
-    VulkanCore::Shutdown();
-    testing_support::TakeCapturedOutput();
+    // Shut-down destroys every variant; the renderer then starts again for TearDown's shutdown.
+    Stop();
     for (const VulkanPipeline &pipeline : VulkanCore::Pipelines) {
         EXPECT_TRUE(pipeline.destroyed);
         EXPECT_FALSE(Built(pipeline, 0));
         EXPECT_FALSE(Built(pipeline, 1));
     }
-    DestroyWindow(Window::Handle);
-    MemoryPool::Free(Window::Token);
-    Window::Token = nullptr;
-    Window::Handle = nullptr;
-    Window::ResizeHook = Window::NoOp;
-    testing_support::CaptureOutput();
-    ASSERT_TRUE(VulkanCore::Init());
-    testing_support::TakeCapturedOutput();
+    Start();
 }
 
 // Recreate of a variant that was never built just builds it.

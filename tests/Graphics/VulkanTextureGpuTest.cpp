@@ -1,10 +1,9 @@
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Misc/RawFolderLoader.h"
-#include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tests/support/RendererGpuTest.h"
 #include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
@@ -20,18 +19,16 @@ using ddswriter::Compression;
 using ddswriter::Rgba;
 
 // A started renderer (headless) and an empty texture registry at a temporary asset root.
-class TextureSlotTest : public testing::Test {
+class TextureSlotTest : public testing_support::RendererGpuTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested());
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
         savedRoot_ = AssetRoot;
         AssetRoot = dir_.Path().string() + "/";
         CopyStagedShaders(dir_.Path());
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
+        RendererGpuTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         TextureRegistryReady = true;
     }
     void TearDown() override {
@@ -41,11 +38,9 @@ protected:
         }
         TextureFreeSlots.clear();
         TextureRegistryReady = false;
-        testing_support::CaptureOutput();
-        VulkanCore::Shutdown();
-        testing_support::TakeCapturedOutput();
+        Stop();
         AssetRoot = savedRoot_;
-        EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
+        ExpectNoValidationMessages();
     }
     std::string Write(const std::string &relative, const std::vector<ddswriter::Image> &faces,
                       Compression compression) {
@@ -64,7 +59,6 @@ protected:
             w, h, variant);
     }
 
-    uint32_t errorsBefore_ = 0;
     std::string savedRoot_;
     testing_support::TempDir dir_;
 };

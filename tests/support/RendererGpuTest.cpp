@@ -10,6 +10,15 @@
 
 namespace testing_support {
 
+namespace {
+
+std::string &LastStartOutput() {
+    static std::string output;
+    return output;
+}
+
+} // namespace
+
 void RendererGpuTest::SetUp() {
     ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "the gpu tests run with the validation layer forced on";
     errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
@@ -25,7 +34,7 @@ void RendererGpuTest::SetUp() {
     }
     Start();
     if (windowOpen_ && !HasFatalFailure()) {
-        SizeHeadlessWindow();
+        ResizeHeadlessWindow(windowWidth_, windowHeight_);
     }
 }
 
@@ -45,10 +54,20 @@ void RendererGpuTest::OpenHeadlessWindow() {
     windowOpen_ = true;
 }
 
-void RendererGpuTest::SizeHeadlessWindow() const {
+void RendererGpuTest::RestartInHeadlessWindow() {
+    Stop();
+    if (!windowOpen_) {
+        OpenHeadlessWindow();
+        if (!windowOpen_) {
+            return;
+        }
+    }
+    Start();
+}
+
+void RendererGpuTest::ResizeHeadlessWindow(uint32_t width, uint32_t height) {
     SetWindowLongPtrW(Window::Handle, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-    SetWindowPos(Window::Handle, nullptr, 0, 0, static_cast<int>(windowWidth_), static_cast<int>(windowHeight_),
-                 SWP_NOZORDER);
+    SetWindowPos(Window::Handle, nullptr, 0, 0, static_cast<int>(width), static_cast<int>(height), SWP_NOZORDER);
     for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
         DispatchMessageA(&msg);
     }
@@ -69,8 +88,12 @@ void RendererGpuTest::CloseHeadlessWindow() {
 void RendererGpuTest::Start() {
     CaptureOutput();
     const bool initialised = VulkanCore::Init();
-    const std::string output = TakeCapturedOutput();
-    ASSERT_TRUE(initialised) << output;
+    LastStartOutput() = TakeCapturedOutput();
+    ASSERT_TRUE(initialised) << LastStartOutput();
+}
+
+const std::string &RendererGpuTest::StartOutput() {
+    return LastStartOutput();
 }
 
 void RendererGpuTest::Stop() {

@@ -25,6 +25,13 @@ protected:
     // The renderer's start and shutdown with their output captured; Start fails the test when the start fails.
     static void Start();
     static void Stop();
+    // What the last Start printed.
+    static const std::string &StartOutput();
+    // Shuts the renderer down and starts it again in a headless window (opened unless there is one), for tests that
+    // resize it; TearDown closes the window after the shutdown.
+    void RestartInHeadlessWindow();
+    // Gives the headless window that size and delivers the size change to the renderer.
+    static void ResizeHeadlessWindow(uint32_t width, uint32_t height);
     // Draws frames with their output captured; returns it.
     static std::string DrawFrames(int count);
     // The gather and the frame, count times, with their output captured.
@@ -39,7 +46,6 @@ protected:
 
 private:
     void OpenHeadlessWindow();
-    void SizeHeadlessWindow() const;
     void CloseHeadlessWindow();
 
     bool withPoolPage_;
