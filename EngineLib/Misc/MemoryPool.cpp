@@ -234,8 +234,8 @@ private:
     }
 
     BlockNode *records_ = nullptr;
-    std::size_t reserved_ = 0; // records the reservation holds
-    std::size_t used_ = 0;     // records made available so far
+    std::size_t reserved_ = 0;           // records the reservation holds
+    std::size_t used_ = 0;               // records made available so far
     std::vector<std::uint64_t> words_;   // bit i of word w: record w * 64 + i is not in use
     std::vector<std::uint64_t> summary_; // bit j of group g: word g * 64 + j has a record not in use
     std::size_t firstGroup_ = 0;         // no group before it has a record not in use
