@@ -10,6 +10,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define MEMORY_POOL_POISONING 1
 #elif defined(__has_feature)
@@ -833,7 +837,7 @@ void EraseNode(Page &page, BlockNode *node) {
 
 // Hands out the first n bytes of a free block: taken whole when it fits exactly, otherwise split with the used
 // part in front and the rest left free behind it.
-void *Take(BlockNode *node, std::int32_t n) {
+[[gnu::always_inline]] inline void *Take(BlockNode *node, std::int32_t n) {
     freeLists.Remove(node);
     node->inUse = true;
     if (node->size != n) {
@@ -861,6 +865,19 @@ void *Take(BlockNode *node, std::int32_t n) {
     return node->pointer;
 }
 
+// Pages go back to the heap as they empty, and a scene unload empties them all at once. The C library's heap would
+// then give its top back to the system whenever more than 128 KiB lie free there, and the next load would fault every
+// page in again and have the system zero it before the pool does. The heap is asked, once, to keep up to
+// kKeptHeapTop bytes free at its top instead.
+constexpr int kKeptHeapTop = 64 << 20;
+
+void KeepHeapTop() {
+#if defined(__GLIBC__)
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, kKeptHeapTop) == 1;
+    (void)kept;
+#endif
+}
+
 void FreePageBuffer(void *buffer, std::int32_t bytes) {
     Unpoison(buffer, static_cast<std::size_t>(RoundUp(bytes)));
     std::free(buffer);
@@ -881,7 +898,7 @@ void RemovePage(Page &page) {
 
 // The merge step for a block just marked free. merged tells whether neighbours were joined; the result is the
 // free block that now covers the released one, or null when its page was given back.
-BlockNode *Merge(BlockNode *node, bool &merged) {
+[[gnu::always_inline]] inline BlockNode *Merge(BlockNode *node, bool &merged) {
     Poison(node->pointer, static_cast<std::size_t>(node->size));
     Page &page = PageOf(node);
     BlockNode *previous = NodeOf(node->previous);
@@ -921,6 +938,7 @@ void AddPage(std::int32_t size) {
     if (size <= 0) {
         return;
     }
+    KeepHeapTop();
     PageSize = size;
     // The buffer's size is a multiple of the alignment so that the tail can be poisoned whole, while the page itself
     // keeps the size asked for. malloc's blocks are 16-byte aligned.
