@@ -5,7 +5,14 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
+
+#include <sys/mman.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MEMORY_POOL_POISONING 1
@@ -107,20 +114,24 @@ std::int64_t RoundUp(std::int64_t n) {
 // that fills many pages writes and keeps far less of it.
 constexpr unsigned kBucketShift = 7;
 
-// Block records live in chunks that never move, so a record keeps its address while it is in use; a record is named
-// by its index. A bitmap tells which records are not in use, with a second level telling which of its words have
-// any, and a new block takes the lowest such record: the records of blocks made one after another lie side by side,
-// so walking them (a scene released in the order it was made) reads memory in order. A record not in use has no
-// pointer, so no block start can name it.
+// Block records live in one stretch of address space reserved at the first page and given memory by the system as
+// records are first used, so a record never moves and its index follows from its address. A record is named by its
+// index; index 0 is never handed out and stands for none. A bitmap tells which records are not in use, with a second
+// level telling which of its words have any, and a new block takes the lowest such record: the records of blocks
+// made one after another lie side by side, so walking them (a scene released in the order it was made) reads memory
+// in order. A record not in use has no pointer, so no block start can name it.
 class NodeStore {
 public:
+    // A record not in use; null when every record the reservation holds is in use.
     BlockNode *Take() {
         std::size_t group = firstGroup_;
         while (group < summary_.size() && summary_[group] == 0) {
             ++group;
         }
         if (group == summary_.size()) {
-            Grow();
+            if (!Grow()) {
+                return nullptr;
+            }
             group = firstGroup_;
             while (summary_[group] == 0) {
                 ++group;
@@ -134,37 +145,46 @@ public:
             summary_[group] &= ~(std::uint64_t{1} << (word % 64));
         }
         ++live_;
-        const auto index = static_cast<std::uint32_t>(word * 64 + bit);
+        const std::size_t index = word * 64 + bit;
         // A run of new blocks takes the records after this one: start fetching them.
-        if ((index & (kChunk - 1)) + kAhead < kChunk) {
-            __builtin_prefetch(At(index + kAhead), 1);
+        if (index + kAhead < used_) {
+            __builtin_prefetch(records_ + index + kAhead, 1);
         }
-        return At(index);
+        return records_ + index;
     }
 
     void Give(BlockNode *node) {
         node->pointer = nullptr;
-        const std::size_t word = node->index / 64;
+        const std::size_t index = IndexOf(node);
+        const std::size_t word = index / 64;
         if (words_[word] == 0) {
             summary_[word / 64] |= std::uint64_t{1} << (word % 64);
         }
-        words_[word] |= std::uint64_t{1} << (node->index % 64);
+        words_[word] |= std::uint64_t{1} << (index % 64);
         firstGroup_ = std::min(firstGroup_, word / 64);
         --live_;
     }
 
-    BlockNode *At(std::uint32_t index) const { return chunks_[index >> kChunkShift] + (index & (kChunk - 1)); }
+    // True when a record can be taken, after making more available if needed.
+    bool Ready() {
+        while (firstGroup_ < summary_.size() && summary_[firstGroup_] == 0) {
+            ++firstGroup_;
+        }
+        return firstGroup_ < summary_.size() || Grow();
+    }
 
-    // Returns the chunks to the heap once no record is in use.
+    BlockNode *At(std::uint32_t index) const { return records_ + index; }
+    std::uint32_t IndexOf(const BlockNode *node) const { return static_cast<std::uint32_t>(node - records_); }
+
+    // Gives the reservation back once no record is in use.
     void ReleaseChunks() {
-        if (live_ != 0) {
+        if (live_ != 0 || !records_) {
             return;
         }
-        for (BlockNode *chunk : chunks_) {
-            delete[] chunk;
-        }
-        chunks_.clear();
-        chunks_.shrink_to_fit();
+        munmap(records_, reserved_ * sizeof(BlockNode));
+        records_ = nullptr;
+        reserved_ = 0;
+        used_ = 0;
         words_.clear();
         words_.shrink_to_fit();
         summary_.clear();
@@ -173,33 +193,61 @@ public:
     }
 
 private:
-    static constexpr unsigned kChunkShift = 10;
-    static constexpr std::uint32_t kChunk = 1u << kChunkShift;
-    static constexpr std::uint32_t kAhead = 4;
+    static constexpr std::size_t kChunk = 1024;
+    static constexpr std::size_t kAhead = 4;
+    // Room for this many records is reserved (1 GiB of address space, which costs nothing until used); where the
+    // system refuses that much, half as much, down to kLeastReserve.
+    static constexpr std::size_t kReserve = std::size_t{1} << 25;
+    static constexpr std::size_t kLeastReserve = kChunk * 16;
 
-    void Grow() {
-        auto *chunk = new BlockNode[kChunk];
-        const std::size_t first = chunks_.size() << kChunkShift;
-        chunks_.push_back(chunk);
-        for (std::uint32_t i = 0; i < kChunk; ++i) {
-            chunk[i].pointer = nullptr;
-            chunk[i].index = static_cast<std::uint32_t>(first + i);
+    bool Reserve() {
+        for (std::size_t records = kReserve; records >= kLeastReserve; records /= 2) {
+            void *memory = mmap(nullptr, records * sizeof(BlockNode), PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (memory != MAP_FAILED) {
+                records_ = static_cast<BlockNode *>(memory);
+                reserved_ = records;
+                return true;
+            }
         }
+        return false;
+    }
+
+    // Makes the next kChunk records available; false when the reservation is full.
+    bool Grow() {
+        if (!records_ && !Reserve()) {
+            return false;
+        }
+        if (used_ + kChunk > reserved_) {
+            return false;
+        }
+        const std::size_t first = used_;
+        used_ += kChunk;
+        // The reservation's pages come zeroed: a record not in use has no pointer already.
         const std::size_t firstWord = first / 64;
         words_.resize(firstWord + kChunk / 64, ~std::uint64_t{0});
+        if (first == 0) {
+            words_[0] &= ~std::uint64_t{1}; // record 0 stands for none
+        }
         summary_.resize((words_.size() + 63) / 64, 0);
         for (std::size_t word = firstWord; word < words_.size(); ++word) {
             summary_[word / 64] |= std::uint64_t{1} << (word % 64);
         }
         firstGroup_ = std::min(firstGroup_, firstWord / 64);
+        return true;
     }
 
-    std::vector<BlockNode *> chunks_;
+    BlockNode *records_ = nullptr;
+    std::size_t reserved_ = 0;           // records the reservation holds
+    std::size_t used_ = 0;               // records made available so far
     std::vector<std::uint64_t> words_;   // bit i of word w: record w * 64 + i is not in use
     std::vector<std::uint64_t> summary_; // bit j of group g: word g * 64 + j has a record not in use
     std::size_t firstGroup_ = 0;         // no group before it has a record not in use
     std::size_t live_ = 0;
 };
+
+// The link that names a record: its index, 0 for none.
+std::uint32_t LinkOf(const BlockNode *node);
 
 // Open addressing with linear probing from non-zero unsigned keys to values; a key may be entered more than once with
 // different values. Key 0 marks an empty slot, so an entry is the key and the value and nothing else. Removal shifts
@@ -321,37 +369,157 @@ struct PageSpan {
     bool operator==(const PageSpan &other) const { return starts == other.starts; }
 };
 
-// The pages by the 64 KiB stretches of address space they overlap: the page of an address is among the few pages
-// entered under its stretch (two at most for pages of the standard size). A stretch is entered plus one, as key 0
-// marks an empty slot.
+// The pages by the 64 KiB stretches of address space they overlap. Pages of at least a stretch (every page of the
+// standard size) are entered in a flat directory over the stretches the heap has given pages in: a stretch is
+// overlapped by two such pages at most, so its slot names both, and the page of an address is found with one look
+// into the slot and one into the page's span. Smaller pages, and pages too far from the rest for the directory to
+// reach, go into a hash of the pages by stretch, looked at only while it holds any.
 class PageMap {
 public:
     static constexpr unsigned kStretchShift = 16;
 
     void Add(const PageSpan &span) {
-        for (std::uintptr_t stretch = span.start >> kStretchShift;
-             stretch <= (span.start + span.bytes - 1) >> kStretchShift; ++stretch) {
-            pages_.Insert(stretch + 1, span);
+        const std::uintptr_t first = span.start >> kStretchShift;
+        const std::uintptr_t last = (span.start + span.bytes - 1) >> kStretchShift;
+        if (span.bytes >= (std::uintptr_t{1} << kStretchShift) && Reach(first, last) && HasRoom(first, last)) {
+            const std::uint32_t link = NewLink(span);
+            for (std::uintptr_t stretch = first; stretch <= last; ++stretch) {
+                Slot &slot = slots_[stretch - base_];
+                (slot.first == 0 ? slot.first : slot.second) = link;
+            }
+            return;
         }
+        for (std::uintptr_t stretch = first; stretch <= last; ++stretch) {
+            others_.Insert(stretch + 1, span);
+        }
+        ++otherPages_;
     }
 
     void Remove(const PageSpan &span) {
-        for (std::uintptr_t stretch = span.start >> kStretchShift;
-             stretch <= (span.start + span.bytes - 1) >> kStretchShift; ++stretch) {
-            pages_.Erase(stretch + 1, span);
+        const std::uintptr_t first = span.start >> kStretchShift;
+        const std::uintptr_t last = (span.start + span.bytes - 1) >> kStretchShift;
+        const std::uint32_t link = LinkIn(first, span);
+        if (link != 0) {
+            for (std::uintptr_t stretch = first; stretch <= last; ++stretch) {
+                Slot &slot = slots_[stretch - base_];
+                (slot.first == link ? slot.first : slot.second) = 0;
+            }
+            spans_[link - 1] = PageSpan{};
+            spareLinks_.push_back(link);
+            return;
         }
+        for (std::uintptr_t stretch = first; stretch <= last; ++stretch) {
+            others_.Erase(stretch + 1, span);
+        }
+        --otherPages_;
     }
 
     // The page whose buffer holds the address; a span with no table when there is none.
     PageSpan Find(std::uintptr_t address) const {
-        return pages_.Find((address >> kStretchShift) + 1,
-                           [address](const PageSpan &span) { return address - span.start < span.bytes; });
+        const std::uintptr_t index = (address >> kStretchShift) - base_;
+        if (index < slots_.size()) {
+            const Slot slot = slots_[index];
+            for (const std::uint32_t link : {slot.first, slot.second}) {
+                if (link != 0 && address - spans_[link - 1].start < spans_[link - 1].bytes) {
+                    return spans_[link - 1];
+                }
+            }
+        }
+        if (otherPages_ == 0) {
+            return PageSpan{};
+        }
+        return others_.Find((address >> kStretchShift) + 1,
+                            [address](const PageSpan &span) { return address - span.start < span.bytes; });
     }
 
-    void Clear() { pages_.Clear(); }
+    void Clear() {
+        slots_.clear();
+        slots_.shrink_to_fit();
+        spans_.clear();
+        spans_.shrink_to_fit();
+        spareLinks_.clear();
+        spareLinks_.shrink_to_fit();
+        base_ = 0;
+        others_.Clear();
+        otherPages_ = 0;
+    }
 
 private:
-    ProbeTable<PageSpan, 0> pages_;
+    // The directory spans at most this many stretches (4 GiB of address space, 512 KiB of slots).
+    static constexpr std::uintptr_t kMaxStretches = std::uintptr_t{1} << 16;
+
+    // One more than the numbers of the (at most two) directory pages that overlap a stretch; 0 for none.
+    struct Slot {
+        std::uint32_t first = 0;
+        std::uint32_t second = 0;
+    };
+
+    // Widens the directory to the stretches first to last; false when it would span too many.
+    bool Reach(std::uintptr_t first, std::uintptr_t last) {
+        if (slots_.empty()) {
+            if (last - first >= kMaxStretches) {
+                return false;
+            }
+            base_ = first;
+            slots_.resize(last - first + 1);
+            return true;
+        }
+        const std::uintptr_t low = std::min(first, base_);
+        const std::uintptr_t high = std::max(last, base_ + slots_.size() - 1);
+        if (high - low >= kMaxStretches) {
+            return false;
+        }
+        if (low < base_) {
+            slots_.insert(slots_.begin(), base_ - low, Slot{});
+            base_ = low;
+        }
+        if (high - base_ + 1 > slots_.size()) {
+            slots_.resize(high - base_ + 1);
+        }
+        return true;
+    }
+
+    bool HasRoom(std::uintptr_t first, std::uintptr_t last) const {
+        for (std::uintptr_t stretch = first; stretch <= last; ++stretch) {
+            const Slot &slot = slots_[stretch - base_];
+            if (slot.first != 0 && slot.second != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::uint32_t NewLink(const PageSpan &span) {
+        if (!spareLinks_.empty()) {
+            const std::uint32_t link = spareLinks_.back();
+            spareLinks_.pop_back();
+            spans_[link - 1] = span;
+            return link;
+        }
+        spans_.push_back(span);
+        return static_cast<std::uint32_t>(spans_.size());
+    }
+
+    // The directory's link to the page entered under its first stretch; 0 when the page is not in the directory.
+    std::uint32_t LinkIn(std::uintptr_t first, const PageSpan &span) const {
+        const std::uintptr_t index = first - base_;
+        if (index >= slots_.size()) {
+            return 0;
+        }
+        for (const std::uint32_t link : {slots_[index].first, slots_[index].second}) {
+            if (link != 0 && spans_[link - 1] == span) {
+                return link;
+            }
+        }
+        return 0;
+    }
+
+    std::vector<Slot> slots_;
+    std::uintptr_t base_ = 0; // the stretch of slots_[0]
+    std::vector<PageSpan> spans_;
+    std::vector<std::uint32_t> spareLinks_;
+    ProbeTable<PageSpan, 0> others_;
+    std::size_t otherPages_ = 0;
 };
 
 // The free blocks by size: list c holds the free blocks of c * 16 to c * 16 + 15 bytes, the last list every free
@@ -363,19 +531,20 @@ public:
 
     void Add(BlockNode *node) {
         const std::size_t list = ListOf(node->size);
-        node->previousFree = nullptr;
+        const std::uint32_t link = LinkOf(node);
+        node->previousFree = 0;
         node->nextFree = heads_[list];
         if (heads_[list]) {
-            heads_[list]->previousFree = node;
+            NodeOf(heads_[list])->previousFree = link;
         } else {
             Mark(list);
         }
-        heads_[list] = node;
+        heads_[list] = link;
     }
 
     void Remove(BlockNode *node) {
         if (node->previousFree) {
-            node->previousFree->nextFree = node->nextFree;
+            NodeOf(node->previousFree)->nextFree = node->nextFree;
         } else {
             const std::size_t list = ListOf(node->size);
             heads_[list] = node->nextFree;
@@ -384,10 +553,10 @@ public:
             }
         }
         if (node->nextFree) {
-            node->nextFree->previousFree = node->previousFree;
+            NodeOf(node->nextFree)->previousFree = node->previousFree;
         }
-        node->previousFree = nullptr;
-        node->nextFree = nullptr;
+        node->previousFree = 0;
+        node->nextFree = 0;
     }
 
     // The smallest free block of at least n bytes (n a multiple of the alignment), the one freed last among
@@ -398,10 +567,10 @@ public:
                                : kExactLists;
         list = FirstMarkedFrom(list);
         if (list < kExactLists) {
-            return heads_[list];
+            return NodeOf(heads_[list]);
         }
         // Blocks larger than a standard page (pages added with a larger size): the first that fits.
-        for (BlockNode *node = list < kLists ? heads_[list] : nullptr; node; node = node->nextFree) {
+        for (BlockNode *node = list < kLists ? NodeOf(heads_[list]) : nullptr; node; node = NodeOf(node->nextFree)) {
             if (node->size >= n) {
                 return node;
             }
@@ -458,7 +627,7 @@ private:
 
     static constexpr std::size_t kSummaryWords = (kWords + 63) / 64;
 
-    BlockNode *heads_[kLists] = {};
+    std::uint32_t heads_[kLists] = {}; // links to the last freed block of each list
     std::uint64_t words_[kWords] = {};
     std::uint64_t summary_[kSummaryWords] = {};
 };
@@ -501,6 +670,47 @@ private:
     std::vector<std::uint32_t *> spare_;
 };
 
+// The pages by number: a block's record holds its page's number, so a split or a merge finds the page with one
+// look into this table. A page given back frees its number for the next page.
+class PageNumbers {
+public:
+    static constexpr std::uint32_t kLimit = 1u << 24;
+
+    // A number for the page; false when every number is taken.
+    bool Take(Page *page, std::uint32_t &number) {
+        if (!spare_.empty()) {
+            number = spare_.back();
+            spare_.pop_back();
+            pages_[number] = page;
+            return true;
+        }
+        if (pages_.size() >= kLimit) {
+            return false;
+        }
+        number = static_cast<std::uint32_t>(pages_.size());
+        pages_.push_back(page);
+        return true;
+    }
+
+    void Give(std::uint32_t number) {
+        pages_[number] = nullptr;
+        spare_.push_back(number);
+    }
+
+    Page &At(std::uint32_t number) const { return *pages_[number]; }
+
+    void Clear() {
+        pages_.clear();
+        pages_.shrink_to_fit();
+        spare_.clear();
+        spare_.shrink_to_fit();
+    }
+
+private:
+    std::vector<Page *> pages_;
+    std::vector<std::uint32_t> spare_;
+};
+
 // Keeps an object for the whole run: constant-initialised, so it is ready before any other static object uses the
 // pool, and never destroyed, so that a release made while other static objects are destroyed at exit still finds the
 // pool's records (and whatever the pool still holds stays reachable from them).
@@ -514,16 +724,30 @@ constinit Lasting<NodeStore> lastingNodes;
 constinit Lasting<PageMap> lastingPageMap;
 constinit Lasting<FreeLists> lastingFreeLists;
 constinit Lasting<StartTables> lastingStartTables;
+constinit Lasting<PageNumbers> lastingPageNumbers;
 
 constexpr NodeStore &nodeStore = lastingNodes.value;
 constexpr PageMap &pageMap = lastingPageMap.value;
 constexpr FreeLists &freeLists = lastingFreeLists.value;
 constexpr StartTables &startTables = lastingStartTables.value;
+constexpr PageNumbers &pageNumbers = lastingPageNumbers.value;
 
 // The block after the last one released, looked at first by the next release.
 constinit BlockNode *following = nullptr;
 
 } // namespace
+
+namespace {
+
+std::uint32_t LinkOf(const BlockNode *node) {
+    return node ? nodeStore.IndexOf(node) : 0;
+}
+
+} // namespace
+
+BlockNode *NodeOf(std::uint32_t link) {
+    return link ? nodeStore.At(link) : nullptr;
+}
 
 Page::Page() = default;
 Page::~Page() = default;
@@ -535,6 +759,7 @@ struct PageAccess {
     static std::size_t &Count(Page &page) { return page.count_; }
     static void *&Buffer(Page &page) { return page.buffer_; }
     static std::int32_t &Bytes(Page &page) { return page.bytes_; }
+    static std::uint32_t &Number(Page &page) { return page.number_; }
     static std::uint32_t *&Starts(Page &page) { return page.starts_; }
     static std::list<Page>::iterator &Self(Page &page) { return page.self_; }
     static std::list<void *>::iterator &BufferEntry(Page &page) { return page.bufferEntry_; }
@@ -556,65 +781,101 @@ PageSpan SpanOf(Page &page) {
     return PageSpan{Key(page.Buffer()), static_cast<std::uintptr_t>(page.Bytes()), PageAccess::Starts(page)};
 }
 
-BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, Page *page) {
+// The page that holds a block.
+Page &PageOf(const BlockNode *node) {
+    return pageNumbers.At(node->pageNumber);
+}
+
+BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, std::uint32_t pageNumber) {
     BlockNode *node = nodeStore.Take();
     node->pointer = pointer;
     node->size = size;
     node->inUse = inUse;
-    node->previous = nullptr;
-    node->next = nullptr;
-    node->previousFree = nullptr;
-    node->nextFree = nullptr;
-    node->page = page;
+    node->pageNumber = pageNumber;
+    node->previous = 0;
+    node->next = 0;
+    node->previousFree = 0;
+    node->nextFree = 0;
     return node;
 }
 
 // Names a block the first of its bucket. Only a block that starts before every other block of its bucket may be
 // named: a page's first block, or the free rest split off a block that started in an earlier bucket.
-void MarkFirstOfBucket(BlockNode *node) {
-    PageAccess::Starts(*node->page)[BucketOf(*node->page, node->pointer)] = node->index + 1;
+void MarkFirstOfBucket(Page &page, const BlockNode *node) {
+    PageAccess::Starts(page)[BucketOf(page, node->pointer)] = LinkOf(node);
 }
 
 // Takes a block out of its page and the record store. It must not be in a free list. When it was the first of its
 // bucket, the block after it takes its place if it starts in the same bucket; otherwise the bucket holds no start
 // any more. So a page holding one block has a table with its first entry alone set, and a page given back leaves a
 // table of zeros.
-void EraseNode(BlockNode *node) {
-    Page &page = *node->page;
-    (node->previous ? node->previous->next : PageAccess::First(page)) = node->next;
-    (node->next ? node->next->previous : PageAccess::Last(page)) = node->previous;
+void EraseNode(Page &page, BlockNode *node) {
+    BlockNode *previous = NodeOf(node->previous);
+    BlockNode *next = NodeOf(node->next);
+    if (previous) {
+        previous->next = node->next;
+    } else {
+        PageAccess::First(page) = next;
+    }
+    if (next) {
+        next->previous = node->previous;
+    } else {
+        PageAccess::Last(page) = previous;
+    }
     --PageAccess::Count(page);
     const std::size_t bucket = BucketOf(page, node->pointer);
     std::uint32_t &entry = PageAccess::Starts(page)[bucket];
-    if (entry == node->index + 1) {
-        BlockNode *next = node->next;
-        entry = next && BucketOf(page, next->pointer) == bucket ? next->index + 1 : 0;
+    if (entry == LinkOf(node)) {
+        entry = next && BucketOf(page, next->pointer) == bucket ? node->next : 0;
+    }
+    // A record given back may serve a block of another page.
+    if (node == following) {
+        following = nullptr;
     }
     nodeStore.Give(node);
 }
 
 // Hands out the first n bytes of a free block: taken whole when it fits exactly, otherwise split with the used
 // part in front and the rest left free behind it.
-void *Take(BlockNode *node, std::int32_t n) {
+[[gnu::always_inline]] inline void *Take(BlockNode *node, std::int32_t n) {
     freeLists.Remove(node);
     node->inUse = true;
     if (node->size != n) {
-        BlockNode *rest = NewNode(static_cast<char *>(node->pointer) + n, node->size - n, false, node->page);
+        Page &page = PageOf(node);
+        BlockNode *rest = NewNode(static_cast<char *>(node->pointer) + n, node->size - n, false, node->pageNumber);
+        const std::uint32_t restLink = LinkOf(rest);
         node->size = n;
-        rest->previous = node;
+        rest->previous = LinkOf(node);
         rest->next = node->next;
-        (node->next ? node->next->previous : PageAccess::Last(*node->page)) = rest;
-        node->next = rest;
-        ++PageAccess::Count(*node->page);
+        if (BlockNode *next = NodeOf(node->next)) {
+            next->previous = restLink;
+        } else {
+            PageAccess::Last(page) = rest;
+        }
+        node->next = restLink;
+        ++PageAccess::Count(page);
         // The rest starts inside the block split, so no block starts before it in its bucket unless the block split
         // starts there too.
-        if (BucketOf(*node->page, rest->pointer) != BucketOf(*node->page, node->pointer)) {
-            MarkFirstOfBucket(rest);
+        if (BucketOf(page, rest->pointer) != BucketOf(page, node->pointer)) {
+            MarkFirstOfBucket(page, rest);
         }
         freeLists.Add(rest);
     }
     Unpoison(node->pointer, static_cast<std::size_t>(n));
     return node->pointer;
+}
+
+// Pages go back to the heap as they empty, and a scene unload empties them all at once. The C library's heap would
+// then give its top back to the system whenever more than 128 KiB lie free there, and the next load would fault every
+// page in again and have the system zero it before the pool does. The heap is asked, once, to keep up to
+// kKeptHeapTop bytes free at its top instead.
+constexpr int kKeptHeapTop = 64 << 20;
+
+void KeepHeapTop() {
+#if defined(__GLIBC__)
+    static const bool kept = mallopt(M_TRIM_THRESHOLD, kKeptHeapTop) == 1;
+    (void)kept;
+#endif
 }
 
 void FreePageBuffer(void *buffer, std::int32_t bytes) {
@@ -626,8 +887,9 @@ void FreePageBuffer(void *buffer, std::int32_t bytes) {
 void RemovePage(Page &page) {
     BlockNode *only = PageAccess::First(page);
     freeLists.Remove(only);
-    EraseNode(only);
+    EraseNode(page, only);
     pageMap.Remove(SpanOf(page));
+    pageNumbers.Give(PageAccess::Number(page));
     startTables.Give(PageAccess::Starts(page), BucketsOf(PageAccess::Bytes(page)));
     FreePageBuffer(PageAccess::Buffer(page), PageAccess::Bytes(page));
     PageBuffers.erase(PageAccess::BufferEntry(page));
@@ -636,10 +898,11 @@ void RemovePage(Page &page) {
 
 // The merge step for a block just marked free. merged tells whether neighbours were joined; the result is the
 // free block that now covers the released one, or null when its page was given back.
-BlockNode *Merge(BlockNode *node, bool &merged) {
+[[gnu::always_inline]] inline BlockNode *Merge(BlockNode *node, bool &merged) {
     Poison(node->pointer, static_cast<std::size_t>(node->size));
-    BlockNode *previous = node->previous;
-    BlockNode *next = node->next;
+    Page &page = PageOf(node);
+    BlockNode *previous = NodeOf(node->previous);
+    BlockNode *next = NodeOf(node->next);
     const bool previousFree = previous && !previous->inUse;
     const bool nextFree = next && !next->inUse;
     merged = previousFree || nextFree;
@@ -647,21 +910,20 @@ BlockNode *Merge(BlockNode *node, bool &merged) {
     if (previousFree) {
         freeLists.Remove(previous);
         previous->size += node->size;
-        EraseNode(node);
+        EraseNode(page, node);
         survivor = previous;
     }
     if (nextFree) {
         freeLists.Remove(next);
         survivor->size += next->size;
-        EraseNode(next);
+        EraseNode(page, next);
     }
     // Blocks are often released in the order they were made (a scene unloads its objects in order): the block after
     // this one is kept at hand for the next release, and its neighbour's record is fetched.
-    following = survivor->next;
+    following = NodeOf(survivor->next);
     if (following && following->next) {
-        __builtin_prefetch(following->next);
+        __builtin_prefetch(NodeOf(following->next));
     }
-    Page &page = *survivor->page;
     freeLists.Add(survivor);
     if (merged && PageAccess::Count(page) == 1) {
         RemovePage(page);
@@ -676,6 +938,7 @@ void AddPage(std::int32_t size) {
     if (size <= 0) {
         return;
     }
+    KeepHeapTop();
     PageSize = size;
     // The buffer's size is a multiple of the alignment so that the tail can be poisoned whole, while the page itself
     // keeps the size asked for. malloc's blocks are 16-byte aligned.
@@ -685,19 +948,27 @@ void AddPage(std::int32_t size) {
         return;
     }
     ZeroPage(buffer, bytes);
-    std::uint32_t *starts = startTables.Take(BucketsOf(size));
+    std::uint32_t *starts = nodeStore.Ready() ? startTables.Take(BucketsOf(size)) : nullptr;
     if (!starts) {
         std::free(buffer);
         return;
     }
     Page &page = Pages.emplace_back();
+    std::uint32_t number = 0;
+    if (!pageNumbers.Take(&page, number)) {
+        Pages.pop_back();
+        startTables.Give(starts, BucketsOf(size));
+        std::free(buffer);
+        return;
+    }
+    PageAccess::Number(page) = number;
     PageAccess::Self(page) = std::prev(Pages.end());
     PageAccess::BufferEntry(page) = PageBuffers.insert(PageBuffers.end(), buffer);
     PageAccess::Buffer(page) = buffer;
     PageAccess::Bytes(page) = size;
     PageAccess::Starts(page) = starts;
-    BlockNode *node = NewNode(buffer, size, false, &page);
-    MarkFirstOfBucket(node);
+    BlockNode *node = NewNode(buffer, size, false, number);
+    MarkFirstOfBucket(page, node);
     PageAccess::First(page) = node;
     PageAccess::Last(page) = node;
     PageAccess::Count(page) = 1;
@@ -716,6 +987,10 @@ void *Allocate(std::int32_t n) {
         return nullptr;
     }
     const auto size = static_cast<std::int32_t>(rounded);
+    // A split needs a record for the free rest.
+    if (!nodeStore.Ready()) {
+        return nullptr;
+    }
     if (BlockNode *node = freeLists.Find(size)) {
         return Take(node, size);
     }
@@ -725,7 +1000,7 @@ void *Allocate(std::int32_t n) {
         return nullptr; // the heap is exhausted
     }
     BlockNode *fresh = PageAccess::First(Pages.back());
-    return fresh->size >= size ? Take(fresh, size) : nullptr;
+    return fresh->size >= size && nodeStore.Ready() ? Take(fresh, size) : nullptr;
 }
 
 bool ReleaseBlock(MemoryBlock *block) {
@@ -751,9 +1026,9 @@ MemoryBlock *FindBlock(const void *pointer) {
     if (entry == 0) {
         return nullptr;
     }
-    BlockNode *node = nodeStore.At(entry - 1);
+    BlockNode *node = nodeStore.At(entry);
     while (Key(node->pointer) < address) {
-        node = node->next;
+        node = NodeOf(node->next);
         if (!node) {
             return nullptr;
         }
@@ -783,7 +1058,7 @@ void ReportLeaksAndRelease() {
         BlockNode *node = PageAccess::First(*page);
         while (node) {
             if (!node->inUse) {
-                node = node->next;
+                node = NodeOf(node->next);
                 continue;
             }
             Output::Stream() << "Warning!! " << node->size << "bytes of memory not deallocated before unloading!"
@@ -791,13 +1066,13 @@ void ReportLeaksAndRelease() {
             node->inUse = false;
             bool merged = false;
             BlockNode *survivor = Merge(node, merged);
-            node = survivor ? survivor->next : nullptr;
+            node = survivor ? NodeOf(survivor->next) : nullptr;
         }
         page = nextPage;
     }
     for (Page &page : Pages) {
         for (BlockNode *node = PageAccess::First(page); node;) {
-            BlockNode *next = node->next;
+            BlockNode *next = NodeOf(node->next);
             nodeStore.Give(node);
             node = next;
         }
@@ -810,6 +1085,7 @@ void ReportLeaksAndRelease() {
     startTables.Clear();
     freeLists.Clear();
     following = nullptr;
+    pageNumbers.Clear();
     nodeStore.ReleaseChunks();
     PageSize = 0;
 }

@@ -12,22 +12,26 @@ struct MemoryBlock {
     void *pointer;
     std::int32_t size;
     bool inUse;
+    // The pool's own: the number of the block's page, in the room the fields above leave before the next 8 bytes.
+    std::uint32_t pageNumber : 24;
 };
+static_assert(sizeof(MemoryBlock) == 16, "a block's page number fits in the room after its flag");
 
 // The engine's pooled allocator for objects, components, assets and small buffers. Pages are large zeroed
 // buffers; blocks are split on allocation and merged with free neighbours on release. A page is given back to the
 // heap when it becomes wholly free. Main thread only: no locks.
 //
 // The bookkeeping lives outside the page buffers. Each page keeps its blocks in address order and a small table with
-// one entry per 128-byte bucket of the page, naming the first block that starts there; a small hash of the pages by
-// the 64 KiB stretches of address space they overlap finds the page of an address, so a release finds its block with
-// two lookups and a few steps along the page. The tables of pages given back are all zeros and serve later pages as
-// they are. A release looks first at the block after the one released last, which is the next one when blocks go
-// back in the order they were made.
-// Block records come from a store of contiguous chunks; a new block takes the lowest record not in use, so blocks
-// made one after another have neighbouring records. Free blocks are kept in lists by size (one list per 16-byte size
-// step) with a bitmap of the lists that hold any, so an allocation takes the smallest free block that fits (the one
-// freed last among equals) without walking the pool.
+// one entry per 128-byte bucket of the page, naming the first block that starts there; a directory of the 64 KiB
+// stretches of address space names the (at most two) pages overlapping each, so a release finds its block with two
+// lookups and a few steps along the page. The tables of pages given back are all zeros and serve later pages as they
+// are. A release looks first at the block after the one released last, which is the next one when blocks go back in
+// the order they were made.
+// Block records (32 bytes, linked by 32-bit record indexes, each holding its page's number) lie in one reserved
+// stretch of address space; a new block takes the lowest record not in use, so blocks made one after another have
+// neighbouring records. Free blocks are kept in lists by size (one list per 16-byte size step) with a bitmap of the
+// lists that hold any, so an allocation takes the smallest free block that fits (the one freed last among equals)
+// without walking the pool.
 namespace MemoryPool {
 
 // Every block starts and ends on this boundary, so any object the engine puts in the pool is aligned.
@@ -50,16 +54,19 @@ constexpr bool kPoisonsFreeMemory = false;
 
 class Page;
 
-// A block with the pool's links: its neighbours in the page, its place in the free list of its size while it is
-// free, its page and its own place in the record store. One record fills one cache line.
-struct alignas(64) BlockNode : MemoryBlock {
-    BlockNode *previous;
-    BlockNode *next;
-    BlockNode *previousFree;
-    BlockNode *nextFree;
-    Page *page;
-    std::uint32_t index;
+// A block with the pool's links: its neighbours in the page and its place in the free list of its size while it is
+// free, each the neighbour's record index (0 for none). Two records fill one cache line; a record's own index
+// follows from its address in the record store.
+struct alignas(32) BlockNode : MemoryBlock {
+    std::uint32_t previous;
+    std::uint32_t next;
+    std::uint32_t previousFree;
+    std::uint32_t nextFree;
 };
+static_assert(sizeof(BlockNode) == 32, "two block records fill one cache line");
+
+// The record a link names; null for link 0.
+BlockNode *NodeOf(std::uint32_t link);
 
 // The blocks of one page, in address order, covering the page without gaps.
 class Page {
@@ -77,7 +84,7 @@ public:
         MemoryBlock &operator*() const { return *node_; }
         MemoryBlock *operator->() const { return node_; }
         Iterator &operator++() {
-            node_ = node_->next;
+            node_ = NodeOf(node_->next);
             return *this;
         }
         Iterator operator++(int) {
@@ -86,7 +93,7 @@ public:
             return old;
         }
         Iterator &operator--() {
-            node_ = node_ ? node_->previous : page_->last_;
+            node_ = node_ ? NodeOf(node_->previous) : page_->last_;
             return *this;
         }
         Iterator operator--(int) {
@@ -125,9 +132,10 @@ private:
     std::size_t count_ = 0;
     void *buffer_ = nullptr;
     std::int32_t bytes_ = 0;                  // the page's size
+    std::uint32_t number_ = 0;                // its number, which its blocks' records hold
     std::list<Page>::iterator self_;          // its entry in Pages
     std::list<void *>::iterator bufferEntry_; // its entry in PageBuffers
-    // Per 128-byte bucket of the page: one more than the record index of the first block that starts in it, 0 where
+    // Per 128-byte bucket of the page: the record index of the first block that starts in it, 0 where
     // none does.
     std::uint32_t *starts_ = nullptr;
 };
