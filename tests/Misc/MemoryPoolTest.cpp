@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -645,6 +647,69 @@ TEST_F(FreshPool, RandomUseKeepsBlocksDisjointAndIndexed) {
         MemoryPool::Free(block.pointer);
     }
     EXPECT_TRUE(MemoryPool::Pages.empty()) << Layout();
+}
+
+// Pages of other sizes than the standard one: pages smaller than 64 KiB share stretches of address space with each
+// other and with standard pages, larger ones span several. Every address of every page (and the addresses just
+// around each page) must find exactly the block a walk over the pages finds, while pages of all sizes come and go.
+TEST_F(FreshPool, PagesOfEverySizeFindOnlyTheirOwnBlocks) {
+    const std::int32_t pageSizes[] = {48, 100, 4096, kPage, kPage + 16, 200000, 20000, 1 << 20, 64};
+    std::mt19937 random(99);
+    std::vector<char *> live;
+    const auto check = [&] {
+        std::map<const void *, const MemoryBlock *> starts;
+        for (const MemoryPool::Page &page : MemoryPool::Pages) {
+            for (const MemoryBlock &block : page) {
+                starts[block.pointer] = &block;
+            }
+        }
+        const auto owner = [&starts](const char *address) -> const MemoryBlock * {
+            const auto found = starts.find(address);
+            return found == starts.end() ? nullptr : found->second;
+        };
+        for (const MemoryPool::Page &page : MemoryPool::Pages) {
+            const char *start = static_cast<const char *>(page.Buffer());
+            for (std::int32_t offset = -kMemoryAlignment; offset <= page.Bytes(); offset += kMemoryAlignment) {
+                ASSERT_EQ(MemoryPool::FindBlock(start + offset), owner(start + offset))
+                    << "page of " << page.Bytes() << " bytes, offset " << offset;
+            }
+            EXPECT_EQ(MemoryPool::FindBlock(start + 8), nullptr);
+        }
+    };
+    for (const std::int32_t pageSize : pageSizes) {
+        MemoryPool::AddPage(pageSize);
+        // Enough requests (none larger than a page of the size) to add more pages of that size on demand, and free gaps
+        // between blocks.
+        std::uniform_int_distribution<std::int32_t> size(
+            1, std::min(pageSize / kMemoryAlignment * kMemoryAlignment, 3000));
+        const std::int32_t requests = std::max(8, 3 * pageSize / 1500);
+        for (std::int32_t i = 0; i < requests; ++i) {
+            char *block = Alloc(size(random));
+            ASSERT_NE(block, nullptr);
+            live.push_back(block);
+        }
+        for (std::size_t i = live.size() / 2; i < live.size(); i += 3) {
+            MemoryPool::Free(live[i]);
+            live[i] = nullptr;
+        }
+        check();
+    }
+    EXPECT_GT(MemoryPool::Pages.size(), std::size(pageSizes));
+    std::shuffle(live.begin(), live.end(), random);
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (live[i]) {
+            MemoryPool::Free(live[i]);
+        }
+        if (i % (live.size() / 4) == 0) {
+            check();
+        }
+    }
+    check();
+    // The first page and pages whose one block filled them whole are kept; every other page was given back.
+    for (const MemoryPool::Page &page : MemoryPool::Pages) {
+        EXPECT_EQ(page.size(), 1u);
+        EXPECT_FALSE(page.front().inUse);
+    }
 }
 
 #if defined(POOL_TEST_POISONING)
