@@ -11,7 +11,9 @@
 // ns_x_2048 (that time over the same allocator's time at 2048 live blocks: how flat the cost stays as the pool
 // grows). Each pool row runs just before the malloc row of its replay, so each malloc row also reports pool_ns_per_op
 // and pool_x_malloc (the pool's time over malloc's on the same replay). Each allocator runs on its own, so neither
-// finds the heap as the other left it in the middle of a replay.
+// finds the heap as the other left it in the middle of a replay. For figures that hold from one run to the next, run
+// the rows repeated and interleaved (--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true) and compare
+// the medians of ns_per_op.
 #include "EngineLib/Misc/MemoryPool.h"
 
 #include <benchmark/benchmark.h>
