@@ -149,11 +149,17 @@ std::size_t CountObjects(const GameObject *object) {
     return count;
 }
 
+// The pool as start-up leaves it. The pool benchmarks of the same program release the pool after each of their
+// rows, and with interleaved repetitions those rows can run between the scene's rows.
+void EnsurePool() {
+    if (MemoryPool::PageSize == 0) {
+        MemoryPool::AddPage(0x10000);
+    }
+}
+
 struct LoadWorld {
     LoadWorld() {
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
+        EnsurePool();
         Serializer::ReaderComponentTypes() = LoadTypes();
         path = WriteGeneratedScene();
     }
@@ -176,6 +182,7 @@ Scene *Load(const std::string &path) {
 }
 
 void SceneLoad10000(benchmark::State &state) {
+    EnsurePool();
     const std::string &path = World().path;
     if (path.empty()) {
         state.SkipWithError("the generated scene could not be written");
@@ -197,6 +204,7 @@ void SceneLoad10000(benchmark::State &state) {
 }
 
 void SceneUnload10000(benchmark::State &state) {
+    EnsurePool();
     const std::string &path = World().path;
     if (path.empty()) {
         state.SkipWithError("the generated scene could not be written");
