@@ -372,17 +372,23 @@ struct PageSpan {
 // The pages by the 64 KiB stretches of address space they overlap. Pages of at least a stretch (every page of the
 // standard size) are entered in a flat directory over the stretches the heap has given pages in: a stretch is
 // overlapped by two such pages at most, so its slot names both, and the page of an address is found with one look
-// into the slot and one into the page's span. Smaller pages, and pages too far from the rest for the directory to
-// reach, go into a hash of the pages by stretch, looked at only while it holds any.
+// into the slot and one into the page's span. A slot names a page by its number plus one. Smaller pages, and pages too
+// far from the rest for the directory to reach, go into a hash of the pages by stretch, looked at only while it holds
+// any.
 class PageMap {
 public:
     static constexpr unsigned kStretchShift = 16;
 
-    void Add(const PageSpan &span) {
+    void Add(const PageSpan &span, std::uint32_t number) {
         const std::uintptr_t first = span.start >> kStretchShift;
         const std::uintptr_t last = (span.start + span.bytes - 1) >> kStretchShift;
+        if (spans_.size() <= number) {
+            spans_.resize(number + std::size_t{1});
+        }
+        spans_[number] = PageSpan{};
         if (span.bytes >= (std::uintptr_t{1} << kStretchShift) && Reach(first, last) && HasRoom(first, last)) {
-            const std::uint32_t link = NewLink(span);
+            spans_[number] = span;
+            const std::uint32_t link = number + 1;
             for (std::uintptr_t stretch = first; stretch <= last; ++stretch) {
                 Slot &slot = slots_[stretch - base_];
                 (slot.first == 0 ? slot.first : slot.second) = link;
@@ -395,17 +401,16 @@ public:
         ++otherPages_;
     }
 
-    void Remove(const PageSpan &span) {
+    void Remove(const PageSpan &span, std::uint32_t number) {
         const std::uintptr_t first = span.start >> kStretchShift;
         const std::uintptr_t last = (span.start + span.bytes - 1) >> kStretchShift;
-        const std::uint32_t link = LinkIn(first, span);
-        if (link != 0) {
+        if (spans_[number] == span) {
+            const std::uint32_t link = number + 1;
             for (std::uintptr_t stretch = first; stretch <= last; ++stretch) {
                 Slot &slot = slots_[stretch - base_];
                 (slot.first == link ? slot.first : slot.second) = 0;
             }
-            spans_[link - 1] = PageSpan{};
-            spareLinks_.push_back(link);
+            spans_[number] = PageSpan{};
             return;
         }
         for (std::uintptr_t stretch = first; stretch <= last; ++stretch) {
@@ -437,8 +442,6 @@ public:
         slots_.shrink_to_fit();
         spans_.clear();
         spans_.shrink_to_fit();
-        spareLinks_.clear();
-        spareLinks_.shrink_to_fit();
         base_ = 0;
         others_.Clear();
         otherPages_ = 0;
@@ -489,35 +492,9 @@ private:
         return true;
     }
 
-    std::uint32_t NewLink(const PageSpan &span) {
-        if (!spareLinks_.empty()) {
-            const std::uint32_t link = spareLinks_.back();
-            spareLinks_.pop_back();
-            spans_[link - 1] = span;
-            return link;
-        }
-        spans_.push_back(span);
-        return static_cast<std::uint32_t>(spans_.size());
-    }
-
-    // The directory's link to the page entered under its first stretch; 0 when the page is not in the directory.
-    std::uint32_t LinkIn(std::uintptr_t first, const PageSpan &span) const {
-        const std::uintptr_t index = first - base_;
-        if (index >= slots_.size()) {
-            return 0;
-        }
-        for (const std::uint32_t link : {slots_[index].first, slots_[index].second}) {
-            if (link != 0 && spans_[link - 1] == span) {
-                return link;
-            }
-        }
-        return 0;
-    }
-
     std::vector<Slot> slots_;
-    std::uintptr_t base_ = 0; // the stretch of slots_[0]
-    std::vector<PageSpan> spans_;
-    std::vector<std::uint32_t> spareLinks_;
+    std::uintptr_t base_ = 0;     // the stretch of slots_[0]
+    std::vector<PageSpan> spans_; // by page number; empty for pages not in the directory
     ProbeTable<PageSpan, 0> others_;
     std::size_t otherPages_ = 0;
 };
@@ -888,7 +865,7 @@ void RemovePage(Page &page) {
     BlockNode *only = PageAccess::First(page);
     freeLists.Remove(only);
     EraseNode(page, only);
-    pageMap.Remove(SpanOf(page));
+    pageMap.Remove(SpanOf(page), PageAccess::Number(page));
     pageNumbers.Give(PageAccess::Number(page));
     startTables.Give(PageAccess::Starts(page), BucketsOf(PageAccess::Bytes(page)));
     FreePageBuffer(PageAccess::Buffer(page), PageAccess::Bytes(page));
@@ -972,7 +949,7 @@ void AddPage(std::int32_t size) {
     PageAccess::First(page) = node;
     PageAccess::Last(page) = node;
     PageAccess::Count(page) = 1;
-    pageMap.Add(SpanOf(page));
+    pageMap.Add(SpanOf(page), number);
     freeLists.Add(node);
     Poison(buffer, static_cast<std::size_t>(RoundUp(size)));
 }

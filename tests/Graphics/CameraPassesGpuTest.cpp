@@ -18,6 +18,7 @@
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
 #include "tests/support/RendererGpuTest.h"
 #include "tests/support/TempDir.h"
@@ -83,12 +84,7 @@ protected:
     LitImage Read() const { return scene_->ReadLitImage(); }
     Pixel ScreenOf(const Vector3D &world) const { return scene_->ScreenOf(world, kWidth, kHeight); }
     float LuminanceAt(const LitImage &image, const Vector3D &world, int half = 2) const {
-        const Pixel pixel = ScreenOf(world);
-        EXPECT_GE(pixel.x, half);
-        EXPECT_GE(pixel.y, half);
-        EXPECT_LT(pixel.x, static_cast<int>(kWidth) - half);
-        EXPECT_LT(pixel.y, static_cast<int>(kHeight) - half);
-        return image.Luminance(pixel.x, pixel.y, half);
+        return testing_support::LuminanceAt(*scene_, image, world, kWidth, kHeight, half);
     }
 
     // Six one-colour faces (+x, -x, +y, -y, +z, -z) in texture slots 20 to 25, given to the scene's camera as its
