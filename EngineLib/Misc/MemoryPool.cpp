@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -763,12 +764,26 @@ Page &PageOf(const BlockNode *node) {
     return pageNumbers.At(node->pageNumber);
 }
 
+// A record's flag and page number share the four bytes after its size, and reading the page number reads them all.
+// A read that follows narrower stores to those bytes (the flag's byte, the number's bytes) waits until the stores
+// reach the cache, and a block is often taken or released right after its record was written. So the pool writes
+// the four bytes with one store.
+constexpr std::size_t kFlagWord = offsetof(MemoryBlock, inUse);
+static_assert(kFlagWord + 4 == sizeof(MemoryBlock), "the flag and the page number fill the last word of a block");
+
+[[gnu::always_inline]] inline void SetFlag(BlockNode *node, bool inUse, std::uint32_t pageNumber) {
+    MemoryBlock word{};
+    word.inUse = inUse;
+    word.pageNumber = pageNumber;
+    std::memcpy(reinterpret_cast<char *>(static_cast<MemoryBlock *>(node)) + kFlagWord,
+                reinterpret_cast<const char *>(&word) + kFlagWord, 4);
+}
+
 BlockNode *NewNode(void *pointer, std::int32_t size, bool inUse, std::uint32_t pageNumber) {
     BlockNode *node = nodeStore.Take();
     node->pointer = pointer;
     node->size = size;
-    node->inUse = inUse;
-    node->pageNumber = pageNumber;
+    SetFlag(node, inUse, pageNumber);
     node->previous = 0;
     node->next = 0;
     node->previousFree = 0;
@@ -816,10 +831,11 @@ void EraseNode(Page &page, BlockNode *node) {
 // part in front and the rest left free behind it.
 [[gnu::always_inline]] inline void *Take(BlockNode *node, std::int32_t n) {
     freeLists.Remove(node);
-    node->inUse = true;
+    const std::uint32_t pageNumber = node->pageNumber;
+    Page &page = pageNumbers.At(pageNumber);
+    SetFlag(node, true, pageNumber);
     if (node->size != n) {
-        Page &page = PageOf(node);
-        BlockNode *rest = NewNode(static_cast<char *>(node->pointer) + n, node->size - n, false, node->pageNumber);
+        BlockNode *rest = NewNode(static_cast<char *>(node->pointer) + n, node->size - n, false, pageNumber);
         const std::uint32_t restLink = LinkOf(rest);
         node->size = n;
         rest->previous = LinkOf(node);
@@ -875,9 +891,8 @@ void RemovePage(Page &page) {
 
 // The merge step for a block just marked free. merged tells whether neighbours were joined; the result is the
 // free block that now covers the released one, or null when its page was given back.
-[[gnu::always_inline]] inline BlockNode *Merge(BlockNode *node, bool &merged) {
+[[gnu::always_inline]] inline BlockNode *Merge(BlockNode *node, Page &page, bool &merged) {
     Poison(node->pointer, static_cast<std::size_t>(node->size));
-    Page &page = PageOf(node);
     BlockNode *previous = NodeOf(node->previous);
     BlockNode *next = NodeOf(node->next);
     const bool previousFree = previous && !previous->inUse;
@@ -981,8 +996,9 @@ void *Allocate(std::int32_t n) {
 }
 
 bool ReleaseBlock(MemoryBlock *block) {
+    auto *node = static_cast<BlockNode *>(block);
     bool merged = false;
-    Merge(static_cast<BlockNode *>(block), merged);
+    Merge(node, PageOf(node), merged);
     return merged;
 }
 
@@ -1018,8 +1034,13 @@ bool ReleaseFound(MemoryBlock *block) {
         Output::Stream() << "Deleting unallocated memory!" << '\n';
         return false;
     }
-    block->inUse = false;
-    return ReleaseBlock(block);
+    auto *node = static_cast<BlockNode *>(block);
+    const std::uint32_t pageNumber = node->pageNumber;
+    Page &page = pageNumbers.At(pageNumber);
+    SetFlag(node, false, pageNumber);
+    bool merged = false;
+    Merge(node, page, merged);
+    return merged;
 }
 
 bool Free(void *pointer) {
@@ -1040,9 +1061,11 @@ void ReportLeaksAndRelease() {
             }
             Output::Stream() << "Warning!! " << node->size << "bytes of memory not deallocated before unloading!"
                              << '\n';
-            node->inUse = false;
+            const std::uint32_t pageNumber = node->pageNumber;
+            Page &owner = pageNumbers.At(pageNumber);
+            SetFlag(node, false, pageNumber);
             bool merged = false;
-            BlockNode *survivor = Merge(node, merged);
+            BlockNode *survivor = Merge(node, owner, merged);
             node = survivor ? NodeOf(survivor->next) : nullptr;
         }
         page = nextPage;
