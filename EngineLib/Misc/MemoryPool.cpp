@@ -917,8 +917,8 @@ void RemovePage(Page &page) {
         __builtin_prefetch(NodeOf(following->next));
         // The release of the block after that one reads its bucket's entry of the table of block starts: the
         // entry is fetched as well (that block starts where the one at hand ends).
-        __builtin_prefetch(&PageAccess::Starts(page)[BucketOf(
-            page, static_cast<const char *>(following->pointer) + following->size)]);
+        __builtin_prefetch(
+            &PageAccess::Starts(page)[BucketOf(page, static_cast<const char *>(following->pointer) + following->size)]);
     }
     freeLists.Add(survivor);
     if (merged && PageAccess::Count(page) == 1) {
