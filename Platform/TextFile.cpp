@@ -18,6 +18,19 @@ bool GetLine(std::istream &in, std::string &line) {
     return true;
 }
 
+bool GetLine(std::istream &in, std::string &line, std::size_t &consumed) {
+    if (!std::getline(in, line)) {
+        consumed = 0;
+        return false;
+    }
+    // std::getline sets eofbit only when the text ended before a line end.
+    consumed = line.size() + (in.eof() ? 0 : 1);
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return true;
+}
+
 std::string ToCrLf(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 16);

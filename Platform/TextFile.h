@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <istream>
 #include <string>
@@ -8,6 +9,9 @@ namespace platform {
 
 // Reads one line like std::getline and removes a trailing "\r", so files with CR LF and LF line ends read alike.
 bool GetLine(std::istream &in, std::string &line);
+// The same; consumed is the number of bytes the line took from the stream, its "\r" and "\n" included (none for a
+// last line without a line end), so that the line can be put back by seeking that far back.
+bool GetLine(std::istream &in, std::string &line, std::size_t &consumed);
 
 // Turns every "\n" that is not already preceded by "\r" into "\r\n".
 std::string ToCrLf(std::string_view text);

@@ -62,8 +62,28 @@ Transform *Component::GetTransform() {
 }
 
 void Component::RebuildPropertyRecords() {
-    propertyRecords_.clear();
-    ForEachProperty(PropertyRecord::Collector(propertyRecords_));
+    // The records are written over in place and the surplus dropped: the list is rebuilt several times while a
+    // component is read, and its paths keep their room that way. The result is the same as clearing and refilling.
+    if (propertyRecords_.empty()) {
+        // At least one record per entry of the class's own table, as a rule: the list is not grown step by step.
+        propertyRecords_.reserve(GetPropertyTable().m_Count);
+    }
+    std::size_t filled = 0;
+    ForEachProperty([this, &filled](std::string_view path, property::value &&v, const property::table &t,
+                                    std::uint64_t entryIndex, property::flags::type entryFlags) {
+        if (filled < propertyRecords_.size()) {
+            PropertyRecord &record = propertyRecords_[filled];
+            record.path.assign(path.data(), path.size());
+            record.value = std::move(v);
+            record.info = &t.InfoOf(entryIndex);
+            record.flags = entryFlags;
+        } else {
+            propertyRecords_.push_back(
+                PropertyRecord{std::string(path), std::move(v), &t.InfoOf(entryIndex), entryFlags});
+        }
+        ++filled;
+    });
+    propertyRecords_.erase(propertyRecords_.begin() + static_cast<std::ptrdiff_t>(filled), propertyRecords_.end());
 }
 
 void Component::AddPropertyRecord(PropertyRecord record) {

@@ -2,6 +2,7 @@
 
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Properties/KeptBuffer.h"
 #include "EngineLib/Properties/RecordLookup.h"
 #include "EngineLib/Properties/RecordWork.h"
 #include "EngineLib/Properties/SceneSerializer.h"
@@ -22,7 +23,10 @@ namespace {
 // a list that is as rebuilt already does without rebuilding it.
 void SetRecordOnComponent(Component *component, std::size_t index, bool markDiffers) {
     auto &records = component->propertyRecords_;
-    const std::string path = records[index].path;
+    // Copies: setting the property may rebuild the records.
+    KeptBuffer<std::string, struct SetPath> pathCopy;
+    std::string &path = pathCopy.Get();
+    path = records[index].path;
     const property::value value = records[index].value;
     bool set = false;
     try {
@@ -126,11 +130,20 @@ void ResetFromRecords(Component *component) {
         return;
     }
     // The records are copied first: setting a container's size may change the component's own list.
-    const std::vector<PropertyRecord> records = component->propertyRecords_;
-    RecordWork::Charge(records.size());
+    // The kept list only grows: its first records are written over, so that their paths keep their room from one
+    // component to the next, whatever the sizes of their lists.
+    KeptBuffer<std::vector<PropertyRecord>, struct ResetRecords> kept;
+    std::vector<PropertyRecord> &copy = kept.Get();
+    const std::vector<PropertyRecord> &live = component->propertyRecords_;
+    const std::size_t count = live.size();
+    if (copy.size() < count) {
+        copy.resize(count);
+    }
+    std::copy(live.begin(), live.end(), copy.begin());
+    RecordWork::Charge(count);
     try {
-        for (const PropertyRecord &record : records) {
-            static_cast<property::base *>(component)->SetByPath(record.path, record.value);
+        for (std::size_t i = 0; i < count; ++i) {
+            static_cast<property::base *>(component)->SetByPath(copy[i].path, copy[i].value);
         }
     } catch (...) {
         RecordLookup::Forget();

@@ -1,6 +1,7 @@
 #include "EngineLib/Properties/PropertyTable.h"
 
 #include "EngineLib/Properties/HashName.h"
+#include "EngineLib/Properties/KeptBuffer.h"
 #include "EngineLib/Properties/PropertyAssert.h"
 #include "Platform/NumberText.h"
 
@@ -211,8 +212,14 @@ bool table::SetEntry(const access &entry, void *target, std::uint64_t index, std
 }
 
 void table::ForEachProperty(const table &t, void *object, const visitor &callback) {
-    std::string path;
-    path.reserve(256);
+    // The path is built in a buffer kept from one enumeration to the next: records are enumerated for every
+    // component read from a file, several times over.
+    KeptBuffer<std::string, struct EnumerationPath> kept;
+    std::string &path = kept.Get();
+    path.clear();
+    if (path.capacity() < 256) {
+        path.reserve(256);
+    }
     if (t.m_Name != nullptr) {
         path = t.m_Name;
         path += '/';

@@ -30,7 +30,10 @@ struct LineCounter {
 struct ContextState {
     std::string file;
     std::istream *in = nullptr;
+    // The open records are the first openRecords; the strings after them are kept for their room, since records
+    // open and close for every few lines read.
     std::vector<std::string> records;
+    std::size_t openRecords = 0;
     std::string key;
     bool reported = false; // the current key line was reported already
     std::set<std::uint64_t> missingPrefabs;
@@ -40,6 +43,15 @@ struct ContextState {
 ContextState &State() {
     static ContextState state;
     return state;
+}
+
+// Takes the open records out of the state, for a FileScope to keep while another file is read.
+std::vector<std::string> OpenRecords(ContextState &state) {
+    std::vector<std::string> open = std::move(state.records);
+    open.resize(state.openRecords);
+    state.records.clear();
+    state.openRecords = 0;
+    return open;
 }
 
 // The number of the line last read from the stream: the line breaks before the stream's position, plus one for a
@@ -81,12 +93,13 @@ std::size_t LastLineNumber() {
 } // namespace
 
 ReadContext::FileScope::FileScope(const std::string &path, std::istream &in)
-    : file_(std::move(State().file)), in_(State().in), records_(std::move(State().records)),
-      key_(std::move(State().key)), reported_(State().reported), missingPrefabs_(std::move(State().missingPrefabs)) {
+    : file_(std::move(State().file)), in_(State().in), records_(OpenRecords(State())), key_(std::move(State().key)),
+      reported_(State().reported), missingPrefabs_(std::move(State().missingPrefabs)) {
     ContextState &state = State();
     state.file = platform::ToOsSeparators(path);
     state.in = &in;
     state.records.clear();
+    state.openRecords = 0;
     state.key.clear();
     state.reported = false;
     state.missingPrefabs.clear();
@@ -98,6 +111,7 @@ ReadContext::FileScope::~FileScope() {
     state.file = std::move(file_);
     state.in = in_;
     state.records = std::move(records_);
+    state.openRecords = state.records.size();
     state.key = std::move(key_);
     state.reported = reported_;
     state.missingPrefabs = std::move(missingPrefabs_);
@@ -108,32 +122,49 @@ const std::string &ReadContext::File() {
     return State().file;
 }
 
-void ReadContext::OpenRecord(std::string record) {
-    State().records.push_back(std::move(record));
+void ReadContext::OpenRecord(std::string_view record) {
+    ContextState &state = State();
+    if (state.openRecords < state.records.size()) {
+        state.records[state.openRecords].assign(record.data(), record.size());
+    } else {
+        state.records.emplace_back(record);
+    }
+    ++state.openRecords;
 }
 
 void ReadContext::CloseRecord() {
-    if (!State().records.empty()) {
-        State().records.pop_back();
+    if (State().openRecords != 0) {
+        --State().openRecords;
     }
 }
 
 void ReadContext::ClearRecords() {
-    State().records.clear();
+    State().openRecords = 0;
 }
 
 void ReadContext::SetRecord(std::string record) {
-    auto &records = State().records;
-    if (records.empty()) {
-        records.push_back(std::move(record));
-    } else {
-        records.back() = std::move(record);
+    ContextState &state = State();
+    if (state.openRecords == 0) {
+        OpenRecord({});
     }
+    state.records[state.openRecords - 1] = std::move(record);
+}
+
+void ReadContext::SetQuotedRecord(std::string_view kind, std::string_view name) {
+    ContextState &state = State();
+    if (state.openRecords == 0) {
+        OpenRecord({});
+    }
+    std::string &record = state.records[state.openRecords - 1];
+    record.assign(kind.data(), kind.size());
+    record += " \"";
+    record.append(name.data(), name.size());
+    record += '"';
 }
 
 std::string ReadContext::Record() {
-    const auto &records = State().records;
-    return records.empty() ? std::string() : records.back();
+    const ContextState &state = State();
+    return state.openRecords == 0 ? std::string() : state.records[state.openRecords - 1];
 }
 
 void ReadContext::SetKey(std::string_view key) {
@@ -150,8 +181,8 @@ std::string ReadContext::Where() {
     if (const std::size_t line = LastLineNumber()) {
         where += " line " + std::to_string(line);
     }
-    if (!state.records.empty() && !state.records.back().empty()) {
-        where += ", " + state.records.back();
+    if (state.openRecords != 0 && !state.records[state.openRecords - 1].empty()) {
+        where += ", " + state.records[state.openRecords - 1];
     }
     return where;
 }

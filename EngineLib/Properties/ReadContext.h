@@ -34,10 +34,12 @@ public:
     static const std::string &File();
     // The records open in the file, innermost last, such as GameObject "Crate": a header opens one, its "}"
     // closes it, and SetRecord names the innermost more precisely once its name is known.
-    static void OpenRecord(std::string record);
+    static void OpenRecord(std::string_view record);
     static void CloseRecord();
     static void ClearRecords();
     static void SetRecord(std::string record);
+    // SetRecord with kind, a blank and the name in double quotes: Variable "Mover/speed".
+    static void SetQuotedRecord(std::string_view kind, std::string_view name);
     // The innermost open record; empty when none is open.
     static std::string Record();
     // The key line whose value is parsed next; a bad number in it may be reported again.

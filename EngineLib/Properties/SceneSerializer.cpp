@@ -53,6 +53,20 @@ bool PutBack(std::istream &in, std::streampos mark) {
     return static_cast<bool>(in);
 }
 
+// Puts back the line read last, which took that many bytes (platform::GetLine counts them): the position is asked
+// for only here, since asking a file stream for it costs a system call and most lines are never put back. False,
+// with the stream's state as it was, when the stream cannot tell its position.
+bool PutBackLine(std::istream &in, std::size_t consumed) {
+    const std::ios::iostate state = in.rdstate();
+    in.clear();
+    const std::streampos end = in.tellg();
+    if (end == std::streampos(-1)) {
+        in.clear(state);
+        return false;
+    }
+    return PutBack(in, end - static_cast<std::streamoff>(consumed));
+}
+
 // Collects one record's text apart from the file being written: the output is swapped out while the record is
 // written and put back afterwards.
 class RecordText {
@@ -212,7 +226,7 @@ constexpr std::array<AwaitedKey, 10> kObjectKeys{{
     {"Local Scale", "Deserializing GameObject failed : Scale"},
 }};
 
-void StoreObjectKey(RecordRead &record, std::size_t step, const std::string &value) {
+void StoreObjectKey(RecordRead &record, std::size_t step, std::string_view value) {
     switch (step) {
     case 0:
         record.name = value;
@@ -221,9 +235,12 @@ void StoreObjectKey(RecordRead &record, std::size_t step, const std::string &val
         record.hasPrefab = true;
         record.prefabUid = ParseUInt64(value);
         break;
-    case 2:
-        record.tag = Tag{value, TagRegistry::GetTagId(value)};
+    case 2: {
+        std::string tag(value);
+        const std::uint64_t id = TagRegistry::GetTagId(tag);
+        record.tag = Tag{std::move(tag), id};
         break;
+    }
     case 3:
         record.uid = ParseUInt64(value);
         break;
@@ -249,7 +266,7 @@ void StoreObjectKey(RecordRead &record, std::size_t step, const std::string &val
 }
 
 // Whether the key is the key of one of the object record's steps.
-bool IsObjectKey(const std::string &key) {
+bool IsObjectKey(std::string_view key) {
     return std::any_of(kObjectKeys.begin(), kObjectKeys.end(),
                        [&key](const AwaitedKey &awaited) { return key == awaited.key; });
 }
@@ -288,7 +305,7 @@ GameObject *ReadObjectRecord(std::istream &in, bool standalone) {
     };
     // A scene object's uid is of the scene class: one of another class (a negative number read modulo 2^64, say)
     // would leave the object where no "Parent" look-up finds it, so it is read as a bad number.
-    const auto store = [&record, standalone](std::size_t step, const std::string &value) {
+    const auto store = [&record, standalone](std::size_t step, std::string_view value) {
         StoreObjectKey(record, step, value);
         if (step == 3 && !standalone && UidClassOf(record.uid) != UidClass::Scene) {
             ReadContext::ReportBadNumber(value, "is not the uid of a scene object");
@@ -297,36 +314,35 @@ GameObject *ReadObjectRecord(std::istream &in, bool standalone) {
     };
     bool complete = false;
     std::string line;
-    bool retest = false; // the line read last is tested again for the next key
-    std::streampos mark; // where the line read last begins
+    bool retest = false;      // the line read last is tested again for the next key
+    std::size_t consumed = 0; // the bytes the line read last took
     while (step < kObjectKeys.size()) {
         if (!retest) {
-            mark = in.tellg();
-            if (!platform::GetLine(in, line)) {
+            if (!platform::GetLine(in, line, consumed)) {
                 break;
             }
             TrimLeadingSpaces(line);
         }
         retest = false;
-        const std::string key = GetLineKey(line);
+        const std::string_view key = LineKey(line);
         if (step == 1) {
             step = 2;
             if (key == kObjectKeys[1].key) {
-                store(1, GetLineValue(line));
+                store(1, LineValue(line));
                 continue;
             }
         }
         if (key == kObjectKeys[step].key) {
-            store(step, GetLineValue(line));
+            store(step, LineValue(line));
             if (step == 0) {
-                ReadContext::SetRecord("GameObject \"" + record.name + "\"");
+                ReadContext::SetQuotedRecord("GameObject", record.name);
             }
             ++step;
             continue;
         }
         // The record ends (or the next one begins) before its keys do: the line is left to the reading loop, and
         // the object is made from what the record holds.
-        if (EndsRecord(line) && PutBack(in, mark)) {
+        if (EndsRecord(line) && PutBackLine(in, consumed)) {
             nameMissing(step, "before the record ends; the default is kept");
             complete = true;
             break;
@@ -368,8 +384,8 @@ GameObject *ReadUpdateRecord(std::istream &in) {
     bool found = false;
     bool named = false; // a missing key is named once for its record
     while (!found) {
-        const std::streampos mark = in.tellg();
-        if (!platform::GetLine(in, line)) {
+        std::size_t consumed = 0;
+        if (!platform::GetLine(in, line, consumed)) {
             break;
         }
         TrimLeadingSpaces(line);
@@ -383,7 +399,7 @@ GameObject *ReadUpdateRecord(std::istream &in) {
             named = true;
             Print("Deserializing Update GameObject failed : UID" + Detail("no \"UID\" line; the record is skipped"));
         }
-        if (EndsRecord(line) && PutBack(in, mark)) {
+        if (EndsRecord(line) && PutBackLine(in, consumed)) {
             return nullptr;
         }
     }
@@ -400,12 +416,12 @@ GameObject *ReadUpdateRecord(std::istream &in) {
     }
     std::array<bool, 3> namedKeys{};
     for (std::size_t step = 0; step < kUpdateTransformKeys.size();) {
-        const std::streampos mark = in.tellg();
-        if (!platform::GetLine(in, line)) {
+        std::size_t consumed = 0;
+        if (!platform::GetLine(in, line, consumed)) {
             return nullptr;
         }
         TrimLeadingSpaces(line);
-        const std::string key = GetLineKey(line);
+        const std::string_view key = LineKey(line);
         std::size_t match = step;
         while (match < kUpdateTransformKeys.size() && key != kUpdateTransformKeys[match].key) {
             ++match;
@@ -419,7 +435,7 @@ GameObject *ReadUpdateRecord(std::istream &in) {
                           Detail(std::string("no \"") + kUpdateTransformKeys[missing].key + "\" line"));
                 }
             }
-            values[match] = ParseVector3D(GetLineValue(line));
+            values[match] = ParseVector3D(LineValue(line));
             read[match] = true;
             step = match + 1;
             continue;
@@ -430,7 +446,7 @@ GameObject *ReadUpdateRecord(std::istream &in) {
                   Detail(std::string("no \"") + kUpdateTransformKeys[step].key + "\" line"));
         }
         // The record ends before its keys do: the line is left to the reading loop and what was read is applied.
-        if (EndsRecord(line) && PutBack(in, mark)) {
+        if (EndsRecord(line) && PutBackLine(in, consumed)) {
             break;
         }
     }
@@ -686,13 +702,13 @@ Scene *ReadScene(std::istream &in) {
 Scene *ReadSceneHeader(std::istream &in) {
     std::string line;
     while (true) {
-        const std::streampos mark = in.tellg();
-        if (!platform::GetLine(in, line)) {
+        std::size_t consumed = 0;
+        if (!platform::GetLine(in, line, consumed)) {
             break;
         }
         TrimLeadingSpaces(line);
         // The Scene record ends without a name: the name of an object record further on is not the scene's.
-        if (EndsRecord(line) && PutBack(in, mark)) {
+        if (EndsRecord(line) && PutBackLine(in, consumed)) {
             break;
         }
         if (GetLineKey(line) != "Name") {
@@ -726,17 +742,17 @@ Component *ReadComponent(std::istream &in, GameObject *object, int kind) {
     std::string line;
     bool found = false;
     while (true) {
-        const std::streampos mark = in.tellg();
-        if (!platform::GetLine(in, line)) {
+        std::size_t consumed = 0;
+        if (!platform::GetLine(in, line, consumed)) {
             break;
         }
         TrimLeadingSpaces(line);
-        if (GetLineKey(line) == "Name") {
+        if (LineKey(line) == "Name") {
             found = true;
             break;
         }
         // A component record without a name ends here; the records after it are not its.
-        if (EndsRecord(line) && PutBack(in, mark)) {
+        if (EndsRecord(line) && PutBackLine(in, consumed)) {
             break;
         }
     }
@@ -749,7 +765,7 @@ Component *ReadComponent(std::istream &in, GameObject *object, int kind) {
         return nullptr;
     }
     const std::string typeName = GetLineValue(line);
-    ReadContext::SetRecord("Component \"" + typeName + "\"");
+    ReadContext::SetQuotedRecord("Component", typeName);
     try {
         switch (kind) {
         case kComponentRecord:

@@ -1,6 +1,7 @@
 #include "EngineLib/Properties/Serializer.h"
 
 #include "EngineLib/Misc/Output.h"
+#include "EngineLib/Properties/KeptBuffer.h"
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/RecordLookup.h"
 #include "EngineLib/Properties/RecordWork.h"
@@ -113,15 +114,26 @@ const std::unordered_map<ScopeType, std::uint64_t> &ScopeDepths() {
 }
 
 ScopeType FindScopeType(std::string_view name) {
-    const auto &names = ScopeNames();
-    const auto found = names.find(std::string(name));
-    return found == names.end() ? ScopeType::None : found->second;
+    // The same answers as ScopeNames(), without making a string of every header's name to look it up.
+    for (const ScopeEntry &entry : kTableEntries) {
+        if (kTypeNames[static_cast<std::size_t>(entry.type)] == name) {
+            return entry.type;
+        }
+    }
+    return ScopeType::None;
 }
 
 std::uint64_t ScopeDepth(ScopeType type) {
-    const auto &depths = ScopeDepths();
-    const auto found = depths.find(type);
-    return found == depths.end() ? 0 : found->second;
+    // The same answers as ScopeDepths(), by the type's id.
+    static constexpr std::array<std::uint64_t, kTypeNames.size()> kDepthById = [] {
+        std::array<std::uint64_t, kTypeNames.size()> depths{};
+        for (const ScopeEntry &entry : kTableEntries) {
+            depths[static_cast<std::size_t>(entry.type)] = entry.depth;
+        }
+        return depths;
+    }();
+    const auto index = static_cast<std::size_t>(type);
+    return index < kDepthById.size() ? kDepthById[index] : 0;
 }
 
 std::string ScopeName(ScopeType type) {
@@ -265,25 +277,38 @@ void TrimLeadingSpaces(std::string &line) {
     line.erase(0, first == std::string::npos ? line.size() : first);
 }
 
-std::string GetLineValue(std::string_view line) {
+std::string_view TrimmedLine(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view() : line.substr(first);
+}
+
+std::string_view LineValue(std::string_view line) {
     // The value about to be parsed is this key line's: messages about its numbers name this key.
-    ReadContext::SetKey(GetLineKey(line));
+    ReadContext::SetKey(LineKey(line));
     if (line.empty()) {
         return {};
     }
     const std::size_t brace = line.find('{');
     if (brace == std::string_view::npos) {
-        return std::string(line.substr(0, line.size() - 1));
+        return line.substr(0, line.size() - 1);
     }
     const std::size_t start = brace + 1;
     if (start >= line.size()) {
         return {};
     }
-    return std::string(line.substr(start, line.size() - 1 - start));
+    return line.substr(start, line.size() - 1 - start);
+}
+
+std::string_view LineKey(std::string_view line) {
+    return line.substr(0, line.find(" : "));
+}
+
+std::string GetLineValue(std::string_view line) {
+    return std::string(LineValue(line));
 }
 
 std::string GetLineKey(std::string_view line) {
-    return std::string(line.substr(0, line.find(" : ")));
+    return std::string(LineKey(line));
 }
 
 PropertyRecord ReadVariable(std::istream &in) {
@@ -295,32 +320,34 @@ PropertyRecord ReadVariable(std::istream &in, bool &complete) {
     complete = false;
     PropertyRecord result{std::string(), property::value(0), nullptr, 0};
     std::int32_t type = -1;
-    std::string line;
+    // Most of a scene's lines are in Variable records: they are read into one buffer.
+    KeptBuffer<std::string, struct VariableLine> lineBuffer;
+    std::string &line = lineBuffer.Get();
     if (!platform::GetLine(in, line)) {
         Print("Variable : An error occured!");
         return result;
     }
     int step = 1;
     do {
-        TrimLeadingSpaces(line);
+        const std::string_view trimmed = TrimmedLine(line);
         if (step == 1) {
-            if (line.find("Name") != std::string::npos) {
-                result.path = GetLineValue(line);
-                ReadContext::SetRecord("Variable \"" + result.path + "\"");
+            if (trimmed.find("Name") != std::string_view::npos) {
+                result.path.assign(LineValue(trimmed));
+                ReadContext::SetQuotedRecord("Variable", result.path);
                 step = 2;
             }
         } else if (step == 2) {
-            if (line.find("Type") != std::string::npos) {
-                type = ParseInt(GetLineValue(line));
+            if (trimmed.find("Type") != std::string_view::npos) {
+                type = ParseInt(LineValue(trimmed));
                 step = 3;
                 if (type == -1) {
                     Print("Failed to get variable type!");
                     return result;
                 }
             }
-        } else if (line.find("Value") != std::string::npos) {
+        } else if (trimmed.find("Value") != std::string_view::npos) {
             // A negative type other than -1 becomes an index past the last alternative and is refused.
-            if (!ParseValue(static_cast<std::size_t>(static_cast<std::int64_t>(type)), GetLineValue(line),
+            if (!ParseValue(static_cast<std::size_t>(static_cast<std::int64_t>(type)), std::string(LineValue(trimmed)),
                             result.value)) {
                 Print("Failed to set variable value!");
                 return result;
@@ -334,10 +361,8 @@ PropertyRecord ReadVariable(std::istream &in, bool &complete) {
 }
 
 PropertyRecord *SetRecordFromLine(const std::string &line, std::vector<PropertyRecord> &records) {
-    std::string trimmed = line;
-    TrimLeadingSpaces(trimmed);
-    const std::string key = GetLineKey(trimmed);
-    const std::size_t found = RecordLookup::For(records).FindPath(key);
+    const std::string_view trimmed = TrimmedLine(line);
+    const std::size_t found = RecordLookup::For(records).FindPath(LineKey(trimmed));
     if (found == RecordLookup::kNone) {
         return nullptr;
     }
@@ -381,7 +406,7 @@ ReadResult ReadRecords(std::istream &in, RecordHandler &handler, const ReadRules
                 }
                 // "$", the depth digit (not read) and the closing "{" frame the name.
                 const std::string_view name = std::string_view(line).substr(2, line.size() - 3);
-                ReadContext::OpenRecord(std::string(name));
+                ReadContext::OpenRecord(name);
                 const ScopeType type = FindScopeType(name);
                 state.scopeStack.push_back(type);
                 state.currentType = type;

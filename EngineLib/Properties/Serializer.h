@@ -183,6 +183,10 @@ void TrimLeadingSpaces(std::string &line);
 std::string GetLineValue(std::string_view line);
 // The key of a key line: the text before its first " : " (the whole line when there is none).
 std::string GetLineKey(std::string_view line);
+// The same three as views into the line, for readers that only look at the text.
+std::string_view TrimmedLine(std::string_view line);
+std::string_view LineValue(std::string_view line);
+std::string_view LineKey(std::string_view line);
 // The text with every occurrence of what replaced by with (the escapes of multi-line strings).
 std::string ReplaceAll(std::string_view text, std::string_view what, std::string_view with);
 

@@ -64,6 +64,48 @@ TEST(TextFile, GetLineStripsOneTrailingCarriageReturn) {
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "", "c\r", "last"}));
 }
 
+// The bytes a line took, line end included, are what a reader seeks back by to read the line again.
+TEST(TextFile, GetLineCountsTheBytesEachLineTook) {
+    struct Case {
+        const char *what;
+        std::string text;
+        std::vector<std::string> lines;
+        std::vector<std::size_t> consumed;
+    };
+    const std::vector<Case> cases = {
+        {"LF", "ab\n\ncd\n", {"ab", "", "cd"}, {3, 1, 3}},
+        {"CR LF", "ab\r\n\r\ncd\r\n", {"ab", "", "cd"}, {4, 2, 4}},
+        {"last line without a line end", "ab\ncd", {"ab", "cd"}, {3, 2}},
+        {"last line a lone CR", "ab\r\n\r", {"ab", ""}, {4, 1}},
+        {"blanks kept", "  $1GameObject{\r\n", {"  $1GameObject{"}, {17}},
+    };
+    for (const Case &c : cases) {
+        std::istringstream in(c.text);
+        std::string line;
+        std::size_t consumed = 0;
+        std::vector<std::string> lines;
+        std::vector<std::size_t> counts;
+        std::size_t total = 0;
+        while (platform::GetLine(in, line, consumed)) {
+            lines.push_back(line);
+            counts.push_back(consumed);
+            total += consumed;
+            // Seeking back by the count reads the same line again.
+            in.clear();
+            in.seekg(-static_cast<std::streamoff>(consumed), std::ios::cur);
+            std::string again;
+            std::size_t againConsumed = 0;
+            ASSERT_TRUE(platform::GetLine(in, again, againConsumed)) << c.what;
+            EXPECT_EQ(again, line) << c.what;
+            EXPECT_EQ(againConsumed, consumed) << c.what;
+        }
+        EXPECT_EQ(lines, c.lines) << c.what;
+        EXPECT_EQ(counts, c.consumed) << c.what;
+        EXPECT_EQ(total, c.text.size()) << c.what << ": every byte is counted once";
+        EXPECT_EQ(consumed, 0u) << c.what << ": nothing is read at the end";
+    }
+}
+
 TEST(TextFile, WritesCrLfLineEndsWithoutDoublingExistingOnes) {
     TempDir dir;
     ASSERT_TRUE(platform::WriteCrLfFile(dir.Path() / "out.txt", "one\ntwo\r\nthree\n"));

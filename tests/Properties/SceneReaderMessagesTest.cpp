@@ -7,6 +7,7 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Properties/SceneSerializer.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/SceneFileWorld.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <istream>
 #include <map>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -416,6 +419,132 @@ TEST_F(SceneReaderMessages, APrefabFileNamesItsOwnBadNumbers) {
                                                ", GameObject \"Odd Root\", key \"Local Position\": \"NaN\" is not a "
                                                "finite number; read as a bad number"}));
     EXPECT_EQ(ReadFileBytes(file), text);
+}
+
+// The readers of object, update and component records read one line past a record that ends early, and put that
+// line back for the reading loop: a header of the next record is read again as a header, in files with LF or CR LF
+// line ends, and as the last line of a file without a line end. The messages name the lines they did before.
+TEST_F(SceneReaderMessages, ALinePutBackIsReadAgainWhateverTheLineEnds) {
+    ObjectKeys crate;
+    crate.body = "    $2Component{\n"
+                 "      SceneMover/speed : {3.0}\n"
+                 "    $2Component{\n"
+                 "      Name : {class SceneMarker}\n"
+                 "      SceneMarker/power : {8}\n"
+                 "    }\n";
+    ObjectKeys barrel;
+    barrel.name = "Barrel";
+    barrel.uid = "7002";
+    std::string cutCrate = ObjectText(crate, {"Local Rotation", "Local Scale"});
+    cutCrate.erase(cutCrate.size() - std::string("  }\n").size()); // cut short by the next header
+    const std::string update = "  $1UpdateGameObject{\n"
+                               "    Parent : {0}\n";
+    const std::string text = SceneText(cutCrate + update + ObjectText(barrel));
+    // Cut short by a header that is the file's last line, without a line end.
+    std::string cutBarrel = ObjectText(barrel, {"Local Scale"});
+    cutBarrel.erase(cutBarrel.size() - std::string("  }\n").size());
+    const std::string cutAtEnd = "$0Scene{\n  Name : {Broken}\n" + cutBarrel + "  $1GameObject{";
+
+    const auto crLf = [](std::string lf) {
+        for (std::size_t at = lf.find('\n'); at != std::string::npos; at = lf.find('\n', at + 2)) {
+            lf.insert(at, "\r");
+        }
+        return lf;
+    };
+    const auto noFinalEnd = [](std::string lf) {
+        lf.pop_back();
+        return lf;
+    };
+    struct Variant {
+        const char *what;
+        std::string bytes;
+        std::string atEndBytes;
+    };
+    const std::vector<Variant> variants = {
+        {"LF", text, cutAtEnd},
+        {"CR LF", crLf(text), crLf(cutAtEnd)},
+        {"LF without a final line end", noFinalEnd(text), cutAtEnd},
+        {"CR LF without a final line end", noFinalEnd(noFinalEnd(crLf(text))), crLf(cutAtEnd)},
+    };
+    for (const Variant &v : variants) {
+        Read(v.bytes);
+        ASSERT_NE(scene_, nullptr) << v.what;
+        const std::size_t updateAt = text.find("$1UpdateGameObject{");
+        EXPECT_EQ(lines_, (std::vector<std::string>{
+                              "Deserializing GameObject failed : Rotation (" +
+                                  At(LineOf(text, "Local Position"), "GameObject \"Crate\"") +
+                                  ": no \"Local Rotation\" line before the record ends; the default is kept)",
+                              "Component : An error occured! (" + At(LineOf(text, "SceneMover/speed"), "Component") +
+                                  ": the record has no \"Name\" line)",
+                              "Deserializing Update GameObject failed : UID (" +
+                                  At(LineOf(text, "Parent", updateAt), "UpdateGameObject") +
+                                  ": no \"UID\" line; the record is skipped)",
+                          }))
+            << v.what;
+        GameObject *first = ObjectRegistry::FindByUid(7001);
+        ASSERT_NE(first, nullptr) << v.what;
+        ASSERT_NE(first->GetComponent<testing_support::SceneMarker>(), nullptr)
+            << v.what << ": the header that ended the nameless component is read again";
+        EXPECT_EQ(first->GetComponent<testing_support::SceneMarker>()->power, 8) << v.what;
+        EXPECT_EQ(first->transform_.localPosition_, (Vector3D{1.0f, 2.0f, 3.0f})) << v.what;
+        GameObject *second = ObjectRegistry::FindByUid(7002);
+        ASSERT_NE(second, nullptr) << v.what << ": the header that ended the update record is read again";
+        EXPECT_EQ(second->GetName(), "Barrel") << v.what;
+        EXPECT_EQ(second->transform_.GetParent(), scene_->rootTransform_) << v.what;
+        Free();
+
+        Read(v.atEndBytes);
+        ASSERT_NE(scene_, nullptr) << v.what;
+        const std::size_t lastLine = LineOf(cutAtEnd, "  $1GameObject{", cutAtEnd.rfind("  $1GameObject{"));
+        EXPECT_EQ(lines_, (std::vector<std::string>{
+                              "Deserializing GameObject failed : Scale (" +
+                                  At(LineOf(cutAtEnd, "Local Rotation"), "GameObject \"Barrel\"") +
+                                  ": no \"Local Scale\" line before the record ends; the default is kept)",
+                              "Component : An error occured!",
+                              "Warning: a GameObject was left out (" + At(lastLine, "GameObject") +
+                                  ": its uid 0 is the scene root's)",
+                          }))
+            << v.what << ": the last line, put back, is read again as a header of a record cut short";
+        ASSERT_NE(ObjectRegistry::FindByUid(7002), nullptr) << v.what;
+        Free();
+    }
+}
+
+// A stream that cannot tell its position cannot put a line back: the line is then taken as the record's own, as
+// the reader always did with such streams, and the read goes on to the end.
+TEST_F(SceneReaderMessages, AStreamThatCannotSeekKeepsTheLineThatEndedARecord) {
+    class ForwardOnly : public std::streambuf {
+    public:
+        explicit ForwardOnly(std::string text) : text_(std::move(text)) {
+            setg(text_.data(), text_.data(), text_.data() + text_.size());
+        }
+
+    private:
+        std::string text_;
+    };
+    ObjectKeys crate;
+    std::string cutCrate = ObjectText(crate, {"Local Rotation", "Local Scale"});
+    cutCrate.erase(cutCrate.size() - std::string("  }\n").size());
+    ObjectKeys barrel;
+    barrel.name = "Barrel";
+    barrel.uid = "7002";
+    ForwardOnly buffer(SceneText(cutCrate + ObjectText(barrel)));
+    std::istream in(&buffer);
+    ASSERT_EQ(in.tellg(), std::streampos(-1));
+    testing_support::CaptureOutput();
+    scene_ = Serializer::ReadScene(in);
+    lines_ = Lines(testing_support::TakeCapturedOutput());
+    ASSERT_NE(scene_, nullptr);
+    EXPECT_EQ(lines_, (std::vector<std::string>{
+                          "Deserializing GameObject failed : Rotation (GameObject \"Crate\": no \"Local Rotation\" "
+                          "line in the record; the default is kept)",
+                          "Deserializing GameObject failed : Scale (GameObject \"Crate\": no \"Local Scale\" line in "
+                          "the record; the default is kept)",
+                      }));
+    ASSERT_NE(ObjectRegistry::FindByUid(7001), nullptr);
+    EXPECT_EQ(ObjectRegistry::FindByUid(7002), nullptr) << "the barrel's lines went to the crate's record";
+    EXPECT_EQ(scene_->rootTransform_->GetChildCount(), 1u);
+    Free();
 }
 
 } // namespace
