@@ -179,11 +179,20 @@ GameObject *ObjectRegistry::FindInMap(Map map, std::uint64_t uid) {
 }
 
 void ObjectRegistry::Clear(Map map) {
+    Registry &registry = State();
+    if (map == Map::Scene) {
+        for (const auto &[tag, bucket] : registry.scene) {
+            for (const auto &[uid, object] : bucket.Entries()) {
+                registry.locations.erase(object);
+            }
+        }
+        registry.scene.clear();
+        return;
+    }
     UidMap *own = OwnMap(map);
     if (!own) {
         return;
     }
-    Registry &registry = State();
     for (const auto &[uid, object] : std::list<UidMap::Entry>(own->Entries())) {
         registry.locations.erase(object);
         own->Erase(uid, object);

@@ -37,7 +37,7 @@ public:
     static std::vector<std::uint64_t> UidsOf(Map map);
     // The object under the uid in one map (Standalone or Editor), whatever the uid's class; null when none is.
     static GameObject *FindInMap(Map map, std::uint64_t uid);
-    // Forgets every entry of one map (Standalone or Editor). The objects themselves are not touched.
+    // Forgets every entry of one map (for Scene: of every tag bucket). The objects themselves are not touched.
     static void Clear(Map map);
 
     // Entries in all maps together.

@@ -138,6 +138,27 @@ TEST_F(ObjectRegistryTest, NameSearchWalksTagBucketsInIdOrderThenRegistrationOrd
     GameObject::Destroy(late);
 }
 
+TEST_F(ObjectRegistryTest, ClearingTheSceneMapForgetsEveryTagBucketAndNothingElse) {
+    GameObject *wall = MakeRecord("Wall", 201);
+    GameObject *enemy = MakeRecord("Enemy", 202, false, Tag{"Enemy", TagRegistry::GetTagId("Enemy")});
+    GameObject *standalone = MakeRecord("Template", WithUidClass(203, UidClass::Standalone), true);
+    ObjectRegistry::Clear(ObjectRegistry::Map::Scene);
+    EXPECT_EQ(ObjectRegistry::FindByUid(201), nullptr);
+    EXPECT_EQ(ObjectRegistry::FindByUid(202), nullptr);
+    EXPECT_EQ(ObjectRegistry::FindByName("Enemy"), nullptr);
+    EXPECT_EQ(ObjectRegistry::MapOf(wall), ObjectRegistry::Map::None);
+    EXPECT_EQ(ObjectRegistry::MapOf(enemy), ObjectRegistry::Map::None);
+    EXPECT_EQ(ObjectRegistry::FindByUid(standalone->uid_), standalone) << "other maps keep their entries";
+    EXPECT_EQ(ObjectRegistry::Count(), 1u);
+    GameObject *again = MakeRecord("Again", 201);
+    EXPECT_EQ(ObjectRegistry::FindByUid(201), again) << "a forgotten uid is free for a new object";
+    GameObject::Destroy(again);
+    GameObject::Destroy(wall);
+    GameObject::Destroy(enemy);
+    GameObject::Destroy(standalone);
+    EXPECT_EQ(ObjectRegistry::Count(), 0u);
+}
+
 TEST_F(ObjectRegistryTest, AnObjectWhoseTagChangedIsStillFoundAndRemoved) {
     GameObject *object = Make("Door");
     const std::uint64_t uid = object->uid_;

@@ -10,19 +10,29 @@ namespace testing_support {
 
 void ObjectWorld::SetUp() {
     EngineStateTest::SetUp();
+    // Clearing the watch map writes into every reference it lists: it goes while the pool pages are still there.
+    ObjectRefWatchMap::Clear();
+    GameObject::DeferredDestroyList().clear();
     testing_support::CaptureOutput();
     MemoryPool::ReportLeaksAndRelease();
     testing_support::TakeCapturedOutput();
     MemoryPool::AddPage(0x10000);
     TagRegistry::Names() = {{"NoCollision", 1}};
     UsedTagList::Tags().clear();
-    GameObject::DeferredDestroyList().clear();
-    ObjectRefWatchMap::Clear();
 }
 
 void ObjectWorld::TearDown() {
     EXPECT_EQ(ObjectRegistry::Count(), 0u) << "objects left registered";
     EXPECT_EQ(ObjectRefWatchMap::TotalCount(), 0u) << "references left in the watch map";
+    // A test that stopped early (a failed assertion) leaves its objects in the pool, registered, and their
+    // references in the watch map. Those entries are forgotten before the pages go, so that the next test never
+    // reaches freed memory.
+    ObjectRefWatchMap::Clear();
+    for (const ObjectRegistry::Map map :
+         {ObjectRegistry::Map::Scene, ObjectRegistry::Map::Standalone, ObjectRegistry::Map::Editor}) {
+        ObjectRegistry::Clear(map);
+    }
+    GameObject::DeferredDestroyList().clear();
     testing_support::CaptureOutput();
     MemoryPool::ReportLeaksAndRelease();
     const std::string report = testing_support::TakeCapturedOutput();
