@@ -3,21 +3,26 @@
 //  - spawn/despawn churn: a steady population where each step frees a random live object and allocates a new one.
 // Both allocators replay exactly the same sequence of requests and hand out the same kind of memory: every block of
 // the scene load comes zeroed from a page the pool makes for that load, so the heap's side of that replay uses calloc
-// (rows SceneLoad/calloc; their counters keep the name malloc).
-// items_per_second counts one allocation and its release (scene load) or one release and one allocation (churn), so the
-// per-item times compare across sizes.
+// (its counters keep the name malloc). In the churn replay the pool hands out reused blocks as their last user left
+// them, as malloc does.
 //
-// Each row also reports ns_per_op (nanoseconds per allocation and release, timed around the whole loop) and
-// ns_x_2048 (that time over the same allocator's time at 2048 live blocks: how flat the cost stays as the pool
-// grows). Each pool row runs just before the malloc row of its replay, so each malloc row also reports pool_ns_per_op
-// and pool_x_malloc (the pool's time over malloc's on the same replay). Each allocator runs on its own, so neither
-// finds the heap as the other left it in the middle of a replay. For figures that hold from one run to the next, run
-// the rows repeated and interleaved (--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true) and compare
-// the medians of ns_per_op.
+// The speed of this machine's memory changes from one second to the next with the work of other machines on the same
+// host: two rows timed one after the other can differ by half for that alone. So each row runs the replays it
+// compares in alternating slices of about 65,536 operations (a few milliseconds) and adds up the time of each: every
+// side sees the same machine. Each allocator keeps its own blocks, so neither finds the heap as the other left it in
+// the middle of a replay. Counters, in nanoseconds per allocation and its release:
+//  - pool_ns_per_op and malloc_ns_per_op, and pool_x_malloc, the pool's time over the heap's;
+//  - scene-load rows also replay the load of 2048 blocks on the pool in the same alternation: pool_x_2048 is the
+//    pool's time per operation over its time there, how flat the cost stays as the pool grows;
+//  - churn rows keep their population for the whole row, so their pool_x_2048 is taken against the churn row of 2048
+//    live blocks run before it.
+// For figures that hold from one run to the next, run the rows repeated and interleaved (--benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true) and compare the medians.
 #include "EngineLib/Misc/MemoryPool.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -61,18 +66,14 @@ std::vector<ChurnStep> ChurnSteps(std::size_t population, std::size_t steps) {
 }
 
 struct PoolAllocator {
-    static constexpr const char *kName = "pool";
     static void Begin() { MemoryPool::AddPage(kPage); }
     static void *Allocate(std::int32_t n) { return MemoryPool::Allocate(n); }
     static void Free(void *p) { MemoryPool::Free(p); }
     static void End() { MemoryPool::ReportLeaksAndRelease(); }
 };
 
-// The heap's side of a replay. In the scene-load replay every pool block comes from a page made for the load, so it
-// is handed out zeroed (the pool zeroes each new page); the heap's blocks there come from calloc, which hands out
-// the same. In the churn replay the pool hands out reused blocks as their last user left them, as malloc does.
+// The heap's side of a replay: calloc where the pool's blocks come zeroed, malloc where they come as left.
 template <bool Zeroed> struct HeapAllocator {
-    static constexpr const char *kName = "malloc";
     static void Begin() {}
     static void *Allocate(std::int32_t n) {
         return Zeroed ? std::calloc(1, static_cast<std::size_t>(n)) : std::malloc(static_cast<std::size_t>(n));
@@ -83,110 +84,170 @@ template <bool Zeroed> struct HeapAllocator {
 using MallocAllocator = HeapAllocator<false>;
 using CallocAllocator = HeapAllocator<true>;
 
-constexpr std::int64_t kBaselineLive = 2048;
+constexpr std::size_t kBaselineLive = 2048;
+// Operations in one slice of a replay: about the 65536-block scene load once.
+constexpr std::size_t kSliceOperations = 65536;
+constexpr std::size_t kChurnSteps = 4096;
 
-// Nanoseconds per operation of the rows run so far, by pattern, allocator and live count.
-std::map<std::string, double> &Measured() {
-    static std::map<std::string, double> measured;
-    return measured;
-}
+using Clock = std::chrono::steady_clock;
 
-std::string RowKey(const char *pattern, const char *allocator, std::int64_t live) {
-    return std::string(pattern) + "/" + allocator + "/" + std::to_string(live);
-}
+// The time one side of a comparison spent and the allocations (each with its release) it made in it.
+struct Tally {
+    double nanoseconds = 0;
+    double operations = 0;
 
-template <typename Allocator>
-void Report(benchmark::State &state, const char *pattern, std::chrono::steady_clock::duration elapsed,
-            double operations) {
-    if (operations <= 0) {
-        return;
-    }
-    const double perOperation = std::chrono::duration<double, std::nano>(elapsed).count() / operations;
-    const std::int64_t live = state.range(0);
-    Measured()[RowKey(pattern, Allocator::kName, live)] = perOperation;
-    state.counters["ns_per_op"] = perOperation;
-    const auto baseline = Measured().find(RowKey(pattern, Allocator::kName, kBaselineLive));
-    if (baseline != Measured().end() && baseline->second > 0) {
-        state.counters["ns_x_2048"] = perOperation / baseline->second;
-    }
-    if (std::string(Allocator::kName) == MallocAllocator::kName) {
-        const auto pool = Measured().find(RowKey(pattern, PoolAllocator::kName, live));
-        if (pool != Measured().end()) {
-            state.counters["pool_ns_per_op"] = pool->second;
-            state.counters["pool_x_malloc"] = pool->second / perOperation;
+    double PerOperation() const { return operations > 0 ? nanoseconds / operations : 0; }
+
+    template <typename Body> void Time(std::size_t times, double operationsEach, Body &body) {
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < times; ++i) {
+            body.Once();
         }
+        nanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        operations += static_cast<double>(times) * operationsEach;
     }
-}
+};
 
-// The pool is set up once, as at start-up; every load takes its blocks and gives them all back, so the pages come
-// and go with each load as they do when a game changes scenes.
-template <typename Allocator> void SceneLoad(benchmark::State &state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
-    const std::vector<std::int32_t> sizes = MixedSizes(count, 1234);
-    std::vector<void *> blocks(count);
-    Allocator::Begin();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < count; ++i) {
-            blocks[i] = Allocator::Allocate(sizes[i]);
+// The scene load: every block allocated in order, then all released in the order they were made.
+template <typename Allocator> class LoadReplay {
+public:
+    explicit LoadReplay(std::size_t count) : sizes_(MixedSizes(count, 1234)), blocks_(count) {}
+
+    void Once() {
+        for (std::size_t i = 0; i < sizes_.size(); ++i) {
+            blocks_[i] = Allocator::Allocate(sizes_[i]);
         }
-        benchmark::DoNotOptimize(blocks.data());
-        for (void *block : blocks) {
+        benchmark::DoNotOptimize(blocks_.data());
+        for (void *block : blocks_) {
             Allocator::Free(block);
         }
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    Allocator::End();
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
-    Report<Allocator>(state, "load", elapsed, static_cast<double>(state.iterations() * count));
-}
 
-template <typename Allocator> void SpawnChurn(benchmark::State &state) {
-    const auto population = static_cast<std::size_t>(state.range(0));
-    constexpr std::size_t kSteps = 4096;
-    const std::vector<std::int32_t> initial = MixedSizes(population, 99);
-    const std::vector<ChurnStep> steps = ChurnSteps(population, kSteps);
-    std::vector<void *> live(population);
-    Allocator::Begin();
-    for (std::size_t i = 0; i < population; ++i) {
-        live[i] = Allocator::Allocate(initial[i]);
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        for (const ChurnStep &step : steps) {
-            Allocator::Free(live[step.slot]);
-            live[step.slot] = Allocator::Allocate(step.size);
+    double Operations() const { return static_cast<double>(sizes_.size()); }
+
+private:
+    std::vector<std::int32_t> sizes_;
+    std::vector<void *> blocks_;
+};
+
+// Spawn/despawn churn over a population made when the replay is made and released with it.
+template <typename Allocator> class ChurnReplay {
+public:
+    explicit ChurnReplay(std::size_t population) : steps_(ChurnSteps(population, kChurnSteps)), live_(population) {
+        const std::vector<std::int32_t> initial = MixedSizes(population, 99);
+        for (std::size_t i = 0; i < population; ++i) {
+            live_[i] = Allocator::Allocate(initial[i]);
         }
-        benchmark::DoNotOptimize(live.data());
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    for (void *block : live) {
-        Allocator::Free(block);
+    ~ChurnReplay() {
+        for (void *block : live_) {
+            Allocator::Free(block);
+        }
     }
-    Allocator::End();
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kSteps));
-    Report<Allocator>(state, "churn", elapsed, static_cast<double>(state.iterations() * kSteps));
+    ChurnReplay(const ChurnReplay &) = delete;
+    ChurnReplay &operator=(const ChurnReplay &) = delete;
+
+    void Once() {
+        for (const ChurnStep &step : steps_) {
+            Allocator::Free(live_[step.slot]);
+            live_[step.slot] = Allocator::Allocate(step.size);
+        }
+        benchmark::DoNotOptimize(live_.data());
+    }
+
+    double Operations() const { return static_cast<double>(steps_.size()); }
+
+private:
+    std::vector<ChurnStep> steps_;
+    std::vector<void *> live_;
+};
+
+// The pool's churn time per operation by live count, for the flatness of the churn rows.
+std::map<std::int64_t, double> &ChurnMeasured() {
+    static std::map<std::int64_t, double> measured;
+    return measured;
 }
 
-// Live block counts from a small scene to a large level; the cost per operation should not grow with them. For each
-// count the pool row runs right before the malloc row of the same replay, so that the ratio compares two
-// measurements taken under the same load of the machine.
+void Report(benchmark::State &state, const Tally &pool, const Tally &heap) {
+    state.counters["pool_ns_per_op"] = pool.PerOperation();
+    state.counters["malloc_ns_per_op"] = heap.PerOperation();
+    if (heap.PerOperation() > 0) {
+        state.counters["pool_x_malloc"] = pool.PerOperation() / heap.PerOperation();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(pool.operations + heap.operations));
+}
+
+// One slice of each side per iteration; which side goes first alternates, so neither always finds the caches as
+// the other left them.
+void SceneLoad(benchmark::State &state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const std::size_t loads = std::max<std::size_t>(1, kSliceOperations / count);
+    const std::size_t baselineLoads = kSliceOperations / kBaselineLive;
+    PoolAllocator::Begin();
+    {
+        LoadReplay<PoolAllocator> pool(count);
+        LoadReplay<PoolAllocator> baseline(kBaselineLive);
+        LoadReplay<CallocAllocator> heap(count);
+        Tally poolTally;
+        Tally baselineTally;
+        Tally heapTally;
+        bool poolFirst = true;
+        for (auto _ : state) {
+            if (poolFirst) {
+                poolTally.Time(loads, pool.Operations(), pool);
+                heapTally.Time(loads, heap.Operations(), heap);
+            } else {
+                heapTally.Time(loads, heap.Operations(), heap);
+                poolTally.Time(loads, pool.Operations(), pool);
+            }
+            baselineTally.Time(baselineLoads, baseline.Operations(), baseline);
+            poolFirst = !poolFirst;
+        }
+        Report(state, poolTally, heapTally);
+        if (baselineTally.PerOperation() > 0) {
+            state.counters["pool_x_2048"] = poolTally.PerOperation() / baselineTally.PerOperation();
+        }
+    }
+    PoolAllocator::End();
+}
+
+void SpawnChurn(benchmark::State &state) {
+    const auto population = static_cast<std::size_t>(state.range(0));
+    const std::size_t rounds = std::max<std::size_t>(1, kSliceOperations / kChurnSteps);
+    PoolAllocator::Begin();
+    {
+        ChurnReplay<PoolAllocator> pool(population);
+        ChurnReplay<MallocAllocator> heap(population);
+        Tally poolTally;
+        Tally heapTally;
+        bool poolFirst = true;
+        for (auto _ : state) {
+            if (poolFirst) {
+                poolTally.Time(rounds, pool.Operations(), pool);
+                heapTally.Time(rounds, heap.Operations(), heap);
+            } else {
+                heapTally.Time(rounds, heap.Operations(), heap);
+                poolTally.Time(rounds, pool.Operations(), pool);
+            }
+            poolFirst = !poolFirst;
+        }
+        Report(state, poolTally, heapTally);
+        ChurnMeasured()[state.range(0)] = poolTally.PerOperation();
+        const auto baseline = ChurnMeasured().find(static_cast<std::int64_t>(kBaselineLive));
+        if (baseline != ChurnMeasured().end() && baseline->second > 0) {
+            state.counters["pool_x_2048"] = poolTally.PerOperation() / baseline->second;
+        }
+    }
+    PoolAllocator::End();
+}
+
+// Live block counts from a small scene to a large level; the cost per operation should not grow with them.
 const bool kRegistered = [] {
     for (const std::int64_t live : {256, 2048, 16384, 65536}) {
-        benchmark::RegisterBenchmark("SceneLoad/MemoryPool", SceneLoad<PoolAllocator>)
-            ->Arg(live)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("SceneLoad/calloc", SceneLoad<CallocAllocator>)
-            ->Arg(live)
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("SceneLoad", SceneLoad)->Arg(live)->Unit(benchmark::kMillisecond);
     }
     for (const std::int64_t live : {256, 2048, 16384, 65536}) {
-        benchmark::RegisterBenchmark("SpawnChurn/MemoryPool", SpawnChurn<PoolAllocator>)
-            ->Arg(live)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("SpawnChurn/malloc", SpawnChurn<MallocAllocator>)
-            ->Arg(live)
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("SpawnChurn", SpawnChurn)->Arg(live)->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

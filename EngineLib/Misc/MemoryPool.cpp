@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 #include <sys/mman.h>
@@ -106,14 +105,15 @@ std::uintptr_t Key(const void *pointer) {
 
 // Rounds a positive byte count up to the block alignment; 64-bit so that sizes near the top of int32 cannot wrap.
 std::int64_t RoundUp(std::int64_t n) {
-    return (n + kAlignment - 1) / kAlignment * kAlignment;
+    return (n + kAlignment - 1) & ~std::int64_t{kAlignment - 1};
 }
 
 // A page's table of block starts has one entry per bucket of this many bytes (a power of two): the record of the
-// first block that starts in the bucket. A bucket holds the starts of at most eight blocks, so a block is found from
-// its bucket's first in a few steps along the page, and the table is a sixteenth of one entry per 16 bytes: a load
-// that fills many pages writes and keeps far less of it.
-constexpr unsigned kBucketShift = 7;
+// first block that starts in the bucket. A block is found from its bucket's first in a few steps along the page (a
+// bucket holds the starts of at most 32 blocks, and those steps read the records of the blocks just before it, which
+// its release reads anyway). The table is a 128th of the page: in a large pool it is mostly in the cache, where
+// one entry per 16 bytes would miss it on most releases.
+constexpr unsigned kBucketShift = 9;
 
 // Block records live in one stretch of address space reserved at the first page and given memory by the system as
 // records are first used, so a record never moves and its index follows from its address. A record is named by its
@@ -425,9 +425,16 @@ public:
         const std::uintptr_t index = (address >> kStretchShift) - base_;
         if (index < slots_.size()) {
             const Slot slot = slots_[index];
-            for (const std::uint32_t link : {slot.first, slot.second}) {
-                if (link != 0 && address - spans_[link - 1].start < spans_[link - 1].bytes) {
-                    return spans_[link - 1];
+            if (slot.first != 0) {
+                const PageSpan &span = spans_[slot.first - 1];
+                if (address - span.start < span.bytes) {
+                    return span;
+                }
+            }
+            if (slot.second != 0) {
+                const PageSpan &span = spans_[slot.second - 1];
+                if (address - span.start < span.bytes) {
+                    return span;
                 }
             }
         }
@@ -540,9 +547,7 @@ public:
     // The smallest free block of at least n bytes (n a multiple of the alignment), the one freed last among
     // blocks of its list; null when there is none.
     BlockNode *Find(std::int64_t n) const {
-        std::size_t list = n / kAlignment < static_cast<std::int64_t>(kExactLists)
-                               ? static_cast<std::size_t>(n / kAlignment)
-                               : kExactLists;
+        std::size_t list = std::min(static_cast<std::size_t>(n) / kAlignment, kExactLists);
         list = FirstMarkedFrom(list);
         if (list < kExactLists) {
             return NodeOf(heads_[list]);
@@ -973,6 +978,21 @@ void AddPage(std::int32_t size) {
     Poison(buffer, static_cast<std::size_t>(RoundUp(size)));
 }
 
+namespace {
+
+// An allocation that no free block serves: a new page, and the request taken from it.
+[[gnu::noinline]] void *AllocateFromNewPage(std::int32_t size) {
+    const std::size_t pageCount = Pages.size();
+    AddPage(PageSize);
+    if (Pages.size() == pageCount) {
+        return nullptr; // the heap is exhausted
+    }
+    BlockNode *fresh = PageAccess::First(Pages.back());
+    return fresh->size >= size && nodeStore.Ready() ? Take(fresh, size) : nullptr;
+}
+
+} // namespace
+
 void *Allocate(std::int32_t n) {
     if (n <= 0) {
         return nullptr;
@@ -990,13 +1010,7 @@ void *Allocate(std::int32_t n) {
     if (BlockNode *node = freeLists.Find(size)) {
         return Take(node, size);
     }
-    const std::size_t pageCount = Pages.size();
-    AddPage(PageSize);
-    if (Pages.size() == pageCount) {
-        return nullptr; // the heap is exhausted
-    }
-    BlockNode *fresh = PageAccess::First(Pages.back());
-    return fresh->size >= size && nodeStore.Ready() ? Take(fresh, size) : nullptr;
+    return AllocateFromNewPage(size);
 }
 
 bool ReleaseBlock(MemoryBlock *block) {
@@ -1006,7 +1020,10 @@ bool ReleaseBlock(MemoryBlock *block) {
     return merged;
 }
 
-MemoryBlock *FindBlock(const void *pointer) {
+namespace {
+
+// The block that starts exactly at pointer, or null. Inlined into the release paths, which run it on every release.
+[[gnu::always_inline]] inline BlockNode *Locate(const void *pointer) {
     // A record that holds the address is the block that starts there, whatever else it was before.
     if (following && following->pointer == pointer && pointer) {
         return following;
@@ -1033,12 +1050,12 @@ MemoryBlock *FindBlock(const void *pointer) {
     return node->pointer == pointer ? node : nullptr;
 }
 
-bool ReleaseFound(MemoryBlock *block) {
-    if (!block->inUse) {
+// Releases a block found by Locate: the message for a block not in use, else the merge step.
+[[gnu::always_inline]] inline bool Release(BlockNode *node) {
+    if (!node->inUse) {
         Output::Stream() << "Deleting unallocated memory!" << '\n';
         return false;
     }
-    auto *node = static_cast<BlockNode *>(block);
     const std::uint32_t pageNumber = node->pageNumber;
     Page &page = pageNumbers.At(pageNumber);
     SetFlag(node, false, pageNumber);
@@ -1047,9 +1064,19 @@ bool ReleaseFound(MemoryBlock *block) {
     return merged;
 }
 
+} // namespace
+
+MemoryBlock *FindBlock(const void *pointer) {
+    return Locate(pointer);
+}
+
+bool ReleaseFound(MemoryBlock *block) {
+    return Release(static_cast<BlockNode *>(block));
+}
+
 bool Free(void *pointer) {
-    MemoryBlock *block = FindBlock(pointer);
-    return block ? ReleaseFound(block) : false;
+    BlockNode *node = Locate(pointer);
+    return node ? Release(node) : false;
 }
 
 void ReportLeaksAndRelease() {

@@ -22,7 +22,7 @@ static_assert(sizeof(MemoryBlock) == 16, "a block's page number fits in the room
 // heap when it becomes wholly free. Main thread only: no locks.
 //
 // The bookkeeping lives outside the page buffers. Each page keeps its blocks in address order and a small table with
-// one entry per 128-byte bucket of the page, naming the first block that starts there; a directory of the 64 KiB
+// one entry per 512-byte bucket of the page, naming the first block that starts there; a directory of the 64 KiB
 // stretches of address space names the (at most two) pages overlapping each, so a release finds its block with two
 // lookups and a few steps along the page. The tables of pages given back are all zeros and serve later pages as they
 // are. A release looks first at the block after the one released last, which is the next one when blocks go back in
@@ -135,7 +135,7 @@ private:
     std::uint32_t number_ = 0;                // its number, which its blocks' records hold
     std::list<Page>::iterator self_;          // its entry in Pages
     std::list<void *>::iterator bufferEntry_; // its entry in PageBuffers
-    // Per 128-byte bucket of the page: the record index of the first block that starts in it, 0 where
+    // Per 512-byte bucket of the page: the record index of the first block that starts in it, 0 where
     // none does.
     std::uint32_t *starts_ = nullptr;
 };

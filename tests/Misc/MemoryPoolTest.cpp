@@ -552,7 +552,7 @@ TEST_F(FreshPool, SmallNeighbouringBlocksAreFoundExactlyInEveryReleaseOrder) {
         std::vector<std::int32_t> sizes;
         std::vector<std::size_t> order;
     };
-    const std::vector<OrderCase> cases = {
+    std::vector<OrderCase> cases = {
         {"forward", {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 32, 48, 16}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         {"backward", {16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 32, 48, 16}, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
         {"evens then odds",
@@ -560,6 +560,13 @@ TEST_F(FreshPool, SmallNeighbouringBlocksAreFoundExactlyInEveryReleaseOrder) {
          {0, 2, 4, 6, 8, 10, 12, 1, 3, 5, 7, 9, 11}},
         {"mixed sizes from the middle", {16, 112, 16, 144, 16, 16, 240, 16, 16, 16}, {5, 4, 6, 3, 7, 2, 8, 1, 9, 0}},
     };
+    // Forty blocks of 16 bytes: more starts than one stretch of the table holds, and a run that crosses into the next
+    // stretch, released in a scrambled order (7 steps at a time around the forty).
+    OrderCase crowded{"forty of the smallest, scrambled", std::vector<std::int32_t>(40, 16), {}};
+    for (std::size_t i = 0; i < 40; ++i) {
+        crowded.order.push_back(i * 7 % 40);
+    }
+    cases.push_back(crowded);
     const auto checkEveryStep = [](std::size_t bytes) {
         const char *start = FirstPageBuffer();
         for (std::size_t offset = 0; offset < bytes; offset += kMemoryAlignment) {
