@@ -806,7 +806,7 @@ void MarkFirstOfBucket(Page &page, const BlockNode *node) {
 // bucket, the block after it takes its place if it starts in the same bucket; otherwise the bucket holds no start
 // any more. So a page holding one block has a table with its first entry alone set, and a page given back leaves a
 // table of zeros.
-void EraseNode(Page &page, BlockNode *node) {
+[[gnu::always_inline]] inline void EraseNode(Page &page, BlockNode *node) {
     BlockNode *previous = NodeOf(node->previous);
     BlockNode *next = NodeOf(node->next);
     if (previous) {
@@ -898,6 +898,7 @@ void RemovePage(Page &page) {
 // free block that now covers the released one, or null when its page was given back.
 [[gnu::always_inline]] inline BlockNode *Merge(BlockNode *node, Page &page, bool &merged) {
     Poison(node->pointer, static_cast<std::size_t>(node->size));
+    const bool inOrder = node == following;
     BlockNode *previous = NodeOf(node->previous);
     BlockNode *next = NodeOf(node->next);
     const bool previousFree = previous && !previous->inUse;
@@ -916,10 +917,16 @@ void RemovePage(Page &page) {
         EraseNode(page, next);
     }
     // Blocks are often released in the order they were made (a scene unloads its objects in order): the block after
-    // this one is kept at hand for the next release, and its neighbour's record is fetched.
+    // this one is kept at hand for the next release and, when this release was one of such a run, the records of the
+    // two blocks after it are fetched. The nearer one was fetched by the last release, so reading its link to the
+    // farther one seldom waits.
     following = NodeOf(survivor->next);
-    if (following && following->next) {
-        __builtin_prefetch(NodeOf(following->next));
+    if (inOrder && following && following->next) {
+        const BlockNode *after = NodeOf(following->next);
+        __builtin_prefetch(after);
+        if (after->next) {
+            __builtin_prefetch(NodeOf(after->next));
+        }
         // The release of the block after that one reads its bucket's entry of the table of block starts: the
         // entry is fetched as well (that block starts where the one at hand ends).
         __builtin_prefetch(
@@ -1050,10 +1057,15 @@ namespace {
     return node->pointer == pointer ? node : nullptr;
 }
 
+// The message for a release of a block that is not in use; kept out of the release path.
+[[gnu::noinline, gnu::cold]] void ReportDoubleRelease() {
+    Output::Stream() << "Deleting unallocated memory!" << '\n';
+}
+
 // Releases a block found by Locate: the message for a block not in use, else the merge step.
 [[gnu::always_inline]] inline bool Release(BlockNode *node) {
     if (!node->inUse) {
-        Output::Stream() << "Deleting unallocated memory!" << '\n';
+        ReportDoubleRelease();
         return false;
     }
     const std::uint32_t pageNumber = node->pageNumber;
