@@ -98,13 +98,14 @@ struct Tally {
 
     double PerOperation() const { return operations > 0 ? nanoseconds / operations : 0; }
 
-    template <typename Body> void Time(std::size_t times, double operationsEach, Body &body) {
+    // Runs the replay the given number of times and adds their time and operations.
+    template <typename Replay> void Time(std::size_t times, Replay &replay) {
         const auto start = Clock::now();
         for (std::size_t i = 0; i < times; ++i) {
-            body.Once();
+            replay.Once();
         }
         nanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        operations += static_cast<double>(times) * operationsEach;
+        operations += static_cast<double>(times) * replay.Operations();
     }
 };
 
@@ -177,8 +178,32 @@ void Report(benchmark::State &state, const Tally &pool, const Tally &heap) {
     state.SetItemsProcessed(static_cast<std::int64_t>(pool.operations + heap.operations));
 }
 
-// One slice of each side per iteration; which side goes first alternates, so neither always finds the caches as
-// the other left them.
+// One slice of each side of a comparison. Which side goes first alternates from one slice to the next, so neither
+// always finds the caches as the other left them.
+template <typename Pool, typename Heap> class Alternation {
+public:
+    Alternation(Pool &pool, Heap &heap) : pool_(pool), heap_(heap) {}
+
+    void Slice(std::size_t times) {
+        if (poolFirst_) {
+            pool.Time(times, pool_);
+            heap.Time(times, heap_);
+        } else {
+            heap.Time(times, heap_);
+            pool.Time(times, pool_);
+        }
+        poolFirst_ = !poolFirst_;
+    }
+
+    Tally pool;
+    Tally heap;
+
+private:
+    Pool &pool_;
+    Heap &heap_;
+    bool poolFirst_ = true;
+};
+
 void SceneLoad(benchmark::State &state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const std::size_t loads = std::max<std::size_t>(1, kSliceOperations / count);
@@ -188,24 +213,15 @@ void SceneLoad(benchmark::State &state) {
         LoadReplay<PoolAllocator> pool(count);
         LoadReplay<PoolAllocator> baseline(kBaselineLive);
         LoadReplay<CallocAllocator> heap(count);
-        Tally poolTally;
+        Alternation sides(pool, heap);
         Tally baselineTally;
-        Tally heapTally;
-        bool poolFirst = true;
         for (auto _ : state) {
-            if (poolFirst) {
-                poolTally.Time(loads, pool.Operations(), pool);
-                heapTally.Time(loads, heap.Operations(), heap);
-            } else {
-                heapTally.Time(loads, heap.Operations(), heap);
-                poolTally.Time(loads, pool.Operations(), pool);
-            }
-            baselineTally.Time(baselineLoads, baseline.Operations(), baseline);
-            poolFirst = !poolFirst;
+            sides.Slice(loads);
+            baselineTally.Time(baselineLoads, baseline);
         }
-        Report(state, poolTally, heapTally);
+        Report(state, sides.pool, sides.heap);
         if (baselineTally.PerOperation() > 0) {
-            state.counters["pool_x_2048"] = poolTally.PerOperation() / baselineTally.PerOperation();
+            state.counters["pool_x_2048"] = sides.pool.PerOperation() / baselineTally.PerOperation();
         }
     }
     PoolAllocator::End();
@@ -218,24 +234,15 @@ void SpawnChurn(benchmark::State &state) {
     {
         ChurnReplay<PoolAllocator> pool(population);
         ChurnReplay<MallocAllocator> heap(population);
-        Tally poolTally;
-        Tally heapTally;
-        bool poolFirst = true;
+        Alternation sides(pool, heap);
         for (auto _ : state) {
-            if (poolFirst) {
-                poolTally.Time(rounds, pool.Operations(), pool);
-                heapTally.Time(rounds, heap.Operations(), heap);
-            } else {
-                heapTally.Time(rounds, heap.Operations(), heap);
-                poolTally.Time(rounds, pool.Operations(), pool);
-            }
-            poolFirst = !poolFirst;
+            sides.Slice(rounds);
         }
-        Report(state, poolTally, heapTally);
-        ChurnMeasured()[state.range(0)] = poolTally.PerOperation();
+        Report(state, sides.pool, sides.heap);
+        ChurnMeasured()[state.range(0)] = sides.pool.PerOperation();
         const auto baseline = ChurnMeasured().find(static_cast<std::int64_t>(kBaselineLive));
         if (baseline != ChurnMeasured().end() && baseline->second > 0) {
-            state.counters["pool_x_2048"] = poolTally.PerOperation() / baseline->second;
+            state.counters["pool_x_2048"] = sides.pool.PerOperation() / baseline->second;
         }
     }
     PoolAllocator::End();
