@@ -1,4 +1,4 @@
-#include "EngineLib/Misc/SystemStartup.h"
+#include "EngineLib/App/SystemStartup.h"
 
 // The game's entry point: everything of substance lives in the engine.
 int main() {

@@ -8,8 +8,8 @@
 // linked into this benchmark only. The time of one iteration is the time of one frame; "passes/frame" is the
 // manager's mean pass count and "contacts/frame" the contacts delivered to the movers (both sides, every pass) or
 // the reference's touching manifolds.
-#include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Physics/AABBCollider3D.h"

@@ -3,6 +3,8 @@
 // spot lights, four particle systems, twenty sprites and five texts. Each pass's GPU time comes from timestamps
 // written after it, averaged over the measured frames. In the same run the reference program vkcube draws 1200
 // frames at the same size under a virtual X server; its frame rate and the ratio of ours to it are reported.
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
@@ -14,10 +16,8 @@
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
-#include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/FontRenderer.h"

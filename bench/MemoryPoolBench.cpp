@@ -18,7 +18,7 @@
 //    live blocks run before it.
 // For figures that hold from one run to the next, run the rows repeated and interleaved (--benchmark_repetitions=9
 // --benchmark_enable_random_interleaving=true) and compare the medians.
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 
 #include <benchmark/benchmark.h>
 

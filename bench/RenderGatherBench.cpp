@@ -1,6 +1,7 @@
 // The per-frame gather over full registries: 2048 mesh renderers (a quarter of them skinned, a third casting
 // shadows) spread around four cameras, and 256 sprites, with no device. Each iteration is one frame's gather;
 // the counters say how much of the scene it kept.
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
@@ -8,7 +9,6 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/SpriteRenderer.h"
 

@@ -2,7 +2,7 @@
 // with two or three components, is written once by the engine's scene writer and then read back by the scene
 // reader in every iteration. The time is per load (opening and reading the file, building every object and
 // component); freeing the scene afterwards is left out of the timing and measured on its own.
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/ComponentType.h"

@@ -4,8 +4,7 @@
 # build tree: a folder of links that holds the layer's own headers and nothing else. A layer's root is PUBLIC, so a
 # layer sees its own headers and those of the layers it links, and nothing above it: an include of a higher layer's
 # header fails to compile ("No such file or directory"). Whole folders are linked as folders, so new files in them
-# are seen at once; the files of EngineLib/Misc, which several layers share, are linked one by one at configure
-# time, and the glob below re-runs the configure step when a file is added there.
+# are seen at once. A layer is a list of folders: every file in them belongs to it.
 
 set(LUMENWICK_LAYER_ROOTS ${CMAKE_BINARY_DIR}/layers)
 
@@ -18,32 +17,80 @@ function(lumenwick_layer_link_folder root dir)
     endif()
 endfunction()
 
-# Links single headers (absolute paths below the source tree) into a layer's include root; links of headers that
-# are gone or belong to another layer now are removed first.
-function(lumenwick_layer_link_files root dir)
-    file(MAKE_DIRECTORY ${root}/${dir})
-    file(GLOB old LIST_DIRECTORIES false ${root}/${dir}/*)
-    if(old)
-        file(REMOVE ${old})
-    endif()
-    foreach(header ${ARGN})
-        get_filename_component(name ${header} NAME)
-        file(CREATE_LINK ${header} ${root}/${dir}/${name} SYMBOLIC)
-    endforeach()
-endfunction()
-
-# lumenwick_layer(NAME SOURCES <files> FOLDERS <dirs> HEADERS <dir> <files>... LINKS <targets>)
+# lumenwick_layer(NAME SOURCES <files> FOLDERS <dirs> LINKS <targets>)
 function(lumenwick_layer name)
-    cmake_parse_arguments(PARSE_ARGV 1 L "" "HEADER_DIR" "SOURCES;FOLDERS;HEADERS;LINKS")
+    cmake_parse_arguments(PARSE_ARGV 1 L "" "" "SOURCES;FOLDERS;LINKS")
     set(root ${LUMENWICK_LAYER_ROOTS}/${name})
     file(MAKE_DIRECTORY ${root})
     foreach(dir ${L_FOLDERS})
         lumenwick_layer_link_folder(${root} ${dir})
     endforeach()
-    if(L_HEADER_DIR)
-        lumenwick_layer_link_files(${root} ${L_HEADER_DIR} ${L_HEADERS})
+    if(L_SOURCES)
+        add_library(${name} OBJECT ${L_SOURCES})
+        target_include_directories(${name} PUBLIC ${root})
+        target_link_libraries(${name} PUBLIC ${L_LINKS})
+    else()
+        # A layer of headers only (or a subsystem still empty) has no object files to hand on.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${root})
+        target_link_libraries(${name} INTERFACE ${L_LINKS})
     endif()
-    add_library(${name} OBJECT ${L_SOURCES})
-    target_include_directories(${name} PUBLIC ${root})
-    target_link_libraries(${name} PUBLIC ${L_LINKS})
+endfunction()
+
+# The .cpp files of the given folders (relative to the source tree), recursively.
+function(lumenwick_folder_sources var)
+    set(found "")
+    foreach(dir ${ARGN})
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND found ${files})
+    endforeach()
+    set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# Stops the configure step when a source or header below `top` lies in no folder of the given layers (each layer's
+# folders are in LUMENWICK_LAYER_FOLDERS_<layer>): such a file would be built by nobody or seen by everybody.
+function(lumenwick_check_layer_folders top)
+    set(prefixes "")
+    foreach(layer ${ARGN})
+        foreach(dir ${LUMENWICK_LAYER_FOLDERS_${layer}})
+            list(APPEND prefixes ${CMAKE_SOURCE_DIR}/${dir}/)
+        endforeach()
+    endforeach()
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${top}/*.h ${CMAKE_SOURCE_DIR}/${top}/*.hpp
+         ${CMAKE_SOURCE_DIR}/${top}/*.cpp ${CMAKE_SOURCE_DIR}/${top}/*.inl)
+    set(outside "")
+    foreach(f ${files})
+        set(placed FALSE)
+        foreach(prefix ${prefixes})
+            string(FIND "${f}" "${prefix}" at)
+            if(at EQUAL 0)
+                set(placed TRUE)
+                break()
+            endif()
+        endforeach()
+        if(NOT placed)
+            file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+            list(APPEND outside ${rel})
+        endif()
+    endforeach()
+    if(outside)
+        list(JOIN outside "\n  " names)
+        message(FATAL_ERROR "These files lie outside every layer's folder (see the layer folders in CMakeLists.txt):\n  ${names}")
+    endif()
+endfunction()
+
+# lumenwick_game_system(NAME SEES <systems>): the layer Game<NAME> of EngineLib/GameSystems/<NAME>, above the engine's
+# layers and the named subsystems, which must be declared before it (so the subsystems cannot see each other in a
+# circle).
+function(lumenwick_game_system name)
+    cmake_parse_arguments(PARSE_ARGV 1 G "" "" "SEES")
+    set(links EngineAudio)
+    foreach(system ${G_SEES})
+        if(NOT TARGET Game${system})
+            message(FATAL_ERROR "Game system ${name} sees ${system}, which is not declared below it")
+        endif()
+        list(APPEND links Game${system})
+    endforeach()
+    lumenwick_folder_sources(sources EngineLib/GameSystems/${name})
+    lumenwick_layer(Game${name} SOURCES ${sources} FOLDERS EngineLib/GameSystems/${name} LINKS ${links})
 endfunction()

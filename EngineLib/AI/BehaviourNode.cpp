@@ -1,6 +1,6 @@
 #include "EngineLib/AI/BehaviourNode.h"
 
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 
 BehaviourNode::BehaviourNode(const BehaviourNode &other) : name(other.name), typeIndex(other.typeIndex) {}
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Vector2D.h"
+#include "EngineLib/Core/Vector2D.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
 #include "EngineLib/AI/BehaviourTree.h"
 
 #include "EngineLib/AI/BehaviourNode.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/Output.h"
-#include "EngineLib/Misc/UidGenerator.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/AssetFilePath.h"
 #include "EngineLib/Properties/BehaviourTreeSerializer.h"
 

@@ -1,7 +1,7 @@
 #include "EngineLib/AI/WaypointGraph.h"
 
-#include "EngineLib/Misc/CallTrace.h"
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/AssetFilePath.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Properties/ReadContext.h"

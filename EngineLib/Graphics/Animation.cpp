@@ -1,6 +1,6 @@
 #include "EngineLib/Graphics/Animation.h"
 
-#include "EngineLib/Misc/UidGenerator.h"
+#include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Properties/StaticAssetSerializer.h"
 

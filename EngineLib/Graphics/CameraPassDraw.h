@@ -1,9 +1,9 @@
 #pragma once
 
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanPipeline.h"
-#include "EngineLib/Misc/Vector3D.h"
 
 #include <vulkan/vulkan.h>
 

@@ -1,5 +1,7 @@
 #include "EngineLib/Graphics/CameraPassRecorder.h"
 
+#include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Graphics/CameraPassDraw.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
@@ -7,8 +9,6 @@
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
-#include "EngineLib/Misc/Matrix4x4.h"
-#include "EngineLib/Misc/Vector3D.h"
 
 #include <algorithm>
 #include <cmath>

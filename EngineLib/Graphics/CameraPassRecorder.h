@@ -1,6 +1,6 @@
 #pragma once
+#include "EngineLib/Core/Color.h"
 #include "EngineLib/Graphics/CameraSlot.h"
-#include "EngineLib/Misc/Color.h"
 
 #include <vulkan/vulkan.h>
 

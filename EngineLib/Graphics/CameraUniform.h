@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Matrix4x4.h"
+#include "EngineLib/Core/Matrix4x4.h"
 
 #include <cstddef>
 #include <cstdint>

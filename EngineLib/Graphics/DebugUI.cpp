@@ -1,12 +1,12 @@
 #include "EngineLib/Graphics/DebugUI.h"
 
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/Input.h"
-#include "EngineLib/Misc/Output.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 
 #include <imgui.h>
 

@@ -1,10 +1,10 @@
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 
+#include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Misc/CallTrace.h"
-#include "EngineLib/Misc/Output.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 
 #include <array>
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/Vector2D.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Graphics/Vertex.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
-#include "EngineLib/Misc/Color.h"
-#include "EngineLib/Misc/Matrix4x4.h"
-#include "EngineLib/Misc/Vector2D.h"
-#include "EngineLib/Misc/Vector3D.h"
 
 #include <vulkan/vulkan.h>
 

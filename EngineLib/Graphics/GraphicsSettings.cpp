@@ -1,5 +1,5 @@
 #include "EngineLib/Graphics/GraphicsSettings.h"
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/Output.h"
 
 #include "Platform/FilePath.h"
 #include "Platform/NumberText.h"

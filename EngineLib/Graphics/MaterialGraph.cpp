@@ -1,8 +1,8 @@
 #include "EngineLib/Graphics/MaterialGraph.h"
 
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/MaterialNode.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/AssetFilePath.h"
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
 

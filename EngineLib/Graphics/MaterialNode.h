@@ -1,6 +1,6 @@
 #pragma once
-#include "EngineLib/Misc/Color.h"
-#include "EngineLib/Misc/Vector2D.h"
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Vector2D.h"
 
 #include <cstdint>
 #include <string>

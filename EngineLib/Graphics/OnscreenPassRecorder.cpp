@@ -1,11 +1,11 @@
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
-#include "EngineLib/Misc/Output.h"
 
 #include <algorithm>
 #include <cstring>

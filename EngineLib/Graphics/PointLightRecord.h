@@ -1,6 +1,6 @@
 #pragma once
-#include "EngineLib/Misc/Color.h"
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Vector3D.h"
 
 // One point light of the frame.
 struct PointLightRecord {

@@ -1,6 +1,6 @@
 #include "EngineLib/Graphics/SSAOKernel.h"
 
-#include "EngineLib/Misc/RandomEngine.h"
+#include "EngineLib/Core/RandomEngine.h"
 
 #include <cmath>
 

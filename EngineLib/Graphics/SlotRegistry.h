@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/TolvaException.h"
+#include "EngineLib/Core/TolvaException.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
+#include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Graphics/Light.h"
 #include "EngineLib/Graphics/Vertex.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
-#include "EngineLib/Misc/Matrix4x4.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
-#include "EngineLib/Misc/Color.h"
-#include "EngineLib/Misc/Matrix4x4.h"
 
 #include <vulkan/vulkan.h>
 

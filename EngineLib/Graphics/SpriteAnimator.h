@@ -1,6 +1,6 @@
 #pragma once
+#include "EngineLib/Core/Vector2D.h"
 #include "EngineLib/Graphics/SpriteAnimation.h"
-#include "EngineLib/Misc/Vector2D.h"
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/ObjectRef.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "EngineLib/Misc/Color.h"
-#include "EngineLib/Misc/Matrix4x4.h"
-#include "EngineLib/Misc/Vector2D.h"
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/Vector2D.h"
 
 #include <cstdint>
 

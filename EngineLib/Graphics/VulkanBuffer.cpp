@@ -1,8 +1,8 @@
 #include "EngineLib/Graphics/VulkanBuffer.h"
 
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/Output.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
 #include "EngineLib/Graphics/VulkanCamera.h"
 
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/Input.h"
-#include "EngineLib/Misc/ScreenSize.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 

@@ -1,9 +1,9 @@
 #pragma once
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/Vector2D.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Graphics/VulkanImage.h"
-#include "EngineLib/Misc/Color.h"
-#include "EngineLib/Misc/Matrix4x4.h"
-#include "EngineLib/Misc/Vector2D.h"
-#include "EngineLib/Misc/Vector3D.h"
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Properties/VulkanTextureData.h"
 

@@ -1,5 +1,10 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 
+#include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Core/ErrorLog.h"
+#include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/ScreenSize.h"
+#include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
@@ -12,14 +17,9 @@
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/CallTrace.h"
-#include "EngineLib/Misc/ErrorLog.h"
-#include "EngineLib/Misc/Output.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
-#include "EngineLib/Misc/ScreenSize.h"
-#include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/VulkanSurface.h"
 
 #include <algorithm>

@@ -3,16 +3,16 @@
 // asset lists written back) at shut-down.
 #include "EngineLib/Graphics/VulkanCore.h"
 
+#include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/LoadingScreen.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/ddsLoader.h"
-#include "EngineLib/Misc/CallTrace.h"
-#include "EngineLib/Misc/LoadingScreen.h"
-#include "EngineLib/Misc/Output.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/CameraPassRecorder.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Misc/Output.h"
 
 #include <vector>
 

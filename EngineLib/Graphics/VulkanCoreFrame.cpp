@@ -1,6 +1,9 @@
+#include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
+#include "EngineLib/Graphics/LoadingState.h"
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -9,9 +12,6 @@
 #include "EngineLib/Graphics/VulkanFrameData.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
-#include "EngineLib/Misc/CallTrace.h"
-#include "EngineLib/Misc/LoadingState.h"
-#include "EngineLib/Misc/Output.h"
 #include "Platform/Clock.h"
 
 #include <limits>

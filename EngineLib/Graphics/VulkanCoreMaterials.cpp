@@ -1,5 +1,6 @@
 // Material previews: the records of the material graphs, their five targets in the texture table, the composition
 // pass that renders a graph's nodes into them once, and the descriptor set that pass reads.
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/DescriptorSetPlan.h"
 #include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
@@ -10,7 +11,6 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
 
 #include <cstring>

@@ -3,6 +3,12 @@
 // next DrawFrame uploads and draws.
 #include "EngineLib/Graphics/VulkanCore.h"
 
+#include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Core/Frustum.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
@@ -19,12 +25,6 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
-#include "EngineLib/Misc/CallTrace.h"
-#include "EngineLib/Misc/Frustum.h"
-#include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/Input.h"
-#include "EngineLib/Misc/Output.h"
-#include "EngineLib/Misc/ScreenSize.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
 

@@ -1,12 +1,12 @@
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
-#include "EngineLib/Misc/Output.h"
 
 namespace {
 

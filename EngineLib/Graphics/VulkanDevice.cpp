@@ -1,8 +1,8 @@
 #include "EngineLib/Graphics/VulkanDevice.h"
 
+#include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/ErrorLog.h"
 #include "Platform/VulkanDrivers.h"
 #include "Platform/VulkanSurface.h"
 

@@ -1,11 +1,11 @@
 #include "EngineLib/Graphics/VulkanFont.h"
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/Output.h"
 
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/FilePath.h"
 
 #include <algorithm>

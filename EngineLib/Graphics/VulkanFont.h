@@ -1,10 +1,10 @@
 #pragma once
+#include "EngineLib/Core/Color.h"
 #include "EngineLib/Graphics/Vertex.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanImage.h"
 #include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
-#include "EngineLib/Misc/Color.h"
 #include "EngineLib/Objects/StaticAsset.h"
 
 #include <vulkan/vulkan.h>

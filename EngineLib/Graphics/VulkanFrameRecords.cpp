@@ -1,5 +1,5 @@
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/Output.h"
 
 #include "EngineLib/Graphics/MaterialNodeUniform.h"
 #include "EngineLib/Graphics/VulkanMesh.h"

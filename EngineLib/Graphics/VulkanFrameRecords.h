@@ -1,4 +1,5 @@
 #pragma once
+#include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Graphics/BoneMatrices.h"
 #include "EngineLib/Graphics/CameraSlot.h"
 #include "EngineLib/Graphics/CameraUniform.h"
@@ -17,7 +18,6 @@
 #include "EngineLib/Graphics/SpriteDrawRecord.h"
 #include "EngineLib/Graphics/TrailDrawRecord.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
-#include "EngineLib/Misc/Matrix4x4.h"
 
 #include <array>
 #include <cstdint>

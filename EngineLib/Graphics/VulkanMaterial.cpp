@@ -1,9 +1,9 @@
 #include "EngineLib/Graphics/VulkanMaterial.h"
 
-#include "EngineLib/Misc/Output.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
-#include "EngineLib/Misc/UidGenerator.h"
+#include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Properties/StaticAssetSerializer.h"
 
 // clang-format off

@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Color.h"
+#include "EngineLib/Core/Color.h"
 #include "EngineLib/Objects/StaticAsset.h"
 
 #include <cstdint>

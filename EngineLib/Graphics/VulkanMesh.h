@@ -1,8 +1,8 @@
 #pragma once
+#include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Graphics/Vertex.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
-#include "EngineLib/Misc/Matrix4x4.h"
-#include "EngineLib/Misc/Vector3D.h"
 #include "EngineLib/Objects/StaticAsset.h"
 
 #include <vulkan/vulkan.h>

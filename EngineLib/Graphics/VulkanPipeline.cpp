@@ -1,9 +1,9 @@
 #include "EngineLib/Graphics/VulkanPipeline.h"
 
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/Vertex.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/Output.h"
 
 VulkanPipeline::VulkanPipeline()
     : vertexBindings{Vertex::BindingDescription()},

@@ -1,9 +1,9 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
-#include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Objects/ComponentType.h"
 
 // clang-format off

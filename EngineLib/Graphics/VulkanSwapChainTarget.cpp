@@ -1,10 +1,10 @@
 #include "EngineLib/Graphics/VulkanSwapChainTarget.h"
 
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/Output.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,10 +1,10 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/ddsLoader.h"
-#include "EngineLib/Misc/Output.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
 

@@ -1,10 +1,10 @@
 #include "EngineLib/Graphics/VulkanUtil.h"
 
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/ddsLoader.h"
-#include "EngineLib/Misc/Output.h"
 #include "Platform/FilePath.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "EngineLib/Graphics/ddsLoader.h"
 
-#include "EngineLib/Misc/ErrorLog.h"
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/ErrorLog.h"
+#include "EngineLib/Core/Output.h"
 #include "Platform/FilePath.h"
 
 #include <algorithm>

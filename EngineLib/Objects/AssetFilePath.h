@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 
 #include <string>
 

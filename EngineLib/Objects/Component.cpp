@@ -1,6 +1,6 @@
 #include "EngineLib/Objects/Component.h"
 
-#include "EngineLib/Misc/UidGenerator.h"
+#include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/Asset.h"
 #include "EngineLib/Objects/ObjectRef.h"
 #include "EngineLib/Properties/Properties.h"

@@ -1,6 +1,6 @@
 #include "EngineLib/Objects/ComponentRegistry.h"
 
-#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/ComponentTypeList.h"
 

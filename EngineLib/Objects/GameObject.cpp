@@ -1,7 +1,7 @@
 #include "EngineLib/Objects/GameObject.h"
 
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/UidGenerator.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/BroadcastWalk.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
 #include "EngineLib/Objects/ObjectRegistry.h"

@@ -1,6 +1,6 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UidClass.h"

@@ -1,6 +1,6 @@
 #include "EngineLib/Objects/PrefabMeta.h"
 
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Properties/PrefabSerializer.h"
 
 // clang-format off

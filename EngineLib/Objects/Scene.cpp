@@ -1,9 +1,9 @@
 #include "EngineLib/Objects/Scene.h"
 
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/UidClass.h"
 
 Scene::Scene(const std::string &name)

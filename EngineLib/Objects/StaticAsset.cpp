@@ -1,6 +1,6 @@
 #include "EngineLib/Objects/StaticAsset.h"
 
-#include "EngineLib/Misc/UidGenerator.h"
+#include "EngineLib/Core/UidGenerator.h"
 
 // clang-format off
 PROPERTY_TABLE(StaticAsset,

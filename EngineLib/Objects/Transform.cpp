@@ -1,7 +1,7 @@
 #include "EngineLib/Objects/Transform.h"
 
-#include "EngineLib/Misc/MathConstants.h"
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MathConstants.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/BroadcastWalk.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "EngineLib/Misc/Matrix4x4.h"
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Objects/Asset.h"
 #include "EngineLib/Objects/ObjectRef.h"
 

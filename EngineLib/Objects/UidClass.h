@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/UidGenerator.h"
+#include "EngineLib/Core/UidGenerator.h"
 
 #include <cstdint>
 

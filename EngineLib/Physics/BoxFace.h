@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Vector3D.h"
 
 // One face of a box shape: four corners in order around the face, the normal of the first three corners and the
 // midpoint of the diagonal, and the four edges once a test fills them.

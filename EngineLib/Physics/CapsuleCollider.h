@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Physics/Collider.h"
 
 // An upright capsule whatever its object's rotation: the points within the world radius of the vertical segment of

@@ -1,7 +1,7 @@
 #include "EngineLib/Physics/Collider.h"
 
-#include "EngineLib/Misc/DebugManager.h"
-#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Core/DebugManager.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionInfo.h"

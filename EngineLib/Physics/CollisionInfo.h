@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Vector3D.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The swept shape-pair tests of the collision manager: boxes against boxes, spheres and capsules against boxes,
 // and the round pairs with discs.
-#include "EngineLib/Misc/Matrix4x4.h"
+#include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/AABBCollider3D.h"

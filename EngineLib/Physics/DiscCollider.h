@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Physics/Collider.h"
 
 // A flat disc through the world centre, perpendicular to the world normal, which follows the object's local Y

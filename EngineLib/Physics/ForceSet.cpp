@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/ForceSet.h"
 
-#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Physics/Moveable.h"
 
 #include <cmath>

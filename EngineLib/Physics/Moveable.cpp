@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/Moveable.h"
 
-#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Core/GameTime.h"
 
 #include <algorithm>
 #include <cmath>

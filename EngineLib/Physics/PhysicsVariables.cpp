@@ -1,7 +1,7 @@
 #include "EngineLib/Physics/PhysicsVariables.h"
 
-#include "EngineLib/Misc/CallTrace.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/FilePath.h"
 #include "Platform/NumberText.h"
 #include "Platform/TextFile.h"

@@ -1,8 +1,8 @@
 #include "EngineLib/Physics/RigidBody.h"
 
+#include "EngineLib/Core/DebugManager.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Misc/DebugManager.h"
-#include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/PhysicsVariables.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Physics/Moveable.h"
 
 // A body with mass, gravity, contact friction, bounciness and optional speed caps. Forces are divided by the mass;

@@ -1,6 +1,6 @@
 // The rigid body's collision responses: one per pair of collider shapes, each choosing the new velocity, the step
 // velocity that carries the body through the rest of the step, and the contact normal for the friction step.
-#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/CapsuleCollider.h"

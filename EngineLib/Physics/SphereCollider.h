@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Physics/Collider.h"
 
 // A sphere: the local centre carried into world space, with the authored radius halved and scaled by the largest

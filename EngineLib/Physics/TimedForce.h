@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Vector3D.h"
 
 // One entry of a body's force list: a force that is summed once per physics frame until it has lived its duration.
 struct TimedForce {

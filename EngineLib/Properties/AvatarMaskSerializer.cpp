@@ -1,7 +1,7 @@
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/AvatarMask.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"

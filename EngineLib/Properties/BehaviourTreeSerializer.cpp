@@ -2,8 +2,8 @@
 
 #include "EngineLib/AI/BehaviourNode.h"
 #include "EngineLib/AI/BehaviourTree.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"

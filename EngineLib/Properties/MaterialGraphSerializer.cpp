@@ -1,10 +1,10 @@
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
 
+#include "EngineLib/Core/DebugLog.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/MaterialNode.h"
-#include "EngineLib/Misc/DebugLog.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"

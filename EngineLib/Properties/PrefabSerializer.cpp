@@ -1,7 +1,7 @@
 #include "EngineLib/Properties/PrefabSerializer.h"
 
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/GameObject.h"

@@ -1,6 +1,6 @@
 #include "EngineLib/Properties/ReadContext.h"
 
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/Output.h"
 #include "Platform/FilePath.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "EngineLib/Properties/RecordWork.h"
 
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Properties/PropertyTable.h"
 #include "EngineLib/Properties/ReadContext.h"
 

@@ -1,6 +1,6 @@
 #include "EngineLib/Properties/Serializer.h"
 
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Properties/KeptBuffer.h"
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/RecordLookup.h"

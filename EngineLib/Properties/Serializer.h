@@ -20,9 +20,9 @@
 // The text is held with "\n" line ends in memory; WriteFile writes "\r\n", and every line read loses a trailing
 // "\r", so files with either line end read alike.
 
-#include "EngineLib/Misc/Color.h"
-#include "EngineLib/Misc/Vector2D.h"
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Vector2D.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Properties/PropertyRecord.h"
 #include "EngineLib/Properties/PropertyValue.h"
 #include "EngineLib/Properties/RecordHandler.h"

@@ -1,6 +1,6 @@
 #include "EngineLib/Properties/StaticAssetSerializer.h"
 
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Objects/StaticAsset.h"
 #include "EngineLib/Properties/RecordLookup.h"
 #include "EngineLib/Properties/RecordWork.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/AssetFilePath.h"
 
 #include <cstdint>

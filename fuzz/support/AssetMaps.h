@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 
 namespace fuzzing {
 

@@ -1,10 +1,10 @@
 #include "fuzz/support/FuzzHarness.h"
 
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UsedTagList.h"
 

@@ -2,7 +2,7 @@
 // small glyph table ("Fonts\Seed.cft"), into the font slots, which are emptied after it. Every slot the read freed
 // must be one of the 16, and a slot holding a font must know its own number.
 #include "EngineLib/Graphics/VulkanFont.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "fuzz/support/FuzzHarness.h"
 
 #include <filesystem>

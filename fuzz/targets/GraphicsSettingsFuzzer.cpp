@@ -1,7 +1,7 @@
 // "GraphicsSettings.cfg": each input is the file in the raw asset folder. After the read the cube-map settings must
 // name no slot outside the texture table; the live settings are set back to the defaults after each input.
 #include "EngineLib/Graphics/GraphicsSettings.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "fuzz/support/FuzzHarness.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // list and load queue are emptied after it. Only slots 0 to 299 may be freed or queued, never a built-in one, and
 // every queued slot must name a file.
 #include "EngineLib/Graphics/VulkanMesh.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "fuzz/support/FuzzHarness.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 // Scene files: each input is read as a scene after the crate prefab that the fixture scenes' instances name. The
 // scene, the prefab and the crate's loose object are freed after it, as ending a scene does.
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"

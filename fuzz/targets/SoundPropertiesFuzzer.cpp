@@ -1,6 +1,6 @@
 // "GlobalSoundProperties.cfg": each input is the file in the raw asset folder; the tag registry, which the
 // occlusion lines add names to, and the sound values are set back after each read.
-#include "EngineLib/Misc/SoundSystem.h"
+#include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "fuzz/support/FuzzHarness.h"
 

@@ -1,18 +1,18 @@
 // The game on a copy of the staged content, headless, with the validation layer on: start-up, the game load behind
 // its loading screens over the generated lists, and the start scene, whose camera, meshes and lights all reach the
 // frame records the renderer draws from; then a clean shut-down that writes the lists back as they were read.
+#include "EngineLib/App/GameStates.h"
+#include "EngineLib/App/SystemStartup.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
-#include "EngineLib/Misc/GameStates.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
-#include "EngineLib/Misc/SystemStartup.h"
-#include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"

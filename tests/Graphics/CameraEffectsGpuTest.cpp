@@ -1,6 +1,8 @@
 // The camera passes' effects and forward draws through the real gather and frame: glow, ambient occlusion, fog,
 // particles, trails, line renderers, sprites and the gamma of the on-screen pass. Each check compares pixels of a
 // real frame that a shader computing one colour everywhere would leave equal.
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
@@ -10,8 +12,6 @@
 #include "EngineLib/Graphics/VulkanOffscreenTarget.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"

@@ -1,6 +1,8 @@
 // The camera passes through the real frame: scenes of game objects with cameras, mesh renderers on the built-in and
 // generated meshes and the three kinds of light go through the renderer's gather and frame, and the camera's lit
 // image is read back. Every check compares pixels that a shader computing one colour everywhere would make equal.
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/Gizmo.h"
@@ -12,8 +14,6 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"

@@ -1,13 +1,13 @@
 // A lit scene in the game's window on the X server: the camera passes record for the window's swap chain (four or
 // five images) and their lit image reaches the screen. The screen is read back with a screenshot of the X display.
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"

@@ -1,11 +1,11 @@
 // The overlay on the device: what start-up makes and the rebuild renews, the atlas upload, the buffers an overlay
 // frame fills, and that frame drawn through the overlay pipeline into an on-screen pass, read back.
+#include "EngineLib/Core/Input.h"
 #include "EngineLib/Graphics/DebugUI.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanImage.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/Input.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 #include "tests/support/RendererGpuTest.h"

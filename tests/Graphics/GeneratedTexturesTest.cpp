@@ -1,5 +1,5 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
 

@@ -1,10 +1,10 @@
 // The pass timer through the real frame: stopped it reads nothing; started, a drawn camera frame's timestamps come
 // back as one duration per pass in recording order, and they add up to real GPU time.
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/Window.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"

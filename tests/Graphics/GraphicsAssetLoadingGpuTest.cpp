@@ -1,13 +1,13 @@
 // The renderer's graphics assets over a run, on the headless platform with its manual clock: the loading screens of
 // the game load (their animation frames and texts), the fallbacks without lists, the GPU objects made once, and
 // the asset lists written back at shut-down.
+#include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Graphics/LoadingScreen.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
-#include "EngineLib/Misc/CallTrace.h"
-#include "EngineLib/Misc/LoadingScreen.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/Backend.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"

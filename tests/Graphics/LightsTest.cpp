@@ -1,6 +1,7 @@
 // The three lights without a device: their property tables and defaults, copies, their slots in the light
 // registries, the spot light's cut-off cosines, cone mesh and shadow matrices, and which registered components the
 // renderer's gather takes.
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/PointLight.h"
@@ -11,7 +12,6 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "tests/support/MathNear.h"
 #include "tests/support/ObjectWorld.h"

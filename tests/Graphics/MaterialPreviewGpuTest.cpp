@@ -1,6 +1,7 @@
 // Material previews on the device: the targets, fallbacks and command buffer a graph gets once it is read, the
 // composition pass evaluating its nodes into the targets, read back pixel by pixel, and mesh renderers naming a
 // graph drawn with its targets into a camera's image.
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/DescriptorSetPlan.h"
 #include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/MaterialNode.h"
@@ -14,10 +15,9 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"

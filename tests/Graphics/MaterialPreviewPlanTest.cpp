@@ -1,10 +1,10 @@
 // Material previews without a device: the records graphs take when they are made, the inputs of the output node
 // with their texture slots, the node records the composition shader reads and the bounds of the preview model.
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/MaterialNode.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "tests/support/EngineState.h"
 

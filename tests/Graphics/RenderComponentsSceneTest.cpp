@@ -1,11 +1,11 @@
 // A scene with a camera, a mesh renderer and each kind of light goes through the scene writer and reader
 // unchanged.
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Scene.h"
 #include "tests/support/RenderSceneRoundTrip.h"

@@ -1,5 +1,8 @@
 // The per-frame gather without a device: real registries, real components (and the doubles of the kinds not
 // built yet), and the CPU frame records it fills.
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
@@ -16,9 +19,6 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
-#include "EngineLib/Misc/Input.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/ScreenSize.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/FontRenderer.h"

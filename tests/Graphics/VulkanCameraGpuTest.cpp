@@ -1,6 +1,7 @@
 // The camera slots on the device: the editor camera of start-up, camera targets and framebuffers made by the
 // rebuild at the swap-chain extent and at half of it, their release, the skybox cube, and the shadow maps of the
 // light slots.
+#include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
@@ -8,7 +9,6 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/ddsLoader.h"
-#include "EngineLib/Misc/ScreenSize.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"

@@ -1,6 +1,6 @@
 // A scene with a camera goes through the scene writer and reader unchanged.
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Scene.h"
 #include "tests/support/RenderSceneRoundTrip.h"

@@ -1,11 +1,11 @@
 // The camera component without a device: defaults, the property table, the copy rules, the projection and the
 // mouse ray from a camera.
 #include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
-#include "EngineLib/Misc/Input.h"
-#include "EngineLib/Misc/ScreenSize.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TableRows.h"

@@ -1,8 +1,8 @@
+#include "EngineLib/Core/ErrorLog.h"
+#include "EngineLib/Core/SaveFolder.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/ErrorLog.h"
-#include "EngineLib/Misc/SaveFolder.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 

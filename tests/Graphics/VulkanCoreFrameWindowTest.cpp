@@ -1,3 +1,4 @@
+#include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
@@ -5,7 +6,6 @@
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/Window.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"

@@ -1,5 +1,5 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tools/mesh_generator/MeshGenerator.h"

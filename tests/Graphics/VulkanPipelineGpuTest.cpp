@@ -6,7 +6,7 @@
 #include "EngineLib/Graphics/VulkanPipeline.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/RendererGpuTest.h"
 #include "tests/support/TestFrameSet.h"

@@ -1,12 +1,12 @@
 // The mesh renderer component without a device: defaults, the property table, copies, its slot in the
 // mesh-renderer registry, the opacity fade and the bone objects asked for in editor updates.
 #include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/BoneAttachment.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
-#include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TableRows.h"

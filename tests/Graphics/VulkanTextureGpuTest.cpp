@@ -1,7 +1,7 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/ddsLoader.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "tests/support/ImageReadback.h"
 #include "tests/support/RendererGpuTest.h"
 #include "tests/support/StagedShaders.h"

@@ -1,6 +1,6 @@
 #include "EngineLib/Graphics/ddsLoader.h"
-#include "EngineLib/Misc/ErrorLog.h"
-#include "EngineLib/Misc/SaveFolder.h"
+#include "EngineLib/Core/ErrorLog.h"
+#include "EngineLib/Core/SaveFolder.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"

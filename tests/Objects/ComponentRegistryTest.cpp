@@ -1,5 +1,5 @@
 #include "EngineLib/Objects/ComponentRegistry.h"
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/ObjectWorld.h"

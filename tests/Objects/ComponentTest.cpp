@@ -1,5 +1,5 @@
 #include "EngineLib/Objects/Component.h"
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRef.h"
 #include "tests/support/ObjectWorld.h"

@@ -1,19 +1,19 @@
 // The demo content in Assets/: the scene list names two scenes that load with their nested objects and prefab
 // instances, every scene file is exactly what the engine's scene writer gives for it, and the text files have
 // CR LF line ends.
+#include "EngineLib/Audio/BGMController.h"
+#include "EngineLib/Audio/SoundPlayer.h"
+#include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
-#include "EngineLib/Misc/BGMController.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
-#include "EngineLib/Misc/SoundPlayer.h"
-#include "EngineLib/Misc/SoundSystem.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Properties/SceneSerializer.h"

@@ -1,4 +1,4 @@
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/ProbeComponent.h"

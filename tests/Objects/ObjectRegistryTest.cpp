@@ -1,5 +1,5 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRef.h"
 #include "EngineLib/Objects/TagRegistry.h"

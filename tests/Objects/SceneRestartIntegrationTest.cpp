@@ -2,11 +2,11 @@
 // Control and "=" keys change to the second scene and a plain change brings it back, each through a restart of the
 // game state that keeps every loaded asset; a change to a scene that is not listed is refused while the scene runs
 // on; closing the window ends it with nothing left in the pool.
-#include "EngineLib/Misc/GameStateManager.h"
-#include "EngineLib/Misc/GameStates.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/SystemStartup.h"
-#include "EngineLib/Misc/Window.h"
+#include "EngineLib/App/GameStates.h"
+#include "EngineLib/App/SystemStartup.h"
+#include "EngineLib/Core/GameStateManager.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Window.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"

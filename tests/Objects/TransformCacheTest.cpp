@@ -1,5 +1,5 @@
-#include "EngineLib/Misc/Matrix4x4.h"
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
 #include "tests/support/MathNear.h"

@@ -1,6 +1,6 @@
 #include "EngineLib/Objects/Transform.h"
-#include "EngineLib/Misc/Matrix4x4.h"
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "tests/support/MathNear.h"

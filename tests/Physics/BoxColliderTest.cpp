@@ -1,7 +1,7 @@
 // The axis-aligned and oriented box colliders: offset clamps, world boxes under rotation, ignoreRotation, negative
 // and mirroring scales, face records, swept boxes and wire shapes.
+#include "EngineLib/Core/DebugManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/OBBCollider3D.h"

@@ -1,6 +1,6 @@
 // The collider base: binding the Moveable, the motion time, registration under the object's tag and the move on a
 // tag change, contact delivery to both sides and their ancestors, the swept-box overlap and the box face record.
-#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/TagRegistry.h"

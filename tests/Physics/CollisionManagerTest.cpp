@@ -1,8 +1,8 @@
 // The collision manager: "CollisionMatrix.cfg", the recheck queue, the snapshot, and the passes of a frame traced
 // through the messages they send (visiting order, sides, triggers, one-way layers, the pass cap, the E key).
 #include "EngineLib/Physics/CollisionManager.h"
-#include "EngineLib/Misc/Input.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UsedTagList.h"
 #include "EngineLib/Physics/AABBCollider3D.h"

@@ -1,8 +1,8 @@
 // Timed forces, brakes, contact friction and integration of moveable bodies, driven through the physics frame of
 // the game loop.
 #include "EngineLib/Physics/Moveable.h"
-#include "EngineLib/Misc/GameStates.h"
-#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/App/GameStates.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/ForceSet.h"

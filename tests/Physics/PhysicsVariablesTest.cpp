@@ -1,7 +1,7 @@
 // "PhysicsVariables.cfg" on a scratch asset folder: the file written when missing, the column rule, short and
 // missing lines, CR LF, and the values written back.
 #include "EngineLib/Physics/PhysicsVariables.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // The rigid body's collision responses: hand-built contact records for each response, and scenes of several
 // hundred physics frames through the real collision manager (resting, slopes, steps, fast bodies, head-on bodies).
-#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/CapsuleCollider.h"

@@ -1,10 +1,10 @@
 // RigidBody dynamics: defaults and property table, speed caps, mass, gravity, Configure, copies and the velocity
 // line of the debug drawing.
 #include "EngineLib/Physics/RigidBody.h"
+#include "EngineLib/App/GameStates.h"
+#include "EngineLib/Core/DebugManager.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Misc/DebugManager.h"
-#include "EngineLib/Misc/GameStates.h"
-#include "EngineLib/Misc/GameTime.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"

@@ -1,7 +1,7 @@
 // The sphere, capsule and disc colliders: world radii and heights from the world scale, the upright capsule, the
 // disc's normal under rotation and non-uniform scale, their swept boxes and wire shapes.
+#include "EngineLib/Core/DebugManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Misc/DebugManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/DiscCollider.h"

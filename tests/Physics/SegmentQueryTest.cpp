@@ -1,6 +1,6 @@
 // The contact record's flip, the segment and point tests, the closest-point helpers and SegmentCast over real
 // colliders: layers by mask, shapes in visiting order, the swept-box prefilter, capsules and discs.
-#include "EngineLib/Misc/SoundSystem.h"
+#include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Physics/AABBCollider3D.h"

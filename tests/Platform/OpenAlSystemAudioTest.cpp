@@ -1,5 +1,5 @@
 // The OpenAL audio layer on the loopback device: every test renders real samples and measures them.
-#include "EngineLib/Misc/SoundSystem.h"
+#include "EngineLib/Audio/SoundSystem.h"
 #include "Platform/OpenAlSystem.h"
 #include "tests/support/AudioSignal.h"
 #include "tests/support/TempDir.h"

@@ -3,7 +3,7 @@
 // file that would make them walk huge lists over and over stops with a message naming the file and the line.
 #include "EngineLib/Properties/RecordWork.h"
 #include "EngineLib/AI/WaypointGraph.h"
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Scene.h"

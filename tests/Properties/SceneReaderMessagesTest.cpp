@@ -1,7 +1,7 @@
 // What the scene reader prints for broken scene files read through the scene manager: numbers the format cannot
 // hold, records that lack a key, missing prefabs. Each line names the file, the line, the record and the key; the
 // values fall back as the format reads a bad number, and the file and its folder are left as they were.
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"

@@ -1,4 +1,4 @@
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"

@@ -3,14 +3,14 @@
 #include "EngineLib/AI/BehaviourNode.h"
 #include "EngineLib/AI/BehaviourTree.h"
 #include "EngineLib/AI/WaypointGraph.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/Animation.h"
 #include "EngineLib/Graphics/AvatarMask.h"
 #include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/SpriteAnimation.h"
 #include "EngineLib/Graphics/VulkanMaterial.h"
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 #include "tests/support/CapturedOutput.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "tests/support/CapturedOutput.h"
 
-#include "EngineLib/Misc/Output.h"
+#include "EngineLib/Core/Output.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "tests/support/FontRenderer.h"
 
+#include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Graphics/RenderComponentReaders.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Misc/Matrix4x4.h"
 #include "EngineLib/Objects/Transform.h"
 
 FontRenderer::FontRenderer(const FontRenderer &source)

@@ -1,6 +1,6 @@
 #pragma once
+#include "EngineLib/Core/Color.h"
 #include "EngineLib/Graphics/VulkanFont.h"
-#include "EngineLib/Misc/Color.h"
 #include "EngineLib/Objects/Component.h"
 
 #include <cstdint>

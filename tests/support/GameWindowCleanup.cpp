@@ -1,7 +1,7 @@
 #include "tests/support/GameWindowCleanup.h"
 
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/Window.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Window.h"
 
 namespace testing_support {
 

@@ -1,11 +1,11 @@
 #include "tests/support/LitScene.h"
 
+#include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
-#include "EngineLib/Misc/Matrix4x4.h"
-#include "EngineLib/Misc/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
 #include "tests/support/ImageReadback.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "EngineLib/Misc/Color.h"
-#include "EngineLib/Misc/Matrix4x4.h"
-#include "EngineLib/Misc/Quaternion.h"
-#include "EngineLib/Misc/Vector2D.h"
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/Quaternion.h"
+#include "EngineLib/Core/Vector2D.h"
+#include "EngineLib/Core/Vector3D.h"
 
 #include <gtest/gtest.h>
 

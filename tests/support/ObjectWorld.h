@@ -1,6 +1,6 @@
 #pragma once
-#include "EngineLib/Misc/MemoryPool.h"
-#include "EngineLib/Misc/Vector3D.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/EngineState.h"
 

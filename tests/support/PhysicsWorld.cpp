@@ -1,6 +1,6 @@
 #include "tests/support/PhysicsWorld.h"
 
-#include "EngineLib/Misc/GameTime.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"

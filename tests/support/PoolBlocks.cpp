@@ -1,6 +1,6 @@
 #include "tests/support/PoolBlocks.h"
 
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 
 namespace testing_support {
 

@@ -1,8 +1,8 @@
 #include "tests/support/RecordingAudioSystem.h"
 
+#include "EngineLib/Audio/SoundPlayer.h"
+#include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
-#include "EngineLib/Misc/SoundPlayer.h"
-#include "EngineLib/Misc/SoundSystem.h"
 #include "Platform/NumberText.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tests/support/SceneRoundTrip.h"
 
-#include "EngineLib/Misc/MemoryPool.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Properties/SceneSerializer.h"

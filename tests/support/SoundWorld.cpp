@@ -1,7 +1,7 @@
 #include "tests/support/SoundWorld.h"
 
-#include "EngineLib/Misc/GameTime.h"
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 
 #include <algorithm>
 

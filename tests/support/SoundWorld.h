@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Misc/SoundPlayer.h"
+#include "EngineLib/Audio/SoundPlayer.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/RecordingAudioSystem.h"
 

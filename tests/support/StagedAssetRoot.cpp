@@ -1,4 +1,4 @@
-#include "EngineLib/Misc/RawFolderLoader.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
 
 #include <gtest/gtest.h>
 

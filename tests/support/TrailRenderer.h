@@ -1,6 +1,6 @@
 #pragma once
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
-#include "EngineLib/Misc/Vector3D.h"
 #include "EngineLib/Objects/Component.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
-#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Core/CallTrace.h"
 
 #include <utility>
 

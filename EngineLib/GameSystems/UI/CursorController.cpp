@@ -1,5 +1,5 @@
 #include "EngineLib/GameSystems/UI/CursorController.h"
-#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Core/CallTrace.h"
 
 void CursorController::UpdateActive() {
     CallTrace::Note("CursorController::UpdateActive");

@@ -1,5 +1,5 @@
 #include "EngineLib/GameSystems/UI/GameConfig.h"
-#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Core/CallTrace.h"
 
 namespace GameConfig {
 

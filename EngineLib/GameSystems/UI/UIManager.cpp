@@ -1,5 +1,5 @@
 #include "EngineLib/GameSystems/UI/UIManager.h"
-#include "EngineLib/Misc/CallTrace.h"
+#include "EngineLib/Core/CallTrace.h"
 
 namespace UIManager {
 

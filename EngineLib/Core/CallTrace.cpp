@@ -1,0 +1,7 @@
+#include "EngineLib/Core/CallTrace.h"
+
+namespace CallTrace {
+
+std::vector<std::string> *Sink = nullptr;
+
+} // namespace CallTrace

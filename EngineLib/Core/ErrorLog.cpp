@@ -1,0 +1,108 @@
+#include "EngineLib/Core/ErrorLog.h"
+#include "EngineLib/Core/SaveFolder.h"
+#include "EngineLib/Core/Window.h"
+#include "Platform/FilePath.h"
+#include "Platform/Shell.h"
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+// The report's texts are converted into buffers of this size; a text that does not fit is left out.
+constexpr std::size_t kTextBuffer = 260;
+
+// What became of the last report of this process, for the box that follows it.
+enum class ReportFile { NotWritten, Written, Failed };
+ReportFile LastReport = ReportFile::NotWritten;
+std::string LastReportPath;   // the OS path of "ErrorLog.txt", "/" separators
+std::string LastReportReason; // why it could not be written
+
+// Writes the report whole, replacing an earlier one. False, with the reason, when the file cannot be
+// opened, written or closed.
+bool WriteReport(const std::string &path, const std::string &report, std::string &reason) {
+    errno = 0;
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        reason = std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    const bool written = std::fwrite(report.data(), 1, report.size(), file) == report.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        reason = std::strerror(writeError != 0 ? writeError : (errno != 0 ? errno : EIO));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+void ErrorLog::CriticalAssert(std::uint8_t condition, const char *message, const wchar_t *expression,
+                              const wchar_t *sourceFile, std::int32_t line) {
+    if (condition) {
+        return;
+    }
+    std::string expressionText;
+    std::string fileText;
+    platform::WideToMultibyte(expression, expressionText, kTextBuffer);
+    platform::WideToMultibyte(sourceFile, fileText, kTextBuffer);
+
+    std::string report;
+    report += "Critical error evaluating (expression evaluated to false): \r\n";
+    report += expressionText + "\r\n";
+    report += "\r\n";
+    report += "The event occured at \r\n";
+    report += fileText + "\r\n";
+    report += "at line " + std::to_string(static_cast<std::uint32_t>(line)) + "\r\n";
+    report += "\r\n";
+    if (message) {
+        report += std::string("Additional information provided: ") + message + ".\r\n";
+    } else {
+        report += "No additional information provided.";
+    }
+    // Opening for writing empties the file: each report replaces the previous one. When the file cannot be
+    // written the report goes to standard error instead, so that it is not lost, and the box says so.
+    // Named by its full path: a save folder in the working directory still gives a path the user can find.
+    std::error_code ignored;
+    const std::filesystem::path logPath = platform::ToOsPath(SaveFolder::GetFilePath("ErrorLog.txt"));
+    const std::filesystem::path fullPath = std::filesystem::absolute(logPath, ignored);
+    LastReportPath = (fullPath.empty() ? logPath : fullPath).generic_string();
+    if (WriteReport(LastReportPath, report, LastReportReason)) {
+        LastReport = ReportFile::Written;
+    } else {
+        LastReport = ReportFile::Failed;
+        // The terminal gets plain line ends.
+        std::string shown;
+        for (const char c : report) {
+            if (c != '\r') {
+                shown += c;
+            }
+        }
+        std::fprintf(stderr, "The error log could not be written to %s (%s). The report:\n%s\n", LastReportPath.c_str(),
+                     LastReportReason.c_str(), shown.c_str());
+        std::fflush(stderr);
+    }
+    ShowAndExit(expressionText.c_str(), message);
+}
+
+void ErrorLog::ShowAndExit(const char *expression, const char *message) {
+    std::string text = std::string(expression ? expression : "") + " was false.\n";
+    if (message) {
+        text += message;
+    }
+    // The box names the log only where one was really written, by the path the system knows it under.
+    if (LastReport == ReportFile::Written) {
+        text += "\nError log created at: " + LastReportPath;
+    } else if (LastReport == ReportFile::Failed) {
+        text += "\nThe error log could not be created at: " + LastReportPath + " (" + LastReportReason +
+                "). The report was written to standard error.";
+    }
+    ShowWindow(Window::GetHandle(), SW_HIDE);
+    MessageBoxA(nullptr, text.c_str(), nullptr, MB_ICONERROR | MB_TASKMODAL);
+    // A critical error is a failure: the exit status says so. The exit handlers still run.
+    std::exit(kExitStatus);
+}

@@ -1,7 +1,0 @@
-#include "EngineLib/Misc/CallTrace.h"
-
-namespace CallTrace {
-
-std::vector<std::string> *Sink = nullptr;
-
-} // namespace CallTrace
