@@ -26,7 +26,7 @@ void CapsuleCollider::UpdateWorldShape() {
     if (transform == nullptr) {
         return;
     }
-    transform->UpdateMatrix();
+    RefreshWorldMatrix(*transform);
     worldCenter = transform->GetWorldMatrix().TransformPoint(localCenter);
     const Vector3D scale = transform->GetScale();
     worldRadius = std::max(std::max(scale.x, scale.y), scale.z) * localRadius * 0.5f;

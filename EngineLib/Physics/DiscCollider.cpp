@@ -26,7 +26,7 @@ void DiscCollider::UpdateWorldShape() {
     if (transform == nullptr) {
         return;
     }
-    transform->UpdateMatrix();
+    RefreshWorldMatrix(*transform);
     const Matrix4x4 m = transform->GetWorldMatrix();
     worldCenter = m.TransformPoint(localCenter);
     const Vector3D scale = transform->GetScale();
@@ -44,7 +44,7 @@ void DiscCollider::UpdateSweptBounds() {
     if (transform == nullptr) {
         return;
     }
-    transform->UpdateMatrix();
+    RefreshWorldMatrix(*transform);
     const Matrix4x4 m = transform->GetWorldMatrix();
     const Vector3D reach(localRadius, 1e-6f, localRadius);
     const Vector3D low = localCenter - reach;
