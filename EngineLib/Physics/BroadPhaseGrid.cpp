@@ -30,7 +30,7 @@ std::size_t Hash(std::uint64_t key) {
 void BroadPhaseGrid::Reset(std::size_t count, float cellSize) {
     inverse_ = 1.0f / cellSize;
     count_ = count;
-    ++stamp_;
+    NextStamp();
     used_ = 0;
     nodes_.clear();
     aside_.clear();
@@ -38,13 +38,22 @@ void BroadPhaseGrid::Reset(std::size_t count, float cellSize) {
     filed_.assign(count, CellRange{});
     seen_.assign(count, 0);
     query_ = 0;
-    // Room for about four cells an entry at a load of at most one half.
+    // Room for about two cells an entry at a load of at most one half; Insert grows the table when it needs more.
     std::size_t capacity = 64;
-    while (capacity < count * 8) {
+    while (capacity < count * 4) {
         capacity *= 2;
     }
     if (slots_.size() < capacity) {
         slots_.assign(capacity, Slot{});
+        stamp_ = 1;
+    }
+}
+
+void BroadPhaseGrid::NextStamp() {
+    // A stamp that comes round again would bring back the cells of an old build.
+    if (++stamp_ == 0) {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        stamp_ = 1;
     }
 }
 
@@ -94,9 +103,9 @@ std::int32_t *BroadPhaseGrid::HeadOf(std::uint64_t key, bool create) {
 void BroadPhaseGrid::Grow() {
     std::vector<Slot> old;
     old.swap(slots_);
-    const std::uint64_t oldStamp = stamp_;
+    const std::uint32_t oldStamp = stamp_;
     slots_.assign(old.size() * 2, Slot{});
-    ++stamp_;
+    stamp_ = 1;
     used_ = 0;
     for (const Slot &slot : old) {
         if (slot.stamp == oldStamp) {
@@ -149,9 +158,13 @@ void BroadPhaseGrid::Query(const Vector3D &low, const Vector3D &high, std::vecto
         }
         return;
     }
-    ++query_;
+    // A query number that comes round again would take old marks for this query's.
+    if (++query_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0u);
+        query_ = 1;
+    }
     auto take = [&](std::int32_t entry) {
-        std::uint64_t &seen = seen_[static_cast<std::size_t>(entry)];
+        std::uint32_t &seen = seen_[static_cast<std::size_t>(entry)];
         if (seen != query_) {
             seen = query_;
             found.push_back(entry);

@@ -26,9 +26,10 @@ public:
     static float CellSizeFor(std::vector<float> &sides);
 
 private:
+    // Sixteen bytes, so that the table of a few thousand entries stays in the cache.
     struct Slot {
         std::uint64_t key = 0;
-        std::uint64_t stamp = 0; // the slot is in use while this is the grid's stamp
+        std::uint32_t stamp = 0; // the slot is in use while this is the grid's stamp
         std::int32_t head = -1;  // first node of the cell
     };
     struct Node {
@@ -44,11 +45,12 @@ private:
 
     CellRange RangeOf(const Vector3D &low, const Vector3D &high) const;
     std::int32_t *HeadOf(std::uint64_t key, bool create);
+    void NextStamp();
     void Grow();
     void KeepAside(std::int32_t entry);
 
     float inverse_ = 1.0f;
-    std::uint64_t stamp_ = 0;
+    std::uint32_t stamp_ = 0;
     std::size_t used_ = 0;
     std::size_t count_ = 0;
     std::vector<Slot> slots_;
@@ -57,6 +59,6 @@ private:
     std::vector<std::uint8_t> isAside_;
     // The cells each entry was last filed under: a box that stays within them is not filed again.
     std::vector<CellRange> filed_;
-    std::vector<std::uint64_t> seen_;
-    std::uint64_t query_ = 0;
+    std::vector<std::uint32_t> seen_;
+    std::uint32_t query_ = 0;
 };

@@ -106,6 +106,7 @@ struct FrameLayer {
     std::vector<Entry> entries;
     // The colliders of the entries, in entry order, as the grid was built for them.
     std::vector<Collider *> order;
+    std::array<std::size_t, kTypeCount> sizes{};
     std::vector<Collider *> scratchOrder;
     BroadPhaseGrid grid;
     bool gridded = false;
@@ -235,12 +236,16 @@ void BuildGrids() {
         // grid, in which only the boxes that changed are filed again).
         std::vector<Collider *> &order = layer.scratchOrder;
         order.clear();
-        for (const auto &list : layer.lists) {
-            order.insert(order.end(), list.begin(), list.end());
+        std::array<std::size_t, kTypeCount> sizes{};
+        for (std::size_t type = 0; type < kTypeCount; ++type) {
+            order.insert(order.end(), layer.lists[type].begin(), layer.lists[type].end());
+            sizes[type] = layer.lists[type].size();
         }
-        const bool same = layer.hasGrid && order == layer.order && layer.grid.WithinBounds();
+        // The same colliders in the same lists: the entries (list and place) are those of the last frame.
+        const bool same = layer.hasGrid && sizes == layer.sizes && order == layer.order && layer.grid.WithinBounds();
         if (!same) {
             layer.order.swap(order);
+            layer.sizes = sizes;
             layer.entries.clear();
             for (std::size_t type = 0; type < kTypeCount; ++type) {
                 const std::vector<Collider *> &list = layer.lists[type];
