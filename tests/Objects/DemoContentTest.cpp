@@ -16,6 +16,8 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/Collider.h"
+#include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "Platform/FilePath.h"
 #include "tests/support/CapturedOutput.h"
@@ -180,6 +182,18 @@ TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
         SCOPED_TRACE(SceneManager::ScenePaths[index]);
         LoadListed(index);
         ASSERT_NE(SceneManager::CurrentScene, nullptr);
+        // A collider finds its object's body when the scene starts and names it by the body's fresh uid; the files
+        // leave that to the start, so the references go back to empty before the scene is written again.
+        for (const auto &[layer, lists] : CollisionManager::ColliderMap) {
+            for (const auto &list : lists) {
+                for (Collider *collider : list) {
+                    collider->movableAsset.Reset();
+                    collider->movableAsset.assetName.clear();
+                    collider->movableAsset.WriteOwnerId(0);
+                    collider->RebuildPropertyRecords();
+                }
+            }
+        }
         SceneManager::TempScenePath = (dir.Path() / "copy.scn").string();
         ASSERT_TRUE(Serializer::WriteScene(SceneManager::CurrentScene, SceneManager::TempScenePath));
         const std::string file = SceneManager::ScenePaths[index];
