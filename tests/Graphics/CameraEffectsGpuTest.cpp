@@ -475,7 +475,8 @@ TEST_F(CameraEffectsGpuTest, CutOffsHideAFractionOfTheQuadAndFillScreenCoversThe
 
     GameObject *object = scene_->Object("Sprite", {0.0f, 0.0f, 0.0f}, {}, {2.0f, 2.0f, 1.0f});
     SpriteRenderer *sprite = object->AddComponent<SpriteRenderer>();
-    sprite->indexSprite.textureIndex = static_cast<uint32_t>(WhiteTexture());
+    sprite->indexSprite.textureIndex =
+        static_cast<uint32_t>(LoadTexture(kTextureSlot + 1, ddswriter::Solid(16, 16, {255, 255, 255, 255}), "White"));
     sprite->OnLoad();
     Frames();
     const int whole = LitPixels(Read());

@@ -24,6 +24,9 @@ protected:
         DeltaTime = kStep;
     }
     void TearDown() override {
+        for (GameObject *object : objects_) {
+            GameObject::Destroy(object);
+        }
         for (SpriteAnimation *clip : clips_) {
             AssetManager::SpriteAnimationMap.erase(clip->uid_);
             MemoryPool::Delete(clip);
@@ -50,7 +53,8 @@ protected:
         return clip;
     }
     SpriteAnimator *Animator(const std::vector<std::string> &names) {
-        SpriteAnimator *animator = Make("Animated")->AddComponent<SpriteAnimator>();
+        objects_.push_back(Make("Animated"));
+        SpriteAnimator *animator = objects_.back()->AddComponent<SpriteAnimator>();
         for (const std::string &name : names) {
             animator->animatorClips.push_back(SpriteAnimatorClip{name});
         }
@@ -58,6 +62,7 @@ protected:
     }
 
     std::vector<SpriteAnimation *> clips_;
+    std::vector<GameObject *> objects_;
 };
 
 TEST_F(SpriteAnimatorTest, DefaultsAndThePropertyTable) {
