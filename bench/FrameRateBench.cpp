@@ -6,10 +6,12 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -20,10 +22,8 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
-#include "tests/support/FontRenderer.h"
 #include "tests/support/LitScene.h"
 #include "tests/support/ParticleSystem.h"
-#include "tests/support/SpriteRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -186,9 +186,9 @@ private:
         for (int i = 0; i < 5; ++i) {
             FontRenderer *text =
                 scene_->Object("Text", {static_cast<float>(i) * 3.0f - 6.0f, 5.5f, 6.0f})->AddComponent<FontRenderer>();
-            text->text = "Lantern " + std::to_string(i);
+            text->textMultiline.text = "Lantern " + std::to_string(i);
             text->fontSize = 40.0f;
-            text->indexFont = 1;
+            text->indexFont.fontIndex = 1;
             text->OnLoad();
         }
     }

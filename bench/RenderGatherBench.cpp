@@ -3,6 +3,7 @@
 // the counters say how much of the scene it kept.
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
@@ -10,7 +11,6 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "tests/support/SpriteRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,7 +80,7 @@ public:
         for (int i = 0; i < kSprites; ++i) {
             GameObject *object = Make("Sprite", Vector3D(0.01f * static_cast<float>(i), 0.0f, 0.0f));
             SpriteRenderer *sprite = object->AddComponent<SpriteRenderer>();
-            sprite->indexSprite = static_cast<uint32_t>(600 + i % 32);
+            sprite->indexSprite.textureIndex = static_cast<uint32_t>(600 + i % 32);
             sprite->sortingOrder = (i * 7919) % 41 - 20;
             sprite->isEmissive = i % 5 == 0;
             sprite->OnLoad();

@@ -5,11 +5,13 @@
 #include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -21,11 +23,9 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/SpriteAnimation.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/FontRenderer.h"
 #include "tests/support/LineRenderer.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/ParticleSystem.h"
-#include "tests/support/SpriteRenderer.h"
 #include "tests/support/TrailRenderer.h"
 
 #include <gtest/gtest.h>
@@ -216,7 +216,9 @@ TEST_F(RenderGatherTest, WithoutACameraOnlyTheMeshesAreLeftOut) {
     AddRenderer(Vector3D(0.0f, 0.0f, 2.0f));
     Add<PointLight>("Point", Vector3D(1.0f, 2.0f, 3.0f))->range = 7.0f;
     Add<SpriteRenderer>("Sprite");
-    Add<FontRenderer>("Text")->text = "Hi";
+    FontRenderer *text = Add<FontRenderer>("Text");
+    text->textMultiline.text = "Hi";
+    text->indexFont.fontIndex = 0;
     // A camera that is there but does not render counts as none.
     AddForwardCamera()->renderEnabled = false;
 
@@ -417,7 +419,8 @@ TEST_F(RenderGatherTest, SpritesAndTextsAreSortedBySortingOrderSpritesFirstOnTie
     }
     for (int32_t order : {2, -3}) {
         FontRenderer *text = Add<FontRenderer>("Text");
-        text->text = "ab";
+        text->textMultiline.text = "ab";
+        text->indexFont.fontIndex = 0;
         text->sortingOrder = order;
     }
     SpriteRenderer *glow = Add<SpriteRenderer>("Glow");
@@ -426,7 +429,8 @@ TEST_F(RenderGatherTest, SpritesAndTextsAreSortedBySortingOrderSpritesFirstOnTie
     FontRenderer *glowText = Add<FontRenderer>("Glowing text");
     glowText->isEmissive = true;
     glowText->sortingOrder = 4;
-    glowText->text = "x";
+    glowText->textMultiline.text = "x";
+    glowText->indexFont.fontIndex = 0;
 
     VulkanCore::Update();
     const uint32_t s = DrawOrderEntry::Sprite;
@@ -453,7 +457,8 @@ struct TextCase {
     size_t entries;
 };
 
-// A text that does not fit its font's arrays, or names no loaded font, is dropped; the others are laid out.
+// A text that does not fit its font's arrays, or names no loaded font, is dropped; the others are laid out. A text
+// refused for its length says so once, however many frames it stays.
 TEST_F(RenderGatherTest, TextsThatDoNotFitTheirFontAreDropped) {
     LoadFont();
     const std::vector<TextCase> cases = {
@@ -461,18 +466,29 @@ TEST_F(RenderGatherTest, TextsThatDoNotFitTheirFontAreDropped) {
         {"1366 characters do not fit", 1366, 0, 0},
         {"a font slot without a font", 3, 1, 0},
         {"a font index past the font table", 3, 16, 0},
+        {"no font", 3, 0xFFFFFFFFu, 0},
     };
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.name);
         FontRenderer *text = Add<FontRenderer>("Text");
-        text->text = std::string(c.length, 'a');
-        text->indexFont = c.font;
+        text->textMultiline.text = std::string(c.length, 'a');
+        text->indexFont.fontIndex = c.font;
+        testing_support::CaptureOutput();
         VulkanCore::Update();
         EXPECT_EQ(Records::SceneDrawOrder.size(), c.entries);
         EXPECT_EQ(FontSlots[0].drawList.size(), c.entries);
         EXPECT_TRUE(FontSlots[1].drawList.empty());
-        text->isEnabled = false;
         VulkanFont::DiscardFrame();
+        VulkanCore::Update();
+        VulkanFont::DiscardFrame();
+        const std::string printed = testing_support::TakeCapturedOutput();
+        if (c.length == 1366) {
+            EXPECT_EQ(printed, "Text of 1366 characters on \"Text\" does not fit font 0; it is not drawn\n")
+                << "one line over two frames";
+        } else {
+            EXPECT_EQ(printed, "");
+        }
+        text->isEnabled = false;
     }
 }
 
@@ -617,13 +633,13 @@ TEST_F(RenderGatherTest, ASpriteAnimatorTakesTheClipsSheetOnlyWhenTheClipIsLoade
     for (const ClipCase &c : cases) {
         SCOPED_TRACE(c.name);
         SpriteRenderer *sprite = Add<SpriteRenderer>("Sprite");
-        sprite->indexSprite = 7;
+        sprite->indexSprite.textureIndex = 7;
         sprite->uvSize = Vector2D(0.5f, 0.5f);
         if (c.animator) {
             SpriteAnimator *animator = sprite->owner_.Get()->AddComponent<SpriteAnimator>();
             animator->isEnabled = c.enabled;
             if (c.clip != 0) {
-                animator->clip.Set(c.clip == 1 ? sheet->uid_ : sheet->uid_ + 1, "Sheet");
+                animator->animation_.Set(c.clip == 1 ? sheet->uid_ : sheet->uid_ + 1, "Sheet");
             }
         }
         VulkanCore::Update();
@@ -659,7 +675,7 @@ TEST_F(RenderGatherTest, TheUsageLineOnTheTKeysPress) {
     const int32_t textureCategory = static_cast<int32_t>(VulkanMemoryUsage::Texture);
     ASSERT_EQ(MemoryUsageTable::Get(textureCategory).bytes, 0u) << "no device, no texture memory";
     TextureSlots[7].memory.size = 250;
-    Add<SpriteRenderer>("Sprite")->indexSprite = 7;
+    Add<SpriteRenderer>("Sprite")->indexSprite.textureIndex = 7;
     std::array<uint8_t, 256> previous{};
     std::array<uint8_t, 256> current{};
     Input::PreviousKeyState = previous.data();
