@@ -9,8 +9,8 @@
 #include "EngineLib/Graphics/AvatarMask.h"
 #include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/SpriteAnimation.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanMaterial.h"
+#include "EngineLib/Graphics/VulkanMaterialPreviews.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRefLookup.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
@@ -143,7 +143,7 @@ bool LoadAllAssets() {
             return;
         }
         try {
-            VulkanCore::CreateMaterialPreview(uid);
+            VulkanMaterialPreviews::Create(uid);
         } catch (const std::exception &error) {
             // A preview the device cannot make leaves the graph without one; loading goes on.
             Output::Stream() << error.what() << std::endl;
