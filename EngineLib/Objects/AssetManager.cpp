@@ -3,7 +3,7 @@
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
-#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanMaterialPreviews.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/BehaviourNode.h"
@@ -143,7 +143,7 @@ bool LoadAllAssets() {
             return;
         }
         try {
-            VulkanCore::CreateMaterialPreview(uid);
+            VulkanMaterialPreviews::Create(uid);
         } catch (const std::exception &error) {
             // A preview the device cannot make leaves the graph without one; loading goes on.
             Output::Stream() << error.what() << std::endl;

@@ -1,7 +1,7 @@
 #include "EngineLib/Objects/MaterialGraph.h"
 
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanMaterialPreviews.h"
 #include "EngineLib/Objects/AssetFilePath.h"
 #include "EngineLib/Objects/MaterialNode.h"
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
@@ -13,7 +13,7 @@ MaterialGraph::MaterialGraph(const std::string &name, std::uint64_t uid)
     if (uid == 0) {
         uid_ = 0xFFFFFFFFull;
     } else {
-        VulkanCore::RegisterMaterialGraph(uid);
+        VulkanMaterialPreviews::Register(uid);
     }
 }
 
