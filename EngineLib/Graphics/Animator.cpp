@@ -1,10 +1,10 @@
 #include "EngineLib/Graphics/Animator.h"
 
 #include "EngineLib/Core/GameTime.h"
-#include "EngineLib/Graphics/AvatarMask.h"
 #include "EngineLib/Graphics/BoneAttachment.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "EngineLib/Core/Matrix4x4.h"
-#include "EngineLib/Graphics/Animation.h"
+#include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/ObjectRef.h"
 #include "EngineLib/Properties/AnimatorClip.h"
