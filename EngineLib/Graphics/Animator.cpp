@@ -1,6 +1,8 @@
 #include "EngineLib/Graphics/Animator.h"
 
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/BoneAttachment.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Objects/AssetManager.h"
@@ -48,6 +50,53 @@ std::int32_t FrameCount(std::int32_t first, std::int32_t last) {
     const std::int64_t count = static_cast<std::int64_t>(last) - static_cast<std::int64_t>(first);
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
+}
+
+// lerp(a, b, t) element by element, into a.
+void LerpInto(Matrix4x4 &a, const Matrix4x4 &b, float t) {
+    const float keep = 1.0f - t;
+    float *out = a.Data();
+    const float *to = b.Data();
+    for (int k = 0; k < 16; ++k) {
+        out[k] = keep * out[k] + t * to[k];
+    }
+}
+
+// Each bone of the pose moved toward the same bone of the target, over the bones both have.
+void LerpPose(std::vector<Matrix4x4> &pose, const std::vector<Matrix4x4> *target, float t) {
+    if (target == nullptr) {
+        return;
+    }
+    const std::size_t common = std::min(pose.size(), target->size());
+    for (std::size_t i = 0; i < common; ++i) {
+        LerpInto(pose[i], (*target)[i], t);
+    }
+}
+
+// Half of each, element by element.
+Matrix4x4 Average(const Matrix4x4 &a, const Matrix4x4 &b) {
+    Matrix4x4 result;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            result.m[r][c] = 0.5f * a.m[r][c] + 0.5f * b.m[r][c];
+        }
+    }
+    return result;
+}
+
+// A frame number past the clip's last frame wrapped back into the clip: first + ((n - first - shift) mod count);
+// a clip of one frame (count 0) has nothing to wrap over and stays on its first frame.
+std::int64_t Wrap(std::int64_t n, std::int64_t first, std::int64_t count, std::int64_t shift) {
+    return count == 0 ? first : first + (n - first - shift) % count;
+}
+
+std::int32_t ToFrame(std::int64_t n) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+float Frac(float x) {
+    return std::isfinite(x) ? x - std::trunc(x) : 0.0f;
 }
 
 } // namespace
@@ -302,11 +351,7 @@ void Animator::AdvanceLayer(AnimatorLayer &layer, Animation &clip, float step) {
 }
 
 void Animator::TakePose(AnimatorLayer &layer, std::int32_t frame) const {
-    if (const std::vector<Matrix4x4> *matrices = Frame(layer.meshID, frame)) {
-        layer.pose.assign(matrices->begin(), matrices->end());
-    } else {
-        layer.pose.clear();
-    }
+    TakeFrame(layer.pose, layer.meshID, frame);
 }
 
 void Animator::CollectBoneAttachments() {
@@ -339,6 +384,124 @@ void Animator::CollectBoneAttachments() {
     }
 }
 
-std::vector<Matrix4x4> Animator::ComputePose() {
-    return {};
+const std::vector<Matrix4x4> &Animator::ComputePose() {
+    result_.clear();
+    bool written = false;
+    for (auto &[index, layer] : layers_) {
+        if (layer.animation.Get() == nullptr) {
+            continue;
+        }
+        const auto maskFound = masks_.find(index);
+        const AvatarMask *mask = maskFound != masks_.end() ? maskFound->second : nullptr;
+        SampleLayer(layer);
+        if (mask == nullptr) {
+            result_.assign(layerPose_.begin(), layerPose_.end());
+            written = true;
+        } else {
+            CombineMasked(layer, *mask, written);
+        }
+    }
+    MoveAttachments();
+    return result_;
+}
+
+void Animator::SampleLayer(AnimatorLayer &layer) {
+    if (crossFading_) {
+        // From the pose the layer last reached to the first frame of its clip. A fade of no length is over.
+        const float o = crossFadeDuration_ > 0.0f ? std::min(crossFadeTimer_ / crossFadeDuration_, 1.0f) : 1.0f;
+        layerPose_.assign(layer.pose.begin(), layer.pose.end());
+        LerpPose(layerPose_, Frame(layer.meshID, layer.startFrame), o);
+        return;
+    }
+    if (layer.blendAnimation.Get() != nullptr) {
+        // The second clip's offset counts once more here, on top of the one inside blendFrame.
+        const std::int64_t t = TruncToInt(layer.currentFrame);
+        const std::int64_t m = static_cast<std::int64_t>(TruncToInt(layer.blendFrame)) + layer.blendFrameOffset;
+        std::int64_t u = t + 1;
+        if (u > layer.endFrame) {
+            u = Wrap(u, layer.startFrame, layer.frameCount, 0);
+        }
+        std::int64_t o = m;
+        if (m > layer.blendEndFrame) {
+            o = Wrap(m, layer.blendStartFrame, layer.blendFrameCount, 1);
+        }
+        std::int64_t v = m + 1;
+        if (v > layer.blendEndFrame) {
+            v = Wrap(v, layer.blendStartFrame, layer.blendFrameCount, 1);
+        }
+        TakeFrame(layerPose_, layer.meshID, ToFrame(t));
+        TakeFrame(blendPose_, layer.meshID, ToFrame(o));
+        const float blendFraction = Frac(layer.blendFrame);
+        if (Input::IsKeyHeld(kDebugKey)) {
+            Output::Stream() << o << "+ " << blendFraction << " of " << v << '\n';
+        }
+        const std::vector<Matrix4x4> *next = Frame(layer.meshID, ToFrame(u));
+        const std::vector<Matrix4x4> *blendNext = Frame(layer.meshID, ToFrame(v));
+        const float fraction = Frac(layer.currentFrame);
+        for (std::size_t i = 0; i < layerPose_.size(); ++i) {
+            if (next != nullptr && i < next->size()) {
+                LerpInto(layerPose_[i], (*next)[i], fraction);
+            }
+            if (i < blendPose_.size()) {
+                if (blendNext != nullptr && i < blendNext->size()) {
+                    LerpInto(blendPose_[i], (*blendNext)[i], blendFraction);
+                }
+                LerpInto(layerPose_[i], blendPose_[i], layer.blendWeight);
+            }
+        }
+        return;
+    }
+    const std::int32_t m = TruncToInt(layer.currentFrame);
+    TakeFrame(layerPose_, layer.meshID, m);
+    // At the last frame there is nothing to move toward.
+    if (m < layer.endFrame) {
+        LerpPose(layerPose_, Frame(layer.meshID, m + 1), Frac(layer.currentFrame));
+    }
+}
+
+void Animator::CombineMasked(const AnimatorLayer &layer, const AvatarMask &mask, bool written) {
+    if (result_.size() < layerPose_.size()) {
+        result_.resize(layerPose_.size()); // new entries are identities
+    }
+    const auto mesh = meshes_.find(layer.meshID);
+    const std::vector<Matrix4x4> *relative =
+        mesh != meshes_.end() && mesh->second != nullptr ? &mesh->second->relativeBindPoses : nullptr;
+    const std::size_t count =
+        std::min({layerPose_.size(), mask.values_.size(), relative != nullptr ? relative->size() : std::size_t{0}});
+    for (std::size_t i = 0; i < count; ++i) {
+        if (mask.values_[i] != 0) {
+            result_[i] = Average(layerPose_[i], result_[i]);
+            continue;
+        }
+        // A masked-off bone follows the blended result of its parent; a parent that names no bone leaves it.
+        if (i >= mask.parents_.size() || mask.parents_[i] < 0 ||
+            static_cast<std::size_t>(mask.parents_[i]) >= result_.size()) {
+            continue;
+        }
+        const Matrix4x4 followed = result_[static_cast<std::size_t>(mask.parents_[i])] * (*relative)[i];
+        result_[i] = written ? Average(followed, result_[i]) : followed;
+    }
+}
+
+void Animator::MoveAttachments() {
+    if (boneAttachments_.empty() || result_.empty()) {
+        return;
+    }
+    for (BoneAttachmentLink &link : boneAttachments_) {
+        BoneAttachment *attachment = link.Get();
+        if (attachment == nullptr || attachment->index >= result_.size()) {
+            continue;
+        }
+        if (Transform *transform = attachment->GetTransform()) {
+            transform->SetLocalPosition(result_[attachment->index].TransformPoint(attachment->offset_) * 0.01f);
+        }
+    }
+}
+
+void Animator::TakeFrame(std::vector<Matrix4x4> &into, std::uint32_t meshID, std::int32_t frame) const {
+    if (const std::vector<Matrix4x4> *matrices = Frame(meshID, frame)) {
+        into.assign(matrices->begin(), matrices->end());
+    } else {
+        into.clear();
+    }
 }

@@ -52,7 +52,7 @@ struct BoneAttachmentLink {
 // Plays skeletal clips on the skinned mesh of its object. Each layer (-1 the base layer, 0, 1, ... one per avatar
 // mask found) plays one clip on its own clock; the clocks advance once per frame by TimeScale x DeltaTime x
 // "multiplier" while "isPlaying" is set. One cross-fade at a time applies to every layer. The renderer's gather
-// asks the first enabled Animator of a mesh renderer's object for its pose once per frame.
+// asks the first enabled Animator of a mesh renderer's object for its pose once per frame, after the clocks moved.
 class Animator : public Component {
     PROPERTY_CLASS(Animator);
     COMPONENT_TYPE(Animator);
@@ -118,12 +118,27 @@ public:
     // Advances the layers' clocks by one step.
     void OnEditorUpdate() override;
 
-    // One matrix per bone of the current pose; empty when there is nothing to pose. Pose sampling is not built
-    // yet: the animator poses nothing, so the mesh is drawn in its bind pose.
-    virtual std::vector<Matrix4x4> ComputePose();
+    // One matrix per bone of the current pose, sampled from each layer's clip and blended (a second clip, a fade,
+    // masked layers over the base layer); empty when no layer gives a pose. Then moves the bone attachments'
+    // objects to their bones. Changes no clock. The result is the component's own vector, refilled in place.
+    const std::vector<Matrix4x4> &ComputePose();
 
 private:
+    // Held, it prints the second clip's frames as they are sampled (a debugging aid).
+    static constexpr int kDebugKey = 0x4E; // 'N'
+
+    std::vector<Matrix4x4> result_;    // the pose returned
+    std::vector<Matrix4x4> layerPose_; // the layer being combined
+    std::vector<Matrix4x4> blendPose_; // its second clip's frame
+
     void AdvanceLayer(AnimatorLayer &layer, Animation &clip, float step);
+    // The layer's pose into layerPose_: a fade, a clip with its second clip, or one clip.
+    void SampleLayer(AnimatorLayer &layer);
+    // layerPose_ into the result through the layer's mask.
+    void CombineMasked(const AnimatorLayer &layer, const AvatarMask &mask, bool written);
+    void MoveAttachments();
+    // A copy of the frame into the vector, or an empty vector when the frame does not exist.
+    void TakeFrame(std::vector<Matrix4x4> &into, std::uint32_t meshID, std::int32_t frame) const;
     // The layer's pose becomes a copy of the frame, or empty when the frame does not exist.
     void TakePose(AnimatorLayer &layer, std::int32_t frame) const;
     void CollectBoneAttachments();
