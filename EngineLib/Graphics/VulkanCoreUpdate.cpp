@@ -192,7 +192,7 @@ int32_t SkinBones(VulkanRenderer &renderer, int32_t mesh) {
     if (animator == nullptr || !animator->isEnabled) {
         return -1;
     }
-    const std::vector<Matrix4x4> pose = animator->ComputePose();
+    const std::vector<Matrix4x4> &pose = animator->ComputePose();
     if (pose.empty()) {
         return -1;
     }

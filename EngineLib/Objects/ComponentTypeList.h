@@ -32,7 +32,7 @@
     MISSING(Turret) /* 22 */ \
     BUILT(SpriteRenderer) /* 23 */ \
     MISSING(PlayerHealthbarController) /* 24 */ \
-    MISSING(Animator) /* 25 */ \
+    BUILT(Animator) /* 25 */ \
     MISSING(Dialogue) /* 26 */ \
     MISSING(CutsceneManager) /* 27 */ \
     MISSING(CutscenePage) /* 28 */ \

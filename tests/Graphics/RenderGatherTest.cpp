@@ -20,8 +20,10 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/SpriteAnimation.h"
+#include "EngineLib/Properties/AnimationType.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/LineRenderer.h"
 #include "tests/support/ObjectWorld.h"
@@ -41,33 +43,18 @@ namespace {
 
 using Records = VulkanFrameRecords;
 
-// An animator that poses a fixed number of bones: matrix i is a translation by (i + 1, 0, 0).
-class PosingAnimator : public Animator {
-    COMPONENT_TYPE(PosingAnimator);
+// A second animator class, so that one object can hold two animators: the real class under its own type name.
+class SecondAnimator : public Animator {
+    COMPONENT_TYPE(SecondAnimator);
 
 public:
-    size_t bones = 0;
-    PosingAnimator() = default;
-    PosingAnimator(const PosingAnimator &source) : Animator(source), bones(source.bones) {}
-    std::vector<Matrix4x4> ComputePose() override {
-        std::vector<Matrix4x4> pose;
-        for (size_t i = 0; i < bones; ++i) {
-            pose.push_back(Matrix4x4::Translation(Vector3D(static_cast<float>(i + 1), 0.0f, 0.0f)));
-        }
-        return pose;
-    }
-};
-
-// A second animator class, so that one object can hold two animators.
-class SecondPosingAnimator : public PosingAnimator {
-    COMPONENT_TYPE(SecondPosingAnimator);
-
-public:
-    SecondPosingAnimator() = default;
-    SecondPosingAnimator(const SecondPosingAnimator &source) : PosingAnimator(source) {}
+    SecondAnimator() = default;
+    SecondAnimator(const SecondAnimator &source) : Animator(source) {}
 };
 
 constexpr int32_t kMesh = 5;
+// The frame tables of the animators' clips take the mesh slots from here on.
+constexpr int32_t kPoseMeshes = 20;
 constexpr float kMeshRadius = 0.5f;
 
 class RenderGatherTest : public testing_support::ObjectWorld {
@@ -91,6 +78,15 @@ protected:
         Records::FreeRecordArrays();
         Records::CameraSlots = {};
         MeshSlots[kMesh] = VulkanMesh();
+        for (const int32_t slot : poseMeshes_) {
+            MeshSlots[static_cast<size_t>(slot)] = VulkanMesh();
+        }
+        poseMeshes_.clear();
+        for (Animation *clip : clips_) {
+            AssetManager::AnimationMap.erase(clip->uid_);
+            MemoryPool::Delete(clip);
+        }
+        clips_.clear();
         for (VulkanFont &font : FontSlots) {
             font = VulkanFont();
         }
@@ -98,6 +94,32 @@ protected:
         VulkanCore::RebuildRequested = false;
         ReleasedBuffers.clear();
         ObjectWorld::TearDown();
+    }
+
+    // A real animator on the owner that plays a one-frame clip of its own frame table: bone i a translation by
+    // (i + 1, 0, 0). With no bones the clip's frame lies beyond its table, so the pose is empty.
+    template <class A = Animator> A *Animate(GameObject *owner, size_t bones) {
+        const int32_t slot = kPoseMeshes + static_cast<int32_t>(poseMeshes_.size());
+        poseMeshes_.push_back(slot);
+        std::vector<Matrix4x4> frame;
+        for (size_t i = 0; i < bones; ++i) {
+            frame.push_back(Matrix4x4::Translation(Vector3D(static_cast<float>(i + 1), 0.0f, 0.0f)));
+        }
+        MeshSlots[static_cast<size_t>(slot)].animationFrames = {frame};
+        Animation *clip = MemoryPool::New<Animation>();
+        clip->name_ = "Pose" + std::to_string(slot);
+        clip->playMode = ANIMATION_LOOP;
+        clip->meshID = static_cast<uint32_t>(slot);
+        clip->startingKeyFrame = clip->endingKeyFrame = bones == 0 ? 1 : 0;
+        clip->duration = 1.0f;
+        AssetManager::AnimationMap[clip->uid_] = clip;
+        clips_.push_back(clip);
+        A *animator = owner->AddComponent<A>();
+        animator->animatorClips = {AnimatorClip{clip->name_}};
+        animator->OnLoad();
+        animator->Play(clip->name_, Animator::kBaseLayer);
+        animator->OnUpdate();
+        return animator;
     }
 
     GameObject *Object(const std::string &name, const Vector3D &position = {0.0f, 0.0f, 0.0f}) {
@@ -148,6 +170,8 @@ protected:
     static void LoadFont() { FontSlots[0].slotIndex = 0; }
 
     std::vector<GameObject *> objects_;
+    std::vector<int32_t> poseMeshes_;
+    std::vector<Animation *> clips_;
 };
 
 struct CullingCase {
@@ -313,9 +337,8 @@ TEST_F(RenderGatherTest, OnlyTheFirstAnimatorSkinsTheMesh) {
         VulkanRenderer *renderer = AddRenderer(Vector3D(0.0f, 0.0f, 2.0f));
         for (size_t i = 0; i < c.animators.size(); ++i) {
             GameObject *owner = renderer->owner_.Get();
-            PosingAnimator *animator =
-                i == 0 ? owner->AddComponent<PosingAnimator>() : owner->AddComponent<SecondPosingAnimator>();
-            animator->bones = c.animators[i].first;
+            Animator *animator =
+                i == 0 ? Animate(owner, c.animators[i].first) : Animate<SecondAnimator>(owner, c.animators[i].first);
             animator->isEnabled = c.animators[i].second;
         }
         ASSERT_EQ(renderer->owner_.Get()->components_.size(), c.animators.size() + 1);
@@ -332,7 +355,7 @@ TEST_F(RenderGatherTest, SkinnedRenderersShareTheBoneMatricesInRuns) {
     AddForwardCamera();
     for (int i = 0; i < 2; ++i) {
         VulkanRenderer *renderer = AddRenderer(Vector3D(0.0f, 0.0f, 2.0f));
-        renderer->owner_.Get()->AddComponent<PosingAnimator>()->bones = 2;
+        Animate(renderer->owner_.Get(), 2);
     }
     Records::BoneStaging.bones[3] = Matrix4x4();
     VulkanCore::Update();
@@ -352,7 +375,7 @@ TEST_F(RenderGatherTest, SkinnedRenderersPastTheBoneMatricesAreDrawnUnskinned) {
     MeshSlots[kMesh].bindMatrices.assign(2048, Matrix4x4());
     for (int i = 0; i < 3; ++i) {
         VulkanRenderer *renderer = AddRenderer(Vector3D(0.0f, 0.0f, 2.0f));
-        renderer->owner_.Get()->AddComponent<PosingAnimator>()->bones = 2048;
+        Animate(renderer->owner_.Get(), 2048);
     }
     VulkanCore::Update();
     ASSERT_EQ(Instances(), 3u);
