@@ -133,6 +133,37 @@ void Gizmo::Segment(const Vector3D &from, const Vector3D &to, const Color &colou
     Append(to, colour);
 }
 
+namespace {
+
+// The drawer the layers below the renderer reach through the debug-draw interface.
+Gizmo GizmoDrawer;
+const bool kGizmoDrawerRegistered = [] {
+    DebugDraw::Register(&GizmoDrawer);
+    return true;
+}();
+
+} // namespace
+
+void Gizmo::Line(const Vector3D &from, const Vector3D &to, const Color &colour) {
+    DrawLine(from, to, colour);
+}
+
+void Gizmo::Box(const Matrix4x4 &matrix) {
+    DrawBox(matrix);
+}
+
+void Gizmo::Sphere(const Vector3D &centre, float diameter, const Color &colour) {
+    DrawSphere(centre, diameter, colour);
+}
+
+void Gizmo::Circle(const Vector3D &centre, float diameter, const Vector3D &normal, const Color &colour) {
+    DrawCircle(centre, diameter, normal, colour);
+}
+
+void Gizmo::Capsule(const Vector3D &centre, float diameter, float height) {
+    DrawCapsule(centre, diameter, height);
+}
+
 void Gizmo::DrawLine(const Vector3D &from, const Vector3D &to, const Color &colour) {
     Segment(from, to, colour);
 }

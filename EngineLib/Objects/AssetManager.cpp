@@ -2,9 +2,8 @@
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/Core/Output.h"
-#include "EngineLib/Graphics/VulkanMaterialPreviews.h"
 #include "EngineLib/Objects/Animation.h"
+#include "EngineLib/Objects/AssetLoaders.h"
 #include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/BehaviourNode.h"
 #include "EngineLib/Objects/BehaviourTree.h"
@@ -23,7 +22,6 @@
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 
-#include <exception>
 #include <fstream>
 #include <vector>
 
@@ -45,15 +43,6 @@ const bool kPrefabFinderInstalled = [] {
     ObjectRefLookup<Prefab>::Finder = [](std::uint64_t uid, std::uint64_t) -> Prefab * {
         const auto found = PrefabMap.find(uid);
         return found == PrefabMap.end() ? nullptr : found->second;
-    };
-    return true;
-}();
-
-// References to skeletal clips find them among the loaded animations.
-const bool kAnimationFinderInstalled = [] {
-    ObjectRefLookup<Animation>::Finder = [](std::uint64_t uid, std::uint64_t) -> Animation * {
-        const auto found = AnimationMap.find(uid);
-        return found == AnimationMap.end() ? nullptr : found->second;
     };
     return true;
 }();
@@ -151,11 +140,8 @@ bool LoadAllAssets() {
         if (!entered) {
             return;
         }
-        try {
-            VulkanMaterialPreviews::Create(uid);
-        } catch (const std::exception &error) {
-            // A preview the device cannot make leaves the graph without one; loading goes on.
-            Output::Stream() << error.what() << std::endl;
+        if (AssetLoaders().materialGraphLoaded != nullptr) {
+            AssetLoaders().materialGraphLoaded(uid);
         }
     });
     ReadEach(RawFolderLoader::AvatarMaskFiles,

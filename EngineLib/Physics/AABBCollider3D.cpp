@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/AABBCollider3D.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionManager.h"
@@ -147,5 +147,5 @@ void AABBCollider3D::DrawWireShape() {
     UpdateWorldShape();
     const Vector3D centre = (worldMin + worldMax) * 0.5f;
     const Vector3D size = worldMax - worldMin;
-    Gizmo::DrawBox(Matrix4x4::Translation(centre) * Matrix4x4::Scaling(size));
+    DebugDraw::DrawBox(Matrix4x4::Translation(centre) * Matrix4x4::Scaling(size));
 }

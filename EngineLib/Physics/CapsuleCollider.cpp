@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/CapsuleCollider.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionManager.h"
@@ -41,5 +41,5 @@ void CapsuleCollider::UpdateSweptBounds() {
 
 void CapsuleCollider::DrawWireShape() {
     UpdateWorldShape();
-    Gizmo::DrawCapsule(worldCenter, 2.0f * worldRadius, worldHeight);
+    DebugDraw::DrawCapsule(worldCenter, 2.0f * worldRadius, worldHeight);
 }

@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/DiscCollider.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/BoxFace.h"
@@ -63,5 +63,5 @@ void DiscCollider::UpdateSweptBounds() {
 
 void DiscCollider::DrawWireShape() {
     UpdateWorldShape();
-    Gizmo::DrawCircle(worldCenter, 2.0f * worldRadius, worldNormal, Color(1.0f, 1.0f, 0.0f, 1.0f));
+    DebugDraw::DrawCircle(worldCenter, 2.0f * worldRadius, worldNormal, Color(1.0f, 1.0f, 0.0f, 1.0f));
 }

@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/OBBCollider3D.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
@@ -96,6 +96,6 @@ void OBBCollider3D::DrawWireShape() {
     }
     const Vector3D centre = ((centerPoint + posOffsets) + (centerPoint + negOffsets)) * 0.5f;
     const Vector3D size = posOffsets - negOffsets;
-    Gizmo::DrawBox(transform->GetWorldMatrix() * Matrix4x4::Translation(centre) * Matrix4x4::Scaling(size));
-    Gizmo::DrawSphere(worldCenter, 1.0f, Color(0.0f, 0.0f, 1.0f, 1.0f));
+    DebugDraw::DrawBox(transform->GetWorldMatrix() * Matrix4x4::Translation(centre) * Matrix4x4::Scaling(size));
+    DebugDraw::DrawSphere(worldCenter, 1.0f, Color(0.0f, 0.0f, 1.0f, 1.0f));
 }

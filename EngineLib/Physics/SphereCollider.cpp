@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/SphereCollider.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionManager.h"
@@ -39,5 +39,5 @@ void SphereCollider::UpdateSweptBounds() {
 
 void SphereCollider::DrawWireShape() {
     UpdateWorldShape();
-    Gizmo::DrawSphere(worldCenter, 2.0f * worldRadius, Color(1.0f, 1.0f, 0.0f, 1.0f));
+    DebugDraw::DrawSphere(worldCenter, 2.0f * worldRadius, Color(1.0f, 1.0f, 0.0f, 1.0f));
 }
