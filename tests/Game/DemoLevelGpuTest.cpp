@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,17 @@ TEST(DemoLevel, TheStartSceneLoadsBehindTheLoadingScreensAndEverythingInItIsGath
     EXPECT_NE(output.find("Successfully loaded scene : Lantern Hall\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("Failed to open "), std::string::npos) << output;
     EXPECT_EQ(output.find("does not exist"), std::string::npos) << output;
+    // The swap chain is rebuilt twice, each time for a reason: for the textures the game load added to the ones the
+    // start-up made its sets with, and for the scene's camera and lights. The start-up itself draws at once.
+    const std::string rebuild = "Rebuilding swap chain!\n";
+    std::vector<std::size_t> rebuilds;
+    for (std::size_t at = output.find(rebuild); at != std::string::npos; at = output.find(rebuild, at + 1)) {
+        rebuilds.push_back(at);
+    }
+    ASSERT_EQ(rebuilds.size(), 2u) << output;
+    EXPECT_LT(output.find("Finished initialising graphics assets\n"), rebuilds[0]) << output;
+    EXPECT_LT(output.find("Successfully loaded scene : "), rebuilds[1]) << output;
+    EXPECT_LT(rebuilds[0], output.find("Successfully loaded scene : ")) << output;
 
     GameObject *cameraObject = ObjectRegistry::FindByName("Camera");
     ASSERT_NE(cameraObject, nullptr);
