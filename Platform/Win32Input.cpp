@@ -183,6 +183,14 @@ void ReadKeys(BYTE *keyState) {
     }
     std::bitset<256> deferred;
     std::bitset<256> kept;
+    // A key that read down and was pressed again since (a tap after its release): this read has the release, the
+    // next one the press.
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        if (Down(r.reported[k]) && r.wentDown.test(k) && !r.kept.test(k)) {
+            now[k] = false;
+            deferred.set(k);
+        }
+    }
     if (newModifiers != 0) {
         for (std::size_t k = 0; k < now.size(); ++k) {
             const BYTE chord = r.modifiersAtPress[k] & newModifiers;
@@ -234,7 +242,12 @@ WORD ReadPadButtons(WORD live) {
     PadReads &p = s.padReads;
     if (p.changed || p.pumpOfRead != s.pumps || live != p.live) {
         const WORD before = p.reported;
-        p.reported = static_cast<WORD>((before & live & ~p.wentUp) | (~before & (live | p.wentDown)));
+        // As for keys: down before, up once a release was seen; up before, down once a press was seen; a button
+        // pressed again after it read down reads up now and down on the next read.
+        const WORD again = static_cast<WORD>(before & p.wentDown);
+        const WORD now = static_cast<WORD>((before & live & ~p.wentUp) | (~before & (live | p.wentDown)) | p.deferred);
+        p.reported = static_cast<WORD>(now & ~again);
+        p.deferred = again;
         p.wentDown = 0;
         p.wentUp = 0;
         p.changed = false;

@@ -42,9 +42,10 @@ struct WindowRecord {
 
 // What the reads of the keyboard state have reported, and the key changes seen since the last read. The engine reads
 // the keyboard once a pass, but every key change comes through here as it happens: a key pressed and released
-// between two reads reads down once and up on the next read, and a key that goes down while a modifier goes down
-// with it, in the same interval, reads down one read after the modifier, with the modifier still down, so that
-// the chord reads as the modifier held and the key pressed.
+// between two reads reads down once and up on the next read (more taps between the same two reads count as one);
+// a key that read down and is released and pressed again before the next read reads up, then down; and a key that
+// goes down while a modifier goes down with it, in the same interval, reads down one read after the modifier, with
+// the modifier still down, so that the chord reads as the modifier held and the key pressed.
 struct KeyReads {
     std::array<BYTE, 256> reported{};
     std::bitset<256> wentDown; // since the last read
@@ -60,6 +61,7 @@ struct PadReads {
     WORD reported = 0;
     WORD wentDown = 0;
     WORD wentUp = 0;
+    WORD deferred = 0; // reads down on the next read
     bool changed = true; // a button change was noted since the last read, or nothing was read yet
     WORD live = 0;       // the buttons as the last read found them
     unsigned pumpOfRead = 0;

@@ -397,17 +397,24 @@ TEST_F(GamePass, ATapBetweenTwoPassesReadsPressedForExactlyOnePass) {
     }
 }
 
-TEST_F(GamePass, TwelveShortTapsOverTwelvePassesAreTwelvePresses) {
+// Twelve short taps at a low frame rate, none of them as long as a pass: each is a press. A press needs a pass that
+// reads the key released before it, so a tap that comes while the one before still reads pressed reads pressed
+// one pass later. Here the taps come in pairs, the two of a pair between consecutive passes.
+TEST_F(GamePass, TwelveShortTapsAreTwelvePressesAtALowFrameRate) {
     Input::InitActionBindings();
     Update();
     int presses = 0;
-    for (int tap = 0; tap < 12; ++tap) {
-        hl::PressKey(VK_SPACE);
-        hl::ReleaseKey(VK_SPACE);
+    std::string reads;
+    for (int pass = 0; pass < 26; ++pass) {
+        if (pass < 24 && pass % 4 < 2) {
+            hl::TapKey(VK_SPACE);
+        }
         Update();
-        presses += Input::GetAction(JUMP, InputState::PRESSED);
+        const bool pressed = Input::GetAction(JUMP, InputState::PRESSED);
+        presses += pressed;
+        reads += pressed ? 'P' : Input::GetAction(JUMP, InputState::RELEASED) ? 'R' : '-';
     }
-    EXPECT_EQ(presses, 12);
+    EXPECT_EQ(presses, 12) << reads;
 }
 
 TEST_F(GamePass, TwoTapsOfF7BetweenTwoPassesToggleTheOverlayOnce) {

@@ -184,7 +184,9 @@ TEST_P(FullscreenUnderAWindowManager, EveryStartAndEverySwitchCoversTheScreenExa
         ASSERT_EQ(RunCommand(command.str()), 0);
         auto finished = [&status] { return std::filesystem::exists(status) && !ReadFileBytes(status).empty(); };
         const bool loaded = WaitFor(
-            [&] { return ReadFileBytes(output).find("Successfully loaded scene : ") != std::string::npos || finished(); },
+            [&] {
+                return ReadFileBytes(output).find("Successfully loaded scene : ") != std::string::npos || finished();
+            },
             std::chrono::seconds(120));
         ASSERT_TRUE(loaded && !finished()) << ReadFileBytes(output);
         const std::string window = Trimmed(desktop.Run("xdotool search --name '^Lumenwick$' 2> /dev/null | head -n 1"));
