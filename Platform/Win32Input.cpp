@@ -183,18 +183,22 @@ void ReadKeys(BYTE *keyState) {
     }
     std::bitset<256> deferred;
     std::bitset<256> kept;
+    std::array<BYTE, 256> deferredModifiers{};
     // A key that read down and was pressed again since (a tap after its release): this read has the release, the
-    // next one the press.
+    // next one the press, with the modifiers that were down at the press.
     for (std::size_t k = 0; k < now.size(); ++k) {
         if (Down(r.reported[k]) && r.wentDown.test(k) && !r.kept.test(k)) {
             now[k] = false;
             deferred.set(k);
+            deferredModifiers[k] = r.modifiersAtPress[k];
         }
     }
     if (newModifiers != 0) {
         for (std::size_t k = 0; k < now.size(); ++k) {
-            const BYTE chord = r.modifiersAtPress[k] & newModifiers;
-            if (chord == 0 || !now[k] || Down(r.reported[k]) || r.deferred.test(k) ||
+            const BYTE atPress = static_cast<BYTE>((r.wentDown.test(k) ? r.modifiersAtPress[k] : 0) |
+                                                   (r.deferred.test(k) ? r.deferredModifiers[k] : 0));
+            const BYTE chord = atPress & newModifiers;
+            if (chord == 0 || !now[k] || Down(r.reported[k]) || deferred.test(k) ||
                 IsModifierKey(static_cast<int>(k))) {
                 continue;
             }
@@ -212,6 +216,7 @@ void ReadKeys(BYTE *keyState) {
         }
     }
     r.deferred = deferred;
+    r.deferredModifiers = deferredModifiers;
     r.kept = kept;
     r.wentDown.reset();
     r.wentUp.reset();

@@ -50,9 +50,10 @@ struct KeyReads {
     std::array<BYTE, 256> reported{};
     std::bitset<256> wentDown; // since the last read
     std::bitset<256> wentUp;
-    std::array<BYTE, 256> modifiersAtPress{}; // kModifier* bits down when the key first went down since the read
-    std::bitset<256> deferred;                // reads down on the next read
-    std::bitset<256> kept;                    // a modifier that stays down on the next read
+    std::array<BYTE, 256> modifiersAtPress{};  // kModifier* bits down when the key first went down since the read
+    std::bitset<256> deferred;                 // reads down on the next read
+    std::array<BYTE, 256> deferredModifiers{}; // of a deferred press: the modifiers down when it was made
+    std::bitset<256> kept;                     // a modifier that stays down on the next read
 };
 
 // The same for the pad's buttons. The pad is read twice a pass, so the reads between two event pumps all see the
@@ -61,7 +62,7 @@ struct PadReads {
     WORD reported = 0;
     WORD wentDown = 0;
     WORD wentUp = 0;
-    WORD deferred = 0; // reads down on the next read
+    WORD deferred = 0;   // reads down on the next read
     bool changed = true; // a button change was noted since the last read, or nothing was read yet
     WORD live = 0;       // the buttons as the last read found them
     unsigned pumpOfRead = 0;

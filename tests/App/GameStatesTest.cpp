@@ -361,6 +361,30 @@ TEST_F(GamePass, AChordPressedBetweenTwoPassesCountsOnceAndOnlyInItsOrder) {
     }
 }
 
+// The chord tapped again on the pass its last tap switched: both keys still read down, so the new tap reads released
+// first, then as the chord again.
+TEST_F(GamePass, AChordTappedAgainWhileTheLastOneStillReadsDownSwitchesAgain) {
+    const std::uint8_t before = Window::Fullscreen;
+    auto tapChord = [] {
+        hl::PressKey(VK_LCONTROL);
+        hl::PressKey('F');
+        hl::ReleaseKey(VK_LCONTROL);
+        hl::ReleaseKey('F');
+    };
+    tapChord();
+    long toggles = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        toggles += Count(Update(), "Window::ToggleFullscreen");
+    }
+    ASSERT_EQ(toggles, 1);
+    tapChord();
+    for (int pass = 0; pass < 4; ++pass) {
+        toggles += Count(Update(), "Window::ToggleFullscreen");
+    }
+    EXPECT_EQ(toggles, 2);
+    EXPECT_EQ(Window::Fullscreen, before);
+}
+
 // A key or button pressed and released between two passes reads pressed on the next pass and released on the one
 // after; taps beyond the first between the same two passes are not kept for later passes.
 TEST_F(GamePass, ATapBetweenTwoPassesReadsPressedForExactlyOnePass) {

@@ -105,29 +105,14 @@ int NumberAfter(const std::string &text, const std::string &label) {
 // A private X server with a window manager, ended when the test ends.
 class ManagedDesktop {
 public:
+    // Tries a few times: two servers started at the same moment may both reach for the same display number.
     explicit ManagedDesktop(const std::filesystem::path &dir) {
-        const std::string displayFile = (dir / "display.txt").string();
-        serverPid_ = Trimmed(RunAndRead("Xvfb -displayfd 1 -screen 0 " + std::to_string(kScreenWidth) + "x" +
-                                        std::to_string(kScreenHeight) + "x24 -nolisten tcp > " + Quote(displayFile) +
-                                        " 2> /dev/null & echo $!"));
-        WaitFor([&] { return Trimmed(ReadFileBytes(displayFile)).size() > 0; }, std::chrono::seconds(30));
-        const std::string number = Trimmed(ReadFileBytes(displayFile));
-        if (number.empty()) {
-            return;
-        }
-        display_ = ":" + number;
-        managerPid_ = Trimmed(RunAndRead("DISPLAY=" + display_ + " openbox --sm-disable > /dev/null 2>&1 & echo $!"));
-        // The manager is running once it has claimed the screen.
-        WaitFor([&] { return !Run("xprop -root _NET_SUPPORTING_WM_CHECK | grep -v 'not found'").empty(); },
-                std::chrono::seconds(30));
-    }
-    ~ManagedDesktop() {
-        for (const std::string &pid : {managerPid_, serverPid_}) {
-            if (!pid.empty()) {
-                RunCommand("kill " + pid + " 2> /dev/null");
-            }
+        for (int attempt = 0; attempt < 3 && !Managed(); ++attempt) {
+            Stop();
+            Start(dir / ("display" + std::to_string(attempt) + ".txt"));
         }
     }
+    ~ManagedDesktop() { Stop(); }
     const std::string &Display() const { return display_; }
     bool Managed() const {
         return !display_.empty() && !Run("xprop -root _NET_SUPPORTING_WM_CHECK | grep -v 'not found'").empty();
@@ -152,6 +137,32 @@ public:
     }
 
 private:
+    void Start(const std::filesystem::path &displayFile) {
+        const std::string file = displayFile.string();
+        serverPid_ = Trimmed(RunAndRead("Xvfb -displayfd 1 -screen 0 " + std::to_string(kScreenWidth) + "x" +
+                                        std::to_string(kScreenHeight) + "x24 -nolisten tcp > " + Quote(file) +
+                                        " 2> /dev/null & echo $!"));
+        WaitFor([&] { return !Trimmed(ReadFileBytes(file)).empty(); }, std::chrono::seconds(30));
+        const std::string number = Trimmed(ReadFileBytes(file));
+        if (number.empty()) {
+            return;
+        }
+        display_ = ":" + number;
+        managerPid_ = Trimmed(RunAndRead("DISPLAY=" + display_ + " openbox --sm-disable > /dev/null 2>&1 & echo $!"));
+        // The manager is running once it has claimed the screen.
+        WaitFor([&] { return Managed(); }, std::chrono::seconds(30));
+    }
+    // Ends the manager and the server this object started, by their process ids.
+    void Stop() {
+        for (std::string *pid : {&managerPid_, &serverPid_}) {
+            if (!pid->empty()) {
+                RunCommand("kill " + *pid + " 2> /dev/null");
+                pid->clear();
+            }
+        }
+        display_.clear();
+    }
+
     std::string serverPid_;
     std::string managerPid_;
     std::string display_;

@@ -94,7 +94,7 @@ Image PillarStone() {
 // Lawn: blades of two greens in a fine speckle, lighter in patches.
 Image LawnGrass() {
     return Pattern(128, 128, [](uint32_t x, uint32_t y) {
-        const Rgba blade = Noise(x, y) % 3 == 0 ? Rgba{70, 132, 52, 255} : Rgba{84, 150, 60, 255};
+        const Rgba blade = Noise(x, y) % 3 == 0 ? Rgba{24, 120, 20, 255} : Rgba{32, 140, 26, 255};
         return Shade(blade, static_cast<int>(Noise(x / 16, y / 16)) / 16 - 8);
     });
 }
