@@ -389,9 +389,6 @@ bool VulkanCore::Init() {
         CreateDescriptorPool();
         CreateDescriptorSets();
         VulkanFont::CreateDescriptorPool(SwapChainExtent, FontPasses());
-        // The sets were just made with every texture loaded so far: the rebuild those loads asked for would make
-        // the same swap chain and sets again, so the first frame draws.
-        RebuildRequested = false;
     } catch (const std::exception &error) {
         // Every start-up failure ends in the critical report; none leaves Init as an exception.
         VULKAN_CRITICAL(error.what());

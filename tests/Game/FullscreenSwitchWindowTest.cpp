@@ -115,7 +115,8 @@ public:
     ~ManagedDesktop() { Stop(); }
     const std::string &Display() const { return display_; }
     bool Managed() const {
-        return !display_.empty() && !Run("xprop -root _NET_SUPPORTING_WM_CHECK | grep -v 'not found'").empty();
+        return !display_.empty() &&
+               !Run("xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep 'window id'").empty();
     }
     std::string Run(const std::string &command) const { return RunAndRead("DISPLAY=" + display_ + " " + command); }
 
@@ -215,6 +216,9 @@ TEST_P(FullscreenUnderAWindowManager, EveryStartAndEverySwitchCoversTheScreenExa
         EXPECT_TRUE(settlesTo(false)) << "at start: " << g.Text();
         for (int toggle = 1; toggle <= 3; ++toggle) {
             desktop.Run("xdotool windowactivate --sync " + window + " 2> /dev/null");
+            // The keys go to the window that has the focus: the game's, as a player's would.
+            WaitFor([&] { return Trimmed(desktop.Run("xdotool getwindowfocus 2> /dev/null")) == window; },
+                    std::chrono::seconds(10));
             desktop.Run("xdotool key ctrl+f");
             const bool framed = toggle % 2 == 1;
             EXPECT_TRUE(settlesTo(framed)) << "after Control+F number " << toggle << ": " << g.Text();

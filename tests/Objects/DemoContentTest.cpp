@@ -179,8 +179,8 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
     ASSERT_NE(gardenView, nullptr);
     EXPECT_TRUE(gardenView->clearWithSkybox);
     for (const Drawn &drawn :
-         {Drawn{"Lawn", 0, 12, false}, Drawn{"Stone 1", 1, 11, true}, Drawn{"Stone 2", 1, 11, true},
-          Drawn{"Stone 3", 1, 11, true}, Drawn{"Left Door", 1, 10, true}, Drawn{"Right Door", 1, 10, true}}) {
+         {Drawn{"Lawn", 0, 12, false}, Drawn{"Stone 1", 1, 11, false}, Drawn{"Stone 2", 1, 11, false},
+          Drawn{"Stone 3", 1, 11, false}, Drawn{"Left Door", 1, 10, false}, Drawn{"Right Door", 1, 10, false}}) {
         SCOPED_TRACE(drawn.name);
         GameObject *object = ObjectRegistry::FindByName(drawn.name);
         ASSERT_NE(object, nullptr);

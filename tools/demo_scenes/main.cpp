@@ -214,16 +214,16 @@ bool GardenWalk(Prefab *lantern) {
     std::uint64_t stoneUid = 2002;
     for (const Placement &at : stones) {
         GameObject *stone = Place("Stone " + std::to_string(stoneUid - 2001), stoneUid, 2001, at);
-        Render(stone, kCrateMesh, kPillarTexture, true);
+        Render(stone, kCrateMesh, kPillarTexture, false);
         ++stoneUid;
     }
     // The doors meet in the middle of the gate: each a plank door of 1 x 2, a hand thick.
     Place("Gate", 2101, 0, {{0.0f, 0.0f, 9.0f}});
     GameObject *left = Place("Left Door", 2102, 2101, {{-0.5f, 1.0f, 0.0f}, {}, {1.0f, 2.0f, 0.2f}}, "Props");
-    Render(left, kCrateMesh, kCrateTexture, true);
+    Render(left, kCrateMesh, kCrateTexture, false);
     GameObject *right =
         Place("Right Door", 2103, 2101, {{0.5f, 1.0f, 0.0f}, {0.0f, 180.0f, 0.0f}, {1.0f, 2.0f, 0.2f}}, "Props");
-    Render(right, kCrateMesh, kCrateTexture, true);
+    Render(right, kCrateMesh, kCrateTexture, false);
     GameObject *gate = root->transform_.FindChild("Gate", false)->GetGameObject();
     Instance(lantern, "Gate Lantern", 2201, gate, {{0.0f, 2.5f, 0.0f}});
     Place("Spawn Point", 2301, 0, {{0.0f, 0.0f, 0.0f}}, "Player");
@@ -233,7 +233,8 @@ bool GardenWalk(Prefab *lantern) {
     DirectionalLight *directional = sun->AddComponent<DirectionalLight>();
     directional->color = Color(1.0f, 0.96f, 0.88f, 1.0f);
     directional->intensity = 1.0f;
-    directional->castShadows = true;
+    // No shadows in the garden: the hall shows them, and a shadow map costs a software renderer dearly.
+    directional->castShadows = false;
     const bool written = Write(scene, "Assets\\Scenes\\GardenWalk.scn");
     MemoryPool::Delete(scene);
     return written;
