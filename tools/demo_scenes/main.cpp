@@ -93,6 +93,7 @@ constexpr std::uint32_t kFloorTexture = 2;
 constexpr std::uint32_t kSkyRight = 3; // then left, up, down, front, back
 constexpr std::uint32_t kCrateTexture = 10;
 constexpr std::uint32_t kPillarTexture = 11;
+constexpr std::uint32_t kLawnTexture = 12;
 constexpr std::uint32_t kFloorMesh = 0;
 constexpr std::uint32_t kCrateMesh = 1;
 constexpr std::uint32_t kPillarMesh = 2;
@@ -111,9 +112,9 @@ VulkanRenderer *Render(GameObject *object, std::uint32_t mesh, std::uint32_t tex
     return renderer;
 }
 
-// The level's camera, looking down the hall along +Z from behind the spawn point, cleared with the sky.
-void Camera(std::uint64_t uid) {
-    GameObject *object = Place("Camera", uid, 0, {{0.0f, 2.2f, -8.0f}});
+// A level's camera at the position, looking along +Z, cleared with the sky.
+void Camera(std::uint64_t uid, const Vector3D &position) {
+    GameObject *object = Place("Camera", uid, 0, {position});
     VulkanCamera *camera = object->AddComponent<VulkanCamera>();
     camera->fov = 50.0f;
     camera->nearPlane = 0.1f;
@@ -247,7 +248,8 @@ bool LanternHall(Prefab *lantern) {
     Instance(lantern, "Floor Lantern", 1201, root, {{2.5f, 0.0f, -3.0f}, {0.0f, 30.0f, 0.0f}});
     Place("Spawn Point", 1301, 0, {{0.0f, 0.0f, -6.0f}}, "Player");
     MusicPlayer(1401);
-    Camera(1501);
+    // Down the hall from behind the spawn point.
+    Camera(1501, {0.0f, 2.2f, -8.0f});
     Lights(1601);
     Crates(1701);
     RampAndBall(1801);
@@ -256,19 +258,43 @@ bool LanternHall(Prefab *lantern) {
     return written;
 }
 
+// A walk across a lawn towards a closed wooden gate: stepping stones on the grass, the gate's two doors with a
+// lantern above them, seen from behind the spawn point in the light of the afternoon sun.
 bool GardenWalk(Prefab *lantern) {
     Scene *scene = MemoryPool::New<Scene>("Garden Walk");
     GameObject *root = scene->root_;
+    GameObject *lawn = Place("Lawn", 2401, 0, {{0.0f, 0.0f, 0.0f}, {}, {2.0f, 1.0f, 2.0f}}, "Floor");
+    Render(lawn, kFloorMesh, kLawnTexture, false, Vector2D(6.0f, 6.0f));
     Place("Path", 2001, 0, {});
-    Place("Stone 1", 2002, 2001, {{0.0f, 0.0f, 2.0f}, {0.0f, 10.0f, 0.0f}, {1.0f, 0.2f, 1.0f}});
-    Place("Stone 2", 2003, 2001, {{0.5f, 0.0f, 4.0f}, {0.0f, 35.0f, 0.0f}, {1.0f, 0.2f, 1.0f}});
-    Place("Stone 3", 2004, 2001, {{0.0f, 0.0f, 6.0f}, {0.0f, 70.0f, 0.0f}, {1.0f, 0.2f, 1.0f}});
+    const Placement stones[] = {
+        {{0.0f, 0.0f, 2.0f}, {0.0f, 10.0f, 0.0f}, {1.0f, 0.2f, 1.0f}},
+        {{0.5f, 0.0f, 4.0f}, {0.0f, 35.0f, 0.0f}, {1.0f, 0.2f, 1.0f}},
+        {{0.0f, 0.0f, 6.0f}, {0.0f, 70.0f, 0.0f}, {1.0f, 0.2f, 1.0f}},
+    };
+    std::uint64_t stoneUid = 2002;
+    for (const Placement &at : stones) {
+        GameObject *stone = Place("Stone " + std::to_string(stoneUid - 2001), stoneUid, 2001, at);
+        Render(stone, kCrateMesh, kPillarTexture, false);
+        ++stoneUid;
+    }
+    // The doors meet in the middle of the gate: each a plank door of 1 x 2, a hand thick.
     Place("Gate", 2101, 0, {{0.0f, 0.0f, 9.0f}});
-    Place("Left Door", 2102, 2101, {{-1.0f, 1.0f, 0.0f}, {}, {1.0f, 2.0f, 0.2f}}, "Props");
-    Place("Right Door", 2103, 2101, {{1.0f, 1.0f, 0.0f}, {0.0f, 180.0f, 0.0f}, {1.0f, 2.0f, 0.2f}}, "Props");
+    GameObject *left = Place("Left Door", 2102, 2101, {{-0.5f, 1.0f, 0.0f}, {}, {1.0f, 2.0f, 0.2f}}, "Props");
+    Render(left, kCrateMesh, kCrateTexture, false);
+    GameObject *right =
+        Place("Right Door", 2103, 2101, {{0.5f, 1.0f, 0.0f}, {0.0f, 180.0f, 0.0f}, {1.0f, 2.0f, 0.2f}}, "Props");
+    Render(right, kCrateMesh, kCrateTexture, false);
     GameObject *gate = root->transform_.FindChild("Gate", false)->GetGameObject();
     Instance(lantern, "Gate Lantern", 2201, gate, {{0.0f, 2.5f, 0.0f}});
     Place("Spawn Point", 2301, 0, {{0.0f, 0.0f, 0.0f}}, "Player");
+    // Behind the spawn point, a little above a walker's eyes.
+    Camera(2501, {0.0f, 1.2f, -3.0f});
+    GameObject *sun = Place("Sun", 2601, 0, {{-6.0f, 10.0f, -6.0f}, {45.0f, 30.0f, 0.0f}});
+    DirectionalLight *directional = sun->AddComponent<DirectionalLight>();
+    directional->color = Color(1.0f, 0.96f, 0.88f, 1.0f);
+    directional->intensity = 1.0f;
+    // No shadows in the garden: the hall shows them, and a shadow map costs a software renderer dearly.
+    directional->castShadows = false;
     const bool written = Write(scene, "Assets\\Scenes\\GardenWalk.scn");
     MemoryPool::Delete(scene);
     return written;
