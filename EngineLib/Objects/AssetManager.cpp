@@ -47,6 +47,15 @@ const bool kPrefabFinderInstalled = [] {
     return true;
 }();
 
+// References to skeletal clips find them among the loaded animations.
+const bool kAnimationFinderInstalled = [] {
+    ObjectRefLookup<Animation>::Finder = [](std::uint64_t uid, std::uint64_t) -> Animation * {
+        const auto found = AnimationMap.find(uid);
+        return found == AnimationMap.end() ? nullptr : found->second;
+    };
+    return true;
+}();
+
 // References to sprite animations find them among the loaded clips.
 const bool kSpriteAnimationFinderInstalled = [] {
     ObjectRefLookup<SpriteAnimation>::Finder = [](std::uint64_t uid, std::uint64_t) -> SpriteAnimation * {
