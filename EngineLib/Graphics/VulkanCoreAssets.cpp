@@ -2,6 +2,7 @@
 // textures and meshes behind a loading screen, the GPU objects made from them once, and their release (with the
 // asset lists written back) at shut-down.
 #include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/AssetListFile.h"
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/Output.h"
@@ -153,9 +154,9 @@ void LoadMeshes() {
             }
             const int32_t slot = MeshLoadQueue.front();
             MeshLoadQueue.pop_front();
-            if (!MeshSlots[static_cast<size_t>(slot)].Load()) {
-                MeshFreeSlots.push_back(slot);
-            }
+            // A listed mesh that does not load keeps its slot (drawn as no mesh), so that no other file is filed
+            // into it and the list keeps its entry for the next run.
+            MeshSlots[static_cast<size_t>(slot)].Load();
             ++MeshLoadDone;
         }
         DrawLoadingText("Loading Meshes... " + std::to_string(Percent(MeshLoadDone, MeshLoadTotal)) + "%");
@@ -238,6 +239,7 @@ void VulkanCore::FreeGraphicsAssets() {
         VulkanMesh::SaveMegaMesh(AssetRoot + "MegaMesh.mgm");
     }
     VulkanFont::SaveMegaFont(AssetRoot + "MegaFont.mgf");
+    AssetListFile::ForgetAll();
 
     for (VulkanTexture &texture : TextureSlots) {
         texture.Destroy();

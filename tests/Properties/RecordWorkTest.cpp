@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +29,36 @@
 
 using testing_support::FixturePath;
 using testing_support::SceneMover;
+
+namespace {
+
+// The heap's largest single block while counting is on: a list of a million elements is one such block.
+std::size_t &LargestAllocation() {
+    static std::size_t largest = 0;
+    return largest;
+}
+bool &CountAllocations() {
+    static bool counting = false;
+    return counting;
+}
+
+} // namespace
+
+void *operator new(std::size_t size) {
+    if (CountAllocations() && size > LargestAllocation()) {
+        LargestAllocation() = size;
+    }
+    if (void *block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void *block) noexcept {
+    std::free(block);
+}
+void operator delete(void *block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace {
 
@@ -218,6 +250,43 @@ TEST_F(SceneRecordWork, RepeatedHugeListsStopTheReadWithAMessageNamingTheFileAnd
     ASSERT_NE(mover, nullptr);
     ASSERT_NE(mover->GetComponent<SceneMover>(), nullptr);
     EXPECT_EQ(mover->GetComponent<SceneMover>()->values, (std::vector<int>{0, 8}));
+}
+
+// A 200-byte scene whose size line has text after the "[]" and asks for a million elements: it is charged what it
+// asks for before anything is made, so the read stops at that line, and no list of that size is ever allocated.
+TEST_F(SceneRecordWork, ASizeLineWithTextAfterItsBracketsIsChargedAndMakesNoHugeList) {
+    const std::string path = FixturePath("scenes/read/SizePathSuffix.scn");
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.is_open()) << path;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const std::string text = bytes.str();
+    ASSERT_LT(text.size(), 300u);
+    LargestAllocation() = 0;
+    CountAllocations() = true;
+    ReadAs(text, path);
+    CountAllocations() = false;
+    EXPECT_NE(StopLine(output_, "SizePathSuffix.scn"), 0u) << output_;
+    EXPECT_EQ(RecordWork::Allowance(), RecordWork::kBaseAllowance + text.size() * RecordWork::kAllowancePerByte);
+    EXPECT_GE(RecordWork::Spent(), 1000000u) << "the million elements the line asks for are charged";
+    EXPECT_LE(RecordWork::Spent(), RecordWork::Allowance() + 1000000u);
+    // A list of a million ints would be one block of 4 MB; nothing near it was asked of the heap.
+    EXPECT_LT(LargestAllocation(), std::size_t{1} << 20);
+    for (GameObject *object : {ObjectRegistry::FindByUid(700)}) {
+        if (object != nullptr && object->GetComponent<SceneMover>() != nullptr) {
+            EXPECT_LT(object->GetComponent<SceneMover>()->values.size(), 1000u);
+        }
+    }
+}
+
+// A size path with anything after its "[]" names no property: setting it changes nothing.
+TEST(SizePaths, APathWithTextAfterItsBracketsSetsNothing) {
+    SceneMover mover;
+    EXPECT_FALSE(static_cast<property::base &>(mover).SetByPath("SceneMover/values[]x", property::value(5)));
+    EXPECT_FALSE(static_cast<property::base &>(mover).SetByPath("SceneMover/values[]/x", property::value(5)));
+    EXPECT_TRUE(mover.values.empty());
+    EXPECT_TRUE(static_cast<property::base &>(mover).SetByPath("SceneMover/values[]", property::value(3)));
+    EXPECT_EQ(mover.values.size(), 3u);
 }
 
 class StaticAssetRecordWork : public testing_support::AssetFiles {};
