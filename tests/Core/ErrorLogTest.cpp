@@ -153,7 +153,8 @@ TEST_F(ErrorLogReport, CriticalNamesTheRealPlaceOfItsCallOrTheFixedTextsGivenBes
     const std::string boxFile = root_ + "/box.txt";
     const std::string file = ErrorLog::FromRepositoryRoot(__FILE__);
     ASSERT_EQ(file, "tests/Core/ErrorLogTest.cpp");
-    const std::uint32_t ownLine = __LINE__ + 4;
+    // Inside the death-test macro, the call's line is the macro's first line.
+    const std::uint32_t ownLine = __LINE__ + 1;
     EXPECT_EXIT(
         {
             PrepareChild(boxFile);
@@ -171,8 +172,8 @@ TEST_F(ErrorLogReport, CriticalNamesTheRealPlaceOfItsCallOrTheFixedTextsGivenBes
 
     // Fixed texts stand in the report; the terminal still names where the check really is.
     static constexpr ErrorLog::ReportText kFixed{L"pDDSImageData", L"EngineLib\\Graphics\\ddsLoader", 93};
-    const std::uint32_t fixedLine = __LINE__ + 7;
     const std::string terminal = root_ + "/terminal.txt";
+    const std::uint32_t fixedLine = __LINE__ + 1;
     EXPECT_EXIT(
         {
             PrepareChild(boxFile);

@@ -54,8 +54,19 @@ TEST(SpirvModuleCheck, CutEmptyAndDamagedModulesAreRefusedWithTheReason) {
     const std::vector<Case> cases = {
         {"empty", [](std::vector<uint32_t> &w) { w.clear(); }, "shorter than the 20-byte header"},
         {"header only", [](std::vector<uint32_t> &w) { w.resize(5); }, "holds no instruction"},
-        {"cut by two words", [](std::vector<uint32_t> &w) { w.resize(w.size() - 2); }, "the file is cut short"},
-        {"cut in half", [](std::vector<uint32_t> &w) { w.resize(w.size() / 2); }, "the file is cut short"},
+        // Cut at an instruction's end, the words still fill the file: the validator finds what is missing.
+        {"cut by one instruction", [](std::vector<uint32_t> &w) { w.resize(w.size() - 1); }, "no valid module"},
+        {"cut in the middle of an instruction",
+         [](std::vector<uint32_t> &w) {
+             // The first instruction of more than one word, cut after its first word.
+             size_t at = 5;
+             while ((w[at] >> 16) < 2) {
+                 at += w[at] >> 16;
+             }
+             w.resize(at + 1);
+         },
+         "the file is cut short"},
+        {"cut in half", [](std::vector<uint32_t> &w) { w.resize(w.size() / 2); }, "it is no valid module"},
         {"a bit of the magic flipped", [](std::vector<uint32_t> &w) { w[0] ^= 1u << 9; }, "magic number"},
         {"an unknown version", [](std::vector<uint32_t> &w) { w[1] = 0x00020000; }, "no known version"},
         {"a zero id bound", [](std::vector<uint32_t> &w) { w[3] = 0; }, "id bound is 0"},

@@ -147,15 +147,15 @@ TEST_F(PhysicsVariablesTest, EachLineSetsItsOwnValueAndABadOneKeepsItsDefault) {
 
 TEST_F(PhysicsVariablesTest, SaveWritesTheValuesInForceInShortestForm) {
     PhysicsVariables::Load(); // sets the path, writes the defaults
-    SetValues({9.81f, 0.000125f, 65.5f, 1234567.0f});
+    SetValues({9.81f, 1.234567e-05f, 65.5f, 89.87654f});
     PhysicsVariables::Save();
     EXPECT_EQ(root_.Read("PhysicsVariables.cfg"), "Gravity: 9.81\r\n"
-                                                  "Capsule bump ignore tolerance: 0.000125\r\n"
+                                                  "Capsule bump ignore tolerance: 1.23457e-05\r\n"
                                                   "Obb min stop climb angle (deg): 65.5\r\n"
-                                                  "Obb max stop climb angle (deg): 1.23457e+06\r\n");
+                                                  "Obb max stop climb angle (deg): 89.8765\r\n");
     SetValues({0, 0, 0, 0});
     PhysicsVariables::Load();
-    EXPECT_EQ(GetValues(), (Values{9.81f, 0.000125f, 65.5f, 1234570.0f}));
+    EXPECT_EQ(GetValues(), (Values{9.81f, 1.23457e-05f, 65.5f, 89.8765f}));
 }
 
 TEST_F(PhysicsVariablesTest, TheShippedFileHoldsTheDefaults) {

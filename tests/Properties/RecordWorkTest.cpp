@@ -13,6 +13,7 @@
 #include "EngineLib/Properties/StaticAssetSerializer.h"
 #include "tests/support/AssetFiles.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/SceneFileWorld.h"
 #include "tests/support/TempDir.h"
@@ -20,8 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,36 +28,6 @@
 
 using testing_support::FixturePath;
 using testing_support::SceneMover;
-
-namespace {
-
-// The heap's largest single block while counting is on: a list of a million elements is one such block.
-std::size_t &LargestAllocation() {
-    static std::size_t largest = 0;
-    return largest;
-}
-bool &CountAllocations() {
-    static bool counting = false;
-    return counting;
-}
-
-} // namespace
-
-void *operator new(std::size_t size) {
-    if (CountAllocations() && size > LargestAllocation()) {
-        LargestAllocation() = size;
-    }
-    if (void *block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void *block) noexcept {
-    std::free(block);
-}
-void operator delete(void *block, std::size_t) noexcept {
-    std::free(block);
-}
 
 namespace {
 
@@ -262,16 +231,21 @@ TEST_F(SceneRecordWork, ASizeLineWithTextAfterItsBracketsIsChargedAndMakesNoHuge
     bytes << file.rdbuf();
     const std::string text = bytes.str();
     ASSERT_LT(text.size(), 300u);
-    LargestAllocation() = 0;
-    CountAllocations() = true;
-    ReadAs(text, path);
-    CountAllocations() = false;
+    std::size_t largest = 0;
+    std::size_t blocks = 0;
+    {
+        testing_support::LargestAllocationScope heap;
+        ReadAs(text, path);
+        largest = heap.Largest();
+        blocks = heap.Count();
+    }
+    ASSERT_GT(blocks, 0u) << "the counting hook saw the read's blocks";
     EXPECT_NE(StopLine(output_, "SizePathSuffix.scn"), 0u) << output_;
     EXPECT_EQ(RecordWork::Allowance(), RecordWork::kBaseAllowance + text.size() * RecordWork::kAllowancePerByte);
     EXPECT_GE(RecordWork::Spent(), 1000000u) << "the million elements the line asks for are charged";
     EXPECT_LE(RecordWork::Spent(), RecordWork::Allowance() + 1000000u);
     // A list of a million ints would be one block of 4 MB; nothing near it was asked of the heap.
-    EXPECT_LT(LargestAllocation(), std::size_t{1} << 20);
+    EXPECT_LT(largest, std::size_t{1} << 20);
     for (GameObject *object : {ObjectRegistry::FindByUid(700)}) {
         if (object != nullptr && object->GetComponent<SceneMover>() != nullptr) {
             EXPECT_LT(object->GetComponent<SceneMover>()->values.size(), 1000u);
@@ -324,10 +298,11 @@ TEST_F(StaticAssetRecordWork, AWaypointGraphOfManyNodesReadsInWorkLinearInItsLin
         ASSERT_FLOAT_EQ(read->waypoints[i].position.z, static_cast<float>(2 * i)) << i;
     }
     EXPECT_EQ(read->waypointEdges[kCount - 2].nodeB, static_cast<int>(kCount - 1));
-    // The records made and indexed once per size line of the file's four lists and one step per element, not
-    // rebuilt once per element line (which would be the elements times the records).
+    // The records made, indexed and (since a rebuild is work of the read too) charged for their rebuild once per
+    // size line of the file's four lists, and one step per element; not rebuilt once per element line (which would
+    // be the elements times the records).
     EXPECT_GT(RecordWork::Spent(), static_cast<std::uint64_t>(records));
-    EXPECT_LT(RecordWork::Spent(), 12u * records);
+    EXPECT_LT(RecordWork::Spent(), 14u * records);
 }
 
 TEST_F(StaticAssetRecordWork, RepeatedHugeListSizesStopTheReadAndGiveNoAsset) {
