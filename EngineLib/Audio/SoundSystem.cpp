@@ -18,8 +18,8 @@
 #include "Platform/TextFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <fstream>
 
 namespace {

@@ -94,8 +94,10 @@ AssetListFile::State AssetListFile::Open(const std::string &path) {
     });
     if (blank) {
         state_ = State::Empty;
-        Output::Stream() << "The list " << os.generic_string()
-                         << " is empty: it names no slot, the files found are filed into free slots and it is not written back" << std::endl;
+        Output::Stream()
+            << "The list " << os.generic_string()
+            << " is empty: it names no slot, the files found are filed into free slots and it is not written back"
+            << std::endl;
         return state_;
     }
     state_ = State::Read;
@@ -129,8 +131,8 @@ void AssetListFile::Damaged(std::size_t index, int32_t slot) {
     if (!taken_.try_emplace(slot, Taken{index, std::string(1, '\0')}).second) {
         kept_.push_back(index);
     }
-    notes_.push_back(name_ + " line " + std::to_string(index + 1) + " (\"" + Printable(lines_[index]) + "\") for slot " +
-                     std::to_string(slot) +
+    notes_.push_back(name_ + " line " + std::to_string(index + 1) + " (\"" + Printable(lines_[index]) +
+                     "\") for slot " + std::to_string(slot) +
                      " reads as no line of the list: the slot stays empty and the line is kept as it is");
 }
 

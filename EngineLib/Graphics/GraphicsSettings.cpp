@@ -4,13 +4,13 @@
 #include "Platform/FilePath.h"
 #include "Platform/NumberText.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <ostream>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -51,26 +51,24 @@ const FormRow kForms[GraphicsSettings::kFormCount] = {
      [](GraphicsSettings &s, size_t n, double v) { StoreChannel(s.ambientColor, n, v); }, 0.0, 64.0},
     {"Fog Color: (%f,%f,%f,%f)\n", "Fog Color",
      [](GraphicsSettings &s, size_t n, double v) { StoreChannel(s.fogColor, n, v); }, 0.0, 64.0},
-    {"Fog Density: %f\n", "Fog Density", [](GraphicsSettings &s, size_t, double v) { s.fogDensity = ToFloat(v); },
-     0.0, 100.0},
+    {"Fog Density: %f\n", "Fog Density", [](GraphicsSettings &s, size_t, double v) { s.fogDensity = ToFloat(v); }, 0.0,
+     100.0},
     {"Render Quality: %f\n", "Render Quality",
      [](GraphicsSettings &s, size_t, double v) { s.renderQuality = ToFloat(v); }, 0.0, 16.0},
     {"Gradient Index: %d\n", "Gradient Index",
      [](GraphicsSettings &s, size_t, double v) { s.gradientIndex = ToInt(v); }, -1.0, 1322.0},
     {"Gamma Correction: %f\n", "Gamma Correction",
      [](GraphicsSettings &s, size_t, double v) { s.gammaCorrection = ToFloat(v); }, 0.1, 10.0},
-    {"Glow Size: %f\n", "Glow Size", [](GraphicsSettings &s, size_t, double v) { s.glowSize = ToFloat(v); }, 0.0,
-     64.0},
-    {"Glow Strength: %f\n", "Glow Strength",
-     [](GraphicsSettings &s, size_t, double v) { s.glowStrength = ToFloat(v); }, 0.0, 64.0},
+    {"Glow Size: %f\n", "Glow Size", [](GraphicsSettings &s, size_t, double v) { s.glowSize = ToFloat(v); }, 0.0, 64.0},
+    {"Glow Strength: %f\n", "Glow Strength", [](GraphicsSettings &s, size_t, double v) { s.glowStrength = ToFloat(v); },
+     0.0, 64.0},
     {"Enable SSAO: %d\n", "Enable SSAO", [](GraphicsSettings &s, size_t, double v) { s.enableSSAO = ToInt(v) != 0; },
      -2147483648.0, 2147483647.0},
-    {"SSAO Radius: %f\n", "SSAO Radius", [](GraphicsSettings &s, size_t, double v) { s.ssaoRadius = ToFloat(v); },
+    {"SSAO Radius: %f\n", "SSAO Radius", [](GraphicsSettings &s, size_t, double v) { s.ssaoRadius = ToFloat(v); }, 0.0,
+     100.0},
+    {"SSAO Darkness: %f\n", "SSAO Darkness", [](GraphicsSettings &s, size_t, double v) { s.ssaoDarkness = ToFloat(v); },
      0.0, 100.0},
-    {"SSAO Darkness: %f\n", "SSAO Darkness",
-     [](GraphicsSettings &s, size_t, double v) { s.ssaoDarkness = ToFloat(v); }, 0.0, 100.0},
-    {"SSAO Bias: %f\n", "SSAO Bias", [](GraphicsSettings &s, size_t, double v) { s.ssaoBias = ToFloat(v); }, 0.0,
-     10.0},
+    {"SSAO Bias: %f\n", "SSAO Bias", [](GraphicsSettings &s, size_t, double v) { s.ssaoBias = ToFloat(v); }, 0.0, 10.0},
     {"Irradiance Cubemap: %d\n", "Irradiance Cubemap",
      [](GraphicsSettings &s, size_t, double v) { s.irradianceCubemap = GraphicsSettings::CubeSlotOrNone(ToInt(v)); },
      -1.0, 1322.0},
@@ -285,8 +283,8 @@ void GraphicsSettings::Load(const std::string &path) {
                     << "\") names no setting: it is ignored" << std::endl;
             } else {
                 out << fileName << " line " << number << ": " << kForms[labelled].name << " (\"" << Printable(chunk)
-                    << "\") does not read as \"" << FormText(kForms[labelled].form) << "\": "
-                    << kForms[labelled].name << " keeps its default" << std::endl;
+                    << "\") does not read as \"" << FormText(kForms[labelled].form) << "\": " << kForms[labelled].name
+                    << " keeps its default" << std::endl;
             }
             continue;
         }

@@ -34,7 +34,6 @@ HWND MainWindow() {
     return Window::Handle;
 }
 
-
 // Where the frames go: the window's swap chain, or the offscreen images without a surface.
 VulkanPresentTarget &Target() {
     static VulkanSwapChainTarget swapChain;

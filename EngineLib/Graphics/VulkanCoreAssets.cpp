@@ -1,8 +1,8 @@
 // The renderer's graphics assets: what start-up brings up inside Init, the game load's streaming of the listed
 // textures and meshes behind a loading screen, the GPU objects made from them once, and their release (with the
 // asset lists written back) at shut-down.
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/AssetListFile.h"
+#include "EngineLib/Graphics/VulkanCore.h"
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/Output.h"

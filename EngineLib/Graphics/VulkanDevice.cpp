@@ -14,7 +14,6 @@ namespace {
 
 const char *const kRule = "======================================================";
 
-
 } // namespace
 
 bool VulkanDevice::CreateInstance(HWND window) {

@@ -1,6 +1,6 @@
 #include "EngineLib/Graphics/VulkanFont.h"
-#include "EngineLib/Graphics/AssetListFile.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Graphics/AssetListFile.h"
 
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
@@ -27,7 +27,6 @@ AssetListFile &FontList() {
     static AssetListFile list("MegaFont.mgf");
     return list;
 }
-
 
 constexpr uint64_t kNoUid = 0xFFFFFFFFFFFFFFFFull;
 constexpr uint64_t kVertexBytes = sizeof(Vertex) * VulkanFont::kMaxVertices;

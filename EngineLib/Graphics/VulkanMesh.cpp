@@ -58,7 +58,6 @@ AssetListFile &MeshList() {
     return list;
 }
 
-
 constexpr float kPi = 3.1415927f;
 constexpr uint64_t kNoUid = 0xFFFFFFFFFFFFFFFFull;
 
@@ -142,8 +141,8 @@ void VulkanMesh::Reload(const std::string &path) {
 std::string VulkanMesh::Problem(bool cutShort) const {
     for (size_t v = 0; v < vertices.size(); ++v) {
         const Vertex &vertex = vertices[v];
-        const float *values[] = {vertex.position, vertex.normal, vertex.uv, vertex.colour, vertex.tangent,
-                                 vertex.boneWeights};
+        const float *values[] = {vertex.position, vertex.normal,  vertex.uv,
+                                 vertex.colour,   vertex.tangent, vertex.boneWeights};
         const size_t counts[] = {3, 3, 2, 4, 3, 4};
         for (size_t field = 0; field < 6; ++field) {
             for (size_t i = 0; i < counts[field]; ++i) {

@@ -3,8 +3,8 @@
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
-#include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/SpirvModuleCheck.h"
+#include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "Platform/FilePath.h"
@@ -283,8 +283,9 @@ VkPipelineShaderStageCreateInfo VulkanUtil::CreateShaderModule(const std::string
     file.read(code.data(), static_cast<std::streamsize>(code.size()));
     // SPIR-V is a stream of 32-bit words: a file whose size is not a multiple of 4 is not a module.
     if (code.empty() || code.size() % 4 != 0 || !file) {
-        const std::string why = code.empty() ? "it is empty" : code.size() % 4 != 0 ? "its size is not a multiple of 4"
-                                                                                    : "it could not be read";
+        const std::string why = code.empty()           ? "it is empty"
+                                : code.size() % 4 != 0 ? "its size is not a multiple of 4"
+                                                       : "it could not be read";
         ErrorLog::Critical(false, ("Failed to create shader module: " + path + ": " + why).c_str());
         return {};
     }

@@ -157,8 +157,9 @@ TEST_F(SoundSystemTest, GlobalPropertiesAreReadByCodeCharacterWithTheLaterLineWi
          {0, 0, 0, 0},
          0,
          0,
-         osFile + " line 3: MaxDistance3D \" 40 metres\" is not a finite number from 0 to 1e+06: MaxDistance3D keeps "
-                  "its value\n" +
+         osFile +
+             " line 3: MaxDistance3D \" 40 metres\" is not a finite number from 0 to 1e+06: MaxDistance3D keeps "
+             "its value\n" +
              osFile + " line 4 (\"x99\") begins with no setting's code: it is ignored\n" + osFile +
              " line 6 (\"b7\") begins with no setting's code: it is ignored\n"},
         {"nan, inf, 1e38, out of range and a layer line without a name",
@@ -171,8 +172,9 @@ TEST_F(SoundSystemTest, GlobalPropertiesAreReadByCodeCharacterWithTheLaterLineWi
          {0, 0, 0, 1.5f},
          0,
          0,
-         osFile + " line 1: TypeVolumeScale[0] \"nan\" is not a finite number from 0 to 10: TypeVolumeScale[0] keeps "
-                  "its value\n" +
+         osFile +
+             " line 1: TypeVolumeScale[0] \"nan\" is not a finite number from 0 to 10: TypeVolumeScale[0] keeps "
+             "its value\n" +
              osFile +
              " line 2: TypeVolumeScale[1] \"inf\" is not a finite number from 0 to 10: TypeVolumeScale[1] keeps its "
              "value\n" +
@@ -202,8 +204,9 @@ TEST_F(SoundSystemTest, GlobalPropertiesAreReadByCodeCharacterWithTheLaterLineWi
          {0, 0, 0, 0},
          0,
          0,
-         osFile + " line 2: MinDistance3D \"abc\" is not a finite number from 0 to 1e+06: MinDistance3D keeps its "
-                  "value\n" +
+         osFile +
+             " line 2: MinDistance3D \"abc\" is not a finite number from 0 to 1e+06: MinDistance3D keeps its "
+             "value\n" +
              osFile +
              " line 3: MaxDistance3D \"\" is not a finite number from 0 to 1e+06: MaxDistance3D keeps its value\n"},
     };

@@ -200,8 +200,9 @@ TEST_F(ErrorLogReport, CriticalNamesTheRealPlaceOfItsCallOrTheFixedTextsGivenBes
             ErrorLog::Critical(1 + 1 == 3, "m", kLineOnly);
         },
         ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
-    EXPECT_NE(ReadFileBytes(LogFile()).find("1 + 1 == 3\r\n\r\nThe event occured at \r\n" + file + "\r\nat line 51\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        ReadFileBytes(LogFile()).find("1 + 1 == 3\r\n\r\nThe event occured at \r\n" + file + "\r\nat line 51\r\n"),
+        std::string::npos)
         << ReadFileBytes(LogFile());
     EXPECT_EQ(ErrorLog::LastRaisedAt().line, 0u) << "the parent raised nothing";
 }

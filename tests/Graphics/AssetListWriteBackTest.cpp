@@ -125,49 +125,47 @@ std::vector<ListKind> Kinds() {
         },
         [](const std::string &listPath) { VulkanTexture::SaveMegaTexture(listPath); },
         [] { return TextureSlots[0].ddsData != nullptr; }});
-    kinds.push_back(ListKind{
-        "mesh list", "MegaMesh.mgm", "Meshes\\First.boi", "Meshes\\Second.boi", VulkanMesh::kListedSlots,
-        [](const std::string &path) { WriteBytes(path, Boi()); },
-        [] {
-            std::string text;
-            for (int32_t slot = 0; slot < VulkanMesh::kListedSlots; ++slot) {
-                text += slot == 0   ? "0 : $(PROJECT)Meshes\\First.boi\r\n"
-                        : slot == 1 ? "1 : $(PROJECT)Meshes\\Second.boi\r\n"
-                                    : std::to_string(slot) + " : 0\r\n";
-            }
-            return text;
-        },
-        [](const std::string &listPath) {
-            VulkanMesh::InitBuiltInMeshes();
-            if (VulkanMesh::LoadMegaMesh(listPath)) {
-                while (!MeshLoadQueue.empty()) {
-                    MeshSlots[static_cast<size_t>(MeshLoadQueue.front())].Load();
-                    MeshLoadQueue.pop_front();
-                }
-            }
-        },
-        [](const std::string &listPath) { VulkanMesh::SaveMegaMesh(listPath); },
-        [] { return !MeshSlots[0].indices.empty(); }});
-    kinds.push_back(ListKind{
-        "font list", "MegaFont.mgf", "Fonts\\First.cft", "Fonts\\Second.cft", VulkanFont::kSlotCount,
-        [](const std::string &path) { WriteBytes(path, Cft()); },
-        [] {
-            std::string text;
-            for (int32_t slot = 0; slot < VulkanFont::kSlotCount; ++slot) {
-                text += slot == 0   ? "0 : $(PROJECT)Fonts\\First.cft\r\n"
-                        : slot == 1 ? "1 : $(PROJECT)Fonts\\Second.cft\r\n"
-                                    : std::to_string(slot) + " : 0\r\n";
-            }
-            return text;
-        },
-        [](const std::string &listPath) {
-            for (int32_t slot = 0; slot < VulkanFont::kSlotCount; ++slot) {
-                FontFreeSlots.push_back(slot);
-            }
-            VulkanFont::LoadMegaFont(listPath);
-        },
-        [](const std::string &listPath) { VulkanFont::SaveMegaFont(listPath); },
-        [] { return FontSlots[0].slotIndex == 0; }});
+    kinds.push_back(ListKind{"mesh list", "MegaMesh.mgm", "Meshes\\First.boi", "Meshes\\Second.boi",
+                             VulkanMesh::kListedSlots, [](const std::string &path) { WriteBytes(path, Boi()); },
+                             [] {
+                                 std::string text;
+                                 for (int32_t slot = 0; slot < VulkanMesh::kListedSlots; ++slot) {
+                                     text += slot == 0   ? "0 : $(PROJECT)Meshes\\First.boi\r\n"
+                                             : slot == 1 ? "1 : $(PROJECT)Meshes\\Second.boi\r\n"
+                                                         : std::to_string(slot) + " : 0\r\n";
+                                 }
+                                 return text;
+                             },
+                             [](const std::string &listPath) {
+                                 VulkanMesh::InitBuiltInMeshes();
+                                 if (VulkanMesh::LoadMegaMesh(listPath)) {
+                                     while (!MeshLoadQueue.empty()) {
+                                         MeshSlots[static_cast<size_t>(MeshLoadQueue.front())].Load();
+                                         MeshLoadQueue.pop_front();
+                                     }
+                                 }
+                             },
+                             [](const std::string &listPath) { VulkanMesh::SaveMegaMesh(listPath); },
+                             [] { return !MeshSlots[0].indices.empty(); }});
+    kinds.push_back(ListKind{"font list", "MegaFont.mgf", "Fonts\\First.cft", "Fonts\\Second.cft",
+                             VulkanFont::kSlotCount, [](const std::string &path) { WriteBytes(path, Cft()); },
+                             [] {
+                                 std::string text;
+                                 for (int32_t slot = 0; slot < VulkanFont::kSlotCount; ++slot) {
+                                     text += slot == 0   ? "0 : $(PROJECT)Fonts\\First.cft\r\n"
+                                             : slot == 1 ? "1 : $(PROJECT)Fonts\\Second.cft\r\n"
+                                                         : std::to_string(slot) + " : 0\r\n";
+                                 }
+                                 return text;
+                             },
+                             [](const std::string &listPath) {
+                                 for (int32_t slot = 0; slot < VulkanFont::kSlotCount; ++slot) {
+                                     FontFreeSlots.push_back(slot);
+                                 }
+                                 VulkanFont::LoadMegaFont(listPath);
+                             },
+                             [](const std::string &listPath) { VulkanFont::SaveMegaFont(listPath); },
+                             [] { return FontSlots[0].slotIndex == 0; }});
     return kinds;
 }
 
@@ -203,9 +201,9 @@ TEST_F(AssetListWriteBack, EveryEntrySurvivesAStartAndAShutDownWhateverWentWrong
         Break kind;
     };
     const std::vector<Case> cases = {
-        {"a missing file", Break::MissingFile},     {"a damaged file", Break::DamagedFile},
-        {"a typo line", Break::TypoLine},           {"an unreadable list", Break::UnreadableList},
-        {"an empty list", Break::EmptyList},        {"a list of garbage", Break::GarbageList},
+        {"a missing file", Break::MissingFile}, {"a damaged file", Break::DamagedFile},
+        {"a typo line", Break::TypoLine},       {"an unreadable list", Break::UnreadableList},
+        {"an empty list", Break::EmptyList},    {"a list of garbage", Break::GarbageList},
     };
     for (const ListKind &kind : Kinds()) {
         for (const Case &c : cases) {
@@ -270,8 +268,7 @@ TEST_F(AssetListWriteBack, EveryEntrySurvivesAStartAndAShutDownWhateverWentWrong
             }
             // No temporary file stays beside the list.
             for (const auto &entry : fs::directory_iterator(root)) {
-                EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos)
-                    << entry.path().filename();
+                EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path().filename();
             }
         }
     }

@@ -64,8 +64,8 @@ TEST(ShaderFileDeathTest, ACutEmptyOrDamagedShaderEndsTheStartUpWithTheReportNam
             },
             testing::ExitedWithCode(ErrorLog::kExitStatus), "FontVertex\\.spv");
         const std::string report = ReadBytes(documents.Path() / "Tolvanes" / "ErrorLog.txt");
-        EXPECT_NE(report.find("Additional information provided: Failed to create shader module: " + root.Path().string() +
-                              "/Shaders\\FontVertex.spv"),
+        EXPECT_NE(report.find("Additional information provided: Failed to create shader module: " +
+                              root.Path().string() + "/Shaders\\FontVertex.spv"),
                   std::string::npos)
             << report;
     }

@@ -313,7 +313,8 @@ TEST(VulkanMeshLoad, ACutOrNotFiniteMeshIsNamedOnceAndLoadsNothing) {
         {"cut inside its last line", tri.substr(0, tri.size() - 3), "the file ends inside a line: it is cut short"},
         {"cut before its triangles", tri.substr(0, tri.find("0 1 2")), "the file holds 3 vertices and no triangle"},
         {"empty", "", "the file holds no vertex"},
-        {"a NaN position", "nan 0 0 0 0 1 0 0 1 1 1 1 0 0\n" + tri, "vertex 0 holds a value that is not a finite number"},
+        {"a NaN position", "nan 0 0 0 0 1 0 0 1 1 1 1 0 0\n" + tri,
+         "vertex 0 holds a value that is not a finite number"},
         {"an infinite normal", tri.substr(0, tri.find('\n') + 1) + "1 0 0 inf 0 1 0 0 1 1 1 1 0 0\n" + tri,
          "vertex 1 holds a value that is not a finite number"},
     };
@@ -555,10 +556,10 @@ TEST_F(VulkanMeshRegistry, MissingOrRefusedListStillFilesPending) {
 
 TEST_F(VulkanMeshRegistry, LoadFileByName) {
     const std::string first = WriteMesh("A/crate.boi");
-    const std::string second = dir_.Write("B/crate.boi", StaticVertex(0, 0, 0) + "\n" + StaticVertex(1, 0, 0) + "\n" +
-                                                             StaticVertex(0, 1, 0) + "\n" + StaticVertex(1, 1, 0) +
-                                                             "\n0 1 2\n")
-                                     .string();
+    const std::string second =
+        dir_.Write("B/crate.boi", StaticVertex(0, 0, 0) + "\n" + StaticVertex(1, 0, 0) + "\n" + StaticVertex(0, 1, 0) +
+                                      "\n" + StaticVertex(1, 1, 0) + "\n0 1 2\n")
+            .string();
     testing_support::CaptureOutput();
     VulkanMesh::LoadFile(first);
     EXPECT_EQ(MeshSlots[0].indices.size(), 3u);

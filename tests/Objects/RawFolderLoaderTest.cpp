@@ -216,10 +216,10 @@ TEST_F(MissingFolderList, AListNamingNoUsableFolderEndsTheProgramNamingTheFileAn
         std::ofstream(work + "/folderLoc.txt", std::ios::binary) << c.text;
         std::ofstream(work + "/NotAFolder.txt", std::ios::binary) << "a file";
         const std::string list = work + "/folderLoc.txt";
-        const std::string named = std::string(c.what) == "missing folder" ? "The raw asset folder Gone/Assets named in " + list
-                                  : std::string(c.what) == "a file"
-                                      ? "The raw asset folder NotAFolder.txt named in " + list
-                                      : "The folder list " + list;
+        const std::string named =
+            std::string(c.what) == "missing folder" ? "The raw asset folder Gone/Assets named in " + list
+            : std::string(c.what) == "a file"       ? "The raw asset folder NotAFolder.txt named in " + list
+                                                    : "The folder list " + list;
         EXPECT_EXIT(
             {
                 platform::headless::Reset();

@@ -14,8 +14,8 @@
 #include "tests/support/ColliderWorld.h"
 #include "tests/support/TempDir.h"
 
-#include "tests/support/TextLines.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -140,8 +140,8 @@ TEST_F(CollisionManagerTest, TheMatrixFileGivesEachLayerItsListInFileOrder) {
         EXPECT_EQ(MatrixNames(), c.expected) << c.label;
         ASSERT_EQ(printed.size(), c.refused.size()) << c.label << testing::PrintToString(printed);
         for (size_t m = 0; m < printed.size(); ++m) {
-            const std::string where = root_.Path().generic_string() + "/CollisionMatrix.cfg line " +
-                                      std::to_string(c.refused[m]) + " (";
+            const std::string where =
+                root_.Path().generic_string() + "/CollisionMatrix.cfg line " + std::to_string(c.refused[m]) + " (";
             EXPECT_EQ(printed[m].rfind(where, 0), 0u) << c.label << ": " << printed[m];
         }
         for (const auto &[layer, list] : CollisionManager::CollisionMatrix) {
