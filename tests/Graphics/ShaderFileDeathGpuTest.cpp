@@ -31,7 +31,8 @@ void WriteBytes(const std::filesystem::path &path, const std::string &bytes) {
 } // namespace
 
 TEST(ShaderFileDeathTest, ACutEmptyOrDamagedShaderEndsTheStartUpWithTheReportNamingTheFile) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child is a fork of this process: it sees the folders made here.
+    GTEST_FLAG_SET(death_test_style, "fast");
     struct Case {
         const char *what;
         std::function<void(std::string &)> damage;
