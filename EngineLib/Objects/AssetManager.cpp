@@ -49,6 +49,35 @@ const bool kPrefabFinderInstalled = [] {
     return true;
 }();
 
+// References to behaviour trees find the tree assets first, then the agents' instances.
+const bool kBehaviourTreeFinderInstalled = [] {
+    ObjectRefLookup<BehaviourTree>::Finder = [](std::uint64_t uid, std::uint64_t) -> BehaviourTree * {
+        if (const auto asset = BehaviourTreeMap.find(uid); asset != BehaviourTreeMap.end()) {
+            return asset->second;
+        }
+        const auto instance = BehaviourTreeInstanceMap.find(uid);
+        return instance == BehaviourTreeInstanceMap.end() ? nullptr : instance->second;
+    };
+    return true;
+}();
+
+// For each tree name, the tree read first under it and the file it came from. The tree map is keyed by random
+// uids, so its order cannot say which of two trees of one name came first.
+struct FirstTree {
+    std::uint64_t uid = 0;
+    std::string source;
+};
+std::unordered_map<std::string, FirstTree> FirstTreeByName;
+
+// The tree of the entry, while it is still entered under that name.
+BehaviourTree *TreeOf(const FirstTree &first, const std::string &name) {
+    const auto entry = BehaviourTreeMap.find(first.uid);
+    if (entry == BehaviourTreeMap.end() || entry->second == nullptr || entry->second->treeName != name) {
+        return nullptr;
+    }
+    return entry->second;
+}
+
 // References to sprite animations find them among the loaded clips.
 const bool kSpriteAnimationFinderInstalled = [] {
     ObjectRefLookup<SpriteAnimation>::Finder = [](std::uint64_t uid, std::uint64_t) -> SpriteAnimation * {
@@ -160,6 +189,7 @@ void UnloadAllAssets() {
     CallTrace::Note("AssetManager::UnloadAllAssets");
     FreeAll(PrefabMap);
     FreeAll(BehaviourTreeMap);
+    FirstTreeByName.clear();
     for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
         MemoryPool::Delete(prototype);
         prototype = nullptr;
@@ -182,7 +212,31 @@ Prefab *FindPrefab(const std::string &name) {
     return FindByName(PrefabMap, name);
 }
 
+void AddBehaviourTree(BehaviourTree *tree) {
+    if (tree == nullptr || !BehaviourTreeMap.emplace(tree->uid_, tree).second) {
+        return;
+    }
+    // Names whose trees have all been freed since are dropped now and then, so the index stays near the map's size.
+    if (FirstTreeByName.size() > 2 * BehaviourTreeMap.size() + 16) {
+        std::erase_if(FirstTreeByName, [](const auto &entry) { return TreeOf(entry.second, entry.first) == nullptr; });
+    }
+    const std::string source = ReadContext::File().empty() ? tree->fullPath_ : ReadContext::File();
+    FirstTree &first = FirstTreeByName[tree->treeName];
+    if (TreeOf(first, tree->treeName) == nullptr) {
+        first = FirstTree{tree->uid_, source};
+        return;
+    }
+    Output::Stream() << "Behaviour trees " << first.source << " and " << source << " are both named \""
+                     << tree->treeName << "\"; agents get " << first.source << std::endl;
+}
+
 BehaviourTree *FindBehaviourTree(const std::string &name) {
+    if (const auto first = FirstTreeByName.find(name); first != FirstTreeByName.end()) {
+        if (BehaviourTree *tree = TreeOf(first->second, name)) {
+            return tree;
+        }
+    }
+    // Trees entered without AddBehaviourTree.
     return FindByName(BehaviourTreeMap, name);
 }
 
