@@ -246,8 +246,8 @@ void BM_AgentTreeTick(benchmark::State &state) {
     std::vector<BehaviourAgent *> agents;
     for (int a = 0; a < kAgents; ++a) {
         const std::string name = "Bench tree " + std::to_string(a);
-        AssetManager::AddBehaviourTree(
-            MemoryPool::New<BehaviourTree>(BuildTree(LeafPattern(static_cast<std::uint32_t>(a))), name));
+        auto *tree = MemoryPool::New<BehaviourTree>(BuildTree(LeafPattern(static_cast<std::uint32_t>(a))), name);
+        AssetManager::BehaviourTreeMap.emplace(tree->uid_, tree);
         auto *agent = MemoryPool::New<BehaviourAgent>();
         agent->data_.treeName = name;
         agent->OnInit();

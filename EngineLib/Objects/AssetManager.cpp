@@ -78,6 +78,18 @@ BehaviourTree *TreeOf(const FirstTree &first, const std::string &name) {
     return entry->second;
 }
 
+// Notes a tree just read from the file being read as the first of its name, or prints that an earlier file has
+// the name already.
+void NoteTreeName(BehaviourTree *tree) {
+    FirstTree &first = FirstTreeByName[tree->treeName];
+    if (TreeOf(first, tree->treeName) == nullptr) {
+        first = FirstTree{tree->uid_, ReadContext::File()};
+        return;
+    }
+    Output::Stream() << "Behaviour trees " << first.source << " and " << ReadContext::File() << " are both named \""
+                     << tree->treeName << "\"; agents get " << first.source << std::endl;
+}
+
 // References to sprite animations find them among the loaded clips.
 const bool kSpriteAnimationFinderInstalled = [] {
     ObjectRefLookup<SpriteAnimation>::Finder = [](std::uint64_t uid, std::uint64_t) -> SpriteAnimation * {
@@ -153,8 +165,16 @@ bool LoadAllAssets() {
         Prefab::LoadFromFile(path);
     }
     BehaviourTree::BuildPrototypeTable();
-    ReadEach(RawFolderLoader::BehaviourTreeFiles,
-             [](std::istream &in) { KeepOrFree(BehaviourTreeMap, Serializer::ReadBehaviourTree(in)); });
+    ReadEach(RawFolderLoader::BehaviourTreeFiles, [](std::istream &in) {
+        BehaviourTree *tree = Serializer::ReadBehaviourTree(in);
+        if (tree != nullptr) {
+            const auto entry = BehaviourTreeMap.find(tree->uid_);
+            if (entry != BehaviourTreeMap.end() && entry->second == tree) {
+                NoteTreeName(tree);
+            }
+        }
+        KeepOrFree(BehaviourTreeMap, tree);
+    });
     ReadEach(RawFolderLoader::MaterialFiles,
              [](std::istream &in) { KeepOrFree(MaterialMap, VulkanMaterial::Load(in)); });
     ReadEach(RawFolderLoader::AnimationFiles, [](std::istream &in) { KeepOrFree(AnimationMap, Animation::Load(in)); });
@@ -212,31 +232,13 @@ Prefab *FindPrefab(const std::string &name) {
     return FindByName(PrefabMap, name);
 }
 
-void AddBehaviourTree(BehaviourTree *tree) {
-    if (tree == nullptr || !BehaviourTreeMap.emplace(tree->uid_, tree).second) {
-        return;
-    }
-    // Names whose trees have all been freed since are dropped now and then, so the index stays near the map's size.
-    if (FirstTreeByName.size() > 2 * BehaviourTreeMap.size() + 16) {
-        std::erase_if(FirstTreeByName, [](const auto &entry) { return TreeOf(entry.second, entry.first) == nullptr; });
-    }
-    const std::string source = ReadContext::File().empty() ? tree->fullPath_ : ReadContext::File();
-    FirstTree &first = FirstTreeByName[tree->treeName];
-    if (TreeOf(first, tree->treeName) == nullptr) {
-        first = FirstTree{tree->uid_, source};
-        return;
-    }
-    Output::Stream() << "Behaviour trees " << first.source << " and " << source << " are both named \""
-                     << tree->treeName << "\"; agents get " << first.source << std::endl;
-}
-
 BehaviourTree *FindBehaviourTree(const std::string &name) {
     if (const auto first = FirstTreeByName.find(name); first != FirstTreeByName.end()) {
         if (BehaviourTree *tree = TreeOf(first->second, name)) {
             return tree;
         }
     }
-    // Trees entered without AddBehaviourTree.
+    // Trees entered by other means than the file loading, or a first one freed since.
     return FindByName(BehaviourTreeMap, name);
 }
 

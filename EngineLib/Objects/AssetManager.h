@@ -34,14 +34,10 @@ bool LoadAllAssets();
 // transition copies, objects no scene holds).
 void UnloadAllAssets();
 
-// Enters a tree read from a file in BehaviourTreeMap (one already under its uid is kept). Trees may share a name:
-// every one is entered, the first one read stays the one FindBehaviourTree gives, and each later one prints a line
-// that names both files.
-void AddBehaviourTree(BehaviourTree *tree);
-
 // The first asset of the map whose name (its class's GetName) is exactly the name; null when none is.
 Prefab *FindPrefab(const std::string &name);
-// The tree agents get by that name: the first one read of the trees with that name.
+// The tree agents get by that name. Tree files may share a tree name: all of them are entered, the one LoadAllAssets
+// read first is the one found, and each later one prints a line that names both files.
 BehaviourTree *FindBehaviourTree(const std::string &name);
 Animation *FindAnimation(const std::string &name);
 SpriteAnimation *FindSpriteAnimation(const std::string &name);

@@ -156,7 +156,7 @@ BehaviourTree *ReadBehaviourTree(std::istream &in) {
         Output::Stream() << kReadError << '\n';
         return nullptr;
     }
-    AssetManager::AddBehaviourTree(tree);
+    AssetManager::BehaviourTreeMap.emplace(tree->uid_, tree);
     return tree;
 }
 

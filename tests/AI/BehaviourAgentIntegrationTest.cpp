@@ -112,10 +112,10 @@ protected:
         EngineStateTest::TearDown();
     }
 
-    // A tree asset of that name over the root, entered as the asset manager enters trees read from files.
+    // A tree asset of that name over the root, entered in the tree map as the tree reader enters one.
     static BehaviourTree *AddTree(const std::string &name, BehaviourNode *root) {
         BehaviourTree *tree = MemoryPool::New<BehaviourTree>(root, name);
-        AssetManager::AddBehaviourTree(tree);
+        AssetManager::BehaviourTreeMap.emplace(tree->uid_, tree);
         return tree;
     }
     template <class T, class... Children> static BehaviourNode *Node(Children *...children) {
