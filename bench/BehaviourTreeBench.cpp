@@ -5,12 +5,12 @@
 // virtual calls. Both report the time per agent tick and the leaf updates they made, which must agree.
 #include "EngineLib/AI/BehaviourAgent.h"
 #include "EngineLib/AI/BehaviourBaseNode.h"
-#include "EngineLib/AI/BehaviourTree.h"
 #include "EngineLib/AI/C_Selector.h"
 #include "EngineLib/AI/C_Sequencer.h"
 #include "EngineLib/AI/N_Root.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "EngineLib/AI/BehaviourAgent.h"
 
-#include "EngineLib/AI/BehaviourNode.h"
-#include "EngineLib/AI/BehaviourTree.h"
 #include "EngineLib/Core/TolvaException.h"
+#include "EngineLib/Objects/BehaviourNode.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/ComponentType.h"
 
 // clang-format off

@@ -1,8 +1,8 @@
 #pragma once
-#include "EngineLib/AI/BehaviourNode.h"
-#include "EngineLib/AI/BehaviourNodeType.h"
-#include "EngineLib/AI/BehaviourTree.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Objects/BehaviourNode.h"
+#include "EngineLib/Objects/BehaviourNodeType.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 
 #include <cstdint>
 #include <string_view>

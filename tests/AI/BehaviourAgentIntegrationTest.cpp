@@ -3,8 +3,6 @@
 // agent, restarts, pausing by disabling, clones, the free step, the property table and a prefab round trip, and
 // a frame of 200 agents that takes no memory at all.
 #include "EngineLib/AI/BehaviourAgent.h"
-#include "EngineLib/AI/BehaviourNode.h"
-#include "EngineLib/AI/BehaviourTree.h"
 #include "EngineLib/AI/C_Selector.h"
 #include "EngineLib/AI/C_Sequencer.h"
 #include "EngineLib/AI/N_Root.h"
@@ -14,6 +12,8 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/BehaviourNode.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"

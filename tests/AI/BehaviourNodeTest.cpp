@@ -1,6 +1,6 @@
 // The driving rule and the six core node types over scripted leaves: a table of small trees, each driven a number
 // of times, with what every node must show afterwards; the recursive operations over a subtree.
-#include "EngineLib/AI/BehaviourNode.h"
+#include "EngineLib/Objects/BehaviourNode.h"
 #include "EngineLib/AI/C_Selector.h"
 #include "EngineLib/AI/C_Sequencer.h"
 #include "EngineLib/AI/D_AlwaysSucceed.h"

@@ -1,11 +1,11 @@
 // Tree instances and tree references over trees read from files: an instance is a deep copy under a new uid in the
 // instance map, a reference finds assets and instances, and of two files with one tree name the one read first is
 // the tree that agents get, on every run.
-#include "EngineLib/AI/BehaviourTree.h"
-#include "EngineLib/AI/BehaviourNode.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/BehaviourNode.h"
 #include "EngineLib/Objects/ObjectRef.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Properties/BehaviourTreeSerializer.h"

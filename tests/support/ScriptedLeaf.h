@@ -1,6 +1,6 @@
 #pragma once
 #include "EngineLib/AI/BehaviourBaseNode.h"
-#include "EngineLib/AI/BehaviourNode.h"
+#include "EngineLib/Objects/BehaviourNode.h"
 
 #include <string>
 

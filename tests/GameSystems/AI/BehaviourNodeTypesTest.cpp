@@ -2,7 +2,6 @@
 // leaf families enter as their family does, and a clone of a tree copies its shape, names, types, places and
 // references but none of its run-time state.
 #include "EngineLib/AI/BehaviourAgent.h"
-#include "EngineLib/AI/BehaviourTree.h"
 #include "EngineLib/AI/C_Selector.h"
 #include "EngineLib/AI/C_Sequencer.h"
 #include "EngineLib/AI/D_AlwaysSucceed.h"
@@ -53,6 +52,7 @@
 #include "EngineLib/GameSystems/AI/L_TurretRotateAntiClockwise.h"
 #include "EngineLib/GameSystems/AI/L_TurretRotateClockwise.h"
 #include "EngineLib/GameSystems/AI/L_TurretShoot.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
