@@ -47,6 +47,7 @@
 namespace {
 std::atomic<bool> heapCountArmed{false};
 std::atomic<long> heapBlocks{0};
+std::string *keptBlock = nullptr; // a block taken on purpose, kept where the compiler cannot drop it
 } // namespace
 
 void *operator new(std::size_t size) {
@@ -362,10 +363,9 @@ TEST_F(AgentLoop, ThePropertyTableAndAPrefabWithAnAgentRoundTripTheTreeName) {
     testing_support::CaptureOutput();
     GameFree();
     testing_support::TakeCapturedOutput();
-    for (auto &[uid, made] : AssetManager::PrefabMap) {
-        MemoryPool::Delete(made);
-    }
-    AssetManager::PrefabMap.clear();
+    // A prefab takes itself out of the map when it goes.
+    MemoryPool::Delete(prefab);
+    EXPECT_TRUE(AssetManager::PrefabMap.empty());
 }
 
 // Scene text of n objects, each with an agent of the tree.
@@ -401,11 +401,20 @@ TEST_F(AgentLoop, TwoHundredAgentsTakeNoPoolOrHeapBlockAfterTheirFirstFrame) {
     ASSERT_EQ(AssetManager::BehaviourTreeInstanceMap.size(), 200u);
     Frames(1);
 
+    // The count sees a block the test takes itself.
+    heapBlocks = 0;
+    heapCountArmed = true;
+    keptBlock = new std::string(8, 'x');
+    heapCountArmed = false;
+    EXPECT_EQ(heapBlocks.load(), 1);
+    delete keptBlock;
+    keptBlock = nullptr;
+
     const std::size_t blocks = testing_support::BlocksInUse();
     heapBlocks = 0;
     heapCountArmed = true;
     for (int frame = 0; frame < 100; ++frame) {
-        SceneManager::Update();
+        GameUpdate();
     }
     heapCountArmed = false;
     EXPECT_EQ(heapBlocks.load(), 0);
