@@ -41,8 +41,9 @@
 #include <string>
 #include <vector>
 
-// Heap blocks taken while the count is armed. The replacement serves the whole test program; it only counts. Its
-// delete hands the block to free, which the compiler would take for a mismatch wherever it inlines the two.
+// Heap blocks taken while the count is armed. The replacement (every unaligned form, so that each block goes back
+// the way it came) serves the whole test program; it only counts. Its delete hands the block to free, which the
+// compiler would take for a mismatch wherever it inlines the two.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<bool> heapCountArmed{false};
@@ -61,6 +62,22 @@ void *operator new(std::size_t size) {
 }
 void *operator new[](std::size_t size) {
     return ::operator new(size);
+}
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+    return ::operator new(size, std::nothrow);
+}
+void operator delete(void *p, const std::nothrow_t &) noexcept {
+    std::free(p);
+}
+void operator delete[](void *p, const std::nothrow_t &) noexcept {
+    std::free(p);
 }
 void operator delete(void *p) noexcept {
     std::free(p);
