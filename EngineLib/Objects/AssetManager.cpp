@@ -2,6 +2,7 @@
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AssetLoaders.h"
 #include "EngineLib/Objects/AvatarMask.h"
