@@ -74,16 +74,17 @@ ErrorLog::RaisedAt ErrorLog::LastRaisedAt() {
     return LastRaised;
 }
 
-void ErrorLog::Critical(bool condition, const char *message, const ReportText &text, std::source_location where) {
+void ErrorLog::Critical(bool condition, const char *message, const ReportText &text, const char *file,
+                        std::uint32_t line) {
     if (condition) {
         return;
     }
-    LastRaised = RaisedAt{FromRepositoryRoot(where.file_name()), where.line()};
+    LastRaised = RaisedAt{FromRepositoryRoot(file), line};
     // The report may name a place fixed for it; the terminal always gets the real one.
     Output::Stream() << "Critical error raised at " << LastRaised.file << ":" << LastRaised.line << std::endl;
-    const std::wstring file = text.sourceFile != nullptr ? std::wstring(text.sourceFile) : Widen(LastRaised.file);
-    const std::int32_t line = text.line.value_or(static_cast<std::int32_t>(where.line()));
-    CriticalAssert(0, message, text.expression != nullptr ? text.expression : L"false", file.c_str(), line);
+    const std::wstring reportFile = text.sourceFile != nullptr ? std::wstring(text.sourceFile) : Widen(LastRaised.file);
+    const std::int32_t reportLine = text.line.value_or(static_cast<std::int32_t>(line));
+    CriticalAssert(0, message, text.expression != nullptr ? text.expression : L"false", reportFile.c_str(), reportLine);
 }
 
 void ErrorLog::CriticalAssert(std::uint8_t condition, const char *message, const wchar_t *expression,

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <optional>
-#include <source_location>
 
 // What a critical report names as the failed expression and the place of the event. A site whose report text is
 // fixed (a file name without extension, a line number people look the report up by) gives it here as data; what it
@@ -28,8 +27,10 @@ public:
     // The one way engine code raises a critical error. Does nothing when the condition holds. Otherwise records the
     // real file and line of the call (printed on the terminal, kept for LastRaisedAt), writes the report with the
     // text given (message may be null) and ends the process through CriticalAssert.
+    // The default place arguments are taken at the call (the compilers' __builtin_FILE and __builtin_LINE, which
+    // every compiler we build with has; std::source_location is missing from clang 14 with this library).
     static void Critical(bool condition, const char *message, const ReportText &text = ReportText(),
-                         std::source_location where = std::source_location::current());
+                         const char *file = __builtin_FILE(), std::uint32_t line = __builtin_LINE());
 
     // Writes the report and ends the process when the condition is false; message may be null. The report names
     // exactly the expression, source file and line given.

@@ -2,6 +2,7 @@
 
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/ScreenSize.h"
+#include "EngineLib/Graphics/VulkanDefaultImages.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanScreen.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
@@ -226,10 +227,10 @@ void VulkanCamera::RebuildSkybox() {
         }
         // A face whose slot holds no image (its file did not load) or whose blocks differ from the cube's shows the
         // default texture, as every other use of such a slot does, never the memory the cube was made with.
-        if (!tiled && VulkanCore::DefaultCube.image != VK_NULL_HANDLE) {
-            VulkanUtil::TileImageIntoLayers(VulkanCore::DefaultCube.image,
-                                            static_cast<uint32_t>(VulkanCore::DefaultCube.width),
-                                            static_cast<uint32_t>(VulkanCore::DefaultCube.height), cube.image,
+        if (!tiled && VulkanDefaultImages::DefaultCube.image != VK_NULL_HANDLE) {
+            VulkanUtil::TileImageIntoLayers(VulkanDefaultImages::DefaultCube.image,
+                                            static_cast<uint32_t>(VulkanDefaultImages::DefaultCube.width),
+                                            static_cast<uint32_t>(VulkanDefaultImages::DefaultCube.height), cube.image,
                                             kSkyboxSide, kSkyboxSide, kRead, layer, 1, kSkyboxFormat, kSkyboxFormat);
         }
     }
