@@ -1,4 +1,7 @@
+// Reading and loading trees clone the prototypes that the node types of EngineLib/AI put in the factory table, so
+// these tests run with that layer linked.
 #include "EngineLib/Properties/BehaviourTreeSerializer.h"
+#include "EngineLib/AI/BehaviourBaseNode.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/BehaviourNode.h"
