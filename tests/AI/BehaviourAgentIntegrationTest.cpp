@@ -23,6 +23,7 @@
 #include "EngineLib/Properties/PrefabSerializer.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/support/EngineState.h"
 #include "tests/support/PoolBlocks.h"
 #include "tests/support/ScriptedLeaf.h"
@@ -31,7 +32,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -40,57 +40,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-// Heap blocks taken while the count is armed. The replacement (every unaligned form, so that each block goes back
-// the way it came) serves the whole test program; it only counts. Its delete hands the block to free, which the
-// compiler would take for a mismatch wherever it inlines the two.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<bool> heapCountArmed{false};
-std::atomic<long> heapBlocks{0};
-std::string *keptBlock = nullptr; // a block taken on purpose, kept where the compiler cannot drop it
-} // namespace
-
-void *operator new(std::size_t size) {
-    if (heapCountArmed.load(std::memory_order_relaxed)) {
-        heapBlocks.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void *p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void *operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
-    return ::operator new(size, std::nothrow);
-}
-void operator delete(void *p, const std::nothrow_t &) noexcept {
-    std::free(p);
-}
-void operator delete[](void *p, const std::nothrow_t &) noexcept {
-    std::free(p);
-}
-void operator delete(void *p) noexcept {
-    std::free(p);
-}
-void operator delete[](void *p) noexcept {
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void *p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -419,22 +368,23 @@ TEST_F(AgentLoop, TwoHundredAgentsTakeNoPoolOrHeapBlockAfterTheirFirstFrame) {
     Frames(1);
 
     // The count sees a block the test takes itself.
-    heapBlocks = 0;
-    heapCountArmed = true;
-    keptBlock = new std::string(8, 'x');
-    heapCountArmed = false;
-    EXPECT_EQ(heapBlocks.load(), 1);
-    delete keptBlock;
-    keptBlock = nullptr;
+    {
+        const testing_support::LargestAllocationScope scope;
+        std::string *kept = new std::string(64, 'x');
+        EXPECT_GE(scope.Count(), 1u);
+        delete kept;
+    }
 
     const std::size_t blocks = testing_support::BlocksInUse();
-    heapBlocks = 0;
-    heapCountArmed = true;
-    for (int frame = 0; frame < 100; ++frame) {
-        GameUpdate();
+    std::size_t heapBlocks = 0;
+    {
+        const testing_support::LargestAllocationScope scope;
+        for (int frame = 0; frame < 100; ++frame) {
+            GameUpdate();
+        }
+        heapBlocks = scope.Count();
     }
-    heapCountArmed = false;
-    EXPECT_EQ(heapBlocks.load(), 0);
+    EXPECT_EQ(heapBlocks, 0u);
     EXPECT_EQ(testing_support::BlocksInUse(), blocks);
 
     // The frames did drive the trees.
