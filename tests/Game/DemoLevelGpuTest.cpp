@@ -1,6 +1,7 @@
 // The game on a copy of the staged content, headless, with the validation layer on: start-up, the game load behind
 // its loading screens over the generated lists, and the start scene, whose camera, meshes and lights all reach the
-// frame records the renderer draws from; then a clean shut-down that writes the lists back as they were read.
+// frame records the renderer draws from, and a read-back of the frame shows them where they stand; then a clean
+// shut-down that writes the lists back as they were read.
 #include "EngineLib/App/GameStates.h"
 #include "EngineLib/App/SystemStartup.h"
 #include "EngineLib/Core/MemoryPool.h"
@@ -17,10 +18,12 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -112,6 +115,54 @@ TEST(DemoLevel, TheStartSceneLoadsBehindTheLoadingScreensAndEverythingInItIsGath
     EXPECT_EQ(VulkanFrameRecords::Counts.pointLights, 2u);
     EXPECT_EQ(VulkanFrameRecords::Counts.spotLights + VulkanFrameRecords::Counts.godRaySpotLights, 1u);
     EXPECT_NE(VulkanCore::LastDrawnImage, -1) << "frames of the level were drawn";
+
+    // What the README says the start scene shows, read back from the frame: the sky above, the tiled floor, the
+    // cream pillars, a pillar's shadow cast by the low sun, and the falling large crate. The camera stands at
+    // (0, 2.2, -8) looking along +Z; a missing draw shows the sky or black where an object stands, a constant
+    // colour no difference between them.
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_TRUE(VulkanCore::ReadScreenPixels(pixels, width, height));
+    const Vector3D eye = cameraObject->transform_.GetPosition();
+    const testing_support::LevelView view{eye.x, eye.y, eye.z, camera->fov, width, height};
+    auto at = [&](float x, float y, float z) {
+        uint32_t column = 0;
+        uint32_t row = 0;
+        EXPECT_TRUE(view.Pixel(x, y, z, column, row)) << x << ", " << y << ", " << z << " is out of view";
+        return testing_support::MeanAround(pixels, width, height, column, row);
+    };
+    using testing_support::Describe;
+    const testing_support::Rgb sky = testing_support::MeanAround(pixels, width, height, width / 2, height / 20);
+    // The floor in front of the ramp, between the camera and the hanging lantern.
+    const testing_support::Rgb floor = at(1.5f, 0.0f, -1.0f);
+    // The east pillar's face towards the camera (radius 0.5, 4 high, standing at (4, 0, 4)).
+    const testing_support::Rgb pillar = at(4.0f, 2.0f, 3.5f);
+    // The low sun throws the west pillar's shadow from its foot along the sun's direction over the floor: 1.5 along
+    // it the floor is in shade; in front of the pillar, on the camera's side, it is lit.
+    GameObject *sun = ObjectRegistry::FindByName("Sun");
+    ASSERT_NE(sun, nullptr);
+    const Vector3D down = sun->transform_.GetForward();
+    ASSERT_LT(down.y, -0.5f) << "the sun shines down";
+    const float across = std::sqrt(down.x * down.x + down.z * down.z);
+    ASSERT_GT(4.0f * across / -down.y, 2.5f) << "the 4-high pillar's shadow reaches past the point looked at";
+    const testing_support::Rgb shade = at(-4.0f + 1.5f * down.x / across, 0.0f, 4.0f + 1.5f * down.z / across);
+    const testing_support::Rgb lit = at(-3.5f, 0.0f, 2.0f);
+    GameObject *largeCrate = ObjectRegistry::FindByName("Crate 4");
+    ASSERT_NE(largeCrate, nullptr);
+    const Vector3D crateAt = largeCrate->transform_.GetPosition();
+    const testing_support::Rgb crate = at(crateAt.x, crateAt.y, crateAt.z - 0.6f);
+
+    EXPECT_GT(sky.b, sky.r + 40) << "sky " << Describe(sky);
+    EXPECT_GT(floor.r, floor.b + 20) << "warm floor, not sky " << Describe(floor);
+    EXPECT_GT(pillar.r + pillar.g + pillar.b, floor.r + floor.g + floor.b)
+        << "pillar " << Describe(pillar) << ", floor " << Describe(floor);
+    EXPECT_LT(std::abs(pillar.r - pillar.g), 25) << "cream, neither sky nor wood " << Describe(pillar);
+    EXPECT_GT(crate.r, crate.b + 30) << "crate " << Describe(crate);
+    EXPECT_GT(crate.r - crate.b, pillar.r - pillar.b + 20)
+        << "crate " << Describe(crate) << ", pillar " << Describe(pillar);
+    EXPECT_LT((shade.r + shade.g + shade.b) * 10, (lit.r + lit.g + lit.b) * 8)
+        << "shadow " << Describe(shade) << ", lit floor " << Describe(lit);
 
     testing_support::CaptureOutput();
     GameFree();

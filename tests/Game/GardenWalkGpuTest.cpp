@@ -16,6 +16,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,34 +32,9 @@ namespace {
 
 namespace hl = platform::headless;
 
-struct Rgb {
-    int r = 0;
-    int g = 0;
-    int b = 0;
-};
-
-// The mean colour of the 5 x 5 pixels around a point of the B8G8R8A8 read-back.
-Rgb Around(const std::vector<uint8_t> &pixels, uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
-    Rgb sum;
-    int count = 0;
-    for (uint32_t py = y - 2; py <= y + 2; ++py) {
-        for (uint32_t px = x - 2; px <= x + 2; ++px) {
-            if (px >= width || py >= height) {
-                continue;
-            }
-            const uint8_t *at = &pixels[(static_cast<size_t>(py) * width + px) * 4];
-            sum.b += at[0];
-            sum.g += at[1];
-            sum.r += at[2];
-            ++count;
-        }
-    }
-    return count == 0 ? Rgb{} : Rgb{sum.r / count, sum.g / count, sum.b / count};
-}
-
-std::string Describe(const Rgb &c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
+using testing_support::Describe;
+using testing_support::MeanAround;
+using testing_support::Rgb;
 
 void Pass() {
     GameUpdate();
@@ -122,11 +98,11 @@ TEST(GardenWalk, TheGardensGateLawnAndSkyShowInTheFrameWhereTheyStand) {
     };
     const uint32_t middle = width / 2;
     // The doors meet in the middle of the gate, 9 along the walk, 2 high.
-    const Rgb gate = Around(pixels, width, height, middle, row(1.0f, 9.0f));
+    const Rgb gate = MeanAround(pixels, width, height, middle, row(1.0f, 9.0f));
     // The lawn just in front of the spawn point, short of the first stepping stone.
-    const Rgb lawn = Around(pixels, width, height, middle, row(0.0f, 0.2f));
+    const Rgb lawn = MeanAround(pixels, width, height, middle, row(0.0f, 0.2f));
     // Straight up the view, above the gate's lantern: nothing but the sky.
-    const Rgb sky = Around(pixels, width, height, middle, height / 20);
+    const Rgb sky = MeanAround(pixels, width, height, middle, height / 20);
     // Wood where the gate stands, warm against the blue sky above it; the lawn in front of it greener than the
     // wood. A missing draw shows the sky there, a constant colour shows no difference between gate and lawn.
     EXPECT_GT(gate.r, gate.g + 15) << "wood " << Describe(gate);
