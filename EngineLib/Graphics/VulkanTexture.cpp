@@ -2,6 +2,7 @@
 
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
@@ -164,8 +165,9 @@ void VulkanTexture::CreateImage() {
         info.addressModeV = address;
         info.addressModeW = address;
         info.mipLodBias = 0.0f;
-        info.anisotropyEnable = VK_TRUE;
-        info.maxAnisotropy = std::min(16.0f, VulkanCore::DeviceProperties.limits.maxSamplerAnisotropy);
+        const VulkanDevice::Anisotropy anisotropy = VulkanDevice::SamplerAnisotropy(16.0f);
+        info.anisotropyEnable = anisotropy.enable;
+        info.maxAnisotropy = anisotropy.maximum;
         info.compareEnable = VK_FALSE;
         info.compareOp = VK_COMPARE_OP_ALWAYS;
         info.minLod = 0.0f;
