@@ -174,6 +174,15 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
     const BoundPipeline shadow = Pipeline("ShadowMap");
     const DepthBias bias{kShadowBiasConstant, 0.0f, kShadowBiasSlope};
     const VkClearValue depth = DepthClear();
+    // Each shadow pass is ended when the next one begins, so that the last one is still open for the timer's mark.
+    bool open = false;
+    const auto begin = [&](VkFramebuffer framebuffer, uint32_t side) {
+        if (open) {
+            vkCmdEndRenderPass(commandBuffer);
+        }
+        BeginPass(commandBuffer, VulkanCore::ShadowPass, framebuffer, {side, side}, &depth, 1);
+        open = true;
+    };
 
     // The directional light's map, cleared even when the light casts nothing. A map whose light was not gathered
     // is cleared too: the frame sets show it to the lighting pass, which must find it rendered.
@@ -185,8 +194,7 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
     if (directionalCount > 0) {
         const DirectionalShadowRecord &light = VulkanFrameRecords::DirectionalShadow[0];
         if (light.framebuffer != VK_NULL_HANDLE) {
-            BeginPass(commandBuffer, VulkanCore::ShadowPass, light.framebuffer, {directionalSide, directionalSide},
-                      &depth, 1);
+            begin(light.framebuffer, directionalSide);
             if (light.castShadows != 0 && canDraw) {
                 const ShadowPush push{
                     VulkanFrameRecords::DirectionalShadowProjection,
@@ -194,12 +202,9 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
                 Push(commandBuffer, shadow, kVertex, 0, push);
                 DrawShadowCasters(commandBuffer);
             }
-            vkCmdEndRenderPass(commandBuffer);
         }
     } else if (VulkanCore::DirectionalShadowTargets[0].framebuffer != VK_NULL_HANDLE) {
-        BeginPass(commandBuffer, VulkanCore::ShadowPass, VulkanCore::DirectionalShadowTargets[0].framebuffer,
-                  {directionalSide, directionalSide}, &depth, 1);
-        vkCmdEndRenderPass(commandBuffer);
+        begin(VulkanCore::DirectionalShadowTargets[0].framebuffer, directionalSide);
     }
 
     // The spot lights' maps: the plain lights first, then those with god rays.
@@ -215,13 +220,16 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
             if (light.shadowFramebuffer == VK_NULL_HANDLE) {
                 continue;
             }
-            BeginPass(commandBuffer, VulkanCore::ShadowPass, light.shadowFramebuffer, {spotSide, spotSide}, &depth, 1);
+            begin(light.shadowFramebuffer, spotSide);
             if (light.castShadows != 0 && canDrawSpots) {
                 Push(commandBuffer, shadow, kVertex, 0, ShadowPush{light.shadowProjection, light.shadowView});
                 DrawShadowCasters(commandBuffer);
             }
-            vkCmdEndRenderPass(commandBuffer);
         }
+    }
+    GpuPassTimer::Mark(commandBuffer, imageIndex_, "shadow maps");
+    if (open) {
+        vkCmdEndRenderPass(commandBuffer);
     }
 }
 
@@ -257,6 +265,7 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32
         }
     }
     RecordLineDraws(commandBuffer, static_cast<int32_t>(slot), frameSet);
+    GpuPassTimer::Mark(commandBuffer, imageIndex_, "G-buffer");
     vkCmdEndRenderPass(commandBuffer);
 }
 
@@ -268,17 +277,15 @@ void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const
         // Every camera's sequence starts with all shadow maps, each cleared first, so every camera finds them
         // complete whatever the order.
         RecordShadowPasses(commandBuffer, frameSet);
-        GpuPassTimer::Mark(commandBuffer, imageIndex_, "shadow maps");
         RecordGBufferPass(commandBuffer, k, frameSet);
-        GpuPassTimer::Mark(commandBuffer, imageIndex_, "G-buffer");
 
         // The glow pass over T3 and the depth: the glow sprites, texts and particles.
         const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
         if (framebuffers.lightingLoad != VK_NULL_HANDLE) {
             BeginPass(commandBuffer, VulkanCore::LightingLoadPass, framebuffers.lightingLoad, extent_, nullptr, 0);
             RecordGlowDraws(commandBuffer, VulkanFrameRecords::CameraSlots[k], static_cast<int32_t>(k), frameSet);
-            vkCmdEndRenderPass(commandBuffer);
             GpuPassTimer::Mark(commandBuffer, imageIndex_, "glow");
+            vkCmdEndRenderPass(commandBuffer);
         }
     }
 }
@@ -364,7 +371,7 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kCubeSlot, 1);
         }
         RecordForwardDraws(commandBuffer, camera, slot, frameSet, scissor);
-        vkCmdEndRenderPass(commandBuffer);
         GpuPassTimer::Mark(commandBuffer, imageIndex_, "lighting");
+        vkCmdEndRenderPass(commandBuffer);
     }
 }

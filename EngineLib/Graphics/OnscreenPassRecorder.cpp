@@ -162,8 +162,8 @@ void OnscreenPassRecorder::Record(VkCommandBuffer commandBuffer, VkRenderPass pa
         DrawLoadingScreen(commandBuffer, frame, viewport, scissor);
     }
 
-    vkCmdEndRenderPass(commandBuffer);
     GpuPassTimer::Mark(commandBuffer, frame.imageIndex, "on-screen");
+    vkCmdEndRenderPass(commandBuffer);
     if (vkEndCommandBuffer(commandBuffer) != VK_SUCCESS) {
         Output::Stream() << "Failed to record command buffer!" << std::endl;
     }
