@@ -103,7 +103,9 @@ VulkanRenderer *Render(GameObject *object, std::uint32_t mesh, std::uint32_t tex
     return renderer;
 }
 
-// The level's camera, looking down the hall along +Z from behind the spawn point, cleared with the sky.
+// The level's camera, looking down the hall along +Z from behind the spawn point, cleared with the sky. Its clear
+// colour stays black: the lighting pass starts from the clear colour and adds every light onto it, so any other
+// colour would tint and wash out every lit surface (the skybox covers the background anyway).
 void Camera(std::uint64_t uid) {
     GameObject *object = Place("Camera", uid, 0, {{0.0f, 2.2f, -8.0f}});
     VulkanCamera *camera = object->AddComponent<VulkanCamera>();
@@ -112,7 +114,7 @@ void Camera(std::uint64_t uid) {
     camera->farPlane = 100.0f;
     camera->sortingOrder = 0;
     camera->clearWithSkybox = true;
-    camera->clearColor = Color(0.45f, 0.6f, 0.8f, 1.0f);
+    camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
     camera->ambientColor = Color(0.22f, 0.22f, 0.26f, 1.0f);
     camera->indexRight = VulkanTextureData{kSkyRight};
     camera->indexLeft = VulkanTextureData{kSkyRight + 1};
