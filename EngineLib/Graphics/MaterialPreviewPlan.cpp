@@ -1,7 +1,7 @@
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
 
-#include "EngineLib/Graphics/MaterialGraph.h"
-#include "EngineLib/Graphics/MaterialNode.h"
+#include "EngineLib/Objects/MaterialGraph.h"
+#include "EngineLib/Objects/MaterialNode.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 #include "EngineLib/Core/Vector2D.h"
-#include "EngineLib/Graphics/SpriteAnimation.h"
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/ObjectRef.h"
+#include "EngineLib/Objects/SpriteAnimation.h"
 
 // The sprite-sheet animator of an object's sprite. The renderer's gather looks for the first one on a sprite's
 // object and, when it is enabled, takes the sprite's texture coordinates from GetFrameUV and, while a clip is set,

@@ -2,7 +2,6 @@
 // pass that renders a graph's nodes into them once, and the descriptor set that pass reads.
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/DescriptorSetPlan.h"
-#include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
@@ -12,6 +11,7 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/MaterialGraph.h"
 
 #include <cstring>
 #include <stdexcept>

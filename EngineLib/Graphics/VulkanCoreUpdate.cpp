@@ -17,7 +17,6 @@
 #include "EngineLib/Graphics/RenderComponentReaders.h"
 #include "EngineLib/Graphics/RenderLiveness.h"
 #include "EngineLib/Graphics/SpotLight.h"
-#include "EngineLib/Graphics/SpriteAnimation.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -26,6 +25,7 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/SpriteAnimation.h"
 #include "EngineLib/Objects/Transform.h"
 
 #include <algorithm>

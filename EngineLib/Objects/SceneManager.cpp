@@ -1,6 +1,5 @@
 #include "EngineLib/Objects/SceneManager.h"
 
-#include "EngineLib/AI/WaypointGraph.h"
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameStateManager.h"
@@ -15,6 +14,7 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneTransition.h"
+#include "EngineLib/Objects/WaypointGraph.h"
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"

@@ -1,8 +1,8 @@
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/Graphics/AvatarMask.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 

@@ -1,10 +1,10 @@
 #include "EngineLib/Properties/BehaviourTreeSerializer.h"
 
-#include "EngineLib/AI/BehaviourNode.h"
-#include "EngineLib/AI/BehaviourTree.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/BehaviourNode.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 

@@ -3,9 +3,9 @@
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
-#include "EngineLib/Graphics/MaterialGraph.h"
-#include "EngineLib/Graphics/MaterialNode.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/MaterialGraph.h"
+#include "EngineLib/Objects/MaterialNode.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 

@@ -1,6 +1,6 @@
 // Avatar mask files: each input is read as a mask, then the mask map is freed.
-#include "EngineLib/Graphics/AvatarMask.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 #include "fuzz/support/AssetMaps.h"
 #include "fuzz/support/FuzzHarness.h"

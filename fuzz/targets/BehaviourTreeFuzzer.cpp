@@ -1,6 +1,6 @@
 // Behaviour tree files: each input is read as a tree over the node prototypes, then the tree map is freed.
-#include "EngineLib/AI/BehaviourTree.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Properties/BehaviourTreeSerializer.h"
 #include "fuzz/support/AssetMaps.h"
 #include "fuzz/support/FuzzHarness.h"

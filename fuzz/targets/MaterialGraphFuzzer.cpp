@@ -1,9 +1,9 @@
 // Material graph files: each input is read as a graph, its preview is planned (inputs, node records, sampled
 // slots), then the graph map and the preview records its graphs took are freed.
-#include "EngineLib/Graphics/MaterialGraph.h"
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/MaterialGraph.h"
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
 #include "fuzz/support/AssetMaps.h"
 #include "fuzz/support/FuzzHarness.h"

@@ -1,10 +1,10 @@
 // The static-asset files, which share one record reader: the first byte picks the kind ('0' material, '1'
 // animation, '2' sprite animation, '3' waypoint graph; any byte by its remainder of 4), the rest is the file.
-#include "EngineLib/AI/WaypointGraph.h"
-#include "EngineLib/Graphics/Animation.h"
-#include "EngineLib/Graphics/SpriteAnimation.h"
-#include "EngineLib/Graphics/VulkanMaterial.h"
+#include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/SpriteAnimation.h"
+#include "EngineLib/Objects/VulkanMaterial.h"
+#include "EngineLib/Objects/WaypointGraph.h"
 #include "fuzz/support/AssetMaps.h"
 #include "fuzz/support/FuzzHarness.h"
 

@@ -1,8 +1,6 @@
 // The game state's passes on the headless platform: the order of the per-pass calls in each branch, the fixed
 // step, the debug and fullscreen keys, delayed sounds, on-screen messages and the init, free and unload steps.
 #include "EngineLib/App/GameStates.h"
-#include "EngineLib/AI/BehaviourTree.h"
-#include "EngineLib/AI/WaypointGraph.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/DebugManager.h"
@@ -17,10 +15,12 @@
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/WaypointGraph.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
 #include "EngineLib/Physics/PhysicsVariables.h"

@@ -3,8 +3,6 @@
 // graph drawn with its targets into a camera's image.
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/DescriptorSetPlan.h"
-#include "EngineLib/Graphics/MaterialGraph.h"
-#include "EngineLib/Graphics/MaterialNode.h"
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
@@ -17,6 +15,8 @@
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/MaterialGraph.h"
+#include "EngineLib/Objects/MaterialNode.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
 #include "tests/support/CapturedOutput.h"

@@ -2,10 +2,10 @@
 // with their texture slots, the node records the composition shader reads and the bounds of the preview model.
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/Graphics/MaterialGraph.h"
-#include "EngineLib/Graphics/MaterialNode.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/MaterialGraph.h"
+#include "EngineLib/Objects/MaterialNode.h"
 #include "tests/support/EngineState.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // working directory, so that the listed paths open as written): the scene list, loading and naming, unloading,
 // changes by index, next and previous with either transition or none, and the play-mode copies.
 #include "EngineLib/Objects/SceneManager.h"
-#include "EngineLib/AI/WaypointGraph.h"
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameStateManager.h"
 #include "EngineLib/Core/GameTime.h"
@@ -13,6 +12,7 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/WaypointGraph.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/TempDir.h"

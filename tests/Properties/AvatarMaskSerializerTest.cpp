@@ -1,7 +1,7 @@
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/Graphics/AvatarMask.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/AssetFiles.h"

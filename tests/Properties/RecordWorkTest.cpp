@@ -2,11 +2,11 @@
 // its lists: a list's elements are found through an index and set without rebuilding the whole list each time. A
 // file that would make them walk huge lists over and over stops with a message naming the file and the line.
 #include "EngineLib/Properties/RecordWork.h"
-#include "EngineLib/AI/WaypointGraph.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/WaypointGraph.h"
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"

@@ -1,4 +1,4 @@
-#include "EngineLib/Graphics/AvatarMask.h"
+#include "EngineLib/Objects/AvatarMask.h"
 
 #include "EngineLib/Objects/AssetFilePath.h"
 #include "EngineLib/Properties/AvatarMaskSerializer.h"

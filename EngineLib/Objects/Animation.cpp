@@ -1,4 +1,4 @@
-#include "EngineLib/Graphics/Animation.h"
+#include "EngineLib/Objects/Animation.h"
 
 #include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/AssetManager.h"

@@ -1,9 +1,9 @@
-#include "EngineLib/Graphics/MaterialGraph.h"
+#include "EngineLib/Objects/MaterialGraph.h"
 
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/Graphics/MaterialNode.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Objects/AssetFilePath.h"
+#include "EngineLib/Objects/MaterialNode.h"
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
 
 MaterialGraph::MaterialGraph(const std::string &name, std::uint64_t uid)

@@ -1,4 +1,4 @@
-#include "EngineLib/Graphics/VulkanMaterial.h"
+#include "EngineLib/Objects/VulkanMaterial.h"
 
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/UidGenerator.h"

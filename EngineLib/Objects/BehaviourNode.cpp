@@ -1,4 +1,4 @@
-#include "EngineLib/AI/BehaviourNode.h"
+#include "EngineLib/Objects/BehaviourNode.h"
 
 #include "EngineLib/Core/MemoryPool.h"
 

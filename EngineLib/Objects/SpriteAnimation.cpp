@@ -1,4 +1,4 @@
-#include "EngineLib/Graphics/SpriteAnimation.h"
+#include "EngineLib/Objects/SpriteAnimation.h"
 
 #include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/AssetManager.h"

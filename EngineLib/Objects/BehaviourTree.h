@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/AI/BehaviourNodeType.h"
+#include "EngineLib/Objects/BehaviourNodeType.h"
 #include "EngineLib/Objects/StaticAsset.h"
 
 #include <array>

@@ -1,10 +1,10 @@
-#include "EngineLib/AI/BehaviourTree.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 
-#include "EngineLib/AI/BehaviourNode.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/AssetFilePath.h"
+#include "EngineLib/Objects/BehaviourNode.h"
 #include "EngineLib/Properties/BehaviourTreeSerializer.h"
 
 std::array<BehaviourNode *, kBehaviourNodeTypeCount> BehaviourNodePrototypes{};

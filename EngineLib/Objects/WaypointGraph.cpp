@@ -1,4 +1,4 @@
-#include "EngineLib/AI/WaypointGraph.h"
+#include "EngineLib/Objects/WaypointGraph.h"
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/MemoryPool.h"
