@@ -245,8 +245,9 @@ void BM_Vkcube(benchmark::State &state) {
 }
 BENCHMARK(BM_Vkcube)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-// N cubes a tenth of a unit wide on a grid in front of the camera (no light but the sun, no shadows), and the
-// G-buffer pass's time for them. The growth per instance is the difference of two rows over their counts.
+// N cubes three hundredths of a unit wide (about five pixels) on a grid in front of the camera (no light but the
+// sun, no shadows), and the G-buffer pass's time for them: what an instance costs beyond its few pixels. The growth
+// per instance is the difference of two rows over their counts.
 void BM_GBufferInstances(benchmark::State &state) {
     Renderer &renderer = Renderer::Get();
     if (!renderer.ready) {
@@ -262,7 +263,7 @@ void BM_GBufferInstances(benchmark::State &state) {
         const float y = static_cast<float>((i / 50) % 40) * 0.12f - 2.4f;
         const float z = static_cast<float>(i / 2000) * 0.5f;
         Mesh(*scene, VulkanMesh::kCubeSlot, 0, {x, y, z}, {0.0f, static_cast<float>(i * 7 % 90), 0.0f},
-             {0.1f, 0.1f, 0.1f}, false);
+             {0.03f, 0.03f, 0.03f}, false);
     }
     Renderer::Frames(kWarmUpFrames);
     for (auto _ : state) {
