@@ -10,6 +10,7 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/ddsLoader.h"
+#include "EngineLib/Objects/GameObject.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/LitScene.h"
 #include "tests/support/RendererGpuTest.h"
