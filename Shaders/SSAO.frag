@@ -16,19 +16,14 @@ layout(location = 1) flat in int inSlot;
 layout(location = 0) out vec4 outOcclusion;
 
 void main() {
-    // The G-buffer texel under this half-size pixel, and the noise texel it repeats to (noise is read unfiltered).
-    vec2 targetSize = vec2(textureSize(positionTarget, 0));
-    ivec2 pixel = min(ivec2(inUV * targetSize), ivec2(targetSize) - 1);
-    vec4 position = texelFetch(positionTarget, pixel, 0);
+    vec4 position = texture(positionTarget, inUV);
     if (position.w < 0.0) {
         outOcclusion = vec4(1.0);
         return;
     }
     int slot = clamp(inSlot, 0, 3);
-    vec3 normal = normalize(texelFetch(normalTarget, pixel, 0).xyz + vec3(0.0, 0.0, 1e-6));
-    ivec2 noiseSize = textureSize(noiseTexture, 0);
-    vec2 noiseTexel = floor(inUV * 4.0 * vec2(noiseSize));
-    vec3 noise = texelFetch(noiseTexture, ivec2(noiseTexel - vec2(noiseSize) * floor(noiseTexel / vec2(noiseSize))), 0).xyz;
+    vec3 normal = normalize(texture(normalTarget, inUV).xyz + vec3(0.0, 0.0, 1e-6));
+    vec3 noise = texture(noiseTexture, inUV * 4.0).xyz;
     vec3 tangent = normalize(noise - normal * dot(noise, normal) + vec3(1e-6, 0.0, 0.0));
     mat3 basis = mat3(tangent, cross(normal, tangent), normal);
     // The camera's matrices are read once: indexed by the slot they are gathered from the uniform on every use.
@@ -39,6 +34,7 @@ void main() {
     // The positions are fetched texel by texel, unfiltered: blending positions across a silhouette would invent
     // points, and filtered lookups of the four-float target at scattered coordinates through the anisotropic
     // sampler cost the software rasteriser seconds a frame.
+    vec2 targetSize = vec2(textureSize(positionTarget, 0));
     // Each pixel tests a quarter of the kernel, every fourth sample from an offset that its place in a 2 x 2 cell
     // picks: the occlusion blur's 4 x 4 box holds each offset four times, so every blurred pixel still weighs all
     // 64 samples, at a quarter of the lookups.
