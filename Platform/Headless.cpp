@@ -71,7 +71,8 @@ void Reset() {
     platform::UseHeadlessBackend();
     platform::detail::SetManualFrameTime(kFrameTime);
     s.classes.clear();
-    s.keys.fill(0);
+    ClearKeys();
+    ClearPadReads();
     s.lastError = 0;
     s.screenWidth = 1600;
     s.screenHeight = 900;
@@ -184,12 +185,15 @@ void FailKeyboardState(DWORD errorCode) {
 }
 
 void SetPad(const XINPUT_GAMEPAD &pad) {
-    GetState().scriptedPadConnected = true;
-    GetState().scriptedPad = pad;
+    State &s = GetState();
+    NotePadButtons(s.scriptedPadConnected ? s.scriptedPad.wButtons : WORD{0}, pad.wButtons);
+    s.scriptedPadConnected = true;
+    s.scriptedPad = pad;
 }
 
 void DisconnectPad() {
     GetState().scriptedPadConnected = false;
+    ClearPadReads();
 }
 
 void UseSdlControllers(bool use) {

@@ -7,7 +7,9 @@
 
 // Scripting of the headless backend. Windows exist only in memory, the screen has a fixed size, and keyboard, mouse
 // and pad input comes from these calls. Input queues its messages to the focused window (the last window created or
-// shown, unless a test moves the focus) and changes the keyboard state at once, as a real key press would.
+// shown, unless a test moves the focus) and changes the keyboard state at once, as a real key press would; like a
+// real one, a key pressed and released between two reads of the keyboard state reads down on the first read after
+// it (see KeyReads in Platform/WindowSystem.h).
 namespace platform::headless {
 
 // Selects the headless backend and clears everything: windows, classes, queued messages, key states, cursor

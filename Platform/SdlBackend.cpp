@@ -31,11 +31,34 @@ BYTE Trigger(Sint16 sdlValue) {
     return static_cast<BYTE>((v * 255 + 16383) / 32767);
 }
 
+struct Bit {
+    SDL_GameControllerButton button;
+    WORD bit;
+};
+constexpr Bit kBits[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
+    {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
+    {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
+    {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
+    {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
+    {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
+};
+
 class Sdl2Backend final : public SdlBackend {
 public:
     bool StartVideo() override {
         // Ctrl+C in a terminal must end the game as usual, not arrive as a quit event.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The game minimises its window itself when the focus leaves; a full-screen window must not do it on its own.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             return false;
         }
@@ -61,6 +84,7 @@ public:
             return nullptr;
         }
         SDL_GameControllerUpdate();
+        TakeControllerEvents();
         if (s.controller && !SDL_GameControllerGetAttached(s.controller)) {
             SDL_GameControllerClose(s.controller);
             s.controller = nullptr;
@@ -75,31 +99,12 @@ public:
                 }
             }
             SDL_GameControllerUpdate();
+            TakeControllerEvents();
         }
         return s.controller;
     }
 
     XINPUT_GAMEPAD ReadController(_SDL_GameController *c) override {
-        struct Bit {
-            SDL_GameControllerButton button;
-            WORD bit;
-        };
-        static constexpr Bit kBits[] = {
-            {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
-            {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
-            {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
-            {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
-            {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
-            {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
-            {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
-            {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
-            {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
-            {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
-            {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
-            {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
-            {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
-            {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
-        };
         XINPUT_GAMEPAD pad{};
         for (const Bit &b : kBits) {
             if (SDL_GameControllerGetButton(c, b.button)) {
@@ -150,12 +155,25 @@ private:
             if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
                 return false;
             }
-            // The state is read by polling: controller events would only fill the event queue.
-            SDL_GameControllerEventState(SDL_IGNORE);
-            SDL_JoystickEventState(SDL_IGNORE);
+            // The state is read by polling; the button events (which SDL makes from the joystick's events) tell
+            // the presses and releases between two polls.
+            SDL_GameControllerEventState(SDL_ENABLE);
+            SDL_JoystickEventState(SDL_ENABLE);
             s.sdlPadStarted = true;
         }
         return true;
+    }
+
+    // The joystick and controller events waiting in SDL's queue: the button events are noted, the rest dropped
+    // (without a window nothing else takes them from the queue).
+    static void TakeControllerEvents() {
+        SDL_Event events[32];
+        int count = 0;
+        while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE)) > 0) {
+            for (int i = 0; i < count; ++i) {
+                NoteControllerEvent(events[i]);
+            }
+        }
     }
 };
 
@@ -167,5 +185,21 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
+
+void NoteControllerEvent(const SDL_Event &e) {
+    if (e.type != SDL_CONTROLLERBUTTONDOWN && e.type != SDL_CONTROLLERBUTTONUP) {
+        return;
+    }
+    _SDL_GameController *c = GetState().controller;
+    if (c == nullptr || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cbutton.which) {
+        return;
+    }
+    for (const Bit &b : kBits) {
+        if (b.button == e.cbutton.button) {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            NotePadButtons(down ? WORD{0} : b.bit, down ? b.bit : WORD{0});
+        }
+    }
+}
 
 } // namespace platform::detail

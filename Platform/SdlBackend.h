@@ -11,6 +11,7 @@
 
 struct SDL_Window;
 struct _SDL_GameController;
+union SDL_Event;
 
 namespace platform::detail {
 
@@ -51,5 +52,7 @@ void RegisterSdlBackend(SdlBackend *backend);
 
 // Turns the waiting SDL events into messages and key states (Platform/SdlEvents.cpp).
 void TranslateSdlEvents();
+// Notes a button event of the game controller in use for the next read of the pad (Platform/SdlBackend.cpp).
+void NoteControllerEvent(const SDL_Event &event);
 
 } // namespace platform::detail

@@ -288,6 +288,10 @@ void Translate(const SDL_Event &e) {
             return;
         }
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        NoteControllerEvent(e);
+        return;
     case SDL_DROPFILE:
     case SDL_DROPTEXT:
         SDL_free(e.drop.file);

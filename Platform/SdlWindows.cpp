@@ -97,6 +97,9 @@ void SdlWindows::StyleChanged(WindowRecord &r, DWORD style) {
         HeadlessWindows::StyleChanged(r, style);
         return;
     }
+    if (HasFrame(style) && (SDL_GetWindowFlags(r.sdl) & SDL_WINDOW_FULLSCREEN)) {
+        SDL_SetWindowFullscreen(r.sdl, 0);
+    }
     SDL_SetWindowBordered(r.sdl, HasFrame(style) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(r.sdl, (style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
 }
@@ -111,6 +114,17 @@ void SdlWindows::Moved(WindowRecord &r, const RECT &old, int x, int y, int cx, i
     }
     if (!(flags & SWP_NOSIZE)) {
         SDL_SetWindowSize(r.sdl, cx, cy);
+    }
+    // A popup that covers the whole screen is the borderless full-screen window. A window manager keeps a window
+    // exactly on the screen only when it is told that the window is full screen: a plain move and resize is
+    // placed by its own rules (shifted by the frame the window had, or left where it was first shown). Without a
+    // window manager the move and resize above already cover the screen.
+    const State &s = GetState();
+    const bool covers = !HasFrame(r.style) && !(flags & (SWP_NOMOVE | SWP_NOSIZE)) && x == 0 && y == 0 &&
+                        cx == s.screenWidth && cy == s.screenHeight;
+    const bool fullscreen = (SDL_GetWindowFlags(r.sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (covers != fullscreen) {
+        SDL_SetWindowFullscreen(r.sdl, covers ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 }
 

@@ -2,6 +2,8 @@
 // messages (Platform/HeadlessWindows.cpp, Platform/SdlWindows.cpp).
 #include "Platform/WindowBackend.h"
 #include "Platform/WindowSystem.h"
+#include <array>
+#include <bitset>
 #include <cstring>
 
 namespace platform::detail {
@@ -68,11 +70,47 @@ UINT MouseButtonMessage(int vk, bool down, bool doubleClick, WPARAM &wParam) {
     }
 }
 
-void SetKey(int vk, bool down) {
-    State &s = GetState();
-    if (vk <= 0 || vk > 255) {
-        return;
+namespace {
+
+constexpr BYTE kModifierControl = 1;
+constexpr BYTE kModifierShift = 2;
+constexpr BYTE kModifierAlt = 4;
+
+struct Modifier {
+    BYTE bit;
+    int generic;
+    int left;
+    int right;
+};
+constexpr Modifier kModifiers[] = {{kModifierControl, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                                   {kModifierShift, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                                   {kModifierAlt, VK_MENU, VK_LMENU, VK_RMENU}};
+
+bool IsModifierKey(int vk) {
+    for (const Modifier &m : kModifiers) {
+        if (vk == m.generic || vk == m.left || vk == m.right) {
+            return true;
+        }
     }
+    return false;
+}
+
+bool Down(BYTE value) {
+    return (value & 0x80) != 0;
+}
+
+BYTE ModifiersDown(const std::array<BYTE, 256> &keys) {
+    BYTE bits = 0;
+    for (const Modifier &m : kModifiers) {
+        if (Down(keys[static_cast<std::size_t>(m.generic)])) {
+            bits |= m.bit;
+        }
+    }
+    return bits;
+}
+
+void SetKeyByte(int vk, bool down) {
+    State &s = GetState();
     BYTE value = down ? 0x80 : 0x00;
     auto pair = [&](int generic, int left, int right) {
         if (vk == generic) {
@@ -92,11 +130,148 @@ void SetKey(int vk, bool down) {
     s.keys[vk] = value;
 }
 
+} // namespace
+
+void SetKey(int vk, bool down) {
+    State &s = GetState();
+    if (vk <= 0 || vk > 255) {
+        return;
+    }
+    const std::array<BYTE, 256> before = s.keys;
+    SetKeyByte(vk, down);
+    KeyReads &r = s.keyReads;
+    const BYTE modifiers = ModifiersDown(before);
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        if (Down(before[k]) == Down(s.keys[k])) {
+            continue;
+        }
+        if (!Down(s.keys[k])) {
+            r.wentUp.set(k);
+        } else if (!r.wentDown.test(k)) {
+            r.wentDown.set(k);
+            r.modifiersAtPress[k] = modifiers;
+        }
+    }
+}
+
+void ClearKeys() {
+    State &s = GetState();
+    s.keys.fill(0);
+    s.keyReads = KeyReads{};
+}
+
+void ReadKeys(BYTE *keyState) {
+    State &s = GetState();
+    KeyReads &r = s.keyReads;
+    std::array<bool, 256> now{};
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        const bool before = Down(r.reported[k]);
+        const bool live = Down(s.keys[k]);
+        // Down before: up as soon as a release was seen. Up before: down as soon as a press was seen.
+        now[k] = before ? live && !r.wentUp.test(k) : live || r.wentDown.test(k);
+        if (r.deferred.test(k) || r.kept.test(k)) {
+            now[k] = true;
+        }
+    }
+    // Modifiers that go down with this read: a key pressed while one of them was down reads down on the next read.
+    BYTE newModifiers = 0;
+    for (const Modifier &m : kModifiers) {
+        const auto g = static_cast<std::size_t>(m.generic);
+        if (!Down(r.reported[g]) && now[g]) {
+            newModifiers |= m.bit;
+        }
+    }
+    std::bitset<256> deferred;
+    std::bitset<256> kept;
+    std::array<BYTE, 256> deferredModifiers{};
+    // A key that read down and was pressed again since (a tap after its release): this read has the release, the
+    // next one the press, with the modifiers that were down at the press.
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        if (Down(r.reported[k]) && r.wentDown.test(k) && !r.kept.test(k)) {
+            now[k] = false;
+            deferred.set(k);
+            deferredModifiers[k] = r.modifiersAtPress[k];
+        }
+    }
+    if (newModifiers != 0) {
+        for (std::size_t k = 0; k < now.size(); ++k) {
+            const BYTE atPress = static_cast<BYTE>((r.wentDown.test(k) ? r.modifiersAtPress[k] : 0) |
+                                                   (r.deferred.test(k) ? r.deferredModifiers[k] : 0));
+            const BYTE chord = atPress & newModifiers;
+            if (chord == 0 || !now[k] || Down(r.reported[k]) || deferred.test(k) ||
+                IsModifierKey(static_cast<int>(k))) {
+                continue;
+            }
+            now[k] = false;
+            deferred.set(k);
+            for (const Modifier &m : kModifiers) {
+                if (chord & m.bit) {
+                    for (int vk : {m.generic, m.left, m.right}) {
+                        if (now[static_cast<std::size_t>(vk)]) {
+                            kept.set(static_cast<std::size_t>(vk));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    r.deferred = deferred;
+    r.deferredModifiers = deferredModifiers;
+    r.kept = kept;
+    r.wentDown.reset();
+    r.wentUp.reset();
+    r.modifiersAtPress.fill(0);
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        r.reported[k] = now[k] ? 0x80 : 0x00;
+    }
+    std::memcpy(keyState, r.reported.data(), r.reported.size());
+}
+
+void NotePadButtons(WORD before, WORD after) {
+    PadReads &p = GetState().padReads;
+    const WORD changed = before ^ after;
+    if (changed == 0) {
+        return;
+    }
+    p.wentDown = static_cast<WORD>(p.wentDown | (changed & after));
+    p.wentUp = static_cast<WORD>(p.wentUp | (changed & before));
+    p.changed = true;
+}
+
+void ClearPadReads() {
+    GetState().padReads = PadReads{};
+}
+
+WORD ReadPadButtons(WORD live) {
+    State &s = GetState();
+    PadReads &p = s.padReads;
+    if (p.changed || p.pumpOfRead != s.pumps || live != p.live) {
+        const WORD before = p.reported;
+        // As for keys: down before, up once a release was seen; up before, down once a press was seen; a button
+        // pressed again after it read down reads up now and down on the next read.
+        const WORD again = static_cast<WORD>(before & p.wentDown);
+        const WORD now = static_cast<WORD>((before & live & ~p.wentUp) | (~before & (live | p.wentDown)) | p.deferred);
+        p.reported = static_cast<WORD>(now & ~again);
+        p.deferred = again;
+        p.wentDown = 0;
+        p.wentUp = 0;
+        p.changed = false;
+        p.live = live;
+        p.pumpOfRead = s.pumps;
+    }
+    return p.reported;
+}
+
+void NotePump() {
+    ++GetState().pumps;
+}
+
 } // namespace platform::detail
 
 using namespace platform::detail;
 
 HWND GetFocus() {
+    NotePump();
     return ActiveWindows().Focus();
 }
 
@@ -111,7 +286,8 @@ BOOL GetKeyboardState(BYTE *keyState) {
         return FALSE;
     }
     ActiveWindows().PumpEvents();
-    std::memcpy(keyState, s.keys.data(), s.keys.size());
+    NotePump();
+    ReadKeys(keyState);
     return TRUE;
 }
 

@@ -144,7 +144,7 @@ void ChangeFocus(HWND window) {
         Post(window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
     } else {
         // As on a desktop, keys held while the focus leaves are not seen going up: they read as up.
-        s.keys.fill(0);
+        ClearKeys();
     }
 }
 
@@ -176,7 +176,8 @@ bool UseSdlBackend() {
         return false;
     }
     DropAllWindows();
-    s.keys.fill(0);
+    ClearKeys();
+    ClearPadReads();
     s.chosen = true;
     s.backend = Backend::Sdl;
     platform::detail::UseManualClock(false);
@@ -453,6 +454,7 @@ void PostQuitMessage(int exitCode) {
 BOOL PeekMessageA(MSG *msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
     State &s = GetState();
     ActiveWindows().PumpEvents();
+    NotePump();
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
         if (window && it->hwnd != window) {
             continue;

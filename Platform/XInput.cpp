@@ -23,15 +23,19 @@ DWORD XInputGetState(DWORD userIndex, XINPUT_STATE *state) {
     if (UsesSdl()) {
         _SDL_GameController *c = Sdl()->FirstController();
         if (!c) {
+            ClearPadReads();
             return ERROR_DEVICE_NOT_CONNECTED;
         }
         pad = Sdl()->ReadController(c);
     } else {
         if (!s.scriptedPadConnected) {
+            ClearPadReads();
             return ERROR_DEVICE_NOT_CONNECTED;
         }
         pad = s.scriptedPad;
     }
+    // A button pressed and released between two passes reads pressed on one of them.
+    pad.wButtons = ReadPadButtons(pad.wButtons);
     if (std::memcmp(&pad, &s.lastPad, sizeof pad) != 0) {
         ++s.packet;
         s.lastPad = pad;

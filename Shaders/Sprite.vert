@@ -2,7 +2,8 @@
 #extension GL_GOOGLE_include_directive : require
 // A sprite: on screen it is centred at (world x, world y) in device coordinates and spans 0.25 of its scale on
 // each side; in the world it goes through the camera of the pushed slot; fillScreen covers the whole target. The
-// quad's uv (0, 0 at its top left) picks the rectangle uvOffset to uvOffset + uvSize of the texture.
+// quad's uv (0, 0 at its top left) picks the rectangle uvOffset to uvOffset + uvSize of the texture; the quad's own
+// uv goes on for the cut-offs.
 #include "include/CameraUniform.glsl"
 #include "include/Vertex.glsl"
 
@@ -18,9 +19,11 @@ layout(push_constant) uniform SpriteVertexPush {
 
 layout(location = 0) out vec2 outUV;
 layout(location = 1) out vec4 outColour;
+layout(location = 2) out vec2 outQuadUV;
 
 void main() {
     outUV = push.uvOffset + inUV * push.uvSize;
+    outQuadUV = inUV;
     outColour = inColour;
     vec2 corner = vec2(0.02 * inPosition.x, -0.02 * inPosition.y);
     if (push.fillScreen != 0) {

@@ -1,6 +1,8 @@
-// One physics frame of the collision manager against a reference broad and narrow phase on the same scene: 500
-// static level boxes (every fifth one turned, as an oriented box) and 50 moving bodies (25 capsules, 25 spheres)
-// that drift over them, bouncing off the edges of the area. Both sides replay the same motion.
+// One physics frame of the collision manager against a reference broad and narrow phase on the same scene: static
+// level boxes (every fifth one turned, as an oriented box) and moving bodies (half capsules, half spheres) that
+// drift over them, bouncing off the edges of the area. Both sides replay the same motion. Scenes: 50 movers over 500
+// boxes on a square 100 units wide, and 500 movers over 5,000 boxes on a square as much wider as keeps the density;
+// the manager also runs the small scene with plain movers.
 //
 // CollisionManager::Update runs its passes (until a pass without solid contact, at most 15) over the layer
 // matrix "Movers" -> ("Level", "Movers"); the reference runs btDbvtBroadphase with the default collision
@@ -23,16 +25,15 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
 
 namespace {
 
-constexpr int kBoxes = 500;
-constexpr int kMovers = 50;
 constexpr float kStep = 1.0f / 60.0f;
-constexpr float kArea = 50.0f; // boxes and movers stay within [-kArea, kArea] on x and z
+constexpr float kSmallArea = 50.0f; // 500 boxes and their movers stay within [-50, 50] on x and z
 
 struct BoxShape {
     Vector3D position;
@@ -51,23 +52,25 @@ struct MoverShape {
 struct Scene {
     std::vector<BoxShape> boxes;
     std::vector<MoverShape> movers;
+    float area = kSmallArea;
 };
 
-Scene MakeScene() {
+Scene MakeScene(int boxes, int movers) {
     std::mt19937 random(4242);
-    std::uniform_real_distribution<float> along(-kArea, kArea);
+    Scene scene;
+    scene.area = kSmallArea * std::sqrt(static_cast<float>(boxes) / 500.0f);
+    std::uniform_real_distribution<float> along(-scene.area, scene.area);
     std::uniform_real_distribution<float> size(1.0f, 4.0f);
     std::uniform_real_distribution<float> height(0.5f, 3.0f);
     std::uniform_real_distribution<float> speed(-6.0f, 6.0f);
-    Scene scene;
-    for (int i = 0; i < kBoxes; ++i) {
+    for (int i = 0; i < boxes; ++i) {
         BoxShape box;
         box.size = {size(random), height(random), size(random)};
         box.position = {along(random), box.size.y * 0.5f, along(random)};
         box.turnY = i % 5 == 0 ? 30.0f : 0.0f;
         scene.boxes.push_back(box);
     }
-    for (int i = 0; i < kMovers; ++i) {
+    for (int i = 0; i < movers; ++i) {
         MoverShape mover;
         mover.capsule = i % 2 == 0;
         mover.radius = 0.5f;
@@ -80,19 +83,19 @@ Scene MakeScene() {
 }
 
 // Turns a velocity that leads out of the area back inwards.
-void TurnAtEdges(const Vector3D &position, Vector3D &velocity) {
-    if ((position.x < -kArea && velocity.x < 0.0f) || (position.x > kArea && velocity.x > 0.0f)) {
+void TurnAtEdges(float area, const Vector3D &position, Vector3D &velocity) {
+    if ((position.x < -area && velocity.x < 0.0f) || (position.x > area && velocity.x > 0.0f)) {
         velocity.x = -velocity.x;
     }
-    if ((position.z < -kArea && velocity.z < 0.0f) || (position.z > kArea && velocity.z > 0.0f)) {
+    if ((position.z < -area && velocity.z < 0.0f) || (position.z > area && velocity.z > 0.0f)) {
         velocity.z = -velocity.z;
     }
 }
 
 // Moves a point by its velocity over one step and turns the velocity back at the edges of the area.
-void Advance(Vector3D &position, Vector3D &velocity) {
+void Advance(float area, Vector3D &position, Vector3D &velocity) {
     position += velocity * kStep;
-    TurnAtEdges(position, velocity);
+    TurnAtEdges(area, position, velocity);
 }
 
 // Counts the solid contacts the manager delivers to a mover.
@@ -107,11 +110,13 @@ public:
 void BM_CollisionManagerFrame(benchmark::State &state) {
     // responses:0 moves plain Moveables, whose contacts nothing resolves, so most frames run all 15 passes;
     // responses:1 moves rigid bodies (no gravity) that bounce off what they touch.
-    const bool withResponses = state.range(0) != 0;
+    const int boxes = static_cast<int>(state.range(0));
+    const int moverCount = static_cast<int>(state.range(1));
+    const bool withResponses = state.range(2) != 0;
     MemoryPool::AddPage(0x100000);
     FixedTimeStep = kStep;
     TimeScale = 1.0f;
-    const Scene scene = MakeScene();
+    const Scene scene = MakeScene(boxes, moverCount);
     std::vector<GameObject *> objects;
     for (const BoxShape &box : scene.boxes) {
         GameObject *object =
@@ -167,7 +172,7 @@ void BM_CollisionManagerFrame(benchmark::State &state) {
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             Vector3D position = bodies[i]->owner_.Get()->transform_.GetPosition();
             Vector3D velocity = bodies[i]->vel_;
-            TurnAtEdges(position, velocity);
+            TurnAtEdges(scene.area, position, velocity);
             if (velocity.x != bodies[i]->vel_.x || velocity.z != bodies[i]->vel_.z) {
                 bodies[i]->vel_ = bodies[i]->stepVel_ = velocity;
             }
@@ -183,10 +188,15 @@ void BM_CollisionManagerFrame(benchmark::State &state) {
     MoveableList.clear();
     ForceSetList.clear();
 }
-BENCHMARK(BM_CollisionManagerFrame)->ArgName("responses")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollisionManagerFrame)
+    ->ArgNames({"boxes", "movers", "responses"})
+    ->Args({500, 50, 1})
+    ->Args({5000, 500, 1})
+    ->Args({500, 50, 0})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReferenceDbvtFrame(benchmark::State &state) {
-    const Scene scene = MakeScene();
+    const Scene scene = MakeScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
     btDbvtBroadphase broadphase;
@@ -237,7 +247,7 @@ void BM_ReferenceDbvtFrame(benchmark::State &state) {
             contacts += dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0 ? 1 : 0;
         }
         for (std::size_t i = 0; i < movers.size(); ++i) {
-            Advance(movers[i].position, movers[i].velocity);
+            Advance(scene.area, movers[i].position, movers[i].velocity);
             btTransform transform = moving[i]->getWorldTransform();
             transform.setOrigin(btVector3(movers[i].position.x, movers[i].position.y, movers[i].position.z));
             moving[i]->setWorldTransform(transform);
@@ -249,6 +259,10 @@ void BM_ReferenceDbvtFrame(benchmark::State &state) {
         world.removeCollisionObject(object.get());
     }
 }
-BENCHMARK(BM_ReferenceDbvtFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceDbvtFrame)
+    ->ArgNames({"boxes", "movers"})
+    ->Args({500, 50})
+    ->Args({5000, 500})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,14 +3,17 @@
 // the counters say how much of the scene it kept.
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
+#include "EngineLib/Objects/Animation.h"
+#include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "tests/support/SpriteRenderer.h"
+#include "EngineLib/Properties/AnimationType.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,16 +29,6 @@ constexpr int kSprites = 256;
 constexpr int kMeshes = 8;
 constexpr int kBones = 16;
 
-// An animator with a fixed pose of kBones matrices, as a playing clip would give.
-class PosedAnimator : public Animator {
-    COMPONENT_TYPE(PosedAnimator);
-
-public:
-    PosedAnimator() = default;
-    PosedAnimator(const PosedAnimator &source) : Animator(source) {}
-    std::vector<Matrix4x4> ComputePose() override { return std::vector<Matrix4x4>(kBones); }
-};
-
 class GatherScene {
 public:
     GatherScene() {
@@ -46,7 +39,24 @@ public:
         for (int mesh = 0; mesh < kMeshes; ++mesh) {
             MeshSlots[static_cast<size_t>(mesh)].boundingRadius = 0.5f + 0.25f * static_cast<float>(mesh);
             MeshSlots[static_cast<size_t>(mesh)].bindMatrices.assign(kBones, Matrix4x4());
+            // Two baked frames of kBones matrices, which the skinned quarter's clip runs over.
+            for (int frame = 0; frame < 2; ++frame) {
+                std::vector<Matrix4x4> bones(kBones);
+                for (int bone = 0; bone < kBones; ++bone) {
+                    bones[static_cast<size_t>(bone)] =
+                        Matrix4x4::Translation(Vector3D(0.0f, 0.01f * static_cast<float>(bone * frame), 0.0f));
+                }
+                MeshSlots[static_cast<size_t>(mesh)].animationFrames.push_back(bones);
+            }
         }
+        clip_ = MemoryPool::New<Animation>();
+        clip_->name_ = "Sway";
+        clip_->playMode = ANIMATION_LOOP;
+        clip_->meshID = 0;
+        clip_->startingKeyFrame = 0;
+        clip_->endingKeyFrame = 1;
+        clip_->duration = 1.0f;
+        AssetManager::AnimationMap[clip_->uid_] = clip_;
         // Four cameras at the centre looking along +Z, -Z, +X and -X: together they see about half the ring.
         const Vector3D forwards[4] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}};
         const Vector3D rights[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
@@ -74,13 +84,18 @@ public:
             renderer->castShadows = i % 3 == 0;
             renderer->OnLoad();
             if (i % 4 == 0) {
-                object->AddComponent<PosedAnimator>();
+                Animator *animator = object->AddComponent<Animator>();
+                animator->animatorClips = {AnimatorClip{"Sway"}};
+                animator->OnLoad();
+                animator->Play("Sway", Animator::kBaseLayer);
+                animator->layers_.at(Animator::kBaseLayer).time = 0.001f * static_cast<float>(i % 997);
+                animator->OnUpdate();
             }
         }
         for (int i = 0; i < kSprites; ++i) {
             GameObject *object = Make("Sprite", Vector3D(0.01f * static_cast<float>(i), 0.0f, 0.0f));
             SpriteRenderer *sprite = object->AddComponent<SpriteRenderer>();
-            sprite->indexSprite = static_cast<uint32_t>(600 + i % 32);
+            sprite->indexSprite.textureIndex = static_cast<uint32_t>(600 + i % 32);
             sprite->sortingOrder = (i * 7919) % 41 - 20;
             sprite->isEmissive = i % 5 == 0;
             sprite->OnLoad();
@@ -92,6 +107,8 @@ public:
         }
         VulkanSlotRegistries::ClearAll();
         VulkanFrameRecords::FreeRecordArrays();
+        AssetManager::AnimationMap.erase(clip_->uid_);
+        MemoryPool::Delete(clip_);
     }
 
 private:
@@ -102,6 +119,7 @@ private:
         return object;
     }
     std::vector<GameObject *> objects_;
+    Animation *clip_ = nullptr;
 };
 
 void BM_GatherFrame(benchmark::State &state) {

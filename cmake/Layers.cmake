@@ -84,7 +84,7 @@ endfunction()
 # circle).
 function(lumenwick_game_system name)
     cmake_parse_arguments(PARSE_ARGV 1 G "" "" "SEES")
-    set(links EngineAudio)
+    set(links EngineAudio EngineGraphics)
     foreach(system ${G_SEES})
         if(NOT TARGET Game${system})
             message(FATAL_ERROR "Game system ${name} sees ${system}, which is not declared below it")

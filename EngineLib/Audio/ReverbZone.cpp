@@ -1,7 +1,7 @@
 #include "EngineLib/Audio/ReverbZone.h"
 
 #include "EngineLib/Audio/SoundSystem.h"
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
@@ -50,6 +50,6 @@ void ReverbZone::DrawGizmo() {
         return;
     }
     const Vector3D centre = transform->GetPosition();
-    Gizmo::DrawSphere(centre, 2.0f * minRadius, Color(0.0f, 1.0f, 1.0f, 1.0f));
-    Gizmo::DrawSphere(centre, 2.0f * maxRadius, Color(0.0f, 1.0f, 0.0f, 1.0f));
+    DebugDraw::DrawSphere(centre, 2.0f * minRadius, Color(0.0f, 1.0f, 1.0f, 1.0f));
+    DebugDraw::DrawSphere(centre, 2.0f * maxRadius, Color(0.0f, 1.0f, 0.0f, 1.0f));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "EngineLib/Core/Vector3D.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanPipeline.h"
 
@@ -33,10 +32,6 @@ struct BoundPipeline {
     explicit operator bool() const { return record != nullptr && record->pipelines[variant] != VK_NULL_HANDLE; }
     VkPipelineLayout Layout() const { return record->pipelineLayouts[variant]; }
 };
-
-inline BoundPipeline Pipeline(const char *name, uint32_t variant = 0) {
-    return {VulkanCore::FindPipeline(name), variant};
-}
 
 // Binds the frame set as set 0 with the pipeline's layout, then the pipeline with its dynamic state. False when the
 // pipeline cannot draw (no pipeline or no frame set).

@@ -5,10 +5,9 @@
 #include "EngineLib/Graphics/CameraPassDraw.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
-#include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
+#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,10 +116,10 @@ void WaitForEarlierTargets(VkCommandBuffer commandBuffer) {
 }
 
 // The valid camera slots of the frame, in slot order, that have their framebuffers.
-std::vector<uint32_t> ValidSlots() {
+std::vector<uint32_t> ValidSlots(const PassInputs &inputs) {
     std::vector<uint32_t> slots;
     for (uint32_t k = 0; k < VulkanFrameRecords::kCameraSlots; ++k) {
-        const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
+        const CameraFramebuffers &framebuffers = inputs.Framebuffers(k);
         if (VulkanFrameRecords::CameraSlots[k].valid == 0 || framebuffers.gBuffer == VK_NULL_HANDLE ||
             framebuffers.lighting == VK_NULL_HANDLE) {
             continue;
@@ -171,7 +170,7 @@ void CameraPassRecorder::DrawShadowCasters(VkCommandBuffer commandBuffer) const 
 }
 
 void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDescriptorSet frameSet) const {
-    const BoundPipeline shadow = Pipeline("ShadowMap");
+    const BoundPipeline shadow = Pipeline(PipelineId::ShadowMap);
     const DepthBias bias{kShadowBiasConstant, 0.0f, kShadowBiasSlope};
     const VkClearValue depth = DepthClear();
     // Each shadow pass is ended when the next one begins, so that the last one is still open for the timer's mark.
@@ -180,7 +179,7 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
         if (open) {
             vkCmdEndRenderPass(commandBuffer);
         }
-        BeginPass(commandBuffer, VulkanCore::ShadowPass, framebuffer, {side, side}, &depth, 1);
+        BeginPass(commandBuffer, inputs_.Pass(RenderPassId::Shadow), framebuffer, {side, side}, &depth, 1);
         open = true;
     };
 
@@ -203,8 +202,8 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
                 DrawShadowCasters(commandBuffer);
             }
         }
-    } else if (VulkanCore::DirectionalShadowTargets[0].framebuffer != VK_NULL_HANDLE) {
-        begin(VulkanCore::DirectionalShadowTargets[0].framebuffer, directionalSide);
+    } else if (VulkanSlotRegistries::DirectionalShadowTargets[0].framebuffer != VK_NULL_HANDLE) {
+        begin(VulkanSlotRegistries::DirectionalShadowTargets[0].framebuffer, directionalSide);
     }
 
     // The spot lights' maps: the plain lights first, then those with god rays.
@@ -236,12 +235,12 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
 void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32_t slot,
                                            VkDescriptorSet frameSet) const {
     const CameraSlot &camera = VulkanFrameRecords::CameraSlots[slot];
-    const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[slot];
+    const CameraFramebuffers &framebuffers = inputs_.Framebuffers(static_cast<uint32_t>(slot));
     const std::array<VkClearValue, 5> clears = GBufferClearValues(camera.clearColor);
-    BeginPass(commandBuffer, VulkanCore::GBufferPass, framebuffers.gBuffer, extent_, clears.data(),
+    BeginPass(commandBuffer, inputs_.Pass(RenderPassId::GBuffer), framebuffers.gBuffer, extent_, clears.data(),
               static_cast<uint32_t>(clears.size()));
 
-    const BoundPipeline geometry = Pipeline("DeferredBuffer");
+    const BoundPipeline geometry = Pipeline(PipelineId::DeferredBuffer);
     const auto *groups = ForImage(VulkanFrameRecords::VisibleGroups, imageIndex_);
     const VulkanBuffer *instances = ForImage(VulkanFrameRecords::InstanceBuffers, imageIndex_);
     if (groups != nullptr && instances != nullptr && instances->buffer != VK_NULL_HANDLE &&
@@ -271,8 +270,8 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32
 
 void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const {
     GpuPassTimer::BeginFrame(commandBuffer, imageIndex_);
-    for (const uint32_t k : ValidSlots()) {
-        const VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(imageIndex_, static_cast<int32_t>(k));
+    for (const uint32_t k : ValidSlots(inputs_)) {
+        const VkDescriptorSet frameSet = inputs_.FrameSet(static_cast<int32_t>(k));
 
         // Every camera's sequence starts with all shadow maps, each cleared first, so every camera finds them
         // complete whatever the order.
@@ -280,9 +279,10 @@ void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const
         RecordGBufferPass(commandBuffer, k, frameSet);
 
         // The glow pass over T3 and the depth: the glow sprites, texts and particles.
-        const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[k];
+        const CameraFramebuffers &framebuffers = inputs_.Framebuffers(k);
         if (framebuffers.lightingLoad != VK_NULL_HANDLE) {
-            BeginPass(commandBuffer, VulkanCore::LightingLoadPass, framebuffers.lightingLoad, extent_, nullptr, 0);
+            BeginPass(commandBuffer, inputs_.Pass(RenderPassId::LightingLoad), framebuffers.lightingLoad, extent_,
+                      nullptr, 0);
             RecordGlowDraws(commandBuffer, VulkanFrameRecords::CameraSlots[k], static_cast<int32_t>(k), frameSet);
             GpuPassTimer::Mark(commandBuffer, imageIndex_, "glow");
             vkCmdEndRenderPass(commandBuffer);
@@ -291,7 +291,7 @@ void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const
 }
 
 void CameraPassRecorder::RecordBlurPasses(VkCommandBuffer commandBuffer) const {
-    const std::vector<uint32_t> slots = ValidSlots();
+    const std::vector<uint32_t> slots = ValidSlots(inputs_);
     if (!slots.empty()) {
         WaitForEarlierTargets(commandBuffer);
     }
@@ -301,7 +301,7 @@ void CameraPassRecorder::RecordBlurPasses(VkCommandBuffer commandBuffer) const {
 }
 
 void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) const {
-    const std::vector<uint32_t> slots = ValidSlots();
+    const std::vector<uint32_t> slots = ValidSlots(inputs_);
     if (!slots.empty()) {
         WaitForEarlierTargets(commandBuffer);
     }
@@ -310,14 +310,14 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
     for (const uint32_t k : slots) {
         const CameraSlot &camera = VulkanFrameRecords::CameraSlots[k];
         const int32_t slot = static_cast<int32_t>(k);
-        const VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(imageIndex_, slot);
+        const VkDescriptorSet frameSet = inputs_.FrameSet(slot);
         const VkClearValue clear = LightingClearValue(camera.clearColor);
-        BeginPass(commandBuffer, VulkanCore::LightingPass, VulkanCore::CameraSlotFramebuffers[k].lighting, extent_,
+        BeginPass(commandBuffer, inputs_.Pass(RenderPassId::Lighting), inputs_.Framebuffers(k).lighting, extent_,
                   &clear, 1);
         const VkViewport viewport = Viewport(extent_);
         const VkRect2D scissor = LightingScissor(camera, extent_);
 
-        const BoundPipeline point = Pipeline("PointLight");
+        const BoundPipeline point = Pipeline(PipelineId::PointLight);
         if (Bind(commandBuffer, point, frameSet, viewport, scissor)) {
             for (uint32_t i = 0; i < Gathered(VulkanFrameRecords::PointLights, VulkanFrameRecords::Counts.pointLights);
                  ++i) {
@@ -330,9 +330,10 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
             }
         }
 
-        const std::pair<const char *, std::pair<const std::vector<SpotLightRecord> *, uint32_t>> spotLists[] = {
-            {"SpotLight", {&VulkanFrameRecords::SpotLights, VulkanFrameRecords::Counts.spotLights}},
-            {"SpotLightGodRay", {&VulkanFrameRecords::GodRaySpotLights, VulkanFrameRecords::Counts.godRaySpotLights}}};
+        const std::pair<PipelineId, std::pair<const std::vector<SpotLightRecord> *, uint32_t>> spotLists[] = {
+            {PipelineId::SpotLight, {&VulkanFrameRecords::SpotLights, VulkanFrameRecords::Counts.spotLights}},
+            {PipelineId::SpotLightGodRay,
+             {&VulkanFrameRecords::GodRaySpotLights, VulkanFrameRecords::Counts.godRaySpotLights}}};
         for (const auto &[name, list] : spotLists) {
             const BoundPipeline spot = Pipeline(name);
             if (!Bind(commandBuffer, spot, frameSet, viewport, scissor)) {
@@ -357,14 +358,14 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
             }
         }
 
-        const BoundPipeline deferred = Pipeline("DeferredLighting");
+        const BoundPipeline deferred = Pipeline(PipelineId::DeferredLighting);
         if (Bind(commandBuffer, deferred, frameSet, viewport, scissor)) {
             Push(commandBuffer, deferred, kFragment, 0, CameraPositionPush{camera.position, slot});
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
         }
         RecordFogAndEmissive(commandBuffer, camera, slot, frameSet, scissor);
 
-        const BoundPipeline skybox = Pipeline("Skybox");
+        const BoundPipeline skybox = Pipeline(PipelineId::Skybox);
         if (camera.clearWithSkybox != 0 && Bind(commandBuffer, skybox, frameSet, viewport, scissor)) {
             Push(commandBuffer, skybox, kVertex, 0, SkyboxVertexPush{Matrix4x4(), slot, 0});
             Push(commandBuffer, skybox, kFragment, kSkyboxFragmentOffset, slot);

@@ -1,6 +1,8 @@
 #pragma once
 #include "EngineLib/Core/Color.h"
+#include "EngineLib/Graphics/CameraPassDraw.h"
 #include "EngineLib/Graphics/CameraSlot.h"
+#include "EngineLib/Graphics/PassInputs.h"
 
 #include <vulkan/vulkan.h>
 
@@ -8,7 +10,8 @@
 #include <cstdint>
 
 // Records the camera passes of one frame for one swap-chain image from the records the gather filled: every valid
-// camera slot in slot order, each into its own targets. The three routines fill the three camera command buffers
+// camera slot in slot order, each into its own targets, with the passes, framebuffers, pipelines and frame sets the
+// frame hands it. The three routines fill the three camera command buffers
 // of the image; the caller begins and ends each buffer.
 //   - RecordCameraPasses: the shadow maps of the directional light and of every spot light (plain ones first, then
 //     those with god rays), the G-buffer with the visible mesh groups, and the lighting-load pass.
@@ -23,7 +26,8 @@ public:
     static constexpr float kShadowBiasConstant = 1.25f;
     static constexpr float kShadowBiasSlope = 1.75f;
 
-    CameraPassRecorder(uint32_t imageIndex, VkExtent2D extent) : imageIndex_(imageIndex), extent_(extent) {}
+    explicit CameraPassRecorder(const PassInputs &inputs)
+        : inputs_(inputs), imageIndex_(inputs.imageIndex), extent_(inputs.extent) {}
 
     void RecordCameraPasses(VkCommandBuffer commandBuffer) const;
     void RecordBlurPasses(VkCommandBuffer commandBuffer) const;
@@ -66,6 +70,12 @@ private:
     void DrawSpritesAndTexts(VkCommandBuffer commandBuffer, bool glow, const CameraSlot &camera, int32_t slot,
                              VkDescriptorSet frameSet, const VkRect2D &scissor) const;
 
+    // A table pipeline of the inputs with its variant.
+    camera_pass::BoundPipeline Pipeline(PipelineId id, uint32_t variant = 0) const {
+        return {&inputs_.Pipeline(id), variant};
+    }
+
+    PassInputs inputs_;
     uint32_t imageIndex_;
     VkExtent2D extent_;
 };

@@ -8,11 +8,10 @@
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/OnscreenPassRecorder.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
-#include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
+#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,7 +93,7 @@ VkViewport CameraPassRecorder::HalfViewport(VkExtent2D extent) {
 }
 
 void CameraPassRecorder::RecordLineDraws(VkCommandBuffer commandBuffer, int32_t slot, VkDescriptorSet frameSet) const {
-    const BoundPipeline line = Pipeline("LineRenderer");
+    const BoundPipeline line = Pipeline(PipelineId::LineRenderer);
     if (!Bind(commandBuffer, line, frameSet, Viewport(extent_), {{0, 0}, extent_})) {
         return;
     }
@@ -121,7 +120,7 @@ void CameraPassRecorder::DrawSpritesAndTexts(VkCommandBuffer commandBuffer, bool
         glow ? VulkanFrameRecords::GlowSprites : VulkanFrameRecords::SceneSprites;
     const uint32_t spriteCount =
         GatheredOf(sprites, glow ? VulkanFrameRecords::Counts.glowSprites : VulkanFrameRecords::Counts.sceneSprites);
-    const BoundPipeline sprite = Pipeline("Sprite", glow ? 1 : 0);
+    const BoundPipeline sprite = Pipeline(PipelineId::Sprite, glow ? 1 : 0);
     for (const DrawOrderEntry &entry : order) {
         if (entry.kind == DrawOrderEntry::Text) {
             // The text draw binds the font pipeline: the next sprite binds its own again.
@@ -157,7 +156,7 @@ void CameraPassRecorder::DrawParticles(VkCommandBuffer commandBuffer, bool glow,
         return;
     }
     const std::vector<VulkanBuffer> &buffers = VulkanFrameRecords::ParticleBuffers[imageIndex_];
-    const BoundPipeline particle = Pipeline("Particle", glow ? 1 : 0);
+    const BoundPipeline particle = Pipeline(PipelineId::Particle, glow ? 1 : 0);
     if (!Bind(commandBuffer, particle, frameSet, Viewport(extent_), scissor)) {
         return;
     }
@@ -186,9 +185,9 @@ void CameraPassRecorder::RecordGlowDraws(VkCommandBuffer commandBuffer, const Ca
 }
 
 void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, uint32_t slot) const {
-    const CameraFramebuffers &framebuffers = VulkanCore::CameraSlotFramebuffers[slot];
+    const CameraFramebuffers &framebuffers = inputs_.Framebuffers(static_cast<uint32_t>(slot));
     const int32_t cameraSlot = static_cast<int32_t>(slot);
-    const VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(imageIndex_, cameraSlot);
+    const VkDescriptorSet frameSet = inputs_.FrameSet(cameraSlot);
     const VkExtent2D half = VulkanCamera::HalfExtent(extent_);
     const VkViewport halfViewport = HalfViewport(extent_);
     const VkRect2D halfScissor{{0, 0}, half};
@@ -196,19 +195,19 @@ void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, u
     const bool occlusion = GraphicsSettings::Live().enableSSAO;
 
     const auto quadPass = [&](VkRenderPass pass, VkFramebuffer framebuffer, bool halfSize, float clear,
-                              const char *pipelineName, VkShaderStageFlags stage, bool draw) {
+                              PipelineId pipelineId, VkShaderStageFlags stage, bool draw) {
         if (framebuffer == VK_NULL_HANDLE) {
             return;
         }
         const VkClearValue clearValue = Clear(clear);
         BeginPass(commandBuffer, pass, framebuffer, halfSize ? half : extent_, &clearValue, 1);
-        const BoundPipeline pipeline = Pipeline(pipelineName);
+        const BoundPipeline pipeline = Pipeline(pipelineId);
         if (draw && Bind(commandBuffer, pipeline, frameSet, halfSize ? halfViewport : Viewport(extent_),
                          halfSize ? halfScissor : VkRect2D{{0, 0}, extent_})) {
             Push(commandBuffer, pipeline, stage, 0, cameraSlot);
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
         }
-        GpuPassTimer::Mark(commandBuffer, imageIndex_, pipelineName);
+        GpuPassTimer::Mark(commandBuffer, imageIndex_, VulkanPipelineTable::Name(pipelineId));
         vkCmdEndRenderPass(commandBuffer);
         // The next pass samples what this one wrote (T4 for the vertical blur, T6 for the occlusion blur). The pass
         // moves its target to the sampled layout in its closing dependency, which ends at the bottom of the pipe:
@@ -223,21 +222,22 @@ void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, u
                              VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 1, &barrier, 0, nullptr, 0, nullptr);
     };
     // The glow: T3 blurred along x into T4, T4 along y into T5.
-    quadPass(VulkanCore::BlurPass, framebuffers.firstBlur, true, 0.0f, "BlurH", kFragment, true);
-    quadPass(VulkanCore::BlurPass, framebuffers.secondBlur, true, 0.0f, "BlurV", kFragment, true);
+    quadPass(inputs_.Pass(RenderPassId::Blur), framebuffers.firstBlur, true, 0.0f, PipelineId::BlurH, kFragment, true);
+    quadPass(inputs_.Pass(RenderPassId::Blur), framebuffers.secondBlur, true, 0.0f, PipelineId::BlurV, kFragment, true);
     // The occlusion into T6 at half size and its blur into T7; white (no occlusion) when SSAO is off.
-    quadPass(VulkanCore::SSAOPass, framebuffers.ssao, true, 1.0f, "SSAO", kVertex, occlusion);
-    quadPass(VulkanCore::SSAOPass, framebuffers.ssaoBlur, false, 1.0f, "SSAOBlur", kFragment, occlusion);
+    quadPass(inputs_.Pass(RenderPassId::SSAO), framebuffers.ssao, true, 1.0f, PipelineId::SSAO, kVertex, occlusion);
+    quadPass(inputs_.Pass(RenderPassId::SSAO), framebuffers.ssaoBlur, false, 1.0f, PipelineId::SSAOBlur, kFragment,
+             occlusion);
 }
 
 void CameraPassRecorder::RecordFogAndEmissive(VkCommandBuffer commandBuffer, const CameraSlot &camera, int32_t slot,
                                               VkDescriptorSet frameSet, const VkRect2D &scissor) const {
-    const BoundPipeline fog = Pipeline("Fog");
+    const BoundPipeline fog = Pipeline(PipelineId::Fog);
     if (Bind(commandBuffer, fog, frameSet, Viewport(extent_), scissor)) {
         Push(commandBuffer, fog, kVertex, 0, slot);
         VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
     }
-    const BoundPipeline emissive = Pipeline("Emissive");
+    const BoundPipeline emissive = Pipeline(PipelineId::Emissive);
     if (Bind(commandBuffer, emissive, frameSet, Viewport(extent_), scissor)) {
         Push(commandBuffer, emissive, kFragment, 0, CameraPositionPush{camera.position, slot});
         VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
@@ -249,7 +249,7 @@ void CameraPassRecorder::RecordForwardDraws(VkCommandBuffer commandBuffer, const
     DrawParticles(commandBuffer, false, slot, frameSet, scissor);
 
     // Trails: the sprite blocks with the identity matrix, white, no cut-off and the trail's texture.
-    const BoundPipeline trail = Pipeline("TrailRenderer");
+    const BoundPipeline trail = Pipeline(PipelineId::TrailRenderer);
     const uint32_t trailCount = GatheredOf(VulkanFrameRecords::Trails, VulkanFrameRecords::Counts.trails);
     if (trailCount > 0 && Bind(commandBuffer, trail, frameSet, Viewport(extent_), scissor)) {
         for (uint32_t i = 0; i < trailCount; ++i) {

@@ -3,8 +3,10 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
+#include "EngineLib/Graphics/VulkanRenderPassTable.h"
+#include "EngineLib/Graphics/VulkanScreen.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 
@@ -28,7 +30,7 @@ void PrintLine(const char *message) {
 
 template <typename Handle, typename Destroy> void DestroyHandle(Handle &handle, Destroy destroy) {
     if (handle != VK_NULL_HANDLE) {
-        destroy(VulkanCore::Device, handle, nullptr);
+        destroy(VulkanDevice::Device, handle, nullptr);
         handle = VK_NULL_HANDLE;
     }
 }
@@ -45,7 +47,7 @@ bool CreatePool() {
     info.poolSizeCount = 1;
     info.pPoolSizes = &size;
     info.maxSets = 1;
-    if (vkCreateDescriptorPool(VulkanCore::Device, &info, nullptr, &DebugUI::Pool) != VK_SUCCESS) {
+    if (vkCreateDescriptorPool(VulkanDevice::Device, &info, nullptr, &DebugUI::Pool) != VK_SUCCESS) {
         DebugUI::Pool = VK_NULL_HANDLE;
         PrintLine("Failed to create descriptor pool!");
         return false;
@@ -59,7 +61,7 @@ bool AllocateSet() {
     info.descriptorPool = DebugUI::Pool;
     info.descriptorSetCount = 1;
     info.pSetLayouts = &DebugUI::SetLayout;
-    if (vkAllocateDescriptorSets(VulkanCore::Device, &info, &DebugUI::Set) != VK_SUCCESS) {
+    if (vkAllocateDescriptorSets(VulkanDevice::Device, &info, &DebugUI::Set) != VK_SUCCESS) {
         DebugUI::Set = VK_NULL_HANDLE;
         PrintLine("Failed to allocate descriptor set!");
         return false;
@@ -78,7 +80,7 @@ void WriteSet() {
     write.descriptorCount = 1;
     write.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
     write.pImageInfo = &image;
-    vkUpdateDescriptorSets(VulkanCore::Device, 1, &write, 0, nullptr);
+    vkUpdateDescriptorSets(VulkanDevice::Device, 1, &write, 0, nullptr);
 }
 
 bool CreateSampler() {
@@ -95,7 +97,7 @@ bool CreateSampler() {
     info.minLod = 0.0f;
     info.maxLod = 0.0f;
     info.borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE;
-    if (vkCreateSampler(VulkanCore::Device, &info, nullptr, &DebugUI::Sampler) != VK_SUCCESS) {
+    if (vkCreateSampler(VulkanDevice::Device, &info, nullptr, &DebugUI::Sampler) != VK_SUCCESS) {
         DebugUI::Sampler = VK_NULL_HANDLE;
         PrintLine("Failed to create sampler!");
         return false;
@@ -110,7 +112,7 @@ bool CreateSetLayout() {
     info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
     info.bindingCount = static_cast<uint32_t>(bindings.size());
     info.pBindings = bindings.data();
-    if (vkCreateDescriptorSetLayout(VulkanCore::Device, &info, nullptr, &DebugUI::SetLayout) != VK_SUCCESS) {
+    if (vkCreateDescriptorSetLayout(VulkanDevice::Device, &info, nullptr, &DebugUI::SetLayout) != VK_SUCCESS) {
         DebugUI::SetLayout = VK_NULL_HANDLE;
         PrintLine("Failed to create descriptor set layout!");
         return false;
@@ -121,7 +123,7 @@ bool CreateSetLayout() {
 bool CreatePipelineCache() {
     VkPipelineCacheCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_PIPELINE_CACHE_CREATE_INFO;
-    if (vkCreatePipelineCache(VulkanCore::Device, &info, nullptr, &DebugUI::PipelineCache) != VK_SUCCESS) {
+    if (vkCreatePipelineCache(VulkanDevice::Device, &info, nullptr, &DebugUI::PipelineCache) != VK_SUCCESS) {
         DebugUI::PipelineCache = VK_NULL_HANDLE;
         PrintLine("Failed to create pipeline cache!");
         return false;
@@ -143,8 +145,9 @@ void CreatePipeline() {
     } catch (const std::exception &error) {
         PrintLine(error.what());
     }
-    const VkExtent2D extent = VulkanCore::SwapChainExtent;
-    DebugUI::Pipeline.Create(extent.width, extent.height, {DebugUI::SetLayout}, VulkanCore::OnscreenPass, 0);
+    const VkExtent2D extent = VulkanScreen::Extent;
+    DebugUI::Pipeline.Create(extent.width, extent.height, {DebugUI::SetLayout},
+                             VulkanRenderPassTable::Pass(RenderPassId::Onscreen), 0);
 }
 
 // Makes the buffer anew for count elements of size bytes when it was made for another count, and maps it whole.
@@ -402,7 +405,7 @@ void DebugUI::RecordDraw(VkCommandBuffer *commandBuffer, uint32_t imageIndex) {
 }
 
 void DebugUI::Destroy() {
-    if (VulkanCore::Device != VK_NULL_HANDLE) {
+    if (VulkanDevice::Device != VK_NULL_HANDLE) {
         for (ImageBuffers &buffers : Buffers) {
             DestroyBuffers(buffers);
         }

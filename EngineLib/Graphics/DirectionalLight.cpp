@@ -1,7 +1,6 @@
 #include "EngineLib/Graphics/DirectionalLight.h"
 
 #include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
@@ -34,7 +33,7 @@ void DirectionalLight::OnInstantiate() {
 
 void DirectionalLight::RegisterWithRenderer() {
     if (slotIndex_ < 0) {
-        slotIndex_ = VulkanCore::RegisterDirectionalLight(this);
+        slotIndex_ = VulkanSlotRegistries::RegisterDirectionalLight(this);
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/Output.h"
-#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
+#include "EngineLib/Graphics/VulkanFrame.h"
+#include "EngineLib/Graphics/VulkanRenderPassTable.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 
 #include <array>
@@ -13,7 +15,7 @@
 #include <iostream>
 #include <vector>
 
-static_assert(Gizmo::kRegionCount == VulkanCore::kMaxFramesInFlight, "one vertex region per frame in flight");
+static_assert(Gizmo::kRegionCount == VulkanFrame::kSlotCount, "one vertex region per frame in flight");
 
 namespace {
 
@@ -42,8 +44,8 @@ std::string ShaderPath(const std::string &file) {
 }
 
 void BuildVariant(VkExtent2D extent, uint32_t variant, bool recreate) {
-    const std::vector<VkDescriptorSetLayout> layouts = VulkanCore::SetLayoutsOf(Gizmo::Row().layout);
-    const VkRenderPass pass = VulkanCore::RenderPass(Gizmo::Row().pass);
+    const std::vector<VkDescriptorSetLayout> layouts = VulkanDescriptorLayoutTable::LayoutsOf(Gizmo::Row().layout);
+    const VkRenderPass pass = VulkanRenderPassTable::Pass(Gizmo::Row().pass);
     Gizmo::Pipeline.topology = variant == 0 ? VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST : VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
     if (recreate) {
         Gizmo::Pipeline.Recreate(extent.width, extent.height, layouts, pass, variant);
@@ -129,6 +131,37 @@ void Gizmo::Append(const Vector3D &position, const Color &colour) {
 void Gizmo::Segment(const Vector3D &from, const Vector3D &to, const Color &colour) {
     Append(from, colour);
     Append(to, colour);
+}
+
+namespace {
+
+// The drawer the layers below the renderer reach through the debug-draw interface.
+Gizmo GizmoDrawer;
+const bool kGizmoDrawerRegistered = [] {
+    DebugDraw::Register(&GizmoDrawer);
+    return true;
+}();
+
+} // namespace
+
+void Gizmo::Line(const Vector3D &from, const Vector3D &to, const Color &colour) {
+    DrawLine(from, to, colour);
+}
+
+void Gizmo::Box(const Matrix4x4 &matrix) {
+    DrawBox(matrix);
+}
+
+void Gizmo::Sphere(const Vector3D &centre, float diameter, const Color &colour) {
+    DrawSphere(centre, diameter, colour);
+}
+
+void Gizmo::Circle(const Vector3D &centre, float diameter, const Vector3D &normal, const Color &colour) {
+    DrawCircle(centre, diameter, normal, colour);
+}
+
+void Gizmo::Capsule(const Vector3D &centre, float diameter, float height) {
+    DrawCapsule(centre, diameter, height);
 }
 
 void Gizmo::DrawLine(const Vector3D &from, const Vector3D &to, const Color &colour) {

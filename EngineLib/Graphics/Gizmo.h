@@ -1,5 +1,6 @@
 #pragma once
 #include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Core/Vector2D.h"
 #include "EngineLib/Core/Vector3D.h"
@@ -27,8 +28,9 @@ struct GizmoTextRequest {
 
 // Immediate-mode debug drawing: during a frame any code appends coloured world-space segments (two vertices each)
 // to one fixed array; the frame copies the array to the GPU and draws it as a line list over the scene, then
-// empties it. The outlines are built from segments here, on the CPU.
-class Gizmo {
+// empties it. The outlines are built from segments here, on the CPU. The layers below the renderer draw through
+// the debug-draw interface, which the gizmo implements and registers while the program starts.
+class Gizmo : public DebugDraw {
 public:
     static constexpr int32_t kMaxVertices = 16384;
     // Bytes of one copy of the whole array: 16384 x 92.
@@ -88,6 +90,13 @@ public:
     // 1's pipeline; with vertices in use, pushes the camera slot, binds the drawn region and draws them.
     static void RecordDraw(VkCommandBuffer commandBuffer, VkDescriptorSet frameSet, int32_t cameraSlot,
                            VkExtent2D extent);
+
+    // The debug-draw interface: the same outlines as the calls above, into the same frame's segments.
+    void Line(const Vector3D &from, const Vector3D &to, const Color &colour) override;
+    void Box(const Matrix4x4 &matrix) override;
+    void Sphere(const Vector3D &centre, float diameter, const Color &colour) override;
+    void Circle(const Vector3D &centre, float diameter, const Vector3D &normal, const Color &colour) override;
+    void Capsule(const Vector3D &centre, float diameter, float height) override;
 
 private:
     static void Append(const Vector3D &position, const Color &colour);

@@ -1,5 +1,5 @@
 #include "EngineLib/Graphics/GpuPassTimer.h"
-#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 
 #include <algorithm>
 
@@ -23,15 +23,15 @@ constexpr const char *kFrameStart = "frame start";
 
 bool GpuPassTimer::Start(uint32_t imageCount) {
     Stop();
-    const VkPhysicalDeviceLimits &limits = VulkanCore::DeviceProperties.limits;
-    if (VulkanCore::Device == VK_NULL_HANDLE || imageCount == 0 || limits.timestampComputeAndGraphics == VK_FALSE) {
+    const VkPhysicalDeviceLimits &limits = VulkanDevice::DeviceProperties.limits;
+    if (VulkanDevice::Device == VK_NULL_HANDLE || imageCount == 0 || limits.timestampComputeAndGraphics == VK_FALSE) {
         return false;
     }
     VkQueryPoolCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_QUERY_POOL_CREATE_INFO;
     info.queryType = VK_QUERY_TYPE_TIMESTAMP;
     info.queryCount = imageCount * kMarksPerImage;
-    if (vkCreateQueryPool(VulkanCore::Device, &info, nullptr, &Pool) != VK_SUCCESS) {
+    if (vkCreateQueryPool(VulkanDevice::Device, &info, nullptr, &Pool) != VK_SUCCESS) {
         Pool = VK_NULL_HANDLE;
         return false;
     }
@@ -42,8 +42,8 @@ bool GpuPassTimer::Start(uint32_t imageCount) {
 }
 
 void GpuPassTimer::Stop() {
-    if (Pool != VK_NULL_HANDLE && VulkanCore::Device != VK_NULL_HANDLE) {
-        vkDestroyQueryPool(VulkanCore::Device, Pool, nullptr);
+    if (Pool != VK_NULL_HANDLE && VulkanDevice::Device != VK_NULL_HANDLE) {
+        vkDestroyQueryPool(VulkanDevice::Device, Pool, nullptr);
     }
     Pool = VK_NULL_HANDLE;
     Marks.clear();
@@ -97,7 +97,7 @@ std::vector<GpuPassTimer::PassTime> GpuPassTimer::Read(uint32_t image) {
     std::vector<uint64_t> ticks(marks.size());
     // Without the wait flag: a timestamp that was never written reports the range as not ready instead of
     // blocking.
-    if (vkGetQueryPoolResults(VulkanCore::Device, Pool, image * kMarksPerImage, static_cast<uint32_t>(marks.size()),
+    if (vkGetQueryPoolResults(VulkanDevice::Device, Pool, image * kMarksPerImage, static_cast<uint32_t>(marks.size()),
                               ticks.size() * sizeof(uint64_t), ticks.data(), sizeof(uint64_t),
                               VK_QUERY_RESULT_64_BIT) != VK_SUCCESS) {
         return times;

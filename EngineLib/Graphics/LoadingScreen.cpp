@@ -1,7 +1,6 @@
 #include "EngineLib/Graphics/LoadingScreen.h"
 
 #include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "Platform/Clock.h"
 
 #include <algorithm>
@@ -27,10 +26,6 @@ void Advance() {
 
 void DrawText(const std::string &text, float alpha) {
     Gizmo::DrawText(text, Vector2D(-0.975f, 0.95f), 5.0f, 50.0f, Color(1.0f, 1.0f, 1.0f, alpha));
-}
-
-void RenderFrame() {
-    VulkanCore::DrawFrame();
 }
 
 } // namespace LoadingScreen

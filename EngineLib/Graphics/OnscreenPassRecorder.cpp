@@ -2,7 +2,6 @@
 
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
@@ -23,16 +22,16 @@ void WaitForCameraTargets(VkCommandBuffer commandBuffer) {
                          &barrier, 0, nullptr, 0, nullptr);
 }
 
-void DrawCameras(VkCommandBuffer commandBuffer, const VulkanFrameData &frame, const VkViewport &viewport,
-                 const VkRect2D &scissor) {
-    const VulkanPipeline *screen = VulkanCore::FindPipeline("Screen");
-    if (screen == nullptr || screen->pipelines[0] == VK_NULL_HANDLE) {
+void DrawCameras(VkCommandBuffer commandBuffer, const PassInputs &inputs, const VulkanFrameData &frame,
+                 const VkViewport &viewport, const VkRect2D &scissor) {
+    const VulkanPipeline *screen = &inputs.Pipeline(PipelineId::Screen);
+    if (screen->pipelines[0] == VK_NULL_HANDLE) {
         return;
     }
     screen->Bind(commandBuffer, 0, viewport, scissor);
     for (const VulkanFrameData::Camera &camera : OnscreenPassRecorder::CompositionOrder(frame.cameras)) {
         // The frame set of the camera's slot holds its lit image.
-        VkDescriptorSet set = VulkanDescriptorSets::FrameSet(frame.imageIndex, camera.slot);
+        VkDescriptorSet set = inputs.FrameSet(camera.slot);
         if (set == VK_NULL_HANDLE) {
             continue;
         }
@@ -58,14 +57,13 @@ bool LoadingSheetReady() {
 
 // No camera: the loading animation's cell of the sheet (once the sheet is loaded: before that there is no
 // animation to show), then every font's screen texts.
-void DrawLoadingScreen(VkCommandBuffer commandBuffer, const VulkanFrameData &frame, const VkViewport &viewport,
-                       const VkRect2D &scissor) {
-    const VulkanPipeline *sprite = VulkanCore::FindPipeline("Sprite");
-    VkDescriptorSet frameSet = VulkanDescriptorSets::FrameSet(frame.imageIndex, 0);
+void DrawLoadingScreen(VkCommandBuffer commandBuffer, const PassInputs &inputs, const VulkanFrameData &frame,
+                       const VkViewport &viewport, const VkRect2D &scissor) {
+    const VulkanPipeline *sprite = &inputs.Pipeline(PipelineId::Sprite);
+    VkDescriptorSet frameSet = inputs.FrameSet(0);
     DrawSetKey key;
     key.textures[0] = OnscreenPassRecorder::kLoadingSheetSlot;
-    if (LoadingSheetReady() && sprite != nullptr && sprite->pipelines[0] != VK_NULL_HANDLE &&
-        frameSet != VK_NULL_HANDLE) {
+    if (LoadingSheetReady() && sprite->pipelines[0] != VK_NULL_HANDLE && frameSet != VK_NULL_HANDLE) {
         VkDescriptorSet drawSet = VulkanDescriptorSets::DrawSetFor(key);
         if (drawSet != VK_NULL_HANDLE) {
             sprite->Bind(commandBuffer, 0, viewport, scissor);
@@ -130,7 +128,7 @@ OnscreenPassRecorder::SpriteFragmentPush OnscreenPassRecorder::LoadingSpriteFrag
     return push;
 }
 
-void OnscreenPassRecorder::Record(VkCommandBuffer commandBuffer, VkRenderPass pass, VkFramebuffer framebuffer,
+void OnscreenPassRecorder::Record(VkCommandBuffer commandBuffer, const PassInputs &inputs, VkFramebuffer framebuffer,
                                   const VulkanFrameData &frame) {
     VkCommandBufferBeginInfo beginInfo{};
     beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
@@ -146,7 +144,7 @@ void OnscreenPassRecorder::Record(VkCommandBuffer commandBuffer, VkRenderPass pa
     clearValues[1].depthStencil = {1.0f, 0};
     VkRenderPassBeginInfo passInfo{};
     passInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-    passInfo.renderPass = pass;
+    passInfo.renderPass = inputs.Pass(RenderPassId::Onscreen);
     passInfo.framebuffer = framebuffer;
     passInfo.renderArea = {{0, 0}, frame.extent};
     passInfo.clearValueCount = 2;
@@ -157,9 +155,9 @@ void OnscreenPassRecorder::Record(VkCommandBuffer commandBuffer, VkRenderPass pa
         0.0f, 0.0f, static_cast<float>(frame.extent.width), static_cast<float>(frame.extent.height), 0.0f, 1.0f};
     const VkRect2D scissor{{0, 0}, frame.extent};
     if (!frame.cameras.empty()) {
-        DrawCameras(commandBuffer, frame, viewport, scissor);
+        DrawCameras(commandBuffer, inputs, frame, viewport, scissor);
     } else {
-        DrawLoadingScreen(commandBuffer, frame, viewport, scissor);
+        DrawLoadingScreen(commandBuffer, inputs, frame, viewport, scissor);
     }
 
     GpuPassTimer::Mark(commandBuffer, frame.imageIndex, "on-screen");

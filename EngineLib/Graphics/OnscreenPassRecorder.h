@@ -1,4 +1,5 @@
 #pragma once
+#include "EngineLib/Graphics/PassInputs.h"
 #include "EngineLib/Graphics/VulkanFrameData.h"
 
 #include <vulkan/vulkan.h>
@@ -45,6 +46,8 @@ public:
     static SpriteVertexPush LoadingSpriteVertex(int32_t loadingFrame);
     static SpriteFragmentPush LoadingSpriteFragment();
 
-    static void Record(VkCommandBuffer commandBuffer, VkRenderPass pass, VkFramebuffer framebuffer,
+    // Begins, records and ends the buffer: the inputs' on-screen pass into the image's framebuffer, with the inputs'
+    // Screen and Sprite pipelines and frame sets.
+    static void Record(VkCommandBuffer commandBuffer, const PassInputs &inputs, VkFramebuffer framebuffer,
                        const VulkanFrameData &frame);
 };

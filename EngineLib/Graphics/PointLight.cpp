@@ -1,7 +1,6 @@
 #include "EngineLib/Graphics/PointLight.h"
 
 #include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
@@ -33,7 +32,7 @@ void PointLight::OnInstantiate() {
 
 void PointLight::RegisterWithRenderer() {
     if (slotIndex_ < 0) {
-        slotIndex_ = VulkanCore::RegisterPointLight(this);
+        slotIndex_ = VulkanSlotRegistries::RegisterPointLight(this);
     }
 }
 

@@ -7,27 +7,9 @@
 
 class Component;
 class VulkanBuffer;
-class SpriteRenderer;
-class FontRenderer;
 class LineRenderer;
 class TrailRenderer;
 class ParticleSystem;
-struct TextDrawRequest;
-
-// What the frame gather reads of a sprite renderer.
-struct SpriteView {
-    Component *component = nullptr;
-    uint32_t indexSprite = 0xFFFFFFFFu;
-    float cutoffX = 1.0f;
-    float cutoffY = 1.0f;
-    bool worldSpace = false;
-    int32_t sortingOrder = 0;
-    Vector2D uvSize{1.0f, 1.0f};
-    Vector2D uvOffset{0.0f, 0.0f};
-    Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    bool isEmissive = false;
-    bool fillScreen = false;
-};
 
 // What the frame gather reads of a line renderer.
 struct LineView {
@@ -56,16 +38,12 @@ struct ParticleView {
     int32_t billboardType = 0;
 };
 
-// How the frame gather reads the registered sprite, font, line and trail renderers and particle systems: the
+// How the frame gather reads the registered line and trail renderers and particle systems: the
 // registries hold those components by pointer, and each kind supplies the reader of its fields when its
 // components take their slots. A kind without a reader has nothing the gather can read, and its registry's slots
 // are passed over.
 class RenderComponentReaders {
 public:
-    static inline void (*Sprite)(SpriteRenderer &renderer, SpriteView &view) = nullptr;
-    // The font renderer as a component (for the liveness test) and its text request.
-    static inline Component *(*FontComponent)(FontRenderer &renderer) = nullptr;
-    static inline void (*FontDrawRecord)(FontRenderer &renderer, TextDrawRequest &request) = nullptr;
     static inline void (*Line)(LineRenderer &renderer, LineView &view) = nullptr;
     static inline void (*Trail)(TrailRenderer &renderer, TrailView &view) = nullptr;
     static inline void (*Particles)(ParticleSystem &system, ParticleView &view) = nullptr;

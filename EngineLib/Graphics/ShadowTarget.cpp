@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/ShadowTarget.h"
 
+#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 
 #include <stdexcept>
@@ -24,7 +25,7 @@ void ShadowTarget::Create(uint32_t side, VkRenderPass shadowPass) {
     info.width = side;
     info.height = side;
     info.layers = 1;
-    if (vkCreateFramebuffer(VulkanUtil::Device, &info, nullptr, &framebuffer) != VK_SUCCESS) {
+    if (vkCreateFramebuffer(VulkanDevice::Device, &info, nullptr, &framebuffer) != VK_SUCCESS) {
         framebuffer = VK_NULL_HANDLE;
         throw std::runtime_error("Failed to create framebuffer!");
     }
@@ -32,7 +33,7 @@ void ShadowTarget::Create(uint32_t side, VkRenderPass shadowPass) {
 
 void ShadowTarget::Destroy() {
     if (framebuffer != VK_NULL_HANDLE) {
-        vkDestroyFramebuffer(VulkanUtil::Device, framebuffer, nullptr);
+        vkDestroyFramebuffer(VulkanDevice::Device, framebuffer, nullptr);
         framebuffer = VK_NULL_HANDLE;
     }
     image.Destroy();

@@ -2,7 +2,7 @@
 
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
-#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/ComponentType.h"
@@ -86,7 +86,7 @@ void SpotLight::OnInstantiate() {
 
 void SpotLight::RegisterWithRenderer() {
     if (slotIndex_ < 0) {
-        slotIndex_ = VulkanCore::RegisterSpotLight(this);
+        slotIndex_ = VulkanSlotRegistries::RegisterSpotLight(this);
     }
 }
 
@@ -124,7 +124,7 @@ void SpotLight::GetCutOffs(float &innerCosine, float &outerCosine) {
 }
 
 void SpotLight::UploadCone() {
-    if (VulkanCore::Device == VK_NULL_HANDLE) {
+    if (VulkanDevice::Device == VK_NULL_HANDLE) {
         return;
     }
     if (coneUploaded_) {

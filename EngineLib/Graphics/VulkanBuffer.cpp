@@ -1,6 +1,7 @@
 #include "EngineLib/Graphics/VulkanBuffer.h"
 
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 
@@ -79,7 +80,7 @@ void VulkanBuffer::Create(VkBufferUsageFlags usage, uint64_t size) {
     info.size = size;
     info.usage = usage;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
-    if (vkCreateBuffer(VulkanUtil::Device, &info, nullptr, &buffer) != VK_SUCCESS) {
+    if (vkCreateBuffer(VulkanDevice::Device, &info, nullptr, &buffer) != VK_SUCCESS) {
         buffer = VK_NULL_HANDLE;
         Output::Stream() << "Failed to create buffer!" << std::endl;
         return;
@@ -88,22 +89,22 @@ void VulkanBuffer::Create(VkBufferUsageFlags usage, uint64_t size) {
     memory.category = VulkanMemoryUsage::Buffer;
 
     VkMemoryRequirements requirements;
-    vkGetBufferMemoryRequirements(VulkanUtil::Device, buffer, &requirements);
+    vkGetBufferMemoryRequirements(VulkanDevice::Device, buffer, &requirements);
     VkMemoryAllocateInfo allocInfo{};
     allocInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
     allocInfo.allocationSize = requirements.size;
     allocInfo.memoryTypeIndex = VulkanUtil::FindMemoryType(
         requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     VulkanUtil::AllocateMemory(allocInfo, memory);
-    vkBindBufferMemory(VulkanUtil::Device, buffer, memory.handle, 0);
+    vkBindBufferMemory(VulkanDevice::Device, buffer, memory.handle, 0);
 }
 
 VkResult VulkanBuffer::Map(uint64_t size, void **address) {
-    return vkMapMemory(VulkanUtil::Device, memory.handle, 0, size, 0, address);
+    return vkMapMemory(VulkanDevice::Device, memory.handle, 0, size, 0, address);
 }
 
 void VulkanBuffer::Unmap() {
-    vkUnmapMemory(VulkanUtil::Device, memory.handle);
+    vkUnmapMemory(VulkanDevice::Device, memory.handle);
 }
 
 VkResult VulkanBuffer::Flush() {
@@ -112,7 +113,7 @@ VkResult VulkanBuffer::Flush() {
     range.memory = memory.handle;
     range.offset = 0;
     range.size = VK_WHOLE_SIZE;
-    return vkFlushMappedMemoryRanges(VulkanUtil::Device, 1, &range);
+    return vkFlushMappedMemoryRanges(VulkanDevice::Device, 1, &range);
 }
 
 void VulkanBuffer::Destroy() {
@@ -123,7 +124,7 @@ void VulkanBuffer::Destroy() {
         Output::Stream() << "Destroying a GPU buffer that does not exist!" << std::endl;
         // The memory of a stale record was freed with its buffer; FreeMemory refuses it as well.
     } else {
-        vkDestroyBuffer(VulkanUtil::Device, buffer, nullptr);
+        vkDestroyBuffer(VulkanDevice::Device, buffer, nullptr);
     }
     VulkanUtil::FreeMemory(memory);
     buffer = VK_NULL_HANDLE;

@@ -2,7 +2,8 @@
 
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/ScreenSize.h"
-#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
+#include "EngineLib/Graphics/VulkanScreen.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
@@ -89,11 +90,11 @@ VulkanCamera::~VulkanCamera() {
     SlotRegistry<VulkanCamera, kSlotCount> &cameras = VulkanSlotRegistries::Cameras;
     if (slot >= 0 && slot < kSlotCount) {
         if (cameras.slots[static_cast<size_t>(slot)] == this) {
-            if (VulkanCore::Device != VK_NULL_HANDLE) {
-                vkDeviceWaitIdle(VulkanCore::Device);
+            if (VulkanDevice::Device != VK_NULL_HANDLE) {
+                vkDeviceWaitIdle(VulkanDevice::Device);
             }
-            if (VulkanCore::EditorCamera == this) {
-                VulkanCore::EditorCamera = nullptr;
+            if (VulkanCamera::Editor == this) {
+                VulkanCamera::Editor = nullptr;
             }
             ReleaseTargets(true);
             // The slot's skybox cube goes too, so that nothing of the camera stays counted; the next camera in the
@@ -103,12 +104,12 @@ VulkanCamera::~VulkanCamera() {
                 skyboxCube = nullptr;
             }
             cameras.Release(slot);
-            VulkanCore::RebuildRequested = true;
+            VulkanScreen::RebuildRequested = true;
         } else {
             // Registered but not placed yet: the queue must not place a destroyed camera, and the slot goes back.
             cameras.CancelPending(this, slot);
-            if (VulkanCore::EditorCamera == this) {
-                VulkanCore::EditorCamera = nullptr;
+            if (VulkanCamera::Editor == this) {
+                VulkanCamera::Editor = nullptr;
             }
         }
     }
@@ -128,7 +129,7 @@ void VulkanCamera::OnInstantiate() {
 
 void VulkanCamera::Register() {
     if (slot < 0) {
-        slot = VulkanCore::RegisterCamera(this);
+        slot = VulkanSlotRegistries::RegisterCamera(this);
         if (slot < 0) {
             return;
         }

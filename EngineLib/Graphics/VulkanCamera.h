@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+class GameObject;
 class VulkanTexture;
 
 // The component that makes a game object a viewpoint. A registered camera holds one of the renderer's four camera
@@ -60,6 +61,10 @@ public:
 
     // The target records of every camera slot, T0 to T9 each; they belong to the slot, not to a camera.
     static inline std::array<std::array<VulkanImage, kTargetCount>, kSlotCount> SlotTargets;
+    // The hidden "Editor Camera" object the renderer makes at start-up, and its camera; the camera is cleared when
+    // it is destroyed.
+    static inline GameObject *EditorObject = nullptr;
+    static inline VulkanCamera *Editor = nullptr;
 
     float zoom = 1.0f; // stored and written, not read by the renderer
     float fov = 45.0f; // vertical, degrees

@@ -11,11 +11,13 @@
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
-#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanImageSlot.h"
+#include "EngineLib/Graphics/VulkanPipelineSet.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
+#include "EngineLib/Graphics/VulkanSamplers.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -26,7 +28,9 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -46,43 +50,6 @@ VulkanPresentTarget &Target() {
         return offscreen;
     }
     return swapChain;
-}
-
-VkSampler CreateSampler(VkSamplerAddressMode addressMode, float maxAnisotropy, float maxLod, VkBorderColor border,
-                        const char *failure, VkFilter filter = VK_FILTER_LINEAR) {
-    VkSamplerCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
-    info.magFilter = filter;
-    info.minFilter = filter;
-    info.mipmapMode = filter == VK_FILTER_LINEAR ? VK_SAMPLER_MIPMAP_MODE_LINEAR : VK_SAMPLER_MIPMAP_MODE_NEAREST;
-    info.addressModeU = addressMode;
-    info.addressModeV = addressMode;
-    info.addressModeW = addressMode;
-    // A device may allow less anisotropy than asked for (and a CPU device gets none): ask for what it allows.
-    const VulkanDevice::Anisotropy anisotropy = VulkanDevice::SamplerAnisotropy(maxAnisotropy);
-    info.anisotropyEnable = anisotropy.enable;
-    info.maxAnisotropy = anisotropy.maximum;
-    info.compareEnable = VK_FALSE;
-    info.compareOp = VK_COMPARE_OP_ALWAYS;
-    info.mipLodBias = 0.0f;
-    info.minLod = 0.0f;
-    info.maxLod = maxLod;
-    info.borderColor = border;
-    info.unnormalizedCoordinates = VK_FALSE;
-    VkSampler sampler = VK_NULL_HANDLE;
-    if (vkCreateSampler(VulkanCore::Device, &info, nullptr, &sampler) != VK_SUCCESS) {
-        throw std::runtime_error(failure);
-    }
-    return sampler;
-}
-
-// The shadow maps are D32 images; a device that cannot filter that format linearly samples them nearest.
-VkFilter ShadowFilter() {
-    VkFormatProperties properties{};
-    vkGetPhysicalDeviceFormatProperties(VulkanCore::PhysicalDevice, VK_FORMAT_D32_SFLOAT, &properties);
-    return (properties.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT) != 0
-               ? VK_FILTER_LINEAR
-               : VK_FILTER_NEAREST;
 }
 
 template <typename Handle, typename Destroy> void DestroyHandle(Handle &handle, Destroy destroy) {
@@ -120,13 +87,7 @@ void CreateFrameObjects() {
     VulkanCore::CreateSwapChainImageViews();
 
     // 7. Samplers.
-    VulkanCore::TextureSampler = CreateSampler(VK_SAMPLER_ADDRESS_MODE_REPEAT, 16.0f, 0.0f,
-                                               VK_BORDER_COLOR_INT_OPAQUE_BLACK, "Failed to create texture sampler!");
-    VulkanCore::ClampSampler = CreateSampler(VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE, 16.0f, 0.0f,
-                                             VK_BORDER_COLOR_FLOAT_OPAQUE_BLACK, "Failed to create depth sampler!");
-    VulkanCore::ShadowSampler =
-        CreateSampler(VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER, 1.0f, 1.0f, VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE,
-                      "Failed to create depth sampler!", ShadowFilter());
+    VulkanSamplers::Create();
 
     // 8. Render passes; 9. set layouts; 10. pipelines.
     CreateRenderPasses();
@@ -151,11 +112,11 @@ void BuildVariant(const PipelineVariantRow &variant, bool recreate) {
         Gizmo::RecreateVariant(VulkanCore::SwapChainExtent, variant.variant);
         return;
     }
-    VulkanPipeline *pipeline = VulkanCore::FindPipeline(variant.pipeline);
     const PipelineRow *row = VulkanPipelineTable::Find(variant.pipeline);
-    if (pipeline == nullptr || row == nullptr) {
+    if (row == nullptr || row->id == PipelineId::Count) {
         return;
     }
+    VulkanPipeline *pipeline = &VulkanCore::Pipeline(row->id);
     const std::vector<VkDescriptorSetLayout> layouts = VulkanCore::SetLayoutsOf(row->layout);
     const VkRenderPass pass = VulkanCore::RenderPass(variant.pass);
     const VkExtent2D extent = VulkanCore::SwapChainExtent;
@@ -233,45 +194,24 @@ VulkanPresentTarget &VulkanCore::PresentTarget() {
     return Target();
 }
 
-VkRenderPass &VulkanCore::RenderPass(RenderPassId id) {
-    switch (id) {
-    case RenderPassId::Shadow:
-        return ShadowPass;
-    case RenderPassId::Onscreen:
-        return OnscreenPass;
-    case RenderPassId::Lighting:
-        return LightingPass;
-    case RenderPassId::GBuffer:
-        return GBufferPass;
-    case RenderPassId::Material:
-        return MaterialPass;
-    case RenderPassId::LightingLoad:
-        return LightingLoadPass;
-    case RenderPassId::Blur:
-        return BlurPass;
-    case RenderPassId::SSAO:
-    case RenderPassId::Count:
-        break;
-    }
-    return SSAOPass;
-}
-
 VulkanPipeline *VulkanCore::FindPipeline(const std::string &name) {
-    const std::vector<PipelineRow> &rows = VulkanPipelineTable::Rows();
-    for (size_t i = 0; i < rows.size() && i < Pipelines.size(); ++i) {
-        if (name == rows[i].name) {
-            return &Pipelines[i];
-        }
-    }
-    return nullptr;
+    const PipelineRow *row = VulkanPipelineTable::Find(name);
+    return row != nullptr && row->id != PipelineId::Count ? &Pipeline(row->id) : nullptr;
 }
 
 std::vector<VkDescriptorSetLayout> VulkanCore::SetLayoutsOf(PipelineLayoutId layout) {
-    std::vector<VkDescriptorSetLayout> handles;
-    for (DescriptorLayoutId set : VulkanDescriptorLayoutTable::SetsOf(layout)) {
-        handles.push_back(DescriptorSetLayouts[static_cast<size_t>(set)]);
-    }
-    return handles;
+    return VulkanDescriptorLayoutTable::LayoutsOf(layout);
+}
+
+PassInputs VulkanCore::PassInputsFor(uint32_t imageIndex) {
+    PassInputs inputs;
+    inputs.imageIndex = imageIndex;
+    inputs.extent = SwapChainExtent;
+    inputs.passes = &VulkanRenderPassTable::Passes;
+    inputs.framebuffers = &CameraSlotFramebuffers;
+    inputs.pipelines = &Pipelines;
+    inputs.frameSets = &VulkanDescriptorSets::FrameSets;
+    return inputs;
 }
 
 uint32_t VulkanCore::UnblendableAttachments(RenderPassId pass) {
@@ -305,6 +245,7 @@ void VulkanCore::DestroyDescriptorSetLayouts() {
 
 void VulkanCore::CreatePipelines() {
     const std::vector<PipelineRow> &rows = VulkanPipelineTable::Rows();
+    static_assert(std::tuple_size_v<VulkanPipelineSet::Records> == kPipelineCount);
     for (size_t i = 0; i < rows.size() && i < Pipelines.size(); ++i) {
         // A fresh record for every start-up, as static initialisation made it.
         Pipelines[i] = VulkanPipeline();
@@ -326,15 +267,15 @@ void VulkanCore::DestroyPipelines() {
     // Shut-down order: ShadowMap, DeferredBuffer, DeferredLighting, Screen, Skybox, Particle, Sprite,
     // MaterialComposition, LineRenderer, TrailRenderer, BlurH, BlurV, PointLight, SpotLight, SpotLightGodRay, Fog,
     // Emissive, SSAO, SSAOBlur.
-    static const char *const kOrder[] = {
-        "ShadowMap",  "DeferredBuffer",      "DeferredLighting", "Screen",        "Skybox",   "Particle",
-        "Sprite",     "MaterialComposition", "LineRenderer",     "TrailRenderer", "BlurH",    "BlurV",
-        "PointLight", "SpotLight",           "SpotLightGodRay",  "Fog",           "Emissive", "SSAO",
-        "SSAOBlur"};
-    for (const char *name : kOrder) {
-        if (VulkanPipeline *pipeline = FindPipeline(name)) {
-            pipeline->Destroy();
-        }
+    using I = PipelineId;
+    static constexpr PipelineId kOrder[] = {
+        I::ShadowMap,  I::DeferredBuffer,      I::DeferredLighting, I::Screen,        I::Skybox,   I::Particle,
+        I::Sprite,     I::MaterialComposition, I::LineRenderer,     I::TrailRenderer, I::BlurH,    I::BlurV,
+        I::PointLight, I::SpotLight,           I::SpotLightGodRay,  I::Fog,           I::Emissive, I::SSAO,
+        I::SSAOBlur};
+    static_assert(std::size(kOrder) == kPipelineCount, "every pipeline of the table is destroyed");
+    for (PipelineId id : kOrder) {
+        Pipeline(id).Destroy();
     }
 }
 
@@ -397,15 +338,15 @@ bool VulkanCore::Init() {
         return false;
     }
 
-    // 22. Synchronisation objects; 23. command buffers.
+    // 22. The frame slots with their synchronisation objects; 23. command buffers.
+    VulkanFrame::CreateSlots(kMaxFramesInFlight);
     CreateFrameSemaphores();
     VulkanUtil::CreateFences();
-    VulkanFrame::CreateSlots(kMaxFramesInFlight);
     AllocateOnscreenCommandBuffers();
     AllocateCameraCommandBuffers();
     AllocateOffscreenCommandBuffers();
     AllocatePreviewCommandBuffers();
-    ImagesInFlight.assign(SwapChainImages.size(), VK_NULL_HANDLE);
+    VulkanImageSlot::ForgetFences(SwapChainImages.size());
     CurrentFrame = 0;
     LastDrawnImage = -1;
 
@@ -454,9 +395,7 @@ void VulkanCore::Shutdown() {
     VulkanFrameRecords::DestroyInstanceBuffers();
     VulkanFrameRecords::FreeRecordArrays();
 
-    DestroyHandle(TextureSampler, vkDestroySampler);
-    DestroyHandle(ShadowSampler, vkDestroySampler);
-    DestroyHandle(ClampSampler, vkDestroySampler);
+    VulkanSamplers::Destroy();
 
     for (RenderPassId id : VulkanRenderPassTable::DestroyOrder()) {
         DestroyHandle(RenderPass(id), vkDestroyRenderPass);
@@ -487,14 +426,10 @@ void VulkanCore::Shutdown() {
     // The shared set layouts, once nothing made from them is left.
     DestroyDescriptorSetLayouts();
 
-    DestroyFrameSemaphores();
-    for (VkFence &fence : InFlightFences) {
-        DestroyHandle(fence, vkDestroyFence);
-    }
-    InFlightFences.clear();
-    ImagesInFlight.clear();
-    // The device is idle: whatever still waits for a frame slot goes now.
+    // The device is idle: the frame slots go with their semaphores and fences, and whatever still waits for a slot;
+    // the image slots' buffers went with the swap chain.
     VulkanFrame::DestroySlots();
+    VulkanImageSlot::Clear();
 
     VulkanDevice::Destroy();
     WindowResized = WindowHasArea = WindowMinimised = RebuildRequested = false;
@@ -676,7 +611,7 @@ void VulkanCore::RebuildSwapChain() {
     AllocateCameraCommandBuffers();
     AllocateOnscreenCommandBuffers();
     AllocatePreviewCommandBuffers();
-    ImagesInFlight.assign(SwapChainImages.size(), VK_NULL_HANDLE);
+    VulkanImageSlot::ForgetFences(SwapChainImages.size());
     RebuildRequested = false;
     ++RebuildCount;
     vkDeviceWaitIdle(Device);

@@ -1,14 +1,24 @@
 #pragma once
 #include "EngineLib/Graphics/CameraFramebuffers.h"
 #include "EngineLib/Graphics/MaterialPreview.h"
+#include "EngineLib/Graphics/PassInputs.h"
 #include "EngineLib/Graphics/QueueFamilyIndices.h"
+#include "EngineLib/Graphics/SlotColumn.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanDefaultImages.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
+#include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanImage.h"
+#include "EngineLib/Graphics/VulkanImageSlot.h"
+#include "EngineLib/Graphics/VulkanMaterialPreviews.h"
 #include "EngineLib/Graphics/VulkanOffscreenTarget.h"
 #include "EngineLib/Graphics/VulkanPipeline.h"
+#include "EngineLib/Graphics/VulkanPipelineSet.h"
 #include "EngineLib/Graphics/VulkanRenderPassTable.h"
+#include "EngineLib/Graphics/VulkanSamplers.h"
+#include "EngineLib/Graphics/VulkanScreen.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanSwapChainTarget.h"
 
@@ -28,12 +38,13 @@ class Matrix4x4;
 // The renderer: one Vulkan instance, device, swap chain and the objects built on them, for the whole process.
 // This class is the renderer's face: it runs start-up, the frame and shut-down in their fixed order and names the
 // renderer's state; the work is done by its collaborators (the device, the present targets, the pass and
-// descriptor tables, the frame slots, the pass recorders). With a window the frames go through a swap chain on its
-// surface; with the headless backend (no surface) they go to offscreen images of the same format and size, so the
-// whole frame path runs and the pixels can be read back.
+// descriptor tables, the frame slots, the pass recorders), and its state lives in the parts that own it: the names
+// below that are references or column views are those parts' handles under the renderer's names. With a window the
+// frames go through a swap chain on its surface; with the headless backend (no surface) they go to offscreen images of
+// the same format and size, so the whole frame path runs and the pixels can be read back.
 class VulkanCore {
 public:
-    static constexpr uint32_t kMaxFramesInFlight = 2;
+    static constexpr uint32_t kMaxFramesInFlight = VulkanFrame::kSlotCount;
     // Images of the offscreen target that stands in for the swap chain without a window.
     static constexpr uint32_t kOffscreenImageCount = VulkanOffscreenTarget::kImageCount;
 
@@ -102,12 +113,15 @@ public:
     static void RecordBlurPasses(uint32_t imageIndex);
     static void RecordLightingPasses(uint32_t imageIndex);
     static void RecordOnscreenPass(uint32_t imageIndex);
+    // What the recorders of an image's passes record with: the image, the screen's extent, the render passes, the
+    // camera slots' framebuffers, the table's pipelines and the frame sets, as the renderer holds them now.
+    static PassInputs PassInputsFor(uint32_t imageIndex);
     // Material previews: DrawFrame draws each queued graph's preview (which records the entry's command buffer)
     // and submits that buffer before the frame's camera passes, which may sample the preview; then the queue is
     // emptied. The entry's command buffer is null when the graph has none or its draw recorded nothing.
     static void DrawMaterialPreviews(uint64_t uid);
     static VkCommandBuffer MaterialPreviewCommandBuffer(uint64_t uid);
-    static inline std::vector<uint64_t> PendingMaterialPreviews;
+    static inline std::vector<uint64_t> &PendingMaterialPreviews = VulkanMaterialPreviews::Pending;
     // The frame records' buffers for the swap chain's images, and the SSAO kernel with its noise (the records and
     // the work are VulkanFrameRecords').
     static void CreateUniformBuffers();
@@ -143,8 +157,11 @@ public:
     // Where the frames go: the window's swap chain, or the offscreen images without a surface.
     static VulkanPresentTarget &PresentTarget();
     // The handle of one of the eight render passes.
-    static VkRenderPass &RenderPass(RenderPassId id);
-    // The record of a pipeline of the table by its name; null for a name it does not hold.
+    static VkRenderPass &RenderPass(RenderPassId id) { return VulkanRenderPassTable::Pass(id); }
+    // The record of a pipeline of the table.
+    static VulkanPipeline &Pipeline(PipelineId id) { return VulkanPipelineSet::Of(id); }
+    // The record of a pipeline of the table by its name, for lists that name pipelines (the start-up and rebuild
+    // variants); null for a name it does not hold. Draw code names a pipeline by its id.
     static VulkanPipeline *FindPipeline(const std::string &name);
     // The set layouts of a pipeline layout, set 0 first.
     static std::vector<VkDescriptorSetLayout> SetLayoutsOf(PipelineLayoutId layout);
@@ -167,69 +184,87 @@ public:
     static inline VkQueue &PresentQueue = VulkanDevice::PresentQueue;
     static inline VkCommandPool &CommandPool = VulkanDevice::CommandPool;
 
-    static inline VkSampler TextureSampler = VK_NULL_HANDLE;
-    static inline VkSampler ClampSampler = VK_NULL_HANDLE;
-    static inline VkSampler ShadowSampler = VK_NULL_HANDLE;
+    // The shared samplers, owned by VulkanSamplers.
+    static inline VkSampler &TextureSampler = VulkanSamplers::TextureSampler;
+    static inline VkSampler &ClampSampler = VulkanSamplers::ClampSampler;
+    static inline VkSampler &ShadowSampler = VulkanSamplers::ShadowSampler;
 
     // "Textures\DefaultTexture.dds" (a single-pixel image when the file does not load), and a 64 x 64 BC3 sRGB cube
-    // tiled from it: what every image descriptor without an image of its own shows.
-    static inline VulkanImage DefaultTexture;
-    static inline VulkanImage DefaultCube;
+    // tiled from it: what every image descriptor without an image of its own shows (owned by VulkanDefaultImages).
+    static inline VulkanImage &DefaultTexture = VulkanDefaultImages::DefaultTexture;
+    static inline VulkanImage &DefaultCube = VulkanDefaultImages::DefaultCube;
     // Makes both; the cube's faces stay uninitialised but readable when the texture cannot be tiled into them.
     static void CreateDefaultTextures();
     static void DestroyDefaultTextures();
     // 1024 x 1024 colour and data images (B8G8R8A8 sRGB, R8G8B8A8 signed) the material previews draw into where a
     // preview has no image of its own; kept in the colour-attachment layout.
-    static inline VulkanImage PreviewFallbackColour;
-    static inline VulkanImage PreviewFallbackData;
+    static inline VulkanImage &PreviewFallbackColour = VulkanDefaultImages::PreviewFallbackColour;
+    static inline VulkanImage &PreviewFallbackData = VulkanDefaultImages::PreviewFallbackData;
 
-    static constexpr uint32_t kPipelineCount = 19;
-    // The pipelines of the table, in its order (ShadowMap first, SSAOBlur last).
-    static inline std::array<VulkanPipeline, kPipelineCount> Pipelines;
-    static inline std::array<VkDescriptorSetLayout, static_cast<size_t>(DescriptorLayoutId::Count)>
-        DescriptorSetLayouts{};
+    static constexpr uint32_t kPipelineCount = ::kPipelineCount;
+    // The pipelines of the table, in its order (ShadowMap first, SSAOBlur last), owned by VulkanPipelineSet.
+    static inline VulkanPipelineSet::Records &Pipelines = VulkanPipelineSet::All;
+    // The set layouts, owned by the descriptor layout table that makes them.
+    static inline auto &DescriptorSetLayouts = VulkanDescriptorLayoutTable::Layouts;
 
-    static inline VkRenderPass ShadowPass = VK_NULL_HANDLE;
-    static inline VkRenderPass OnscreenPass = VK_NULL_HANDLE;
-    static inline VkRenderPass LightingPass = VK_NULL_HANDLE;
-    static inline VkRenderPass GBufferPass = VK_NULL_HANDLE;
-    static inline VkRenderPass MaterialPass = VK_NULL_HANDLE;
-    static inline VkRenderPass LightingLoadPass = VK_NULL_HANDLE;
-    static inline VkRenderPass BlurPass = VK_NULL_HANDLE;
-    static inline VkRenderPass SSAOPass = VK_NULL_HANDLE;
+    // The render passes, owned by the render pass table that makes them.
+    static inline VkRenderPass &ShadowPass = VulkanRenderPassTable::Pass(RenderPassId::Shadow);
+    static inline VkRenderPass &OnscreenPass = VulkanRenderPassTable::Pass(RenderPassId::Onscreen);
+    static inline VkRenderPass &LightingPass = VulkanRenderPassTable::Pass(RenderPassId::Lighting);
+    static inline VkRenderPass &GBufferPass = VulkanRenderPassTable::Pass(RenderPassId::GBuffer);
+    static inline VkRenderPass &MaterialPass = VulkanRenderPassTable::Pass(RenderPassId::Material);
+    static inline VkRenderPass &LightingLoadPass = VulkanRenderPassTable::Pass(RenderPassId::LightingLoad);
+    static inline VkRenderPass &BlurPass = VulkanRenderPassTable::Pass(RenderPassId::Blur);
+    static inline VkRenderPass &SSAOPass = VulkanRenderPassTable::Pass(RenderPassId::SSAO);
 
-    // The swap chain (owned by the swap-chain target) and the images of whichever target frames go to.
+    // The swap chain (owned by the swap-chain target) and the images of whichever target frames go to (VulkanScreen).
     static inline VkSwapchainKHR &SwapChain = VulkanSwapChainTarget::Handle;
-    static inline VkFormat SwapChainImageFormat = VK_FORMAT_B8G8R8A8_UNORM;
-    static inline VkExtent2D SwapChainExtent{0, 0};
-    static inline std::vector<VkImage> SwapChainImages;
-    static inline std::vector<VkImageView> SwapChainImageViews;
-    static inline std::vector<VkFramebuffer> SwapChainFramebuffers;
+    static inline VkFormat &SwapChainImageFormat = VulkanScreen::ImageFormat;
+    static inline VkExtent2D &SwapChainExtent = VulkanScreen::Extent;
+    static inline std::vector<VkImage> &SwapChainImages = VulkanScreen::Images;
+    static inline std::vector<VkImageView> &SwapChainImageViews = VulkanScreen::ImageViews;
+    static inline std::vector<VkFramebuffer> &SwapChainFramebuffers = VulkanScreen::Framebuffers;
     // The images behind SwapChainImages when there is no window (owned by the offscreen target).
     static inline std::vector<VulkanImage> &OffscreenTargets = VulkanOffscreenTarget::Images;
-    static inline VulkanImage DepthImage;
+    static inline VulkanImage &DepthImage = VulkanScreen::DepthImage;
 
-    // Per swap-chain image.
-    static inline std::vector<VkCommandBuffer> OffscreenCommandBuffers;
-    static inline std::vector<VkCommandBuffer> BlurCommandBuffers;
-    static inline std::vector<VkCommandBuffer> CameraCommandBuffers;
-    static inline std::vector<VkCommandBuffer> OnscreenCommandBuffers;
+    // Per swap-chain image: the image slots' command buffers, one list per submission (empty while that list is
+    // not allocated), and the fence of the frame that last used the image (null when none is pending).
+    using ImageBuffers = SlotColumn<VulkanImageSlot, VkCommandBuffer>;
+    static inline const ImageBuffers OffscreenCommandBuffers{
+        &VulkanImageSlot::All, &VulkanImageSlot::BufferOf<VulkanImageSlot::Pass::Offscreen>,
+        &VulkanImageSlot::IsAllocated<VulkanImageSlot::Pass::Offscreen>};
+    static inline const ImageBuffers BlurCommandBuffers{&VulkanImageSlot::All,
+                                                        &VulkanImageSlot::BufferOf<VulkanImageSlot::Pass::Blur>,
+                                                        &VulkanImageSlot::IsAllocated<VulkanImageSlot::Pass::Blur>};
+    static inline const ImageBuffers CameraCommandBuffers{&VulkanImageSlot::All,
+                                                          &VulkanImageSlot::BufferOf<VulkanImageSlot::Pass::Camera>,
+                                                          &VulkanImageSlot::IsAllocated<VulkanImageSlot::Pass::Camera>};
+    static inline const ImageBuffers OnscreenCommandBuffers{
+        &VulkanImageSlot::All, &VulkanImageSlot::BufferOf<VulkanImageSlot::Pass::Onscreen>,
+        &VulkanImageSlot::IsAllocated<VulkanImageSlot::Pass::Onscreen>};
+    static inline const SlotColumn<VulkanImageSlot, VkFence> ImagesInFlight{&VulkanImageSlot::All,
+                                                                            &VulkanImageSlot::InFlightOf};
     static inline uint64_t CurrentFrame = 0;
-    // Per frame in flight: the fence of the frame's last submission and the semaphores of its chain (acquired
-    // image, camera first, second and final pass, rendering finished).
-    static inline std::vector<VkFence> InFlightFences;
-    static inline std::vector<VkSemaphore> ImageAvailableSemaphores;
-    static inline std::vector<VkSemaphore> FirstPassSemaphores;
-    static inline std::vector<VkSemaphore> SecondPassSemaphores;
-    static inline std::vector<VkSemaphore> FinalPassSemaphores;
-    static inline std::vector<VkSemaphore> RenderFinishedSemaphores;
-    // Makes the semaphores of every frame in flight; destroys them (the device must be idle).
+    // Per frame in flight: the frame slots' fences (of each slot's last submission) and the semaphores of their
+    // chains (acquired image, camera first, second and final pass, rendering finished).
+    using FrameSemaphores = SlotColumn<VulkanFrame, VkSemaphore>;
+    static inline const SlotColumn<VulkanFrame, VkFence> InFlightFences{&VulkanFrame::All, &VulkanFrame::FenceOf};
+    static inline const FrameSemaphores ImageAvailableSemaphores{
+        &VulkanFrame::All, &VulkanFrame::SemaphoreOf<VulkanFrame::Link::ImageAvailable>};
+    static inline const FrameSemaphores FirstPassSemaphores{&VulkanFrame::All,
+                                                            &VulkanFrame::SemaphoreOf<VulkanFrame::Link::FirstPass>};
+    static inline const FrameSemaphores SecondPassSemaphores{&VulkanFrame::All,
+                                                             &VulkanFrame::SemaphoreOf<VulkanFrame::Link::SecondPass>};
+    static inline const FrameSemaphores FinalPassSemaphores{&VulkanFrame::All,
+                                                            &VulkanFrame::SemaphoreOf<VulkanFrame::Link::FinalPass>};
+    static inline const FrameSemaphores RenderFinishedSemaphores{
+        &VulkanFrame::All, &VulkanFrame::SemaphoreOf<VulkanFrame::Link::RenderFinished>};
+    // Makes the semaphores of every frame slot; destroys them (the device must be idle).
     static void CreateFrameSemaphores();
     static void DestroyFrameSemaphores();
     // Swap-chain rebuilds done since start-up.
     static inline uint64_t RebuildCount = 0;
-    // Per swap-chain image, the fence of the frame that last used it (null when none is pending).
-    static inline std::vector<VkFence> ImagesInFlight;
     // The offscreen image drawn last; -1 before the first frame.
     static inline int32_t &LastDrawnImage = VulkanOffscreenTarget::LastDrawnImage;
 
@@ -283,24 +318,26 @@ public:
         return VulkanSlotRegistries::RegisterLineRenderer(renderer);
     }
 
-    // The framebuffers of the four camera slots.
-    static inline std::array<::CameraFramebuffers, 4> CameraSlotFramebuffers{};
+    // The framebuffers of the four camera slots (owned by VulkanScreen).
+    static inline std::array<::CameraFramebuffers, 4> &CameraSlotFramebuffers = VulkanScreen::CameraFramebuffers;
 
-    // The hidden "Editor Camera" object made by Init and its camera; the camera is cleared when it is destroyed.
-    static inline GameObject *EditorCameraObject = nullptr;
-    static inline VulkanCamera *EditorCamera = nullptr;
+    // The hidden "Editor Camera" object made by Init and its camera (owned by VulkanCamera); the camera is cleared
+    // when it is destroyed.
+    static inline GameObject *&EditorCameraObject = VulkanCamera::EditorObject;
+    static inline VulkanCamera *&EditorCamera = VulkanCamera::Editor;
 
-    static inline bool WindowResized = false;
-    static inline bool WindowHasArea = false;
-    static inline bool WindowMinimised = false;
-    static inline bool RebuildRequested = false;
+    // The window's state as the renderer sees it, and the pending rebuild (owned by VulkanScreen).
+    static inline bool &WindowResized = VulkanScreen::WindowResized;
+    static inline bool &WindowHasArea = VulkanScreen::WindowHasArea;
+    static inline bool &WindowMinimised = VulkanScreen::WindowMinimised;
+    static inline bool &RebuildRequested = VulkanScreen::RebuildRequested;
 
     // Material previews (VulkanCoreMaterials.cpp), keyed by the graph's uid. A graph takes its record when it is
     // constructed, its targets, framebuffer and command buffer once it is read, and its draw in the next frame,
     // which submits the pending previews before any camera pass samples them. A mesh renderer naming a graph is
     // drawn with the preview's textures.
-    static inline std::unordered_map<uint64_t, MaterialPreview> MaterialPreviews;
-    static inline int32_t MaterialPreviewCount = 0;
+    static inline std::unordered_map<uint64_t, MaterialPreview> &MaterialPreviews = VulkanMaterialPreviews::Records;
+    static inline int32_t &MaterialPreviewCount = VulkanMaterialPreviews::Count;
     // The composition pipeline's set (the eight sampled textures, the node records and their slot numbers) from a
     // pool of its own; rewritten for each preview drawn.
     static inline VkDescriptorPool PreviewDescriptorPool = VK_NULL_HANDLE;

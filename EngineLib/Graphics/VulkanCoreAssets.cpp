@@ -22,7 +22,6 @@
 namespace {
 
 constexpr uint64_t kAllOnes = 0xFFFFFFFFFFFFFFFFull;
-constexpr uint32_t kPreviewFallbackSide = 1024;
 // Meshes read per loading frame.
 constexpr int32_t kMeshBatch = 4;
 // The loading animation holds this frame while textures stream and meshes load.
@@ -47,27 +46,6 @@ void DrawLoadingText(const std::string &text) {
 // Done of total as a whole percentage, rounded half up.
 int32_t Percent(int32_t done, int32_t total) {
     return static_cast<int32_t>(std::trunc(static_cast<float>(done) / static_cast<float>(total) * 100.0f + 0.5f));
-}
-
-// A 1024 x 1024 image the material previews draw into where a preview has no image of its own, left ready to be
-// a colour attachment.
-void CreatePreviewFallback(VulkanImage &target, VkFormat format) {
-    target.memory.category = VulkanMemoryUsage::Material;
-    VulkanUtil::CreateImage(target.image, target.memory, kPreviewFallbackSide, kPreviewFallbackSide, format,
-                            VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT, 1);
-    if (target.image == VK_NULL_HANDLE) {
-        return;
-    }
-    target.width = target.height = static_cast<int32_t>(kPreviewFallbackSide);
-    VulkanUtil::CreateImageView(target.view, target.image, format, VK_IMAGE_ASPECT_COLOR_BIT);
-    VulkanUtil::TransitionImageLayout(target.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                                      {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1}, VK_NULL_HANDLE,
-                                      VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
-}
-
-void DestroyImage(VulkanImage &target) {
-    target.Destroy();
-    target = VulkanImage();
 }
 
 // The slot numbering: 0 to 511 free in ascending order, 512 to 1322 fixed at their own numbers, and "None".
@@ -185,8 +163,7 @@ void VulkanCore::InitGraphicsAssets() {
     Output::Stream() << "Initialising all graphics assets" << std::endl;
     GraphicsSettings::Load(AssetRoot + "GraphicsSettings.cfg");
     CreateDefaultTextures();
-    CreatePreviewFallback(PreviewFallbackColour, VK_FORMAT_B8G8R8A8_SRGB);
-    CreatePreviewFallback(PreviewFallbackData, VK_FORMAT_R8G8B8A8_SNORM);
+    VulkanDefaultImages::CreatePreviewFallbacks();
 
     Output::Stream() << "Initialising light textures" << std::endl;
     NumberTextureSlots();
@@ -228,8 +205,7 @@ void VulkanCore::CreateGraphicsResources() {
 
 void VulkanCore::FreeGraphicsAssets() {
     DestroyDefaultTextures();
-    DestroyImage(PreviewFallbackColour);
-    DestroyImage(PreviewFallbackData);
+    VulkanDefaultImages::DestroyPreviewFallbacks();
 
     // The texture and mesh lists are read by the game load: a renderer that shuts down before it (a start-up that
     // ends early) holds none of their slots, and writing its empty tables would wipe the lists.
@@ -259,49 +235,14 @@ void VulkanCore::FreeGraphicsAssets() {
 }
 
 void VulkanCore::CreateDefaultTextures() {
-    DestroyDefaultTextures();
-    const std::string path = AssetRoot + "Textures\\DefaultTexture.dds";
-    // The file's compression decides whether its blocks can be copied into the BC3 cube.
-    VkFormat format = VK_FORMAT_UNDEFINED;
-    if (DDSImageData *probe = ddsLoader::Load(path)) {
-        static constexpr VkFormat kFormats[] = {VK_FORMAT_BC1_RGB_SRGB_BLOCK, VK_FORMAT_BC2_SRGB_BLOCK,
-                                                VK_FORMAT_BC3_SRGB_BLOCK};
-        if (probe->variant >= 0 && probe->variant < 3) {
-            format = kFormats[probe->variant];
-        }
-        ddsLoader::Free(probe);
-    }
-    if (!VulkanUtil::CreateTextureFromFile(path, DefaultTexture.image, DefaultTexture.view, DefaultTexture.memory,
-                                           &DefaultTexture.width, &DefaultTexture.height)) {
-        // No descriptor may be left without an image: a single pixel stands in, and nothing is tiled from it.
-        Output::Stream() << "Failed to load the default texture" << std::endl;
-        DefaultTexture.Destroy();
-        if (!VulkanUtil::CreateSinglePixelImage(DefaultTexture.image, DefaultTexture.view, DefaultTexture.memory)) {
-            throw std::runtime_error("Failed to create the default texture!");
-        }
-        DefaultTexture.width = DefaultTexture.height = 1;
-        format = VK_FORMAT_UNDEFINED;
-    }
-    constexpr uint32_t kCubeSide = 64;
-    constexpr VkFormat kCubeFormat = VK_FORMAT_BC3_SRGB_BLOCK;
-    VulkanUtil::CreateCubeImage(DefaultCube.image, DefaultCube.memory, kCubeSide, kCubeSide, kCubeFormat, 1);
-    VulkanUtil::CreateCubeImageView(DefaultCube.view, DefaultCube.image, kCubeFormat, 1);
-    DefaultCube.width = DefaultCube.height = static_cast<int32_t>(kCubeSide);
-    const bool tiled =
-        format != VK_FORMAT_UNDEFINED &&
-        VulkanUtil::TileImageIntoLayers(DefaultTexture.image, static_cast<uint32_t>(DefaultTexture.width),
-                                        static_cast<uint32_t>(DefaultTexture.height), DefaultCube.image, kCubeSide,
-                                        kCubeSide, VK_IMAGE_LAYOUT_UNDEFINED, 0, 6, format, kCubeFormat);
-    if (!tiled) {
-        // Untiled, the cube still has to be in the layout its descriptors name.
-        VulkanUtil::TransitionImageLayout(DefaultCube.image, VK_IMAGE_LAYOUT_UNDEFINED,
-                                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                          {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 6}, VK_NULL_HANDLE,
-                                          VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
-    }
+    VulkanDefaultImages::CreateDefaultTextures();
 }
 
 void VulkanCore::DestroyDefaultTextures() {
-    DestroyImage(DefaultTexture);
-    DestroyImage(DefaultCube);
+    VulkanDefaultImages::DestroyDefaultTextures();
+}
+
+// The loading screen's frame is the renderer's frame.
+void LoadingScreen::RenderFrame() {
+    VulkanCore::DrawFrame();
 }

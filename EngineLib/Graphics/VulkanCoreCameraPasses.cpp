@@ -11,7 +11,7 @@
 namespace {
 
 // The image's command buffer of a list; null when the list has none for it.
-VkCommandBuffer BufferOf(const std::vector<VkCommandBuffer> &buffers, uint32_t imageIndex) {
+VkCommandBuffer BufferOf(const VulkanCore::ImageBuffers &buffers, uint32_t imageIndex) {
     return imageIndex < buffers.size() ? buffers[imageIndex] : VK_NULL_HANDLE;
 }
 
@@ -49,7 +49,7 @@ void VulkanCore::RecordCameraPasses(uint32_t imageIndex) {
     }
     Begin(commandBuffer);
     WaitForEarlierFrames(commandBuffer);
-    CameraPassRecorder(imageIndex, SwapChainExtent).RecordCameraPasses(commandBuffer);
+    CameraPassRecorder(PassInputsFor(imageIndex)).RecordCameraPasses(commandBuffer);
     End(commandBuffer);
 }
 
@@ -59,7 +59,7 @@ void VulkanCore::RecordBlurPasses(uint32_t imageIndex) {
         return;
     }
     Begin(commandBuffer);
-    CameraPassRecorder(imageIndex, SwapChainExtent).RecordBlurPasses(commandBuffer);
+    CameraPassRecorder(PassInputsFor(imageIndex)).RecordBlurPasses(commandBuffer);
     End(commandBuffer);
 }
 
@@ -69,6 +69,6 @@ void VulkanCore::RecordLightingPasses(uint32_t imageIndex) {
         return;
     }
     Begin(commandBuffer);
-    CameraPassRecorder(imageIndex, SwapChainExtent).RecordLightingPasses(commandBuffer);
+    CameraPassRecorder(PassInputsFor(imageIndex)).RecordLightingPasses(commandBuffer);
     End(commandBuffer);
 }

@@ -11,6 +11,7 @@
 #include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Graphics/VulkanFrameData.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanImageSlot.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "Platform/Clock.h"
 
@@ -35,73 +36,27 @@ void EndFrameGeometry(uint32_t imageIndex) {
     Gizmo::VertexCount = 0;
 }
 
-bool AllocateList(std::vector<VkCommandBuffer> &list, size_t count) {
-    list.assign(count, VK_NULL_HANDLE);
-    if (list.empty()) {
-        return true;
-    }
-    VkCommandBufferAllocateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    info.commandPool = VulkanCore::CommandPool;
-    info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    info.commandBufferCount = static_cast<uint32_t>(list.size());
-    if (VulkanFrameCalls::AllocateCommandBuffers(VulkanCore::Device, &info, list.data()) != VK_SUCCESS) {
-        list.clear();
-        return false;
-    }
-    return true;
-}
-
-void FreeList(std::vector<VkCommandBuffer> &list) {
-    if (!list.empty() && VulkanCore::Device != VK_NULL_HANDLE) {
-        vkFreeCommandBuffers(VulkanCore::Device, VulkanCore::CommandPool, static_cast<uint32_t>(list.size()),
-                             list.data());
-    }
-    list.clear();
+// Allocates the pass's buffer of every image; false when that failed (the pass is then left without buffers).
+bool AllocateList(VulkanImageSlot::Pass pass) {
+    return VulkanImageSlot::Allocate(pass, VulkanCore::SwapChainFramebuffers.size());
 }
 
 // Every image has its four command buffers.
 bool CommandBuffersReady() {
-    const size_t images = VulkanCore::SwapChainFramebuffers.size();
-    return images != 0 && VulkanCore::OffscreenCommandBuffers.size() == images &&
-           VulkanCore::BlurCommandBuffers.size() == images && VulkanCore::CameraCommandBuffers.size() == images &&
-           VulkanCore::OnscreenCommandBuffers.size() == images;
+    return VulkanImageSlot::Ready(VulkanCore::SwapChainFramebuffers.size());
 }
-
-VkSemaphore CreateSemaphore() {
-    VkSemaphoreCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
-    VkSemaphore semaphore = VK_NULL_HANDLE;
-    if (vkCreateSemaphore(VulkanCore::Device, &info, nullptr, &semaphore) != VK_SUCCESS) {
-        Output::Stream() << "Failed to create semaphore!" << std::endl;
-        return VK_NULL_HANDLE;
-    }
-    return semaphore;
-}
-
-std::vector<VkSemaphore> *const kSemaphoreLists[] = {
-    &VulkanCore::ImageAvailableSemaphores, &VulkanCore::FirstPassSemaphores, &VulkanCore::SecondPassSemaphores,
-    &VulkanCore::FinalPassSemaphores, &VulkanCore::RenderFinishedSemaphores};
 
 // A submission that failed leaves its frame's fence unsignalled; a fresh signalled fence keeps the next use of the
 // frame slot from waiting for ever.
 void ReplaceFence(VulkanFrame &frame) {
     vkDeviceWaitIdle(VulkanCore::Device);
     frame.AbandonSubmission();
-    VkFence &fence = frame.Fence();
-    for (VkFence &pending : VulkanCore::ImagesInFlight) {
-        if (pending == fence) {
-            pending = VK_NULL_HANDLE;
+    for (VulkanImageSlot &image : VulkanImageSlot::All()) {
+        if (image.inFlight == frame.Fence()) {
+            image.inFlight = VK_NULL_HANDLE;
         }
     }
-    vkDestroyFence(VulkanCore::Device, fence, nullptr);
-    VkFenceCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
-    info.flags = VK_FENCE_CREATE_SIGNALED_BIT;
-    if (vkCreateFence(VulkanCore::Device, &info, nullptr, &fence) != VK_SUCCESS) {
-        fence = VK_NULL_HANDLE;
-        Output::Stream() << "Failed to create fence!" << std::endl;
-    }
+    frame.CreateFence();
 }
 
 // A frame given up after its image was acquired (a failed submission or present). Once the device is idle nothing
@@ -113,13 +68,7 @@ void AbandonFrame(VulkanFrame &frame, bool fenceUnsignalled, uint32_t imageIndex
     if (fenceUnsignalled) {
         ReplaceFence(frame);
     }
-    for (std::vector<VkSemaphore> *list : kSemaphoreLists) {
-        VkSemaphore &semaphore = (*list)[frame.Slot()];
-        if (semaphore != VK_NULL_HANDLE) {
-            vkDestroySemaphore(VulkanCore::Device, semaphore, nullptr);
-        }
-        semaphore = CreateSemaphore();
-    }
+    frame.CreateSemaphores();
     DiscardFrameGeometry();
     EndFrameGeometry(imageIndex);
     vkDeviceWaitIdle(VulkanCore::Device);
@@ -182,52 +131,43 @@ bool SubmitMaterialPreviews() {
 } // namespace
 
 void VulkanCore::CreateFrameSemaphores() {
-    for (std::vector<VkSemaphore> *list : kSemaphoreLists) {
-        list->assign(kMaxFramesInFlight, VK_NULL_HANDLE);
-        for (VkSemaphore &semaphore : *list) {
-            semaphore = CreateSemaphore();
-        }
+    for (VulkanFrame &frame : VulkanFrame::All()) {
+        frame.CreateSemaphores();
     }
 }
 
 void VulkanCore::DestroyFrameSemaphores() {
-    for (std::vector<VkSemaphore> *list : kSemaphoreLists) {
-        for (VkSemaphore &semaphore : *list) {
-            if (semaphore != VK_NULL_HANDLE && Device != VK_NULL_HANDLE) {
-                vkDestroySemaphore(Device, semaphore, nullptr);
-            }
-        }
-        list->clear();
+    for (VulkanFrame &frame : VulkanFrame::All()) {
+        frame.DestroySemaphores();
     }
 }
 
 void VulkanCore::AllocateOffscreenCommandBuffers() {
-    const size_t count = SwapChainFramebuffers.size();
-    if (!AllocateList(OffscreenCommandBuffers, count)) {
+    if (!AllocateList(VulkanImageSlot::Pass::Offscreen)) {
         Output::Stream() << "Failed to allocate offscreen command buffers" << std::endl;
     }
-    if (!AllocateList(BlurCommandBuffers, count)) {
+    if (!AllocateList(VulkanImageSlot::Pass::Blur)) {
         Output::Stream() << "Failed to allocate blur command buffers" << std::endl;
     }
 }
 
 void VulkanCore::AllocateCameraCommandBuffers() {
-    if (!AllocateList(CameraCommandBuffers, SwapChainFramebuffers.size())) {
+    if (!AllocateList(VulkanImageSlot::Pass::Camera)) {
         Output::Stream() << "Failed to allocate camera command buffers" << std::endl;
     }
 }
 
 void VulkanCore::AllocateOnscreenCommandBuffers() {
-    if (!AllocateList(OnscreenCommandBuffers, SwapChainFramebuffers.size())) {
+    if (!AllocateList(VulkanImageSlot::Pass::Onscreen)) {
         Output::Stream() << "Failed to allocate onscreen command buffers" << std::endl;
     }
 }
 
 void VulkanCore::FreeFrameCommandBuffers() {
-    FreeList(CameraCommandBuffers);
-    FreeList(BlurCommandBuffers);
-    FreeList(OffscreenCommandBuffers);
-    FreeList(OnscreenCommandBuffers);
+    VulkanImageSlot::Free(VulkanImageSlot::Pass::Camera);
+    VulkanImageSlot::Free(VulkanImageSlot::Pass::Blur);
+    VulkanImageSlot::Free(VulkanImageSlot::Pass::Offscreen);
+    VulkanImageSlot::Free(VulkanImageSlot::Pass::Onscreen);
 }
 
 void VulkanCore::RecordOnscreenPass(uint32_t imageIndex) {
@@ -247,8 +187,8 @@ void VulkanCore::RecordOnscreenPass(uint32_t imageIndex) {
         camera.rectangle = {slot.ratioPosition.x, slot.ratioPosition.y, slot.ratioDimensions.x, slot.ratioDimensions.y};
         frame.cameras.push_back(camera);
     }
-    OnscreenPassRecorder::Record(OnscreenCommandBuffers[imageIndex], OnscreenPass, SwapChainFramebuffers[imageIndex],
-                                 frame);
+    OnscreenPassRecorder::Record(OnscreenCommandBuffers[imageIndex], PassInputsFor(imageIndex),
+                                 SwapChainFramebuffers[imageIndex], frame);
 }
 
 void VulkanCore::DrawFrame() {
@@ -297,10 +237,11 @@ void VulkanCore::DrawFrame() {
     }
 
     // With more images than frames in flight, the image may still be in use by the other frame's submissions.
-    if (ImagesInFlight[imageIndex] != VK_NULL_HANDLE && ImagesInFlight[imageIndex] != frame.Fence()) {
-        vkWaitForFences(Device, 1, &ImagesInFlight[imageIndex], VK_TRUE, std::numeric_limits<uint64_t>::max());
+    VulkanImageSlot &image = VulkanImageSlot::All()[imageIndex];
+    if (image.inFlight != VK_NULL_HANDLE && image.inFlight != frame.Fence()) {
+        vkWaitForFences(Device, 1, &image.inFlight, VK_TRUE, std::numeric_limits<uint64_t>::max());
     }
-    ImagesInFlight[imageIndex] = frame.Fence();
+    image.inFlight = frame.Fence();
 
     // No submission reads the image's buffers any more: the frame's records go in (uniforms, then instances).
     VulkanFrameRecords::UploadFrame(imageIndex);
@@ -333,13 +274,14 @@ void VulkanCore::DrawFrame() {
         VkFence fence;
         const char *failure;
     };
-    const Link chain[] = {{OffscreenCommandBuffers[imageIndex], PresentTarget().WaitSemaphore(frame), frame.FirstPass(),
-                           VK_NULL_HANDLE, "Failed to submit camera first pass draw command!"},
-                          {BlurCommandBuffers[imageIndex], frame.FirstPass(), frame.SecondPass(), VK_NULL_HANDLE,
+    using Pass = VulkanImageSlot::Pass;
+    const Link chain[] = {{image.CommandBuffer(Pass::Offscreen), PresentTarget().WaitSemaphore(frame),
+                           frame.FirstPass(), VK_NULL_HANDLE, "Failed to submit camera first pass draw command!"},
+                          {image.CommandBuffer(Pass::Blur), frame.FirstPass(), frame.SecondPass(), VK_NULL_HANDLE,
                            "Failed to submit camera second pass draw command!"},
-                          {CameraCommandBuffers[imageIndex], frame.SecondPass(), frame.FinalPass(), VK_NULL_HANDLE,
+                          {image.CommandBuffer(Pass::Camera), frame.SecondPass(), frame.FinalPass(), VK_NULL_HANDLE,
                            "Failed to submit camera final pass draw command!"},
-                          {OnscreenCommandBuffers[imageIndex], frame.FinalPass(),
+                          {image.CommandBuffer(Pass::Onscreen), frame.FinalPass(),
                            PresentTarget().SignalSemaphore(frame), frame.Fence(),
                            "Failed to submit onscreen draw command!"}};
     // The fence the last submission signals covers all four.

@@ -7,6 +7,7 @@
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanMaterialPreviews.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
@@ -158,12 +159,11 @@ void ForgetRenderedInputs(MaterialPreview &preview,
 } // namespace
 
 void VulkanCore::RegisterMaterialGraph(uint64_t uid) {
-    WaitIdle();
-    MaterialPreview &preview = MaterialPreviews[uid];
-    if (preview.previewIndex >= 0) {
-        return;
-    }
-    preview.previewIndex = MaterialPreviewCount++;
+    VulkanMaterialPreviews::Register(uid);
+}
+
+void VulkanMaterialPreviews::Create(uint64_t uid) {
+    VulkanCore::CreateMaterialPreview(uid);
 }
 
 void VulkanCore::CreatePreviewFallbacks() {
@@ -340,7 +340,7 @@ void VulkanCore::RecordMaterialPreview(uint64_t uid) {
     const VkViewport viewport{0.0f, 0.0f, static_cast<float>(kPreviewSide), static_cast<float>(kPreviewSide),
                               0.0f, 1.0f};
     const VkRect2D scissor{{0, 0}, {kPreviewSide, kPreviewSide}};
-    const VulkanPipeline *pipeline = FindPipeline("MaterialComposition");
+    const VulkanPipeline *pipeline = &Pipeline(PipelineId::MaterialComposition);
     if (pipeline != nullptr && pipeline->pipelines[0] != VK_NULL_HANDLE && PreviewDescriptorSet != VK_NULL_HANDLE) {
         vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline->pipelineLayouts[0], 0, 1,
                                 &PreviewDescriptorSet, 0, nullptr);

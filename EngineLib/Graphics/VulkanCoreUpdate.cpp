@@ -11,6 +11,7 @@
 #include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/PointLight.h"
@@ -18,6 +19,7 @@
 #include "EngineLib/Graphics/RenderLiveness.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
@@ -190,7 +192,7 @@ int32_t SkinBones(VulkanRenderer &renderer, int32_t mesh) {
     if (animator == nullptr || !animator->isEnabled) {
         return -1;
     }
-    const std::vector<Matrix4x4> pose = animator->ComputePose();
+    const std::vector<Matrix4x4> &pose = animator->ComputePose();
     if (pose.empty()) {
         return -1;
     }
@@ -383,76 +385,60 @@ void GatherParticles() {
     }
 }
 
-// The sheet of a sprite animator's clip: the clip is found by uid among the loaded sprite animations; a clip that
-// names none leaves the sprite its own texture.
+// The first sprite animator of the sprite's object, while it is enabled, gives the frame's cell and, while its clip
+// is set and resolves, the clip's sheet.
 void ApplySpriteAnimator(Component &sprite, SpriteDrawRecord &record) {
     SpriteAnimator *animator = FirstOfKind<SpriteAnimator>(sprite);
     if (animator == nullptr || !animator->isEnabled) {
         return;
     }
     animator->GetFrameUV(record.uvOffset, record.uvSize);
-    if (!animator->clip.IsSet()) {
-        return;
-    }
     if (const SpriteAnimation *clip = animator->Clip()) {
         record.textureIndex = static_cast<int32_t>(clip->textureID);
+        MarkTexture(clip->textureID);
     }
 }
 
 // Step 12.
 void GatherSprites() {
-    if (RenderComponentReaders::Sprite == nullptr) {
-        return;
-    }
     for (const int32_t slot : VulkanCore::SpriteRenderers.usedSlots) {
         SpriteRenderer *renderer = VulkanCore::SpriteRenderers.slots[static_cast<size_t>(slot)];
-        if (renderer == nullptr) {
+        if (renderer == nullptr || !IsLive(*renderer)) {
             continue;
         }
-        SpriteView view;
-        RenderComponentReaders::Sprite(*renderer, view);
-        if (view.component == nullptr || !IsLive(*view.component)) {
-            continue;
-        }
-        uint32_t &count = view.isEmissive ? Records::Counts.glowSprites : Records::Counts.sceneSprites;
+        uint32_t &count = renderer->isEmissive ? Records::Counts.glowSprites : Records::Counts.sceneSprites;
         const int32_t index = static_cast<int32_t>(count);
-        SpriteDrawRecord *record = NextRecord(view.isEmissive ? Records::GlowSprites : Records::SceneSprites, count);
+        SpriteDrawRecord *record =
+            NextRecord(renderer->isEmissive ? Records::GlowSprites : Records::SceneSprites, count);
         if (record == nullptr) {
             continue;
         }
-        record->model = WorldMatrix(*view.component).Transposed();
-        record->colour = view.color;
-        record->uvSize = view.uvSize;
-        record->uvOffset = view.uvOffset;
-        record->cutoffX = view.cutoffX;
-        record->cutoffY = view.cutoffY;
-        record->textureIndex = static_cast<int32_t>(view.indexSprite);
-        MarkTexture(view.indexSprite);
-        record->screenSpace = view.worldSpace ? 0 : 1;
-        record->sortingOrder = view.sortingOrder;
-        record->fillScreen = view.fillScreen ? 1 : 0;
-        ApplySpriteAnimator(*view.component, *record);
-        (view.isEmissive ? Records::GlowDrawOrder : Records::SceneDrawOrder)
-            .push_back({DrawOrderEntry::Sprite, view.sortingOrder, index, 0});
+        record->model = WorldMatrix(*renderer).Transposed();
+        record->colour = renderer->color;
+        record->uvSize = renderer->uvSize;
+        record->uvOffset = renderer->uvOffset;
+        record->cutoffX = renderer->cutoffX;
+        record->cutoffY = renderer->cutoffY;
+        record->textureIndex = static_cast<int32_t>(renderer->indexSprite.textureIndex);
+        MarkTexture(renderer->indexSprite.textureIndex);
+        record->screenSpace = renderer->worldSpace ? 0 : 1;
+        record->sortingOrder = renderer->sortingOrder;
+        record->fillScreen = renderer->fillScreen ? 1 : 0;
+        ApplySpriteAnimator(*renderer, *record);
+        (renderer->isEmissive ? Records::GlowDrawOrder : Records::SceneDrawOrder)
+            .push_back({DrawOrderEntry::Sprite, renderer->sortingOrder, index, 0});
     }
 }
 
 // Step 13: each live font renderer's text laid out into its font for this frame.
 void GatherTexts() {
-    if (RenderComponentReaders::FontComponent == nullptr || RenderComponentReaders::FontDrawRecord == nullptr) {
-        return;
-    }
     static TextDrawRequest request;
     for (const int32_t slot : VulkanCore::FontRenderers.usedSlots) {
         FontRenderer *renderer = VulkanCore::FontRenderers.slots[static_cast<size_t>(slot)];
-        if (renderer == nullptr) {
+        if (renderer == nullptr || !IsLive(*renderer)) {
             continue;
         }
-        Component *component = RenderComponentReaders::FontComponent(*renderer);
-        if (component == nullptr || !IsLive(*component)) {
-            continue;
-        }
-        RenderComponentReaders::FontDrawRecord(*renderer, request);
+        renderer->GetDrawRecord(request);
         // Only a loaded font draws and empties its arrays each frame: a text for an empty font slot is dropped.
         if (request.fontIndex >= static_cast<uint32_t>(FontSlots.size()) ||
             FontSlots[request.fontIndex].slotIndex < 0) {
@@ -460,6 +446,14 @@ void GatherTexts() {
         }
         const int32_t text = FontSlots[request.fontIndex].BuildText(request);
         if (text < 0) {
+            // A text longer than a font's buffers hold is never drawn; say so once per component.
+            if (!renderer->refusalReported_ && !request.text.empty()) {
+                renderer->refusalReported_ = true;
+                GameObject *owner = renderer->owner_.Get();
+                Output::Stream() << "Text of " << request.text.size() << " characters on \""
+                                 << (owner != nullptr ? owner->name_ : std::string()) << "\" does not fit font "
+                                 << request.fontIndex << "; it is not drawn" << std::endl;
+            }
             continue;
         }
         (request.isEmissive != 0 ? Records::GlowDrawOrder : Records::SceneDrawOrder)

@@ -193,3 +193,11 @@ VkDescriptorSetLayout VulkanDescriptorLayoutTable::Create(const DescriptorLayout
     }
     return layout;
 }
+
+std::vector<VkDescriptorSetLayout> VulkanDescriptorLayoutTable::LayoutsOf(PipelineLayoutId layout) {
+    std::vector<VkDescriptorSetLayout> handles;
+    for (DescriptorLayoutId set : SetsOf(layout)) {
+        handles.push_back(Layout(set));
+    }
+    return handles;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <vulkan/vulkan.h>
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -69,4 +70,10 @@ public:
     static std::vector<VkDescriptorSetLayoutBinding> LayoutBindings(const DescriptorLayoutRow &row);
     // Creates the set layout on the device; a failure raises std::runtime_error.
     static VkDescriptorSetLayout Create(const DescriptorLayoutRow &row);
+
+    // The renderer's set layouts made from the rows, by id; null before start-up and after shut-down.
+    static inline std::array<VkDescriptorSetLayout, static_cast<size_t>(DescriptorLayoutId::Count)> Layouts{};
+    static VkDescriptorSetLayout Layout(DescriptorLayoutId id) { return Layouts[static_cast<size_t>(id)]; }
+    // The made set layouts of a pipeline layout, set 0 first.
+    static std::vector<VkDescriptorSetLayout> LayoutsOf(PipelineLayoutId layout);
 };

@@ -3,15 +3,18 @@
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
-#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDefaultImages.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanSamplers.h"
+#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 
 namespace {
 
 VkDescriptorSetLayout Layout(DescriptorLayoutId id) {
-    return VulkanCore::DescriptorSetLayouts[static_cast<size_t>(id)];
+    return VulkanDescriptorLayoutTable::Layouts[static_cast<size_t>(id)];
 }
 
 // Allocates count sets of one layout; false (and nothing allocated) on failure.
@@ -27,7 +30,7 @@ bool Allocate(DescriptorLayoutId id, uint32_t count, std::vector<VkDescriptorSet
     info.descriptorPool = VulkanDescriptorSets::Pool;
     info.descriptorSetCount = count;
     info.pSetLayouts = layouts.data();
-    if (vkAllocateDescriptorSets(VulkanCore::Device, &info, sets.data()) != VK_SUCCESS) {
+    if (vkAllocateDescriptorSets(VulkanDevice::Device, &info, sets.data()) != VK_SUCCESS) {
         sets.clear();
         return false;
     }
@@ -56,7 +59,7 @@ void Write(VkDescriptorSet set, const std::vector<DescriptorContent> &contents) 
         }
         writes.push_back(write);
     }
-    vkUpdateDescriptorSets(VulkanCore::Device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+    vkUpdateDescriptorSets(VulkanDevice::Device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
 }
 
 VkBuffer BufferOf(const std::vector<VulkanBuffer> &buffers, uint32_t image) {
@@ -83,7 +86,7 @@ DescriptorSources VulkanDescriptorSets::TakeSources(uint32_t image) {
     DescriptorSources sources;
     for (uint32_t k = 0; k < kCameraSlots; ++k) {
         CameraSlotSource &camera = sources.cameras[k];
-        const VulkanCamera *held = VulkanCore::Cameras.slots[k];
+        const VulkanCamera *held = VulkanSlotRegistries::Cameras.slots[k];
         camera.occupied = held != nullptr;
         camera.cameraSlot = held != nullptr ? held->slot : -1;
         for (size_t t = 0; t < camera.targets.size(); ++t) {
@@ -99,15 +102,15 @@ DescriptorSources VulkanDescriptorSets::TakeSources(uint32_t image) {
     const GraphicsSettings &settings = GraphicsSettings::Live();
     sources.irradianceSlot = settings.irradianceCubemap;
     sources.hdriSlot = settings.hdriCubemap;
-    sources.defaultTexture = VulkanCore::DefaultTexture.view;
-    sources.defaultCube = VulkanCore::DefaultCube.view;
-    sources.directionalShadow = VulkanCore::DirectionalShadowTargets[0].image.view;
-    for (const ShadowTarget &target : VulkanCore::SpotShadowTargets) {
+    sources.defaultTexture = VulkanDefaultImages::DefaultTexture.view;
+    sources.defaultCube = VulkanDefaultImages::DefaultCube.view;
+    sources.directionalShadow = VulkanSlotRegistries::DirectionalShadowTargets[0].image.view;
+    for (const ShadowTarget &target : VulkanSlotRegistries::SpotShadowTargets) {
         sources.spotShadows.push_back(target.image.view);
     }
-    sources.textureSampler = VulkanCore::TextureSampler;
-    sources.clampSampler = VulkanCore::ClampSampler;
-    sources.shadowSampler = VulkanCore::ShadowSampler;
+    sources.textureSampler = VulkanSamplers::TextureSampler;
+    sources.clampSampler = VulkanSamplers::ClampSampler;
+    sources.shadowSampler = VulkanSamplers::ShadowSampler;
     sources.cameraBuffer = BufferOf(VulkanFrameRecords::CameraBuffers, image);
     sources.lightsBuffer = BufferOf(VulkanFrameRecords::LightsBuffers, image);
     sources.settingsBuffer = BufferOf(VulkanFrameRecords::SettingsBuffers, image);
@@ -126,7 +129,7 @@ void VulkanDescriptorSets::CreatePool(uint32_t imageCount) {
     info.maxSets = frameSets + drawSets;
     info.poolSizeCount = static_cast<uint32_t>(sizes.size());
     info.pPoolSizes = sizes.data();
-    if (vkCreateDescriptorPool(VulkanCore::Device, &info, nullptr, &Pool) != VK_SUCCESS) {
+    if (vkCreateDescriptorPool(VulkanDevice::Device, &info, nullptr, &Pool) != VK_SUCCESS) {
         Pool = VK_NULL_HANDLE;
         Output::Stream() << "Failed to create descriptor pool!" << std::endl;
     }
@@ -212,8 +215,8 @@ VkDescriptorSet VulkanDescriptorSets::DrawSetFor(const DrawSetKey &key) {
 }
 
 void VulkanDescriptorSets::Destroy() {
-    if (Pool != VK_NULL_HANDLE && VulkanCore::Device != VK_NULL_HANDLE) {
-        vkDestroyDescriptorPool(VulkanCore::Device, Pool, nullptr);
+    if (Pool != VK_NULL_HANDLE && VulkanDevice::Device != VK_NULL_HANDLE) {
+        vkDestroyDescriptorPool(VulkanDevice::Device, Pool, nullptr);
     }
     Pool = VK_NULL_HANDLE;
     Reset();

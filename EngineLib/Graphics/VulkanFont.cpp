@@ -1,9 +1,9 @@
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Core/Output.h"
 
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
+#include "EngineLib/Graphics/VulkanScreen.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/FilePath.h"
@@ -304,7 +304,7 @@ void VulkanFont::CreateDescriptorSets() {
         glyphScales.buffer == VK_NULL_HANDLE) {
         return;
     }
-    const size_t images = VulkanCore::SwapChainImages.size();
+    const size_t images = VulkanScreen::Images.size();
     if (images == 0 || CameraUniformBuffers.size() < images) {
         return;
     }
@@ -483,7 +483,7 @@ void VulkanFont::InitPipeline(const std::vector<VkRenderPass> &passes) {
     }
     FontPipeline.cullMode = row.cull;
     FontPipeline.depthWriteEnable = row.depthWrite;
-    const VkExtent2D extent = VulkanCore::SwapChainExtent;
+    const VkExtent2D extent = VulkanScreen::Extent;
     for (uint32_t i = 0; i < passes.size() && i < VulkanPipeline::kVariantCount; ++i) {
         FontPipeline.depthTestEnable = i != 0;
         FontPipeline.Create(extent.width, extent.height, {FontDescriptorSetLayout}, passes[i], i);
@@ -500,7 +500,7 @@ void VulkanFont::CreateDescriptorPool(VkExtent2D extent, const std::vector<VkRen
         font.descriptorSets.clear();
     }
     // Every font gets one set per swap-chain image.
-    const uint32_t sets = static_cast<uint32_t>(kSlotCount * std::max<size_t>(VulkanCore::SwapChainImages.size(), 1));
+    const uint32_t sets = static_cast<uint32_t>(kSlotCount * std::max<size_t>(VulkanScreen::Images.size(), 1));
     const std::vector<VkDescriptorPoolSize> sizes =
         VulkanDescriptorLayoutTable::PoolSizes({{DescriptorLayoutId::Font, sets}});
     VkDescriptorPoolCreateInfo info{};
@@ -613,7 +613,7 @@ void VulkanFont::DrawRecord(uint32_t imageIndex, uint32_t value, VkCommandBuffer
     if (fontSlot >= FontSlots.size() || variant >= VulkanPipeline::kVariantCount) {
         return;
     }
-    const VkExtent2D extent = VulkanCore::SwapChainExtent;
+    const VkExtent2D extent = VulkanScreen::Extent;
     const VkViewport viewport{0.0f, 0.0f, static_cast<float>(extent.width), static_cast<float>(extent.height),
                               0.0f, 1.0f};
     FontPipeline.Bind(commandBuffer, variant, viewport, {{0, 0}, extent});

@@ -1,42 +1,68 @@
 #include "EngineLib/Graphics/VulkanFrame.h"
 
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
-#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 
 #include <limits>
 
-VkFence &VulkanFrame::Fence() const {
-    return VulkanCore::InFlightFences[slot_];
+void VulkanFrame::CreateSemaphores() {
+    VkSemaphoreCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
+    for (VkSemaphore &semaphore : semaphores_) {
+        if (semaphore != VK_NULL_HANDLE) {
+            vkDestroySemaphore(VulkanDevice::Device, semaphore, nullptr);
+            semaphore = VK_NULL_HANDLE;
+        }
+        if (vkCreateSemaphore(VulkanDevice::Device, &info, nullptr, &semaphore) != VK_SUCCESS) {
+            semaphore = VK_NULL_HANDLE;
+            Output::Stream() << "Failed to create semaphore!" << std::endl;
+        }
+    }
 }
 
-VkSemaphore &VulkanFrame::ImageAvailable() const {
-    return VulkanCore::ImageAvailableSemaphores[slot_];
+void VulkanFrame::CreateFence() {
+    if (fence_ != VK_NULL_HANDLE) {
+        vkDestroyFence(VulkanDevice::Device, fence_, nullptr);
+        fence_ = VK_NULL_HANDLE;
+    }
+    VkFenceCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+    info.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+    if (vkCreateFence(VulkanDevice::Device, &info, nullptr, &fence_) != VK_SUCCESS) {
+        fence_ = VK_NULL_HANDLE;
+        Output::Stream() << "Failed to create fence!" << std::endl;
+    }
 }
 
-VkSemaphore &VulkanFrame::FirstPass() const {
-    return VulkanCore::FirstPassSemaphores[slot_];
+void VulkanFrame::DestroySemaphores() {
+    for (VkSemaphore &semaphore : semaphores_) {
+        if (semaphore != VK_NULL_HANDLE && VulkanDevice::Device != VK_NULL_HANDLE) {
+            vkDestroySemaphore(VulkanDevice::Device, semaphore, nullptr);
+        }
+        semaphore = VK_NULL_HANDLE;
+    }
 }
 
-VkSemaphore &VulkanFrame::SecondPass() const {
-    return VulkanCore::SecondPassSemaphores[slot_];
-}
-
-VkSemaphore &VulkanFrame::FinalPass() const {
-    return VulkanCore::FinalPassSemaphores[slot_];
-}
-
-VkSemaphore &VulkanFrame::RenderFinished() const {
-    return VulkanCore::RenderFinishedSemaphores[slot_];
+void VulkanFrame::DestroyObjects() {
+    DestroySemaphores();
+    if (VulkanDevice::Device == VK_NULL_HANDLE) {
+        return;
+    }
+    if (fence_ != VK_NULL_HANDLE) {
+        vkDestroyFence(VulkanDevice::Device, fence_, nullptr);
+        fence_ = VK_NULL_HANDLE;
+    }
 }
 
 void VulkanFrame::Wait() {
-    vkWaitForFences(VulkanCore::Device, 1, &Fence(), VK_TRUE, std::numeric_limits<uint64_t>::max());
+    vkWaitForFences(VulkanDevice::Device, 1, &Fence(), VK_TRUE, std::numeric_limits<uint64_t>::max());
     completed_ = submitted_;
 }
 
 void VulkanFrame::Poll() {
     if (completed_ < submitted_ && Fence() != VK_NULL_HANDLE &&
-        vkGetFenceStatus(VulkanCore::Device, Fence()) == VK_SUCCESS) {
+        vkGetFenceStatus(VulkanDevice::Device, Fence()) == VK_SUCCESS) {
         completed_ = submitted_;
     }
 }
@@ -55,6 +81,9 @@ void VulkanFrame::CreateSlots(uint32_t count) {
 
 void VulkanFrame::DestroySlots() {
     DestroyAllReleased();
+    for (VulkanFrame &frame : All()) {
+        frame.DestroyObjects();
+    }
     All().clear();
 }
 

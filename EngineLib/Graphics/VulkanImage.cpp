@@ -1,13 +1,14 @@
 #include "EngineLib/Graphics/VulkanImage.h"
 
+#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 
 void VulkanImage::Destroy() {
     if (image == VK_NULL_HANDLE) {
         return;
     }
-    vkDestroyImageView(VulkanUtil::Device, view, nullptr);
-    vkDestroyImage(VulkanUtil::Device, image, nullptr);
+    vkDestroyImageView(VulkanDevice::Device, view, nullptr);
+    vkDestroyImage(VulkanDevice::Device, image, nullptr);
     VulkanUtil::FreeMemory(memory);
     view = VK_NULL_HANDLE;
     image = VK_NULL_HANDLE;

@@ -3,6 +3,7 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/BoneAttachment.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
@@ -253,7 +254,7 @@ void VulkanMesh::FreeBuffers() {
 }
 
 void VulkanMesh::Upload() {
-    if (VulkanUtil::Device == VK_NULL_HANDLE) {
+    if (VulkanDevice::Device == VK_NULL_HANDLE) {
         return;
     }
     vertexBuffer.Destroy();

@@ -1,5 +1,7 @@
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr VkShaderStageFlags kV = VK_SHADER_STAGE_VERTEX_BIT;
@@ -13,10 +15,24 @@ constexpr uint32_t kVertexStride = 92;
 constexpr uint32_t kInstanceStride = 144;
 constexpr uint32_t kParticleStride = 196;
 
+const char *const kNames[] = {
+#define LUMENWICK_PIPELINE_NAME(name) #name,
+    LUMENWICK_PIPELINE_TABLE(LUMENWICK_PIPELINE_NAME)
+#undef LUMENWICK_PIPELINE_NAME
+};
+static_assert(std::size(kNames) == kPipelineCount);
+
 // A row whose shaders are the name's Vertex.spv and Fragment.spv.
 PipelineRow Row(const char *name, RenderPassId pass, std::vector<PushRange> push) {
     PipelineRow row{name, std::string(name) + "Vertex.spv", std::string(name) + "Fragment.spv", pass};
     row.push = std::move(push);
+    return row;
+}
+
+// The table's row of a pipeline, named by its id.
+PipelineRow Row(PipelineId id, RenderPassId pass, std::vector<PushRange> push) {
+    PipelineRow row = Row(kNames[static_cast<size_t>(id)], pass, std::move(push));
+    row.id = id;
     return row;
 }
 
@@ -40,76 +56,108 @@ PipelineRow LightVolume(PipelineRow row) {
     return row;
 }
 
-std::vector<PipelineRow> MakeRows() {
+// The settings of each row; every id of the table has its case (a missing one does not compile with -Wswitch).
+PipelineRow MakeRow(PipelineId id) {
     using P = RenderPassId;
+    using I = PipelineId;
+    switch (id) {
+    case I::ShadowMap: {
+        PipelineRow shadow = Row(id, P::Shadow, {{kV, 0, 128}});
+        shadow.cull = VK_CULL_MODE_FRONT_BIT;
+        shadow.depthBias = true;
+        // The shadow pass has no colour attachment, so no blend state is built.
+        shadow.colourAttachments = 0;
+        shadow.input = VertexInput::Shadow;
+        return shadow;
+    }
+    case I::DeferredBuffer: {
+        PipelineRow gbuffer = Row(id, P::GBuffer, {{kV, 0, 16}});
+        gbuffer.colourAttachments = 4;
+        gbuffer.blend = VK_FALSE;
+        gbuffer.input = VertexInput::GBuffer;
+        return gbuffer;
+    }
+    case I::DeferredLighting:
+        return Additive(NoDepth(Row(id, P::Lighting, {{kF, 0, 16}})));
+    case I::Fog:
+        return NoDepth(Row(id, P::Lighting, {{kV, 0, 4}}));
+    case I::Emissive:
+        return Additive(NoDepth(Row(id, P::Lighting, {{kF, 0, 16}})));
+    case I::Screen:
+        return NoDepth(Row(id, P::Onscreen, {{kV, 0, 16}, {kF, 16, 20}}));
+    case I::Skybox: {
+        PipelineRow skybox = Row(id, P::Lighting, {{kV, 0, 72}, {kF, 72, 76}});
+        skybox.depthWrite = false;
+        skybox.depthCompare = VK_COMPARE_OP_LESS_OR_EQUAL;
+        skybox.frontFace = VK_FRONT_FACE_CLOCKWISE;
+        return skybox;
+    }
+    case I::Particle: {
+        PipelineRow particle = Row(id, P::Lighting, {{kV, 0, 72}, {kF, 72, 76}});
+        particle.depthWrite = false;
+        particle.input = VertexInput::Particle;
+        return particle;
+    }
+    case I::Sprite: {
+        PipelineRow sprite = Row(id, P::Lighting, {{kV, 0, 96}, {kF, 96, 124}});
+        sprite.cull = VK_CULL_MODE_NONE;
+        sprite.depthWrite = false;
+        return sprite;
+    }
+    case I::MaterialComposition: {
+        PipelineRow material = Row(id, P::Material, {{kV, 0, 64}, {kF, 64, 76}});
+        material.colourAttachments = 5;
+        material.blend = VK_FALSE;
+        material.layout = PipelineLayoutId::Preview;
+        return material;
+    }
+    case I::LineRenderer: {
+        PipelineRow line = Row(id, P::GBuffer, {{kV, 0, 4}, {kF, 4, 16}});
+        line.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+        line.cull = VK_CULL_MODE_NONE;
+        line.colourAttachments = 4;
+        // The normal target (R8G8B8A8_SNORM) cannot be blended: the line writes it as it is. Nor is the position
+        // target blended: its alpha is the metalness (0 for a line), which would otherwise keep the cleared "no
+        // geometry" mark.
+        line.unblendedAttachments = (1u << 0) | (1u << 1);
+        line.input = VertexInput::Line;
+        return line;
+    }
+    case I::TrailRenderer: {
+        PipelineRow trail = Row(id, P::Lighting, {{kV, 0, 96}, {kF, 96, 124}});
+        trail.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+        trail.cull = VK_CULL_MODE_NONE;
+        trail.depthWrite = false;
+        trail.input = VertexInput::Trail;
+        return trail;
+    }
+    case I::BlurH:
+    case I::BlurV:
+        return Row(id, P::Blur, {{kF, 0, 4}});
+    case I::PointLight:
+        return LightVolume(Row(id, P::Lighting, {{kV, 0, 32}, {kF, 32, 64}}));
+    case I::SpotLight:
+        return LightVolume(Row(id, P::Lighting, {{kV, 0, 80}, {kF, 80, 124}}));
+    case I::SpotLightGodRay: {
+        PipelineRow godRay = LightVolume(Row(id, P::Lighting, {{kV, 0, 80}, {kF, 80, 124}}));
+        godRay.vertexShader = "SpotLightVertex.spv";
+        return godRay;
+    }
+    case I::SSAO:
+        return Row(id, P::SSAO, {{kV, 0, 4}});
+    case I::SSAOBlur:
+        return Row(id, P::SSAO, {{kF, 0, 4}});
+    case I::Count:
+        break;
+    }
+    return Row(id, P::Lighting, {});
+}
+
+std::vector<PipelineRow> MakeRows() {
     std::vector<PipelineRow> rows;
-    PipelineRow shadow = Row("ShadowMap", P::Shadow, {{kV, 0, 128}});
-    shadow.cull = VK_CULL_MODE_FRONT_BIT;
-    shadow.depthBias = true;
-    // The shadow pass has no colour attachment, so no blend state is built.
-    shadow.colourAttachments = 0;
-    shadow.input = VertexInput::Shadow;
-    rows.push_back(shadow);
-
-    PipelineRow gbuffer = Row("DeferredBuffer", P::GBuffer, {{kV, 0, 16}});
-    gbuffer.colourAttachments = 4;
-    gbuffer.blend = VK_FALSE;
-    gbuffer.input = VertexInput::GBuffer;
-    rows.push_back(gbuffer);
-
-    rows.push_back(Additive(NoDepth(Row("DeferredLighting", P::Lighting, {{kF, 0, 16}}))));
-    rows.push_back(NoDepth(Row("Fog", P::Lighting, {{kV, 0, 4}})));
-    rows.push_back(Additive(NoDepth(Row("Emissive", P::Lighting, {{kF, 0, 16}}))));
-    rows.push_back(NoDepth(Row("Screen", P::Onscreen, {{kV, 0, 16}, {kF, 16, 20}})));
-
-    PipelineRow skybox = Row("Skybox", P::Lighting, {{kV, 0, 72}, {kF, 72, 76}});
-    skybox.depthWrite = false;
-    skybox.depthCompare = VK_COMPARE_OP_LESS_OR_EQUAL;
-    skybox.frontFace = VK_FRONT_FACE_CLOCKWISE;
-    rows.push_back(skybox);
-
-    PipelineRow particle = Row("Particle", P::Lighting, {{kV, 0, 72}, {kF, 72, 76}});
-    particle.depthWrite = false;
-    particle.input = VertexInput::Particle;
-    rows.push_back(particle);
-
-    PipelineRow sprite = Row("Sprite", P::Lighting, {{kV, 0, 96}, {kF, 96, 124}});
-    sprite.cull = VK_CULL_MODE_NONE;
-    sprite.depthWrite = false;
-    rows.push_back(sprite);
-
-    PipelineRow material = Row("MaterialComposition", P::Material, {{kV, 0, 64}, {kF, 64, 76}});
-    material.colourAttachments = 5;
-    material.blend = VK_FALSE;
-    material.layout = PipelineLayoutId::Preview;
-    rows.push_back(material);
-
-    PipelineRow line = Row("LineRenderer", P::GBuffer, {{kV, 0, 4}, {kF, 4, 16}});
-    line.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
-    line.cull = VK_CULL_MODE_NONE;
-    line.colourAttachments = 4;
-    // The normal target (R8G8B8A8_SNORM) cannot be blended: the line writes it as it is. Nor is the position target
-    // blended: its alpha is the metalness (0 for a line), which would otherwise keep the cleared "no geometry" mark.
-    line.unblendedAttachments = (1u << 0) | (1u << 1);
-    line.input = VertexInput::Line;
-    rows.push_back(line);
-
-    PipelineRow trail = Row("TrailRenderer", P::Lighting, {{kV, 0, 96}, {kF, 96, 124}});
-    trail.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
-    trail.cull = VK_CULL_MODE_NONE;
-    trail.depthWrite = false;
-    trail.input = VertexInput::Trail;
-    rows.push_back(trail);
-
-    rows.push_back(Row("BlurH", P::Blur, {{kF, 0, 4}}));
-    rows.push_back(Row("BlurV", P::Blur, {{kF, 0, 4}}));
-    rows.push_back(LightVolume(Row("PointLight", P::Lighting, {{kV, 0, 32}, {kF, 32, 64}})));
-    rows.push_back(LightVolume(Row("SpotLight", P::Lighting, {{kV, 0, 80}, {kF, 80, 124}})));
-    PipelineRow godRay = LightVolume(Row("SpotLightGodRay", P::Lighting, {{kV, 0, 80}, {kF, 80, 124}}));
-    godRay.vertexShader = "SpotLightVertex.spv";
-    rows.push_back(godRay);
-    rows.push_back(Row("SSAO", P::SSAO, {{kV, 0, 4}}));
-    rows.push_back(Row("SSAOBlur", P::SSAO, {{kF, 0, 4}}));
+    for (uint32_t i = 0; i < kPipelineCount; ++i) {
+        rows.push_back(MakeRow(static_cast<PipelineId>(i)));
+    }
     return rows;
 }
 
@@ -131,6 +179,14 @@ const PipelineRow *VulkanPipelineTable::Find(const std::string &name) {
         }
     }
     return nullptr;
+}
+
+const PipelineRow &VulkanPipelineTable::RowOf(PipelineId id) {
+    return Rows()[static_cast<size_t>(id)];
+}
+
+const char *VulkanPipelineTable::Name(PipelineId id) {
+    return id < PipelineId::Count ? kNames[static_cast<size_t>(id)] : "";
 }
 
 const std::vector<PipelineVariantRow> &VulkanPipelineTable::StartUpVariants() {

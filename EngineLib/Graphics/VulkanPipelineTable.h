@@ -8,6 +8,39 @@
 #include <string>
 #include <vector>
 
+// The pipelines of the table, in its order (creation order): the one list that the table's rows, their names and
+// the ids below come from. Draw code names a pipeline by its id, so a misspelt name does not compile.
+#define LUMENWICK_PIPELINE_TABLE(X)                                                                                    \
+    X(ShadowMap)                                                                                                       \
+    X(DeferredBuffer)                                                                                                  \
+    X(DeferredLighting)                                                                                                \
+    X(Fog)                                                                                                             \
+    X(Emissive)                                                                                                        \
+    X(Screen)                                                                                                          \
+    X(Skybox)                                                                                                          \
+    X(Particle)                                                                                                        \
+    X(Sprite)                                                                                                          \
+    X(MaterialComposition)                                                                                             \
+    X(LineRenderer)                                                                                                    \
+    X(TrailRenderer)                                                                                                   \
+    X(BlurH)                                                                                                           \
+    X(BlurV)                                                                                                           \
+    X(PointLight)                                                                                                      \
+    X(SpotLight)                                                                                                       \
+    X(SpotLightGodRay)                                                                                                 \
+    X(SSAO)                                                                                                            \
+    X(SSAOBlur)
+
+// A pipeline of the table; Count marks a pipeline record that is not one of its rows (the overlay's, the gizmo's).
+enum class PipelineId : uint32_t {
+#define LUMENWICK_PIPELINE_ID(name) name,
+    LUMENWICK_PIPELINE_TABLE(LUMENWICK_PIPELINE_ID)
+#undef LUMENWICK_PIPELINE_ID
+        Count
+};
+
+constexpr uint32_t kPipelineCount = static_cast<uint32_t>(PipelineId::Count);
+
 // The vertex inputs the pipelines declare: the shared 92-byte vertex, or one of the layouts that replace it.
 // Overlay is the overlay's own 20-byte vertex (position, uv, RGBA8 colour).
 enum class VertexInput : uint32_t { Vertex, Shadow, GBuffer, Particle, Line, Trail, Overlay };
@@ -48,6 +81,8 @@ struct PipelineRow {
     VertexInput input = VertexInput::Vertex;
     std::vector<PushRange> push = {{VK_SHADER_STAGE_VERTEX_BIT, 0, 64}, {VK_SHADER_STAGE_FRAGMENT_BIT, 64, 76}};
     PipelineLayoutId layout = PipelineLayoutId::Scene;
+    // The row's place in the table; Count for a row that is not in it.
+    PipelineId id = PipelineId::Count;
 };
 
 // One built variant: a pipeline row's variant made for a pass.
@@ -61,7 +96,11 @@ class VulkanPipelineTable {
 public:
     // The pipelines start-up builds, in creation order.
     static const std::vector<PipelineRow> &Rows();
+    // The row of a pipeline by its name, for the start-up and rebuild lists; null for a name the table does not hold.
     static const PipelineRow *Find(const std::string &name);
+    static const PipelineRow &RowOf(PipelineId id);
+    // The table's name of a pipeline ("ShadowMap" ...).
+    static const char *Name(PipelineId id);
     // The variants start-up builds, in order: variant 0 of every row, then the second variants.
     static const std::vector<PipelineVariantRow> &StartUpVariants();
     // The variants the swap-chain rebuild recreates, in order.

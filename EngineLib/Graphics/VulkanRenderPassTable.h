@@ -1,6 +1,7 @@
 #pragma once
 #include <vulkan/vulkan.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -45,4 +46,9 @@ public:
     static std::vector<VkSubpassDependency> Dependencies(const RenderPassRow &row);
     // Creates the pass on the device; a failure raises std::runtime_error "Failed to create render pass!".
     static VkRenderPass Create(const RenderPassRow &row, VkFormat screenFormat, VkFormat depthFormat);
+
+    using Handles = std::array<VkRenderPass, static_cast<size_t>(RenderPassId::Count)>;
+    // The renderer's passes made from the rows, by id; null before start-up and after shut-down.
+    static inline Handles Passes{};
+    static constexpr VkRenderPass &Pass(RenderPassId id) { return Passes[static_cast<size_t>(id)]; }
 };

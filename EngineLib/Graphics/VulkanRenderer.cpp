@@ -1,7 +1,6 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 
 #include "EngineLib/Core/GameTime.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/ComponentType.h"
@@ -49,7 +48,7 @@ void VulkanRenderer::OnInstantiate() {
 
 void VulkanRenderer::RegisterWithRenderer() {
     if (slot < 0) {
-        slot = VulkanCore::RegisterRenderer(this);
+        slot = VulkanSlotRegistries::RegisterRenderer(this);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 
 #include "EngineLib/Graphics/VulkanCamera.h"
-#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
+#include "EngineLib/Graphics/VulkanRenderPassTable.h"
+#include "EngineLib/Graphics/VulkanScreen.h"
 
 namespace {
 
@@ -9,18 +11,18 @@ namespace {
 template <class Registry, class Light, size_t Count>
 int32_t RegisterShadowLight(Registry &registry, Light *light, const char *fullMessage,
                             std::array<ShadowTarget, Count> &targets, uint32_t side) {
-    if (VulkanCore::Device != VK_NULL_HANDLE) {
-        vkDeviceWaitIdle(VulkanCore::Device);
+    if (VulkanDevice::Device != VK_NULL_HANDLE) {
+        vkDeviceWaitIdle(VulkanDevice::Device);
     }
     const int32_t slot = registry.Register(light, fullMessage);
     if (slot < 0) {
         return -1;
     }
     ShadowTarget &target = targets[static_cast<size_t>(slot)];
-    if (!target.Exists() && VulkanCore::Device != VK_NULL_HANDLE) {
-        target.Create(side, VulkanCore::ShadowPass);
+    if (!target.Exists() && VulkanDevice::Device != VK_NULL_HANDLE) {
+        target.Create(side, VulkanRenderPassTable::Pass(RenderPassId::Shadow));
     }
-    VulkanCore::RebuildRequested = true;
+    VulkanScreen::RebuildRequested = true;
     return slot;
 }
 
@@ -93,7 +95,7 @@ int32_t VulkanSlotRegistries::RegisterSpotLight(SpotLight *light) {
 int32_t VulkanSlotRegistries::RegisterCamera(VulkanCamera *camera) {
     const int32_t slot = Cameras.RegisterPending(camera, "Too many cameras!");
     if (slot >= 0) {
-        VulkanCore::RebuildRequested = true;
+        VulkanScreen::RebuildRequested = true;
     }
     return slot;
 }

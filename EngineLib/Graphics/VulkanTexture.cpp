@@ -1,8 +1,8 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 
 #include "EngineLib/Core/Output.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
+#include "EngineLib/Graphics/VulkanScreen.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
@@ -89,7 +89,7 @@ void VulkanTexture::Destroy() {
     ddsLoader::Free(ddsData);
     ddsData = nullptr;
     if (sampler != VK_NULL_HANDLE) {
-        vkDestroySampler(VulkanCore::Device, sampler, nullptr);
+        vkDestroySampler(VulkanDevice::Device, sampler, nullptr);
         sampler = VK_NULL_HANDLE;
     }
 }
@@ -145,9 +145,9 @@ void VulkanTexture::CreateImage() {
     memory.category = VulkanMemoryUsage::Texture;
     if (image != VK_NULL_HANDLE) {
         // A frame still in flight may sample the old image (the loading sheet is drawn while files are filed).
-        vkDeviceWaitIdle(VulkanCore::Device);
-        vkDestroyImageView(VulkanCore::Device, view, nullptr);
-        vkDestroyImage(VulkanCore::Device, image, nullptr);
+        vkDeviceWaitIdle(VulkanDevice::Device);
+        vkDestroyImageView(VulkanDevice::Device, view, nullptr);
+        vkDestroyImage(VulkanDevice::Device, image, nullptr);
         VulkanUtil::FreeMemory(memory);
         view = VK_NULL_HANDLE;
         image = VK_NULL_HANDLE;
@@ -174,7 +174,7 @@ void VulkanTexture::CreateImage() {
         info.maxLod = static_cast<float>(ddsData->mipCount);
         info.borderColor = VK_BORDER_COLOR_INT_OPAQUE_BLACK;
         info.unnormalizedCoordinates = VK_FALSE;
-        if (vkCreateSampler(VulkanCore::Device, &info, nullptr, &sampler) != VK_SUCCESS) {
+        if (vkCreateSampler(VulkanDevice::Device, &info, nullptr, &sampler) != VK_SUCCESS) {
             sampler = VK_NULL_HANDLE;
             throw std::runtime_error("Failed to create texture sampler!");
         }
@@ -187,7 +187,7 @@ void VulkanTexture::CreateImage() {
     }
     delete[] ddsData->pixels;
     ddsData->pixels = nullptr;
-    VulkanCore::RebuildRequested = true;
+    VulkanScreen::RebuildRequested = true;
 }
 
 bool VulkanTexture::LoadMegaTexture(const std::string &path) {

@@ -1,9 +1,10 @@
 #include "EngineLib/Graphics/VulkanUtil.h"
+#include "EngineLib/Graphics/VulkanDevice.h"
 
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
-#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "Platform/FilePath.h"
 
@@ -45,7 +46,7 @@ const char *UsageLabel(int32_t category) {
 
 uint32_t VulkanUtil::FindMemoryType(uint32_t typeBits, VkMemoryPropertyFlags properties) {
     VkPhysicalDeviceMemoryProperties memoryProperties;
-    vkGetPhysicalDeviceMemoryProperties(PhysicalDevice, &memoryProperties);
+    vkGetPhysicalDeviceMemoryProperties(VulkanDevice::PhysicalDevice, &memoryProperties);
     for (uint32_t i = 0; i < memoryProperties.memoryTypeCount; ++i) {
         if ((typeBits & (1u << i)) && (memoryProperties.memoryTypes[i].propertyFlags & properties) == properties) {
             return i;
@@ -59,7 +60,7 @@ void VulkanUtil::AllocateMemory(const VkMemoryAllocateInfo &info, VulkanMemory &
     memory.size = info.allocationSize;
     // Counted before the attempt: the report printed on failure includes the failed request.
     MemoryUsageTable::Add(static_cast<int32_t>(memory.category), memory.size);
-    VkResult result = AllocateMemoryCall(Device, &info, nullptr, &memory.handle);
+    VkResult result = AllocateMemoryCall(VulkanDevice::Device, &info, nullptr, &memory.handle);
     if (result != VK_SUCCESS) {
         memory.handle = VK_NULL_HANDLE;
         Output::Stream() << "Failed to allocate buffer memory!" << std::endl;
@@ -86,7 +87,7 @@ void VulkanUtil::FreeMemory(VulkanMemory &memory) {
         Output::Stream() << "Freeing GPU memory that is not allocated!" << std::endl;
     } else {
         MemoryUsageTable::Remove(static_cast<int32_t>(memory.category), memory.size);
-        vkFreeMemory(Device, memory.handle, nullptr);
+        vkFreeMemory(VulkanDevice::Device, memory.handle, nullptr);
     }
     memory.handle = VK_NULL_HANDLE;
     memory.size = 0;
@@ -113,11 +114,11 @@ void VulkanUtil::PrintMemoryUsage() {
 VkCommandBuffer VulkanUtil::BeginSingleTimeCommands() {
     VkCommandBufferAllocateInfo allocInfo{};
     allocInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    allocInfo.commandPool = CommandPool;
+    allocInfo.commandPool = VulkanDevice::CommandPool;
     allocInfo.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     allocInfo.commandBufferCount = 1;
     VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
-    vkAllocateCommandBuffers(Device, &allocInfo, &commandBuffer);
+    vkAllocateCommandBuffers(VulkanDevice::Device, &allocInfo, &commandBuffer);
 
     VkCommandBufferBeginInfo beginInfo{};
     beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
@@ -132,17 +133,17 @@ void VulkanUtil::EndSingleTimeCommands(VkCommandBuffer commandBuffer) {
     submitInfo.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
     submitInfo.commandBufferCount = 1;
     submitInfo.pCommandBuffers = &commandBuffer;
-    vkQueueSubmit(GraphicsQueue, 1, &submitInfo, VK_NULL_HANDLE);
-    vkQueueWaitIdle(GraphicsQueue);
-    vkFreeCommandBuffers(Device, CommandPool, 1, &commandBuffer);
+    vkQueueSubmit(VulkanDevice::GraphicsQueue, 1, &submitInfo, VK_NULL_HANDLE);
+    vkQueueWaitIdle(VulkanDevice::GraphicsQueue);
+    vkFreeCommandBuffers(VulkanDevice::Device, VulkanDevice::CommandPool, 1, &commandBuffer);
 }
 
 void VulkanUtil::CreateSemaphores(std::vector<VkSemaphore> &semaphores) {
-    semaphores.resize(VulkanCore::kMaxFramesInFlight);
+    semaphores.resize(VulkanFrame::kSlotCount);
     VkSemaphoreCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
     for (VkSemaphore &semaphore : semaphores) {
-        if (vkCreateSemaphore(Device, &info, nullptr, &semaphore) != VK_SUCCESS) {
+        if (vkCreateSemaphore(VulkanDevice::Device, &info, nullptr, &semaphore) != VK_SUCCESS) {
             semaphore = VK_NULL_HANDLE;
             Output::Stream() << "Failed to create semaphore!" << std::endl;
         }
@@ -150,15 +151,8 @@ void VulkanUtil::CreateSemaphores(std::vector<VkSemaphore> &semaphores) {
 }
 
 void VulkanUtil::CreateFences() {
-    VulkanCore::InFlightFences.resize(VulkanCore::kMaxFramesInFlight);
-    VkFenceCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
-    info.flags = VK_FENCE_CREATE_SIGNALED_BIT;
-    for (VkFence &fence : VulkanCore::InFlightFences) {
-        if (vkCreateFence(Device, &info, nullptr, &fence) != VK_SUCCESS) {
-            fence = VK_NULL_HANDLE;
-            Output::Stream() << "Failed to create fence!" << std::endl;
-        }
+    for (VulkanFrame &frame : VulkanFrame::All()) {
+        frame.CreateFence();
     }
 }
 
@@ -198,15 +192,15 @@ bool VulkanUtil::CheckDeviceExtensionSupport(VkPhysicalDevice device) {
 
 SwapChainSupportDetails VulkanUtil::QuerySwapChainSupport(VkPhysicalDevice device) {
     SwapChainSupportDetails details;
-    vkGetPhysicalDeviceSurfaceCapabilitiesKHR(device, Surface, &details.capabilities);
+    vkGetPhysicalDeviceSurfaceCapabilitiesKHR(device, VulkanDevice::Surface, &details.capabilities);
     uint32_t count = 0;
-    vkGetPhysicalDeviceSurfaceFormatsKHR(device, Surface, &count, nullptr);
+    vkGetPhysicalDeviceSurfaceFormatsKHR(device, VulkanDevice::Surface, &count, nullptr);
     details.formats.resize(count);
-    vkGetPhysicalDeviceSurfaceFormatsKHR(device, Surface, &count, details.formats.data());
+    vkGetPhysicalDeviceSurfaceFormatsKHR(device, VulkanDevice::Surface, &count, details.formats.data());
     count = 0;
-    vkGetPhysicalDeviceSurfacePresentModesKHR(device, Surface, &count, nullptr);
+    vkGetPhysicalDeviceSurfacePresentModesKHR(device, VulkanDevice::Surface, &count, nullptr);
     details.presentModes.resize(count);
-    vkGetPhysicalDeviceSurfacePresentModesKHR(device, Surface, &count, details.presentModes.data());
+    vkGetPhysicalDeviceSurfacePresentModesKHR(device, VulkanDevice::Surface, &count, details.presentModes.data());
     return details;
 }
 
@@ -218,13 +212,13 @@ bool VulkanUtil::IsDeviceSuitable(VkPhysicalDevice device, QueueFamilyIndices &i
 
     // Without a surface (the headless backend) frames go to offscreen images: the graphics family serves as the
     // present family and no swap chain is needed.
-    const bool headless = Surface == VK_NULL_HANDLE;
+    const bool headless = VulkanDevice::Surface == VK_NULL_HANDLE;
     indices = FindQueueFamilies(families, [&](uint32_t family) {
         if (headless) {
             return (families[family].queueFlags & VK_QUEUE_GRAPHICS_BIT) != 0;
         }
         VkBool32 supported = VK_FALSE;
-        vkGetPhysicalDeviceSurfaceSupportKHR(device, family, Surface, &supported);
+        vkGetPhysicalDeviceSurfaceSupportKHR(device, family, VulkanDevice::Surface, &supported);
         return supported == VK_TRUE;
     });
 
@@ -246,7 +240,7 @@ bool VulkanUtil::IsDeviceSuitable(VkPhysicalDevice device, QueueFamilyIndices &i
 VkFormat VulkanUtil::FindSupportedFormat() {
     for (VkFormat format : {VK_FORMAT_D32_SFLOAT, VK_FORMAT_D32_SFLOAT_S8_UINT, VK_FORMAT_D24_UNORM_S8_UINT}) {
         VkFormatProperties properties;
-        vkGetPhysicalDeviceFormatProperties(PhysicalDevice, format, &properties);
+        vkGetPhysicalDeviceFormatProperties(VulkanDevice::PhysicalDevice, format, &properties);
         if (properties.optimalTilingFeatures & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT) {
             return format;
         }
@@ -280,7 +274,7 @@ VkPipelineShaderStageCreateInfo VulkanUtil::CreateShaderModule(const std::string
     std::copy(code.begin(), code.end(), reinterpret_cast<char *>(words.data()));
     info.codeSize = code.size();
     info.pCode = words.data();
-    if (vkCreateShaderModule(Device, &info, nullptr, &module) != VK_SUCCESS) {
+    if (vkCreateShaderModule(VulkanDevice::Device, &info, nullptr, &module) != VK_SUCCESS) {
         throw std::runtime_error("Failed to create shader module");
     }
     VkPipelineShaderStageCreateInfo stageInfo{};
@@ -310,20 +304,20 @@ bool CreateDeviceImage(VkImageCreateFlags flags, VkFormat format, uint32_t width
     info.usage = usage;
     info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
     info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    if (vkCreateImage(VulkanUtil::Device, &info, nullptr, &image) != VK_SUCCESS) {
+    if (vkCreateImage(VulkanDevice::Device, &info, nullptr, &image) != VK_SUCCESS) {
         image = VK_NULL_HANDLE;
         Output::Stream() << "Failed to create image!" << std::endl;
         return false;
     }
     VkMemoryRequirements requirements;
-    vkGetImageMemoryRequirements(VulkanUtil::Device, image, &requirements);
+    vkGetImageMemoryRequirements(VulkanDevice::Device, image, &requirements);
     VkMemoryAllocateInfo allocInfo{};
     allocInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
     allocInfo.allocationSize = requirements.size;
     allocInfo.memoryTypeIndex =
         VulkanUtil::FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     VulkanUtil::AllocateMemory(allocInfo, memory);
-    if (vkBindImageMemory(VulkanUtil::Device, image, memory.handle, 0) != VK_SUCCESS) {
+    if (vkBindImageMemory(VulkanDevice::Device, image, memory.handle, 0) != VK_SUCCESS) {
         Output::Stream() << "Failed to bind memory to image!" << std::endl;
     }
     return true;
@@ -338,7 +332,7 @@ bool CreateView(VkImageView &view, VkImage image, VkImageViewType type, VkFormat
     info.viewType = type;
     info.format = format;
     info.subresourceRange = range;
-    if (vkCreateImageView(VulkanUtil::Device, &info, nullptr, &view) != VK_SUCCESS) {
+    if (vkCreateImageView(VulkanDevice::Device, &info, nullptr, &view) != VK_SUCCESS) {
         view = VK_NULL_HANDLE;
         Output::Stream() << "Failed to create image view!" << std::endl;
         return false;

@@ -16,13 +16,6 @@
 // objects; this class owns none of them.
 class VulkanUtil {
 public:
-    // The utility context: the device's handles, read from VulkanDevice (no copies).
-    static inline VkDevice &Device = VulkanDevice::Device;
-    static inline VkPhysicalDevice &PhysicalDevice = VulkanDevice::PhysicalDevice;
-    static inline VkQueue &GraphicsQueue = VulkanDevice::GraphicsQueue;
-    static inline VkSurfaceKHR &Surface = VulkanDevice::Surface;
-    static inline VkCommandPool &CommandPool = VulkanDevice::CommandPool;
-
     // The device call behind AllocateMemory. Tests put a failing stand-in here, since a real device cannot be made
     // to run out of memory on demand.
     static inline PFN_vkAllocateMemory AllocateMemoryCall = vkAllocateMemory;
@@ -42,7 +35,7 @@ public:
 
     // Synchronisation objects, one per frame in flight.
     static void CreateSemaphores(std::vector<VkSemaphore> &semaphores);
-    // The renderer's in-flight fences, created signalled.
+    // The fence of every frame slot, created signalled (each slot owns its fence).
     static void CreateFences();
 
     // Device checks.

@@ -2,9 +2,8 @@
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/Core/Output.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Objects/Animation.h"
+#include "EngineLib/Objects/AssetLoaders.h"
 #include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/BehaviourNode.h"
 #include "EngineLib/Objects/BehaviourTree.h"
@@ -23,7 +22,6 @@
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 
-#include <exception>
 #include <fstream>
 #include <vector>
 
@@ -142,11 +140,8 @@ bool LoadAllAssets() {
         if (!entered) {
             return;
         }
-        try {
-            VulkanCore::CreateMaterialPreview(uid);
-        } catch (const std::exception &error) {
-            // A preview the device cannot make leaves the graph without one; loading goes on.
-            Output::Stream() << error.what() << std::endl;
+        if (AssetLoaders().materialGraphLoaded != nullptr) {
+            AssetLoaders().materialGraphLoaded(uid);
         }
     });
     ReadEach(RawFolderLoader::AvatarMaskFiles,

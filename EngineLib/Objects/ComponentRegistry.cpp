@@ -12,8 +12,11 @@ std::vector<const char *> ComponentTypeNames;
 std::vector<const char *> ComponentShortNames;
 std::unordered_map<std::string, std::string> ComponentSourceFiles;
 
-// The entry of every built class, defined in the class's own file.
-#define COMPONENT_DECLARE_BUILT(Class) const ComponentType &ComponentTypeOf_##Class();
+// The entry of every built class, defined in the class's own file. Most built classes live in the layers above
+// this one (renderer, physics, sound, game), so the entries are weak references: a program linked without a layer
+// (the object model's own tests) finds the entries of its classes missing and treats those names as unbuilt, while
+// the game, which links every layer, finds them all.
+#define COMPONENT_DECLARE_BUILT(Class) __attribute__((weak)) const ComponentType &ComponentTypeOf_##Class();
 #define COMPONENT_DECLARE_MISSING(Class)
 COMPONENT_TYPE_LIST(COMPONENT_DECLARE_BUILT, COMPONENT_DECLARE_MISSING)
 
@@ -24,7 +27,8 @@ constexpr std::size_t kTypeCount = 0 COMPONENT_TYPE_LIST(COMPONENT_COUNT, COMPON
 static_assert(kTypeCount == 116, "the registry lists the game's 116 component types");
 
 const std::array<ComponentType, kTypeCount> &Types() {
-#define COMPONENT_ENTRY_BUILT(Class) ComponentTypeOf_##Class(),
+#define COMPONENT_ENTRY_BUILT(Class)                                                                                   \
+    (&ComponentTypeOf_##Class != nullptr ? ComponentTypeOf_##Class() : ComponentType::Missing("class " #Class)),
 #define COMPONENT_ENTRY_MISSING(Class) ComponentType::Missing("class " #Class),
     static const std::array<ComponentType, kTypeCount> types{
         {COMPONENT_TYPE_LIST(COMPONENT_ENTRY_BUILT, COMPONENT_ENTRY_MISSING)}};

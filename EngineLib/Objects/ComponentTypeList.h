@@ -30,9 +30,9 @@
     MISSING(DoubleSwitch) /* 20 */ \
     MISSING(Door) /* 21 */ \
     MISSING(Turret) /* 22 */ \
-    MISSING(SpriteRenderer) /* 23 */ \
+    BUILT(SpriteRenderer) /* 23 */ \
     MISSING(PlayerHealthbarController) /* 24 */ \
-    MISSING(Animator) /* 25 */ \
+    BUILT(Animator) /* 25 */ \
     MISSING(Dialogue) /* 26 */ \
     MISSING(CutsceneManager) /* 27 */ \
     MISSING(CutscenePage) /* 28 */ \
@@ -50,7 +50,7 @@
     MISSING(ProgressBarController) /* 40 */ \
     BUILT(SpotLight) /* 41 */ \
     MISSING(FlowerDoor) /* 42 */ \
-    MISSING(FontRenderer) /* 43 */ \
+    BUILT(FontRenderer) /* 43 */ \
     MISSING(TranslucentObjectHandler) /* 44 */ \
     MISSING(KillZone) /* 45 */ \
     MISSING(DoorTriggerSpawn) /* 46 */ \
@@ -96,7 +96,7 @@
     MISSING(LoadingPetal) /* 86 */ \
     MISSING(ReportSelectMenu) /* 87 */ \
     MISSING(LightController) /* 88 */ \
-    MISSING(SpriteAnimator) /* 89 */ \
+    BUILT(SpriteAnimator) /* 89 */ \
     MISSING(DirectionalLightCompanion) /* 90 */ \
     MISSING(LightFlickerController) /* 91 */ \
     MISSING(DeadPuppetScreenEffect) /* 92 */ \

@@ -1,8 +1,8 @@
 #include "EngineLib/Objects/MaterialGraph.h"
 
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Objects/AssetFilePath.h"
+#include "EngineLib/Objects/AssetLoaders.h"
 #include "EngineLib/Objects/MaterialNode.h"
 #include "EngineLib/Properties/MaterialGraphSerializer.h"
 
@@ -12,8 +12,8 @@ MaterialGraph::MaterialGraph(const std::string &name, std::uint64_t uid)
     SetFilePath(AssetFilePath(kFolder, name, kExtension));
     if (uid == 0) {
         uid_ = 0xFFFFFFFFull;
-    } else {
-        VulkanCore::RegisterMaterialGraph(uid);
+    } else if (AssetLoaders().materialGraphMade != nullptr) {
+        AssetLoaders().materialGraphMade(uid);
     }
 }
 

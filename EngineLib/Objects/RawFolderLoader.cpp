@@ -4,8 +4,7 @@
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/Output.h"
-#include "EngineLib/Graphics/VulkanMesh.h"
-#include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Objects/AssetLoaders.h"
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
 
@@ -140,8 +139,13 @@ void Init() {
     MeshFiles.clear();
     PreloadFilesInFolder(RootFolder);
     // The renderer does not exist yet: the texture and mesh registries keep the lists for their asset loading.
-    VulkanTexture::LoadFiles(TextureFiles);
-    VulkanMesh::LoadFiles(MeshFiles);
+    const AssetLoaderTable &loaders = AssetLoaders();
+    if (loaders.textureFiles != nullptr) {
+        loaders.textureFiles(TextureFiles);
+    }
+    if (loaders.meshFiles != nullptr) {
+        loaders.meshFiles(MeshFiles);
+    }
 }
 
 void PreloadFilesInFolder(const std::string &folder) {

@@ -222,6 +222,26 @@ Scene *ReadPendingScene() {
     return scene;
 }
 
+namespace {
+
+// Whether the object or one below it carries a camera component.
+bool HoldsCamera(const GameObject &object) {
+    for (const Component *component : object.components_) {
+        if (component->typeName_ == "class VulkanCamera") {
+            return true;
+        }
+    }
+    for (const Transform *child : object.transform_.children_) {
+        const GameObject *below = child->GetGameObject();
+        if (below != nullptr && HoldsCamera(*below)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void LoadScene() {
     CallTrace::Note("SceneManager::LoadScene");
     HasCorruptedObjects = 0;
@@ -266,6 +286,10 @@ void LoadScene() {
             }
         }
         Output::Stream() << "Successfully loaded scene : " << CurrentScene->sceneName_ << std::endl;
+        // Without a camera only the on-screen pass draws: a dark screen that would look like a hang.
+        if (CurrentScene->root_ == nullptr || !HoldsCamera(*CurrentScene->root_)) {
+            Output::Stream() << "WARNING: No camera in scene : " << CurrentScene->sceneName_ << std::endl;
+        }
     } else {
         Output::Stream() << "Failed to load scene" << std::endl;
         Output::Stream() << LoadProblem << std::endl;

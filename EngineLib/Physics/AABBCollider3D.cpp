@@ -1,11 +1,12 @@
 #include "EngineLib/Physics/AABBCollider3D.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 // clang-format off
 PROPERTY_TABLE(AABBCollider3D,
@@ -27,6 +28,11 @@ Vector3D Min(const Vector3D &a, const Vector3D &b) {
 
 Vector3D Max(const Vector3D &a, const Vector3D &b) {
     return Vector3D(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+}
+
+bool SameBits(const Vector3D &a, const Vector3D &b) {
+    static_assert(sizeof(Vector3D) == 3 * sizeof(float));
+    return std::memcmp(&a, &b, sizeof(Vector3D)) == 0;
 }
 
 // NaN compares false both ways, so a NaN component stays as it is.
@@ -72,9 +78,18 @@ void AABBCollider3D::UpdateWorldShape() {
         return;
     }
     const Vector3D rotation = transform->GetRotation();
-    transform->UpdateMatrix();
+    RefreshWorldMatrix(*transform);
     const Matrix4x4 m =
         ignoreRotation ? transform->translationMatrix_ * transform->scaleMatrix_ : transform->GetWorldMatrix();
+    // The same matrix, rotation and local box as last time give the same world box (unless it was written since).
+    const ShapeKey key{m, rotation, centerPoint, negOffsets, posOffsets, ignoreRotation};
+    if (shapeBuilt_ && std::memcmp(&shapeKey_, &key, sizeof key) == 0 && SameBits(builtBox_[0], worldMin) &&
+        SameBits(builtBox_[1], worldMax) && SameBits(builtBox_[2], worldCenter)) {
+        UpdateSweptBounds();
+        return;
+    }
+    shapeKey_ = key;
+    shapeBuilt_ = true;
 
     const Vector3D high = centerPoint + posOffsets;
     const Vector3D low = centerPoint + negOffsets;
@@ -98,6 +113,9 @@ void AABBCollider3D::UpdateWorldShape() {
         worldMin = Min(a, b);
         worldMax = Max(a, b);
     }
+    builtBox_[0] = worldMin;
+    builtBox_[1] = worldMax;
+    builtBox_[2] = worldCenter;
     UpdateSweptBounds();
 }
 
@@ -106,6 +124,17 @@ void AABBCollider3D::UpdateSweptBounds() {
 }
 
 BoxFace *AABBCollider3D::GetFaces() {
+    if (facesBuilt_ && SameBits(facesMin_, worldMin) && SameBits(facesMax_, worldMax)) {
+        for (BoxFace &face : faces) {
+            for (BoxFace::Edge &edge : face.edges) {
+                edge = BoxFace::Edge{};
+            }
+        }
+        return faces;
+    }
+    facesMin_ = worldMin;
+    facesMax_ = worldMax;
+    facesBuilt_ = true;
     Vector3D corners[8];
     for (int k = 0; k < 8; ++k) {
         corners[k] = BoxFace::Corner(worldMin, worldMax, k);
@@ -118,5 +147,5 @@ void AABBCollider3D::DrawWireShape() {
     UpdateWorldShape();
     const Vector3D centre = (worldMin + worldMax) * 0.5f;
     const Vector3D size = worldMax - worldMin;
-    Gizmo::DrawBox(Matrix4x4::Translation(centre) * Matrix4x4::Scaling(size));
+    DebugDraw::DrawBox(Matrix4x4::Translation(centre) * Matrix4x4::Scaling(size));
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Physics/BoxFace.h"
 #include "EngineLib/Physics/Collider.h"
+
+#include <cstdint>
 
 // A box that stays aligned with the world axes whatever its object's rotation: the authored local box (a centre
 // and two corner offsets) carried into world space, bounded by the world axes.
@@ -39,4 +42,24 @@ public:
 
     // The clamp rule for any box's offsets.
     static void ClampOffsets(Vector3D &positive, Vector3D &negative);
+
+private:
+    // What the world box was last built from (compared bit for bit; the flag is held in a full word so that the
+    // record has no padding).
+    struct ShapeKey {
+        Matrix4x4 matrix;
+        Vector3D rotation;
+        Vector3D centre;
+        Vector3D negative;
+        Vector3D positive;
+        std::uint32_t ignoreRotation = 0;
+    };
+    ShapeKey shapeKey_;
+    Vector3D builtBox_[3]; // the world minimum, maximum and centre it gave
+    bool shapeBuilt_ = false;
+    // The world box the face records were last built from: the same box gives the same records again, so they are
+    // kept and only their edge slots cleared.
+    Vector3D facesMin_;
+    Vector3D facesMax_;
+    bool facesBuilt_ = false;
 };

@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/CapsuleCollider.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionManager.h"
@@ -26,7 +26,7 @@ void CapsuleCollider::UpdateWorldShape() {
     if (transform == nullptr) {
         return;
     }
-    transform->UpdateMatrix();
+    RefreshWorldMatrix(*transform);
     worldCenter = transform->GetWorldMatrix().TransformPoint(localCenter);
     const Vector3D scale = transform->GetScale();
     worldRadius = std::max(std::max(scale.x, scale.y), scale.z) * localRadius * 0.5f;
@@ -41,5 +41,5 @@ void CapsuleCollider::UpdateSweptBounds() {
 
 void CapsuleCollider::DrawWireShape() {
     UpdateWorldShape();
-    Gizmo::DrawCapsule(worldCenter, 2.0f * worldRadius, worldHeight);
+    DebugDraw::DrawCapsule(worldCenter, 2.0f * worldRadius, worldHeight);
 }

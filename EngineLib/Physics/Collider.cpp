@@ -8,6 +8,7 @@
 #include "EngineLib/Physics/CollisionManager.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 // The three properties of the Moveable reference: its uid, the name and the uid of the object that owns it.
@@ -64,6 +65,12 @@ void Collider::OnInit() {
     motionTime = TimeScale * FixedTimeStep + 0.001f;
 }
 
+void Collider::RefreshWorldMatrix(Transform &transform) {
+    if ((transform.dirty_ & Transform::kWorldMatrixDirty) != 0) {
+        transform.UpdateMatrix();
+    }
+}
+
 bool Collider::DrawingColliders() {
     return DebugManager::ShowDebug && DebugManager::ShowColliders;
 }
@@ -102,9 +109,21 @@ template <class Deliver> void DeliverToSideAndAncestors(Collider *collider, Deli
         if (object == nullptr) {
             continue;
         }
-        const std::vector<Component *> components(object->components_.begin(), object->components_.end());
-        for (Component *component : components) {
-            const auto &current = object->components_;
+        // The components as they were when the delivery began, held on the stack for the usual few.
+        constexpr std::size_t kHeld = 16;
+        const auto &current = object->components_;
+        std::array<Component *, kHeld> held{};
+        std::vector<Component *> many;
+        Component *const *components = held.data();
+        const std::size_t count = current.size();
+        if (count <= kHeld) {
+            std::copy(current.begin(), current.end(), held.begin());
+        } else {
+            many.assign(current.begin(), current.end());
+            components = many.data();
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            Component *component = components[i];
             if (std::find(current.begin(), current.end(), component) == current.end()) {
                 continue;
             }
@@ -141,6 +160,7 @@ void Collider::SweepWorldBox(const Vector3D &worldMin, const Vector3D &worldMax)
     sweptMax = worldMax;
     Moveable *body = movableAsset.Get();
     if (body == nullptr) {
+        CollisionManager::NoteSweptBoundsChanged(this);
         return;
     }
     const Vector3D velocity = body->isEnabled ? body->stepVel_ : Vector3D(0.0f, 0.0f, 0.0f);
@@ -155,4 +175,5 @@ void Collider::SweepWorldBox(const Vector3D &worldMin, const Vector3D &worldMax)
     stretch(d.x, sweptMin.x, sweptMax.x);
     stretch(d.y, sweptMin.y, sweptMax.y);
     stretch(d.z, sweptMin.z, sweptMax.z);
+    CollisionManager::NoteSweptBoundsChanged(this);
 }

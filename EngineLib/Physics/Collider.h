@@ -4,7 +4,10 @@
 #include "EngineLib/Objects/ObjectRef.h"
 #include "EngineLib/Physics/Moveable.h"
 
+#include <cstdint>
+
 class CollisionInfo;
+class Transform;
 
 // The base of the five collider shapes: the trigger switch, the object's Moveable whose step velocity sweeps the
 // shape through the step, the swept broad-phase box, and the registration with the collision manager under the
@@ -19,6 +22,22 @@ public:
     float motionTime = 0.2f;          // seconds of velocity the swept box covers; fixed by OnInit
     Moveable *moveable = nullptr;
     bool isTrigger = false;
+
+    // The collision manager's marks for the frame it is running: where the collider stands in the frame's set
+    // (valid while frameStamp is that frame's number) and the pass whose recheck set holds it (under the layer of
+    // queuedLayer). They belong to this collider: a copy starts without marks and assigning keeps its own.
+    struct PassMarks {
+        std::uint64_t frameStamp = 0;
+        std::int32_t frameLayer = -1;
+        std::int32_t frameEntry = -1;
+        std::uint64_t queuedStamp = 0;
+        std::uint64_t queuedLayer = 0;
+
+        PassMarks() = default;
+        PassMarks(const PassMarks &) {}
+        PassMarks &operator=(const PassMarks &) { return *this; }
+    };
+    PassMarks passMarks;
 
     Collider() = default;
     // Everything copied; the reference keeps its uid, owner and name and looks its target up again.
@@ -47,6 +66,9 @@ public:
     bool SweptBoundsOverlap(const Collider &other) const;
 
 protected:
+    // Brings the transform's world matrix up to date: rebuilt when something moved the transform or its parents
+    // since it was last built, left as it is otherwise (a rebuild would give it bit for bit).
+    static void RefreshWorldMatrix(Transform &transform);
     // The swept box of a world box: stretched on each axis by the bound, enabled Moveable's step velocity over the
     // motion time, on the side it points to; the world box itself without one.
     void SweepWorldBox(const Vector3D &worldMin, const Vector3D &worldMax);

@@ -10,6 +10,7 @@
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UsedTagList.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
+#include "EngineLib/Physics/BroadPhaseGrid.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/DiscCollider.h"
 #include "EngineLib/Physics/ForceSet.h"
@@ -21,8 +22,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <set>
+#include <type_traits>
 
 namespace CollisionManager {
 
@@ -32,6 +35,7 @@ ColliderTable PassSet;
 ColliderTable RecheckSet;
 std::int32_t PassCount = 0;
 std::string MatrixFilePath;
+std::size_t WalkedLayerLimit = 16;
 
 namespace {
 
@@ -75,25 +79,312 @@ bool Gone(const Collider *collider) {
     return !GoneDuringPasses.empty() && GoneDuringPasses.count(collider) != 0;
 }
 
+bool SameBits(const Vector3D &a, const Vector3D &b) {
+    static_assert(sizeof(Vector3D) == 3 * sizeof(float));
+    return std::memcmp(&a, &b, sizeof(Vector3D)) == 0;
+}
+
 template <class A, class B> A *As(B *collider) {
     return static_cast<A *>(collider);
 }
 
-// One candidate pair: the swept boxes, the test, and the delivery of a hit. First is the test's first argument.
+// --- The frame's set and its broad phase -------------------------------------------------------------------------
+
+// One layer of the frame's full set: its lists, every collider of them as an entry (list by list), and, for layers
+// of more than a few colliders, a grid over the entries' swept boxes that finds the colliders near a box.
+struct FrameLayer {
+    struct Entry {
+        std::int32_t type = 0;
+        std::int32_t index = 0;
+        // The collider's swept box as it last wrote it, kept beside the entry so that the walk tests the boxes
+        // without reaching into every collider.
+        Vector3D sweptMin;
+        Vector3D sweptMax;
+    };
+    Tag tag;
+    ColliderLists lists;
+    std::vector<Entry> entries;
+    // The colliders of the entries, in entry order, as the grid was built for them.
+    std::vector<Collider *> order;
+    std::array<std::size_t, kTypeCount> sizes{};
+    std::vector<Collider *> scratchOrder;
+    BroadPhaseGrid grid;
+    bool gridded = false;
+    bool hasGrid = false;
+};
+
+// A layer of a pass set or a recheck set.
+struct PassLayer {
+    Tag tag;
+    ColliderLists lists;
+};
+
+// The frame's full set, layers by ascending id; the first FrameLayerCount are this frame's (the vector keeps what
+// earlier frames allocated).
+std::vector<FrameLayer> Frame;
+std::size_t FrameLayerCount = 0;
+std::uint64_t FrameNumber = 0;
+// The grids hold every entry's box; from then on a collider whose swept box changes is filed again.
+bool GridsReady = false;
+// Counts the swept boxes written while the passes run, so that a walk knows when its candidates may be stale.
+std::uint64_t BoundsWrites = 0;
+// A collider listed under two layers of the frame: its second and later entries (layer, entry).
+std::vector<std::pair<std::size_t, std::int32_t>> RepeatedEntries;
+
+// The pass set (from the second pass on) and the recheck set while the passes run; layers by ascending id, kept from
+// pass to pass with their lists emptied.
+std::vector<PassLayer> PassLayers;
+std::vector<PassLayer> RecheckLayers;
+// Numbers the passes of every frame, so that a collider's queue mark tells whether it is queued for the next one.
+std::uint64_t PassNumber = 0;
+
+// Scratch of the broad-phase walks.
+std::vector<std::int32_t> FoundEntries;
+std::vector<std::uint64_t> CandidateKeys;
+
+// For each type, the types of the lists it is tested against, in their order; kRank[p][q] is q's place in p's row.
+constexpr std::int32_t kNoRank = -1;
+struct PairRow {
+    std::int32_t count;
+    std::int32_t types[kTypeCount];
+};
+constexpr PairRow kRows[kTypeCount] = {
+    {4, {kAABB, kSphere, kOBB, kCapsule, 0}},     // AABB
+    {4, {kAABB, kSphere, kOBB, kCapsule, 0}},     // OBB
+    {5, {kAABB, kSphere, kOBB, kCapsule, kDisc}}, // sphere
+    {5, {kAABB, kSphere, kOBB, kCapsule, kDisc}}, // capsule
+    {2, {kSphere, kCapsule, 0, 0, 0}},            // disc
+};
+constexpr std::int32_t kRank[kTypeCount][kTypeCount] = {
+    {0, 2, 1, 3, kNoRank}, {0, 2, 1, 3, kNoRank}, {0, 2, 1, 3, 4}, {0, 2, 1, 3, 4}, {kNoRank, kNoRank, 0, 1, kNoRank},
+};
+
+template <class Layers> auto *FindLayer(Layers &layers, std::size_t count, std::uint64_t id) {
+    auto end = layers.begin() + static_cast<std::ptrdiff_t>(count);
+    auto found = std::lower_bound(layers.begin(), end, id,
+                                  [](const auto &layer, std::uint64_t key) { return layer.tag.id < key; });
+    return found != end && found->tag.id == id ? &*found : nullptr;
+}
+
+// The recheck set's layer of the tag, made (with five empty lists) when missing.
+PassLayer &RecheckLayerOf(const Tag &tag) {
+    auto found = std::lower_bound(RecheckLayers.begin(), RecheckLayers.end(), tag.id,
+                                  [](const PassLayer &layer, std::uint64_t key) { return layer.tag.id < key; });
+    if (found == RecheckLayers.end() || found->tag.id != tag.id) {
+        found = RecheckLayers.insert(found, PassLayer{tag, {}});
+    }
+    return *found;
+}
+
+// QueueRecheck while the passes run: into the recheck layers, once per list, found by the collider's mark.
+void QueueDuringPasses(Collider *collider) {
+    GameObject *object = collider != nullptr ? collider->owner_.Get() : nullptr;
+    if (object == nullptr) {
+        return;
+    }
+    const std::int32_t type = GetColliderTypeIndex(collider);
+    if (type < 0) {
+        return;
+    }
+    Collider::PassMarks &marks = collider->passMarks;
+    const Tag &tag = object->tag_;
+    if (marks.queuedStamp == PassNumber && marks.queuedLayer == tag.id) {
+        return;
+    }
+    std::vector<Collider *> &list = RecheckLayerOf(tag).lists[static_cast<std::size_t>(type)];
+    // Queued under another layer in this pass (its tag changed since): it may be in this list from before that.
+    if (marks.queuedStamp != PassNumber || std::find(list.begin(), list.end(), collider) == list.end()) {
+        list.push_back(collider);
+    }
+    marks.queuedStamp = PassNumber;
+    marks.queuedLayer = tag.id;
+}
+
+// Takes the active colliders of the collider table as the frame's full set, layers and lists in table order.
+void TakeFrameSet() {
+    ++FrameNumber;
+    GridsReady = false;
+    RepeatedEntries.clear();
+    FrameLayerCount = 0;
+    for (const auto &[layer, lists] : ColliderMap) {
+        if (FrameLayerCount == Frame.size()) {
+            Frame.emplace_back();
+        }
+        FrameLayer &frameLayer = Frame[FrameLayerCount++];
+        frameLayer.tag = layer;
+        frameLayer.gridded = false;
+        for (std::size_t type = 0; type < kTypeCount; ++type) {
+            std::vector<Collider *> &copy = frameLayer.lists[type];
+            copy.clear();
+            for (Collider *collider : lists[type]) {
+                GameObject *object = collider->owner_.Get();
+                if (collider->isEnabled && object != nullptr && object->isActive) {
+                    copy.push_back(collider);
+                }
+            }
+        }
+    }
+}
+
+// Lists every collider of the frame's set as an entry and files the entries of the larger layers in their grids,
+// by the swept boxes the first pass has just computed.
+void BuildGrids() {
+    std::vector<float> sides;
+    for (std::size_t layerIndex = 0; layerIndex < FrameLayerCount; ++layerIndex) {
+        FrameLayer &layer = Frame[layerIndex];
+        // The layer's colliders in entry order; the same ones as in the last frame keep their entries (and the
+        // grid, in which only the boxes that changed are filed again).
+        std::vector<Collider *> &order = layer.scratchOrder;
+        order.clear();
+        std::array<std::size_t, kTypeCount> sizes{};
+        for (std::size_t type = 0; type < kTypeCount; ++type) {
+            order.insert(order.end(), layer.lists[type].begin(), layer.lists[type].end());
+            sizes[type] = layer.lists[type].size();
+        }
+        // The same colliders in the same lists: the entries (list and place) are those of the last frame.
+        const bool same = layer.hasGrid && sizes == layer.sizes && order == layer.order && layer.grid.WithinBounds();
+        if (!same) {
+            layer.order.swap(order);
+            layer.sizes = sizes;
+            layer.entries.clear();
+            for (std::size_t type = 0; type < kTypeCount; ++type) {
+                const std::vector<Collider *> &list = layer.lists[type];
+                for (std::size_t index = 0; index < list.size(); ++index) {
+                    layer.entries.push_back({static_cast<std::int32_t>(type), static_cast<std::int32_t>(index),
+                                             list[index]->sweptMin, list[index]->sweptMax});
+                }
+            }
+        }
+        for (std::size_t entry = 0; entry < layer.order.size(); ++entry) {
+            Collider *collider = layer.order[entry];
+            Collider::PassMarks &marks = collider->passMarks;
+            if (marks.frameStamp == FrameNumber) {
+                RepeatedEntries.emplace_back(layerIndex, static_cast<std::int32_t>(entry));
+            } else {
+                marks.frameStamp = FrameNumber;
+                marks.frameLayer = static_cast<std::int32_t>(layerIndex);
+                marks.frameEntry = static_cast<std::int32_t>(entry);
+            }
+        }
+        layer.gridded = layer.entries.size() > WalkedLayerLimit;
+        if (!layer.gridded) {
+            layer.hasGrid = false;
+            continue;
+        }
+        if (same) {
+            for (std::size_t entry = 0; entry < layer.entries.size(); ++entry) {
+                FrameLayer::Entry &e = layer.entries[entry];
+                const Collider *collider = layer.order[entry];
+                if (!SameBits(e.sweptMin, collider->sweptMin) || !SameBits(e.sweptMax, collider->sweptMax)) {
+                    e.sweptMin = collider->sweptMin;
+                    e.sweptMax = collider->sweptMax;
+                    layer.grid.Insert(static_cast<std::int32_t>(entry), e.sweptMin, e.sweptMax);
+                }
+            }
+            continue;
+        }
+        sides.clear();
+        for (const FrameLayer::Entry &entry : layer.entries) {
+            const Vector3D size = entry.sweptMax - entry.sweptMin;
+            const float side = std::max(std::max(size.x, size.y), size.z);
+            if (std::isfinite(side)) {
+                sides.push_back(side);
+            }
+        }
+        layer.grid.Reset(layer.entries.size(), BroadPhaseGrid::CellSizeFor(sides));
+        for (std::size_t entry = 0; entry < layer.entries.size(); ++entry) {
+            const FrameLayer::Entry &e = layer.entries[entry];
+            layer.grid.Insert(static_cast<std::int32_t>(entry), e.sweptMin, e.sweptMax);
+        }
+        layer.hasGrid = true;
+    }
+    GridsReady = true;
+}
+
+// One candidate pair: the swept boxes, the shape test with its arguments in the order it takes them, and the
+// delivery of a hit.
 struct PassContext {
     bool solidContact = false;
 };
 
-template <class First, class Second, class Test>
-void TryPair(PassContext &pass, Collider *p, Collider *q, First *first, Second *second, Test test) {
+bool RunTest(std::int32_t pType, std::int32_t qType, Collider *p, Collider *q, Collider *&first, CollisionInfo &info) {
+    auto as = [&](Collider *a, Collider *b, auto test, auto *aType, auto *bType) {
+        using A = std::remove_pointer_t<decltype(aType)>;
+        using B = std::remove_pointer_t<decltype(bType)>;
+        first = a;
+        return test(*As<A>(a), *As<B>(b), info);
+    };
+    using AABB = AABBCollider3D;
+    using OBB = OBBCollider3D;
+    using Sphere = SphereCollider;
+    using Capsule = CapsuleCollider;
+    using Disc = DiscCollider;
+    constexpr AABB *aabb = nullptr;
+    constexpr OBB *obb = nullptr;
+    constexpr Sphere *sphere = nullptr;
+    constexpr Capsule *capsule = nullptr;
+    constexpr Disc *disc = nullptr;
+    switch (pType * static_cast<std::int32_t>(kTypeCount) + qType) {
+    case kAABB * 5 + kAABB:
+        return as(p, q, static_cast<bool (*)(AABB &, AABB &, CollisionInfo &)>(TestAABBvsAABB), aabb, aabb);
+    case kAABB * 5 + kSphere:
+        return as(q, p, static_cast<bool (*)(Sphere &, AABB &, CollisionInfo &)>(TestSphereVsAABB), sphere, aabb);
+    case kAABB * 5 + kOBB:
+        return as(q, p, static_cast<bool (*)(OBB &, AABB &, CollisionInfo &)>(TestOBBvsAABB), obb, aabb);
+    case kAABB * 5 + kCapsule:
+        return as(q, p, static_cast<bool (*)(Capsule &, AABB &, CollisionInfo &)>(TestCapsuleVsAABB), capsule, aabb);
+    case kSphere * 5 + kAABB:
+        return as(p, q, static_cast<bool (*)(Sphere &, AABB &, CollisionInfo &)>(TestSphereVsAABB), sphere, aabb);
+    case kSphere * 5 + kSphere:
+        return as(p, q, static_cast<bool (*)(Sphere &, Sphere &, CollisionInfo &)>(TestSphereVsSphere), sphere, sphere);
+    case kSphere * 5 + kOBB:
+        return as(p, q, static_cast<bool (*)(Sphere &, OBB &, CollisionInfo &)>(TestSphereVsOBB), sphere, obb);
+    case kSphere * 5 + kCapsule:
+        return as(q, p, static_cast<bool (*)(Capsule &, Sphere &, CollisionInfo &)>(TestCapsuleVsSphere), capsule,
+                  sphere);
+    case kSphere * 5 + kDisc:
+        return as(p, q, static_cast<bool (*)(Sphere &, Disc &, CollisionInfo &)>(TestSphereVsDisc), sphere, disc);
+    case kOBB * 5 + kAABB:
+        return as(p, q, static_cast<bool (*)(OBB &, AABB &, CollisionInfo &)>(TestOBBvsAABB), obb, aabb);
+    case kOBB * 5 + kSphere:
+        return as(q, p, static_cast<bool (*)(Sphere &, OBB &, CollisionInfo &)>(TestSphereVsOBB), sphere, obb);
+    case kOBB * 5 + kOBB:
+        return as(p, q, static_cast<bool (*)(OBB &, OBB &, CollisionInfo &)>(TestOBBvsOBB), obb, obb);
+    case kOBB * 5 + kCapsule:
+        return as(q, p, static_cast<bool (*)(Capsule &, OBB &, CollisionInfo &)>(TestCapsuleVsOBB), capsule, obb);
+    case kCapsule * 5 + kAABB:
+        return as(p, q, static_cast<bool (*)(Capsule &, AABB &, CollisionInfo &)>(TestCapsuleVsAABB), capsule, aabb);
+    case kCapsule * 5 + kSphere:
+        return as(p, q, static_cast<bool (*)(Capsule &, Sphere &, CollisionInfo &)>(TestCapsuleVsSphere), capsule,
+                  sphere);
+    case kCapsule * 5 + kOBB:
+        return as(p, q, static_cast<bool (*)(Capsule &, OBB &, CollisionInfo &)>(TestCapsuleVsOBB), capsule, obb);
+    case kCapsule * 5 + kCapsule:
+        return as(p, q, static_cast<bool (*)(Capsule &, Capsule &, CollisionInfo &)>(TestCapsuleVsCapsule), capsule,
+                  capsule);
+    case kCapsule * 5 + kDisc:
+        return as(p, q, static_cast<bool (*)(Capsule &, Disc &, CollisionInfo &)>(TestCapsuleVsDisc), capsule, disc);
+    case kDisc * 5 + kSphere:
+        return as(q, p, static_cast<bool (*)(Sphere &, Disc &, CollisionInfo &)>(TestSphereVsDisc), sphere, disc);
+    case kDisc * 5 + kCapsule:
+        return as(q, p, static_cast<bool (*)(Capsule &, Disc &, CollisionInfo &)>(TestCapsuleVsDisc), capsule, disc);
+    default:
+        return false;
+    }
+}
+
+// boxesChecked: the caller has just found the two swept boxes overlapping.
+void TryPair(PassContext &pass, std::int32_t pType, std::int32_t qType, Collider *p, Collider *q,
+             bool boxesChecked = false) {
     if (Gone(p) || Gone(q)) {
         return;
     }
-    if (!p->SweptBoundsOverlap(*q)) {
+    if (!boxesChecked && !p->SweptBoundsOverlap(*q)) {
         return;
     }
     CollisionInfo info;
-    if (!test(*first, *second, info)) {
+    Collider *first = nullptr;
+    if (!RunTest(pType, qType, p, q, first, info)) {
         return;
     }
     if (info.isTrigger) {
@@ -112,70 +403,116 @@ void TryPair(PassContext &pass, Collider *p, Collider *q, First *first, Second *
     }
 }
 
-// The shape test of a pair of collider types, its arguments in the order the test takes them.
-template <class First, class Second> using PairTest = bool (*)(First &, Second &, CollisionInfo &);
-
-// P against each collider of one list, P as the test's first argument.
-template <class First, class Second, class Each>
-void AsFirst(Each &each, PassContext &pass, Collider *p, std::int32_t listType, PairTest<First, Second> test) {
-    each(listType, [&](Collider *q) { TryPair(pass, p, q, As<First>(p), As<Second>(q), test); });
-}
-
-// P against each collider of one list, P as the test's second argument.
-template <class First, class Second, class Each>
-void AsSecond(Each &each, PassContext &pass, Collider *p, std::int32_t listType, PairTest<First, Second> test) {
-    each(listType, [&](Collider *q) { TryPair(pass, p, q, As<First>(q), As<Second>(p), test); });
-}
-
-// P (of type `type`) against every collider of the lists the pair table gives for that type, in its order.
-void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, const ColliderLists &lists) {
-    auto each = [&](std::int32_t listType, auto &&visit) {
-        // A copy: a handler may not change the frame's set, but the list is walked while handlers run.
-        const std::vector<Collider *> others = lists[static_cast<std::size_t>(listType)];
-        for (Collider *q : others) {
-            // A collider gone in a handler is never cast or touched again.
+// P (of type `type`) against every collider of the layer's lists that the pair table gives for that type, in its
+// order, each list in order. A gridded layer offers only the colliders whose swept boxes may meet P's, in the same
+// order; when any swept box changes during the walk (a contact, or a handler), the rest of the walk is asked again.
+void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, FrameLayer &layer) {
+    const PairRow &row = kRows[type];
+    if (!layer.gridded) {
+        for (std::int32_t r = 0; r < row.count; ++r) {
+            const std::int32_t listType = row.types[r];
+            const std::vector<Collider *> &others = layer.lists[static_cast<std::size_t>(listType)];
+            for (Collider *q : others) {
+                // A collider gone in a handler is never cast or touched again.
+                if (Gone(p)) {
+                    return;
+                }
+                if ((listType == type && q == p) || Gone(q)) {
+                    continue;
+                }
+                TryPair(pass, type, listType, p, q);
+            }
+        }
+        return;
+    }
+    const std::int32_t *rank = kRank[type];
+    // Candidates as (place of their list in P's row, index in the list), sorted: the order of the walk above. Only
+    // those whose swept boxes overlap P's are kept (the same closed test as Collider::SweptBoundsOverlap); the boxes
+    // are asked again whenever one changes.
+    auto gather = [&](std::uint64_t from) {
+        FoundEntries.clear();
+        const Vector3D low = p->sweptMin;
+        const Vector3D high = p->sweptMax;
+        layer.grid.Query(low, high, FoundEntries);
+        CandidateKeys.clear();
+        for (std::int32_t found : FoundEntries) {
+            const FrameLayer::Entry &entry = layer.entries[static_cast<std::size_t>(found)];
+            const std::int32_t place = rank[entry.type];
+            if (place == kNoRank) {
+                continue;
+            }
+            if (low.x > entry.sweptMax.x || entry.sweptMin.x > high.x || low.y > entry.sweptMax.y ||
+                entry.sweptMin.y > high.y || low.z > entry.sweptMax.z || entry.sweptMin.z > high.z) {
+                continue;
+            }
+            const std::uint64_t key =
+                (static_cast<std::uint64_t>(place) << 32) | static_cast<std::uint32_t>(entry.index);
+            if (key >= from) {
+                CandidateKeys.push_back(key);
+            }
+        }
+        std::sort(CandidateKeys.begin(), CandidateKeys.end());
+    };
+    gather(0);
+    std::uint64_t writes = BoundsWrites;
+    for (std::size_t k = 0; k < CandidateKeys.size();) {
+        const std::uint64_t key = CandidateKeys[k++];
+        const std::int32_t listType = row.types[key >> 32];
+        Collider *q = layer.lists[static_cast<std::size_t>(listType)][static_cast<std::size_t>(key & 0xFFFFFFFFu)];
+        if (Gone(p)) {
+            return;
+        }
+        if ((listType == type && q == p) || Gone(q)) {
+            continue;
+        }
+        TryPair(pass, type, listType, p, q, true);
+        if (BoundsWrites != writes) {
             if (Gone(p)) {
                 return;
             }
-            if ((listType == type && q == p) || Gone(q)) {
-                continue;
-            }
-            visit(q);
+            writes = BoundsWrites;
+            gather(key + 1);
+            k = 0;
         }
-    };
-    switch (type) {
-    case kAABB:
-        AsFirst<AABBCollider3D, AABBCollider3D>(each, pass, p, kAABB, TestAABBvsAABB);
-        AsSecond<SphereCollider, AABBCollider3D>(each, pass, p, kSphere, TestSphereVsAABB);
-        AsSecond<OBBCollider3D, AABBCollider3D>(each, pass, p, kOBB, TestOBBvsAABB);
-        AsSecond<CapsuleCollider, AABBCollider3D>(each, pass, p, kCapsule, TestCapsuleVsAABB);
-        break;
-    case kSphere:
-        AsFirst<SphereCollider, AABBCollider3D>(each, pass, p, kAABB, TestSphereVsAABB);
-        AsFirst<SphereCollider, SphereCollider>(each, pass, p, kSphere, TestSphereVsSphere);
-        AsFirst<SphereCollider, OBBCollider3D>(each, pass, p, kOBB, TestSphereVsOBB);
-        AsSecond<CapsuleCollider, SphereCollider>(each, pass, p, kCapsule, TestCapsuleVsSphere);
-        AsFirst<SphereCollider, DiscCollider>(each, pass, p, kDisc, TestSphereVsDisc);
-        break;
-    case kOBB:
-        AsFirst<OBBCollider3D, AABBCollider3D>(each, pass, p, kAABB, TestOBBvsAABB);
-        AsSecond<SphereCollider, OBBCollider3D>(each, pass, p, kSphere, TestSphereVsOBB);
-        AsFirst<OBBCollider3D, OBBCollider3D>(each, pass, p, kOBB, TestOBBvsOBB);
-        AsSecond<CapsuleCollider, OBBCollider3D>(each, pass, p, kCapsule, TestCapsuleVsOBB);
-        break;
-    case kCapsule:
-        AsFirst<CapsuleCollider, AABBCollider3D>(each, pass, p, kAABB, TestCapsuleVsAABB);
-        AsFirst<CapsuleCollider, SphereCollider>(each, pass, p, kSphere, TestCapsuleVsSphere);
-        AsFirst<CapsuleCollider, OBBCollider3D>(each, pass, p, kOBB, TestCapsuleVsOBB);
-        AsFirst<CapsuleCollider, CapsuleCollider>(each, pass, p, kCapsule, TestCapsuleVsCapsule);
-        AsFirst<CapsuleCollider, DiscCollider>(each, pass, p, kDisc, TestCapsuleVsDisc);
-        break;
-    case kDisc:
-        AsSecond<SphereCollider, DiscCollider>(each, pass, p, kSphere, TestSphereVsDisc);
-        AsSecond<CapsuleCollider, DiscCollider>(each, pass, p, kCapsule, TestCapsuleVsDisc);
-        break;
-    default:
-        break;
+    }
+}
+
+// One pass over the layers of a pass set: every collider of a layer with a matrix entry against the frame's set of
+// each layer its entry lists.
+template <class Layers> void RunPass(PassContext &pass, Layers &layers, std::size_t count) {
+    for (std::size_t l = 0; l < count; ++l) {
+        auto &layer = layers[l];
+        auto entry = CollisionMatrix.find(layer.tag);
+        if (entry == CollisionMatrix.end()) {
+            continue;
+        }
+        for (std::int32_t type : kVisitOrder) {
+            for (Collider *p : layer.lists[static_cast<std::size_t>(type)]) {
+                for (const Tag &other : entry->second) {
+                    FrameLayer *found = FindLayer(Frame, FrameLayerCount, other.id);
+                    if (found == nullptr) {
+                        continue;
+                    }
+                    if (Gone(p)) {
+                        break;
+                    }
+                    TestAgainstLayer(pass, type, p, *found);
+                }
+            }
+        }
+    }
+}
+
+// Every collider of the layers recomputes its world shape: layers by id, lists in type order, list order.
+template <class Layers> void RefreshWorldShapes(Layers &layers, std::size_t count) {
+    for (std::size_t l = 0; l < count; ++l) {
+        for (const auto &list : layers[l].lists) {
+            for (Collider *collider : list) {
+                if (!Gone(collider)) {
+                    collider->UpdateWorldShape();
+                }
+            }
+        }
     }
 }
 
@@ -230,6 +567,10 @@ void UnregisterCollider(Collider *collider) {
 }
 
 void QueueRecheck(Collider *collider) {
+    if (PassesRunning) {
+        QueueDuringPasses(collider);
+        return;
+    }
     AddTo(RecheckSet, collider);
 }
 
@@ -277,53 +618,54 @@ void LoadCollisionMatrix() {
 
 void Update() {
     CallTrace::Note("CollisionManager::Update");
-    PassSet = SnapshotActiveColliders();
-    const ColliderTable fullSet = PassSet;
+    TakeFrameSet();
     RecheckSet.clear();
+    for (PassLayer &layer : RecheckLayers) {
+        for (auto &list : layer.lists) {
+            list.clear();
+        }
+    }
     PassCount = 0;
     PassesRunning = true;
     GoneDuringPasses.clear();
+    ++PassNumber;
 
     while (PassCount < kMaxPasses) {
         PassContext pass;
-        for (const auto &[layer, lists] : PassSet) {
-            for (const auto &list : lists) {
-                for (Collider *collider : list) {
-                    if (!Gone(collider)) {
-                        collider->UpdateWorldShape();
-                    }
-                }
-            }
-        }
-        for (const auto &[layer, lists] : PassSet) {
-            auto entry = CollisionMatrix.find(layer);
-            if (entry == CollisionMatrix.end()) {
-                continue;
-            }
-            for (std::int32_t type : kVisitOrder) {
-                for (Collider *p : lists[static_cast<std::size_t>(type)]) {
-                    for (const Tag &other : entry->second) {
-                        auto found = fullSet.find(other);
-                        if (found == fullSet.end()) {
-                            continue;
-                        }
-                        if (Gone(p)) {
-                            break;
-                        }
-                        TestAgainstLayer(pass, type, p, found->second);
-                    }
-                }
-            }
+        if (PassCount == 0) {
+            // The first pass set is the frame's set itself.
+            RefreshWorldShapes(Frame, FrameLayerCount);
+            BuildGrids();
+            RunPass(pass, Frame, FrameLayerCount);
+        } else {
+            RefreshWorldShapes(PassLayers, PassLayers.size());
+            RunPass(pass, PassLayers, PassLayers.size());
         }
         ++PassCount;
-        PassSet = RecheckSet;
-        RecheckSet.clear();
+        // The pass set becomes the recheck set, and the recheck set starts empty.
+        PassLayers.swap(RecheckLayers);
+        for (PassLayer &layer : RecheckLayers) {
+            for (auto &list : layer.lists) {
+                list.clear();
+            }
+        }
+        ++PassNumber;
         if (!pass.solidContact) {
             break;
         }
     }
     PassesRunning = false;
+    GridsReady = false;
     GoneDuringPasses.clear();
+    // What the last pass queued, as a table.
+    PassSet.clear();
+    for (const PassLayer &layer : PassLayers) {
+        const bool listed = std::any_of(layer.lists.begin(), layer.lists.end(),
+                                        [](const std::vector<Collider *> &list) { return !list.empty(); });
+        if (listed) {
+            PassSet[layer.tag] = layer.lists;
+        }
+    }
 
     for (ForceSet *forceSet : ForceSetList) {
         forceSet->ApplyContactFriction();
@@ -334,6 +676,44 @@ void Update() {
 
     if (EKeyWentDown()) {
         Output::Stream() << PassCount << std::endl;
+    }
+}
+
+void NoteSweptBoundsChanged(Collider *collider) {
+    if (!PassesRunning) {
+        return;
+    }
+    if (!GridsReady) {
+        ++BoundsWrites;
+        return;
+    }
+    const Collider::PassMarks &marks = collider->passMarks;
+    // A box written again as it was changes nothing the walks rely on (compared bit for bit).
+    if (marks.frameStamp == FrameNumber && RepeatedEntries.empty()) {
+        const FrameLayer::Entry &e =
+            Frame[static_cast<std::size_t>(marks.frameLayer)].entries[static_cast<std::size_t>(marks.frameEntry)];
+        if (SameBits(e.sweptMin, collider->sweptMin) && SameBits(e.sweptMax, collider->sweptMax)) {
+            return;
+        }
+    }
+    ++BoundsWrites;
+    auto refile = [collider](std::size_t layerIndex, std::int32_t entry) {
+        FrameLayer &layer = Frame[layerIndex];
+        FrameLayer::Entry &e = layer.entries[static_cast<std::size_t>(entry)];
+        e.sweptMin = collider->sweptMin;
+        e.sweptMax = collider->sweptMax;
+        if (layer.gridded) {
+            layer.grid.Insert(entry, e.sweptMin, e.sweptMax);
+        }
+    };
+    if (marks.frameStamp == FrameNumber) {
+        refile(static_cast<std::size_t>(marks.frameLayer), marks.frameEntry);
+    }
+    for (const auto &[layerIndex, entry] : RepeatedEntries) {
+        const FrameLayer::Entry &e = Frame[layerIndex].entries[static_cast<std::size_t>(entry)];
+        if (Frame[layerIndex].lists[static_cast<std::size_t>(e.type)][static_cast<std::size_t>(e.index)] == collider) {
+            refile(layerIndex, entry);
+        }
     }
 }
 
@@ -687,6 +1067,12 @@ void Reset() {
     SegmentSnapshot.clear();
     PassesRunning = false;
     GoneDuringPasses.clear();
+    Frame.clear();
+    FrameLayerCount = 0;
+    GridsReady = false;
+    RepeatedEntries.clear();
+    PassLayers.clear();
+    RecheckLayers.clear();
     MoveableList.clear();
     ForceSetList.clear();
 }

@@ -49,6 +49,10 @@ extern ColliderTable RecheckSet;
 extern std::int32_t PassCount;
 // AssetRoot + "CollisionMatrix.cfg", set by LoadCollisionMatrix.
 extern std::string MatrixFilePath;
+// A layer of the frame with at most this many colliders is walked list by list; a larger one through its grid of
+// swept boxes. Either way the same pairs meet in the same order; the grid only passes over the pairs whose boxes
+// cannot overlap.
+extern std::size_t WalkedLayerLimit;
 
 // The type index of the collider's class; any other class ends the process through the critical-error report.
 std::int32_t GetColliderTypeIndex(const Collider *collider);
@@ -74,9 +78,14 @@ void LoadCollisionMatrix();
 void Reset();
 // Up to 15 collision passes: each pass refreshes the world shapes of its colliders and tests them, layer by layer
 // through the matrix, against every collider of the frame; solid contacts are delivered and queue both colliders
-// for the next pass, trigger contacts are only delivered. Then the contact friction of every force set, after
-// which every force set's contact normals are emptied. The E key prints the pass count.
+// for the next pass, trigger contacts are only delivered. Pairs whose swept boxes cannot overlap are passed over
+// through a grid of each larger layer's boxes, so a pass visits only nearby pairs, in the order of the full walk. Then
+// the contact friction of every force set, after which every force set's contact normals are emptied. The E key prints
+// the pass count.
 void Update();
+// Told by a collider whenever it writes its swept box: while the passes run, the broad phase files the collider
+// under its new box, so that every pair whose boxes overlap is still met.
+void NoteSweptBoundsChanged(Collider *collider);
 // Moves every enabled moveable of an active object in MoveableList order by its step velocity over one step, then
 // makes the step velocity its velocity again.
 void IntegrateMoveables();

@@ -31,7 +31,8 @@ struct Interval {
 };
 
 // The swept separating-axis test on face normals shared by the two oriented-box tests. bCorners holds B's eight
-// corners: the oriented box's own, or the eight of the axis-aligned box.
+// corners: the oriented box's own, or the eight of the axis-aligned box. The normal is the axis whose entry came
+// last, pointing the way B approaches A, whichever side moves; it stays zero for boxes that overlap already.
 bool SweptFaceAxes(OBBCollider3D &a, const BoxFace (&bFaces)[6], const Vector3D (&bCorners)[8], Collider &b,
                    CollisionInfo &info) {
     Vector3D axes[6];
@@ -78,6 +79,8 @@ bool SweptFaceAxes(OBBCollider3D &a, const BoxFace (&bFaces)[6], const Vector3D 
                 return false;
             }
             if (beta0 > alpha1 && (alpha1 - beta0) / s > tIn) {
+                // B comes down the axis onto A: the normal faces the way it approaches, as in the other direction.
+                normal = -n;
                 tIn = (alpha1 - beta0) / s;
                 entryKind = 1;
             }
@@ -671,8 +674,14 @@ bool TestSphereVsDisc(const SphereShape &a, DiscCollider &b, CollisionInfo &info
         record.shapeA = kSphere;
         record.shapeB = kDisc;
     };
+    // A centre beyond the rim touches the rim point; one over the disc touches the face below it, so its normal is
+    // the disc's, towards the sphere (a normal from the rim point would tilt it and push the sphere sideways).
     auto rimHit = [&](CollisionInfo &record, const Vector3D &rimPoint) {
         sides(record);
+        if (rho2 < bigR * bigR) {
+            record.normal = h < 0.0f ? -n : n;
+            return;
+        }
         const Vector3D away = (os - rimPoint).Normalized();
         record.normal = away.LengthSquared() < 0.001f ? n : away;
     };

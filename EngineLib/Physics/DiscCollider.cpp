@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/DiscCollider.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/BoxFace.h"
@@ -26,7 +26,7 @@ void DiscCollider::UpdateWorldShape() {
     if (transform == nullptr) {
         return;
     }
-    transform->UpdateMatrix();
+    RefreshWorldMatrix(*transform);
     const Matrix4x4 m = transform->GetWorldMatrix();
     worldCenter = m.TransformPoint(localCenter);
     const Vector3D scale = transform->GetScale();
@@ -44,7 +44,7 @@ void DiscCollider::UpdateSweptBounds() {
     if (transform == nullptr) {
         return;
     }
-    transform->UpdateMatrix();
+    RefreshWorldMatrix(*transform);
     const Matrix4x4 m = transform->GetWorldMatrix();
     const Vector3D reach(localRadius, 1e-6f, localRadius);
     const Vector3D low = localCenter - reach;
@@ -63,5 +63,5 @@ void DiscCollider::UpdateSweptBounds() {
 
 void DiscCollider::DrawWireShape() {
     UpdateWorldShape();
-    Gizmo::DrawCircle(worldCenter, 2.0f * worldRadius, worldNormal, Color(1.0f, 1.0f, 0.0f, 1.0f));
+    DebugDraw::DrawCircle(worldCenter, 2.0f * worldRadius, worldNormal, Color(1.0f, 1.0f, 0.0f, 1.0f));
 }

@@ -1,12 +1,14 @@
 #include "EngineLib/Physics/OBBCollider3D.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/CollisionManager.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 // clang-format off
 PROPERTY_TABLE(OBBCollider3D,
@@ -44,8 +46,22 @@ void OBBCollider3D::UpdateWorldShape() {
     if (transform == nullptr) {
         return;
     }
-    transform->UpdateMatrix();
+    RefreshWorldMatrix(*transform);
     const Matrix4x4 m = transform->GetWorldMatrix();
+    const Vector3D box[3] = {centerPoint, negOffsets, posOffsets};
+    if (shapeBuilt_ && std::memcmp(&shapeMatrix_, &m, sizeof m) == 0 && std::memcmp(shapeBox_, box, sizeof box) == 0 &&
+        std::memcmp(builtCorners_, worldCorners, sizeof worldCorners) == 0) {
+        for (BoxFace &face : faces) {
+            for (BoxFace::Edge &edge : face.edges) {
+                edge = BoxFace::Edge{};
+            }
+        }
+        UpdateSweptBounds();
+        return;
+    }
+    shapeMatrix_ = m;
+    std::copy(std::begin(box), std::end(box), std::begin(shapeBox_));
+    shapeBuilt_ = true;
     const Vector3D low = centerPoint + negOffsets;
     const Vector3D high = centerPoint + posOffsets;
     for (int k = 0; k < 8; ++k) {
@@ -64,6 +80,7 @@ void OBBCollider3D::UpdateWorldShape() {
             Vector3D(std::max(worldMax.x, corner.x), std::max(worldMax.y, corner.y), std::max(worldMax.z, corner.z));
     }
     BoxFace::BuildBoxFaces(worldCorners, faces);
+    std::copy(std::begin(worldCorners), std::end(worldCorners), std::begin(builtCorners_));
     UpdateSweptBounds();
 }
 
@@ -79,6 +96,6 @@ void OBBCollider3D::DrawWireShape() {
     }
     const Vector3D centre = ((centerPoint + posOffsets) + (centerPoint + negOffsets)) * 0.5f;
     const Vector3D size = posOffsets - negOffsets;
-    Gizmo::DrawBox(transform->GetWorldMatrix() * Matrix4x4::Translation(centre) * Matrix4x4::Scaling(size));
-    Gizmo::DrawSphere(worldCenter, 1.0f, Color(0.0f, 0.0f, 1.0f, 1.0f));
+    DebugDraw::DrawBox(transform->GetWorldMatrix() * Matrix4x4::Translation(centre) * Matrix4x4::Scaling(size));
+    DebugDraw::DrawSphere(worldCenter, 1.0f, Color(0.0f, 0.0f, 1.0f, 1.0f));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Physics/BoxFace.h"
 #include "EngineLib/Physics/Collider.h"
@@ -32,4 +33,12 @@ public:
     void DrawWireShape() override;
 
     void ClampOffsets();
+
+private:
+    // The world matrix and local box the world shape was last built from: the same ones give the same corners and
+    // face records again, so they are kept and only the faces' edge slots cleared.
+    Matrix4x4 shapeMatrix_;
+    Vector3D shapeBox_[3];
+    Vector3D builtCorners_[8]; // the corners it gave (corners written since are built anew)
+    bool shapeBuilt_ = false;
 };

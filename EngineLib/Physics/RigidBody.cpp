@@ -1,8 +1,8 @@
 #include "EngineLib/Physics/RigidBody.h"
 
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Core/DebugManager.h"
 #include "EngineLib/Core/GameTime.h"
-#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/PhysicsVariables.h"
@@ -58,7 +58,7 @@ void RigidBody::OnUpdate() {
     }
     const Vector3D from = transform->GetPosition();
     const Vector3D reach = DebugManager::VelocityMode == 0 ? stepVel_ : stepVel_ * (FixedTimeStep * TimeScale);
-    Gizmo::DrawLine(from, from + reach, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    DebugDraw::DrawLine(from, from + reach, Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 void RigidBody::Brake(const Vector3D &limits) {

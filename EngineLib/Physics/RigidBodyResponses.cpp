@@ -431,7 +431,9 @@ void RigidBody::ResolveRoundDisc(CollisionInfo &info, const Vector3D &centre) {
                                               probe)) {
             const Vector3D q = disc->worldCenter + g;
             c = q + (c - q).Normalized() * (r * 1.0001f);
-            u.y = 0.0f;
+            // The velocity into and out of the disc goes (on a level disc, its y): a velocity straight down on a
+            // tilted disc would otherwise be turned up its slope.
+            u -= axis * u.Dot(axis);
             SetVelocity(u);
         }
     }

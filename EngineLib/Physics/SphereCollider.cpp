@@ -1,6 +1,6 @@
 #include "EngineLib/Physics/SphereCollider.h"
 
-#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionManager.h"
@@ -25,7 +25,7 @@ void SphereCollider::UpdateWorldShape() {
     if (transform == nullptr) {
         return;
     }
-    transform->UpdateMatrix();
+    RefreshWorldMatrix(*transform);
     worldCenter = transform->GetWorldMatrix().TransformPoint(localCenter);
     const Vector3D scale = transform->GetScale();
     worldRadius = std::max(std::max(scale.x, scale.y), scale.z) * localRadius * 0.5f;
@@ -39,5 +39,5 @@ void SphereCollider::UpdateSweptBounds() {
 
 void SphereCollider::DrawWireShape() {
     UpdateWorldShape();
-    Gizmo::DrawSphere(worldCenter, 2.0f * worldRadius, Color(1.0f, 1.0f, 0.0f, 1.0f));
+    DebugDraw::DrawSphere(worldCenter, 2.0f * worldRadius, Color(1.0f, 1.0f, 0.0f, 1.0f));
 }

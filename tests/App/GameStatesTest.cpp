@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -296,16 +297,11 @@ TEST_F(GamePass, DebugKeysToggleOnThePassTheKeyGoesDown) {
     }
 }
 
-TEST_F(GamePass, ControlFTogglesFullscreenOnlyWithControlAlreadyHeld) {
+TEST_F(GamePass, ControlFTogglesFullscreenOnThePassFGoesDownWithControlHeld) {
     ASSERT_EQ(Window::Fullscreen, 1);
-    // Both keys going down in the same pass is not the chord.
     hl::PressKey(VK_CONTROL);
-    hl::PressKey('F');
     Update();
-    EXPECT_EQ(Window::Fullscreen, 1);
-    hl::ReleaseKey('F');
-    Update();
-
+    EXPECT_EQ(Window::Fullscreen, 1) << "Control alone";
     hl::PressKey('F');
     Trace trace = Update();
     EXPECT_EQ(Window::Fullscreen, 0);
@@ -319,6 +315,179 @@ TEST_F(GamePass, ControlFTogglesFullscreenOnlyWithControlAlreadyHeld) {
     Update();
     EXPECT_EQ(Window::Fullscreen, 1);
     EXPECT_EQ(hl::Inspect(Window::Handle).style, WS_POPUP | WS_VISIBLE);
+    hl::ReleaseKey('F');
+    hl::ReleaseKey(VK_CONTROL);
+    Update();
+}
+
+// The keys of a chord that reach the platform between two passes, in the order they are given: the chord counts
+// when Control went down first and was still down when F went down, however short the whole of it was.
+TEST_F(GamePass, AChordPressedBetweenTwoPassesCountsOnceAndOnlyInItsOrder) {
+    struct Step {
+        int key;
+        bool down;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        int toggles;
+    };
+    const Case cases[] = {
+        {"Control then F, both held", {{VK_CONTROL, true}, {'F', true}}, 1},
+        {"left Control then F, both held", {{VK_LCONTROL, true}, {'F', true}}, 1},
+        {"the whole chord tapped", {{VK_CONTROL, true}, {'F', true}, {'F', false}, {VK_CONTROL, false}}, 1},
+        {"Control let go before F", {{VK_CONTROL, true}, {'F', true}, {VK_CONTROL, false}, {'F', false}}, 1},
+        {"F before Control", {{'F', true}, {VK_CONTROL, true}}, 0},
+        {"Control tapped, then F", {{VK_CONTROL, true}, {VK_CONTROL, false}, {'F', true}}, 0},
+        {"the chord twice", {{VK_CONTROL, true}, {'F', true}, {'F', false}, {'F', true}, {'F', false}}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint8_t before = Window::Fullscreen;
+        for (const Step &step : c.steps) {
+            step.down ? hl::PressKey(step.key) : hl::ReleaseKey(step.key);
+        }
+        long toggles = 0;
+        for (int pass = 0; pass < 4; ++pass) {
+            toggles += Count(Update(), "Window::ToggleFullscreen");
+        }
+        EXPECT_EQ(toggles, c.toggles);
+        EXPECT_EQ(Window::Fullscreen, c.toggles % 2 == 0 ? before : 1 - before);
+        for (int key : {int('F'), VK_CONTROL, VK_LCONTROL}) {
+            hl::ReleaseKey(key);
+        }
+        Update();
+        Update();
+    }
+}
+
+// The chord tapped again on the pass its last tap switched: both keys still read down, so the new tap reads released
+// first, then as the chord again.
+TEST_F(GamePass, AChordTappedAgainWhileTheLastOneStillReadsDownSwitchesAgain) {
+    const std::uint8_t before = Window::Fullscreen;
+    auto tapChord = [] {
+        hl::PressKey(VK_LCONTROL);
+        hl::PressKey('F');
+        hl::ReleaseKey(VK_LCONTROL);
+        hl::ReleaseKey('F');
+    };
+    tapChord();
+    long toggles = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        toggles += Count(Update(), "Window::ToggleFullscreen");
+    }
+    ASSERT_EQ(toggles, 1);
+    tapChord();
+    for (int pass = 0; pass < 4; ++pass) {
+        toggles += Count(Update(), "Window::ToggleFullscreen");
+    }
+    EXPECT_EQ(toggles, 2);
+    EXPECT_EQ(Window::Fullscreen, before);
+}
+
+// A key or button pressed and released between two passes reads pressed on the next pass and released on the one
+// after; taps beyond the first between the same two passes are not kept for later passes.
+TEST_F(GamePass, ATapBetweenTwoPassesReadsPressedForExactlyOnePass) {
+    struct Case {
+        const char *name;
+        int key;
+        std::int32_t action;
+    };
+    for (const Case &c : {Case{"W", 'W', UP}, Case{"left mouse button", VK_LBUTTON, LIGHT_ATTACK},
+                          Case{"right mouse button", VK_RBUTTON, HEAVY_ATTACK}}) {
+        for (int taps : {1, 2, 3}) {
+            SCOPED_TRACE(std::string(c.name) + " tapped " + std::to_string(taps) + " times");
+            Input::InitActionBindings();
+            Update();
+            for (int tap = 0; tap < taps; ++tap) {
+                hl::PressKey(c.key);
+                hl::ReleaseKey(c.key);
+            }
+            std::vector<std::string> phases;
+            for (int pass = 0; pass < 3; ++pass) {
+                Update();
+                const std::pair<std::int32_t, const char *> states[] = {{InputState::PRESSED, "pressed"},
+                                                                        {InputState::HELD, "held"},
+                                                                        {InputState::RELEASED, "released"},
+                                                                        {InputState::UP, "up"}};
+                for (const auto &[state, name] : states) {
+                    if (Input::GetAction(c.action, state)) {
+                        phases.push_back(name);
+                    }
+                }
+            }
+            EXPECT_EQ(phases, (std::vector<std::string>{"pressed", "released", "up"}));
+        }
+    }
+}
+
+// Twelve short taps at a low frame rate, none of them as long as a pass: each is a press. A press needs a pass that
+// reads the key released before it, so a tap that comes while the one before still reads pressed reads pressed
+// one pass later. Here the taps come in pairs, the two of a pair between consecutive passes.
+TEST_F(GamePass, TwelveShortTapsAreTwelvePressesAtALowFrameRate) {
+    Input::InitActionBindings();
+    Update();
+    int presses = 0;
+    std::string reads;
+    for (int pass = 0; pass < 26; ++pass) {
+        if (pass < 24 && pass % 4 < 2) {
+            hl::TapKey(VK_SPACE);
+        }
+        Update();
+        const bool pressed = Input::GetAction(JUMP, InputState::PRESSED);
+        presses += pressed;
+        reads += pressed ? 'P' : Input::GetAction(JUMP, InputState::RELEASED) ? 'R' : '-';
+    }
+    EXPECT_EQ(presses, 12) << reads;
+}
+
+TEST_F(GamePass, TwoTapsOfF7BetweenTwoPassesToggleTheOverlayOnce) {
+    DebugManager::Reset();
+    Update();
+    hl::TapKey(VK_F7);
+    hl::TapKey(VK_F7);
+    Update();
+    EXPECT_EQ(DebugManager::ShowDebug, 1);
+    for (int pass = 0; pass < 3; ++pass) {
+        Update();
+        EXPECT_EQ(DebugManager::ShowDebug, 1) << "no press is kept for pass " << pass;
+    }
+    // A key held across passes, let go and pressed again between two of them: the release, then the press.
+    hl::PressKey(VK_F7);
+    Update();
+    EXPECT_EQ(DebugManager::ShowDebug, 0);
+    hl::ReleaseKey(VK_F7);
+    hl::PressKey(VK_F7);
+    Update();
+    EXPECT_FALSE(Input::IsKeyHeld(VK_F7)) << "the release is seen";
+    Update();
+    EXPECT_EQ(DebugManager::ShowDebug, 1) << "and the new press after it";
+    hl::ReleaseKey(VK_F7);
+    Update();
+}
+
+TEST_F(GamePass, APadButtonTappedBetweenTwoPassesReadsPressedForExactlyOnePass) {
+    Input::InitActionBindings();
+    hl::SetPad(XINPUT_GAMEPAD{});
+    Update();
+    Update();
+    ASSERT_EQ(Input::GamepadConnected, 1);
+    for (int taps : {1, 2}) {
+        SCOPED_TRACE(std::to_string(taps) + " taps");
+        for (int tap = 0; tap < taps; ++tap) {
+            XINPUT_GAMEPAD pressed{};
+            pressed.wButtons = XINPUT_GAMEPAD_A;
+            hl::SetPad(pressed);
+            hl::SetPad(XINPUT_GAMEPAD{});
+        }
+        Update();
+        EXPECT_TRUE(Input::GetAction(JUMP, InputState::PRESSED));
+        Update();
+        EXPECT_TRUE(Input::GetAction(JUMP, InputState::RELEASED));
+        Update();
+        EXPECT_TRUE(Input::GetAction(JUMP, InputState::UP));
+    }
+    hl::DisconnectPad();
 }
 
 TEST_F(GamePass, DelayedSoundsAdvanceByOneScaledStepPerPass) {

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,20 @@ TEST(DemoLevel, TheStartSceneLoadsBehindTheLoadingScreensAndEverythingInItIsGath
     EXPECT_NE(output.find("Successfully loaded scene : Lantern Hall\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("Failed to open "), std::string::npos) << output;
     EXPECT_EQ(output.find("does not exist"), std::string::npos) << output;
+    // The swap chain is rebuilt three times, each time for a reason, and each rebuild prints its line once: at the
+    // start-up's first frame for the editor camera that start-up registered, after the game load for the textures
+    // it added to those the sets were made with, and after the scene load for the scene's camera and lights.
+    const std::string rebuild = "Rebuilding swap chain!\n";
+    std::vector<std::size_t> rebuilds;
+    for (std::size_t at = output.find(rebuild); at != std::string::npos; at = output.find(rebuild, at + 1)) {
+        rebuilds.push_back(at);
+    }
+    ASSERT_EQ(rebuilds.size(), 3u) << output;
+    EXPECT_LT(output.find("Vulkan Initialised\n"), rebuilds[0]) << output;
+    EXPECT_LT(rebuilds[0], output.find("Initialising.... 0%\n")) << output;
+    EXPECT_LT(output.find("Finished initialising graphics assets\n"), rebuilds[1]) << output;
+    EXPECT_LT(rebuilds[1], output.find("Successfully loaded scene : ")) << output;
+    EXPECT_LT(output.find("Successfully loaded scene : "), rebuilds[2]) << output;
 
     GameObject *cameraObject = ObjectRegistry::FindByName("Camera");
     ASSERT_NE(cameraObject, nullptr);

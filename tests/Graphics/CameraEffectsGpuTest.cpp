@@ -1,9 +1,13 @@
 // The camera passes' effects and forward draws through the real gather and frame: glow, ambient occlusion, fog,
 // particles, trails, line renderers, sprites and the gamma of the on-screen pass. Each check compares pixels of a
 // real frame that a shader computing one colour everywhere would leave equal.
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/SpriteAnimator.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
@@ -12,17 +16,18 @@
 #include "EngineLib/Graphics/VulkanOffscreenTarget.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/SpriteAnimation.h"
+#include "EngineLib/Properties/AnimationType.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/FontRenderer.h"
 #include "tests/support/LineRenderer.h"
 #include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
 #include "tests/support/ParticleSystem.h"
 #include "tests/support/RendererGpuTest.h"
-#include "tests/support/SpriteRenderer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TrailRenderer.h"
 #include "tools/dds_writer/DdsWriter.h"
@@ -57,13 +62,19 @@ protected:
     }
     void TearDown() override {
         scene_.reset();
+        for (SpriteAnimation *clip : clips_) {
+            AssetManager::SpriteAnimationMap.erase(clip->uid_);
+            MemoryPool::Delete(clip);
+        }
         VulkanFrameRecords::LiveParticles = nullptr;
         if (VulkanCore::Device != VK_NULL_HANDLE) {
             vkDeviceWaitIdle(VulkanCore::Device);
         }
-        if (textureLoaded_) {
-            TextureSlots[kTextureSlot].Destroy();
-            TextureSlots[kTextureSlot] = VulkanTexture();
+        for (const int32_t slot : loadedTextures_) {
+            TextureSlots[static_cast<size_t>(slot)].Destroy();
+            TextureSlots[static_cast<size_t>(slot)] = VulkanTexture();
+        }
+        if (!loadedTextures_.empty()) {
             TextureFreeSlots.clear();
             TextureRegistryReady = false;
         }
@@ -80,20 +91,40 @@ protected:
     float LuminanceAt(const LitImage &image, const Vector3D &world, int half = 1) const {
         return testing_support::LuminanceAt(*scene_, image, world, kWidth, kHeight, half);
     }
-    // A white texture in a slot of its own.
-    int32_t WhiteTexture() {
+    // An image as a texture in the given slot.
+    int32_t LoadTexture(int32_t slot, const ddswriter::Image &image, const std::string &name) {
         TextureRegistryReady = true;
-        TextureFreeSlots = {kTextureSlot};
-        const std::string path = (dir_.Path() / "White.dds").string();
-        ddswriter::WriteFile(path, ddswriter::EncodeFile({ddswriter::Solid(16, 16, {255, 255, 255, 255})},
-                                                         ddswriter::Compression::DXT5, true));
+        TextureFreeSlots = {slot};
+        const std::string path = (dir_.Path() / (name + ".dds")).string();
+        ddswriter::WriteFile(path, ddswriter::EncodeFile({image}, ddswriter::Compression::DXT5, true));
         testing_support::CaptureOutput();
         VulkanTexture::LoadFile(path);
-        TextureSlots[kTextureSlot].CreateImage();
+        TextureSlots[static_cast<size_t>(slot)].CreateImage();
         testing_support::TakeCapturedOutput();
-        textureLoaded_ = TextureSlots[kTextureSlot].image != VK_NULL_HANDLE;
-        EXPECT_TRUE(textureLoaded_);
-        return kTextureSlot;
+        const bool loaded = TextureSlots[static_cast<size_t>(slot)].image != VK_NULL_HANDLE;
+        EXPECT_TRUE(loaded) << name;
+        if (loaded) {
+            loadedTextures_.push_back(slot);
+        }
+        return slot;
+    }
+    // A loaded LOOP clip of one second over the sixteen cells of a 4 x 4 sheet, named "Cells".
+    SpriteAnimation *SheetClip(int32_t sheet) {
+        SpriteAnimation *clip = MemoryPool::New<SpriteAnimation>();
+        clip->name_ = "Cells";
+        clip->playMode = ANIMATION_LOOP;
+        clip->endingKeyFrame = 15;
+        clip->duration = 1.0f;
+        clip->rows = 4;
+        clip->columns = 4;
+        clip->textureID = static_cast<uint32_t>(sheet);
+        AssetManager::SpriteAnimationMap[clip->uid_] = clip;
+        clips_.push_back(clip);
+        return clip;
+    }
+    // A white texture in a slot of its own.
+    int32_t WhiteTexture() {
+        return LoadTexture(kTextureSlot, ddswriter::Solid(16, 16, {255, 255, 255, 255}), "White");
     }
 
     // A font in its slot whose only glyph, 'A', is a solid 8 x 8 block on the baseline.
@@ -113,7 +144,8 @@ protected:
     testing_support::TempDir dir_;
     std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
     GraphicsSettings savedSettings_;
-    bool textureLoaded_ = false;
+    std::vector<int32_t> loadedTextures_;
+    std::vector<SpriteAnimation *> clips_;
 };
 
 // The rightmost pixel of a row brighter than the threshold; -1 when there is none.
@@ -372,11 +404,11 @@ TEST_F(CameraEffectsGpuTest, AWorldSpaceSpriteAndATextShowWhereTheirTransformsPu
     sprite->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
     sprite->OnLoad();
     FontRenderer *text = scene_->Object("Text", {-0.25f, -0.25f, 0.0f})->AddComponent<FontRenderer>();
-    text->text = "A";
+    text->textMultiline.text = "A";
     // 8 font units of 1 / 6400 (across) and 1 / 3600 (up) times 400: 0.5 across, 0.89 up.
     text->fontSize = 400.0f;
     text->color = Color(0.0f, 0.0f, 1.0f, 1.0f);
-    text->indexFont = kFontSlot;
+    text->indexFont.fontIndex = kFontSlot;
     text->OnLoad();
 
     struct Case {
@@ -405,6 +437,152 @@ TEST_F(CameraEffectsGpuTest, AWorldSpaceSpriteAndATextShowWhereTheirTransformsPu
         EXPECT_LT(neither[0] + neither[1] + neither[2], 6);
         EXPECT_GT(both[c.spriteOnTop ? 0 : 2], 200);
         EXPECT_LT(both[c.spriteOnTop ? 2 : 0], 30);
+    }
+}
+
+// The sixteen colours of a 4 x 4 sheet, cell i at column i mod 4 and row i div 4: each channel 0 or 255, so that the
+// colours stay apart through the texture's compression and the frame's colour steps. Cells 1 and 9, 6 and 14 match;
+// the tests never read two cells of one colour against each other.
+std::vector<ddswriter::Rgba> SheetColours() {
+    std::vector<ddswriter::Rgba> colours;
+    for (int i = 0; i < 16; ++i) {
+        const int k = i % 8 == 0 ? 7 : i % 8;
+        colours.push_back({static_cast<uint8_t>(k & 1 ? 255 : 0), static_cast<uint8_t>(k & 2 ? 255 : 0),
+                           static_cast<uint8_t>(k & 4 ? 255 : 0), 255});
+    }
+    return colours;
+}
+
+// Pixels brighter than a dim threshold.
+int LitPixels(const LitImage &image) {
+    int lit = 0;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            lit += image.Luminance(static_cast<int>(x), static_cast<int>(y), 0) > 20.0f ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+// A screen sprite of scale (2, 2) covers a quarter of the camera's image; cutoffX 0.5 hides half of it, also while
+// its animator shows one cell of a sheet (the cut-off is measured on the quad, not on the sheet); fillScreen covers
+// every pixel.
+TEST_F(CameraEffectsGpuTest, CutOffsHideAFractionOfTheQuadAndFillScreenCoversTheImage) {
+    scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    const int32_t sheet = LoadTexture(kTextureSlot, ddswriter::Cells(64, 64, 4, 4, SheetColours()), "Sheet");
+    SheetClip(sheet);
+
+    GameObject *object = scene_->Object("Sprite", {0.0f, 0.0f, 0.0f}, {}, {2.0f, 2.0f, 1.0f});
+    SpriteRenderer *sprite = object->AddComponent<SpriteRenderer>();
+    sprite->indexSprite.textureIndex =
+        static_cast<uint32_t>(LoadTexture(kTextureSlot + 1, ddswriter::Solid(16, 16, {255, 255, 255, 255}), "White"));
+    sprite->OnLoad();
+    Frames();
+    const int whole = LitPixels(Read());
+    EXPECT_NEAR(whole, static_cast<int>(kWidth * kHeight / 4), static_cast<int>(kWidth * kHeight / 100));
+    sprite->cutoffX = 0.5f;
+    Frames();
+    EXPECT_NEAR(LitPixels(Read()), whole / 2, whole / 50) << "half of the quad";
+
+    SpriteAnimator *animator = object->AddComponent<SpriteAnimator>();
+    animator->animatorClips.push_back(SpriteAnimatorClip{"Cells"});
+    animator->OnInit();
+    animator->Play("Cells");
+    animator->currentFrame_ = 6; // cell (2, 1)
+    sprite->cutoffX = 0.0f;
+    Frames();
+    const LitImage cell = Read();
+    const int wholeCell = LitPixels(cell);
+    EXPECT_NEAR(wholeCell, whole, whole / 50);
+    const Pixel centre = ScreenOf({0.0f, 0.0f, 0.0f});
+    const std::array<int, 3> colour = cell.Colour(centre.x, centre.y);
+    EXPECT_LT(colour[0], 40) << "cell 6 is cyan";
+    EXPECT_GT(colour[1], 180);
+    EXPECT_GT(colour[2], 180);
+    sprite->cutoffX = 0.5f;
+    Frames();
+    EXPECT_NEAR(LitPixels(Read()), wholeCell / 2, wholeCell / 50) << "half of the quad, not of the sheet";
+
+    sprite->cutoffX = 0.0f;
+    sprite->fillScreen = true;
+    animator->isEnabled = false;
+    Frames();
+    EXPECT_EQ(LitPixels(Read()), static_cast<int>(kWidth * kHeight));
+}
+
+// A sprite whose animator plays a LOOP clip over a sheet shows, at its centre, the colour of the cell its frame
+// names, at two frames; once the clip's textureID names another sheet the sprite shows that one.
+TEST_F(CameraEffectsGpuTest, AnAnimatedSpriteShowsTheCellOfItsFrameFromTheClipsSheet) {
+    scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    const int32_t sheet = LoadTexture(kTextureSlot, ddswriter::Cells(64, 64, 4, 4, SheetColours()), "Sheet");
+    const int32_t white = LoadTexture(kTextureSlot + 1, ddswriter::Solid(16, 16, {255, 255, 255, 255}), "White");
+    SpriteAnimation *clip = SheetClip(sheet);
+
+    GameObject *object = scene_->Object("Sprite", {0.0f, 0.0f, 0.0f}, {}, {2.0f, 2.0f, 1.0f});
+    SpriteRenderer *sprite = object->AddComponent<SpriteRenderer>();
+    sprite->indexSprite.textureIndex = static_cast<uint32_t>(white);
+    sprite->OnLoad();
+    SpriteAnimator *animator = object->AddComponent<SpriteAnimator>();
+    animator->animatorClips.push_back(SpriteAnimatorClip{"Cells"});
+    animator->OnInit();
+    animator->Play("Cells");
+    const float savedStep = DeltaTime;
+    DeltaTime = 1.0f / 60.0f;
+    const Pixel centre = ScreenOf({0.0f, 0.0f, 0.0f});
+    struct FrameCase {
+        float time;
+        int frame;
+        std::array<bool, 3> channels; // which channels of the cell's colour are lit
+    };
+    // 1/15 s gives frame 1 (red), 0.4 s frame 6 (cyan).
+    for (const FrameCase &c :
+         {FrameCase{1.0f / 15.0f, 1, {true, false, false}}, FrameCase{0.4f, 6, {false, true, true}}}) {
+        SCOPED_TRACE(c.frame);
+        animator->time_ = c.time;
+        animator->OnUpdate();
+        ASSERT_EQ(animator->currentFrame_, c.frame);
+        Frames();
+        const std::array<int, 3> colour = Read().Colour(centre.x, centre.y);
+        for (int channel = 0; channel < 3; ++channel) {
+            if (c.channels[static_cast<size_t>(channel)]) {
+                EXPECT_GT(colour[static_cast<size_t>(channel)], 180) << "channel " << channel;
+            } else {
+                EXPECT_LT(colour[static_cast<size_t>(channel)], 40) << "channel " << channel;
+            }
+        }
+    }
+    clip->textureID = static_cast<uint32_t>(white);
+    Frames();
+    const std::array<int, 3> colour = Read().Colour(centre.x, centre.y);
+    EXPECT_GT(colour[0], 180);
+    EXPECT_GT(colour[1], 180);
+    EXPECT_GT(colour[2], 180);
+    DeltaTime = savedStep;
+}
+
+// A world text seen along its own plane: edge on, it lights nothing; as a billboard it turns to the camera and its
+// glyph lights pixels.
+TEST_F(CameraEffectsGpuTest, ABillboardTextFacesTheCameraSeenAlongItsPlane) {
+    BlockFont();
+    scene_->Camera({6.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    FontRenderer *text = scene_->Object("Text", {0.0f, 0.0f, 0.0f})->AddComponent<FontRenderer>();
+    text->textMultiline.text = "A";
+    text->fontSize = 400.0f;
+    text->indexFont.fontIndex = kFontSlot;
+    text->OnLoad();
+    for (const bool billboard : {false, true}) {
+        SCOPED_TRACE(billboard ? "billboard" : "flat");
+        text->isBillboard = billboard;
+        Frames();
+        const int lit = LitPixels(Read());
+        if (billboard) {
+            EXPECT_GT(lit, 200);
+        } else {
+            EXPECT_EQ(lit, 0);
+        }
     }
 }
 

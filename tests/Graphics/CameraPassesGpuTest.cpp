@@ -1,6 +1,7 @@
 // The camera passes through the real frame: scenes of game objects with cameras, mesh renderers on the built-in and
 // generated meshes and the three kinds of light go through the renderer's gather and frame, and the camera's lit
 // image is read back. Every check compares pixels that a shader computing one colour everywhere would make equal.
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/Animator.h"
@@ -14,7 +15,10 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Objects/Animation.h"
+#include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Properties/AnimationType.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
@@ -40,30 +44,6 @@ constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 180;
 using testing_support::LitImage;
 using testing_support::Pixel;
-
-// An animator that holds the generated bar in one of its baked frames (0 the rest pose, 1 the tip bent 45 degrees).
-class BarAnimator : public Animator {
-    COMPONENT_TYPE(BarAnimator);
-
-public:
-    size_t frame = 0;
-    BarAnimator() = default;
-    BarAnimator(const BarAnimator &source) : Animator(source), frame(source.frame) {}
-    std::vector<Matrix4x4> ComputePose() override {
-        std::vector<Matrix4x4> pose;
-        const meshgen::Mesh bar = meshgen::SkinnedBar();
-        for (const meshgen::Matrix &bone : bar.frames[frame]) {
-            Matrix4x4 matrix;
-            for (int r = 0; r < 4; ++r) {
-                for (int c = 0; c < 4; ++c) {
-                    matrix.m[r][c] = bone[static_cast<size_t>(r * 4 + c)];
-                }
-            }
-            pose.push_back(matrix);
-        }
-        return pose;
-    }
-};
 
 // A small headless window, so that the frames (and the camera targets) are 320 x 180.
 class CameraPassesGpuTest : public testing_support::RendererGpuTest {
@@ -354,14 +334,33 @@ TEST_F(CameraPassesGpuTest, ASkinnedBarBentAtItsJointCoversOtherPixelsThanInItsR
     VulkanRenderer *renderer = bar->AddComponent<VulkanRenderer>();
     renderer->indexMesh = VulkanMeshData{static_cast<uint32_t>(slot)};
     renderer->OnLoad();
-    BarAnimator *animator = bar->AddComponent<BarAnimator>();
+    // The bar's bend clip: from the rest frame 0 to frame 1, the tip bent 45 degrees, held at its end.
+    Animation *bend = MemoryPool::New<Animation>();
+    bend->name_ = "Bend";
+    bend->playMode = ANIMATION_HOLD;
+    bend->meshID = static_cast<uint32_t>(slot);
+    bend->startingKeyFrame = 0;
+    bend->endingKeyFrame = 1;
+    bend->duration = 0.5f;
+    AssetManager::AnimationMap[bend->uid_] = bend;
+    Animator *animator = bar->AddComponent<Animator>();
+    animator->animatorClips = {AnimatorClip{"Bend"}};
+    animator->OnLoad();
+    animator->Play("Bend", Animator::kBaseLayer);
+    DeltaTime = 0.0f;
+    animator->OnUpdate();
 
     const auto covered = [](const LitImage &image, int x, int y) { return image.Luminance(x, y, 0) > 5.0f; };
     Frames();
     const LitImage rest = Read();
-    animator->frame = 1;
+    DeltaTime = 0.5f;
+    animator->OnUpdate();
+    EXPECT_FLOAT_EQ(animator->layers_.at(Animator::kBaseLayer).currentFrame, 1.0f) << "the clip's last frame";
     Frames(1);
     const LitImage bent = Read();
+    DeltaTime = 0.01f;
+    AssetManager::AnimationMap.erase(bend->uid_);
+    MemoryPool::Delete(bend);
 
     int changed = 0;
     int restCovered = 0;

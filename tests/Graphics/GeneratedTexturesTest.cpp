@@ -56,8 +56,8 @@ protected:
 TEST_F(GeneratedTextures, TheStagedListNamesEveryGeneratedTextureAndAllOfThemLoad) {
     ASSERT_TRUE(listRead_);
     EXPECT_EQ(output_, "");
-    EXPECT_EQ(TextureLoadTotal, 13);
-    EXPECT_EQ(TextureFreeSlots.size(), 499u) << "no listed texture failed to load";
+    EXPECT_EQ(TextureLoadTotal, 14);
+    EXPECT_EQ(TextureFreeSlots.size(), 498u) << "no listed texture failed to load";
     int32_t listed = 0;
     for (const VulkanTexture &texture : TextureSlots) {
         if (texture.slotIndex >= 0 && texture.slotIndex < VulkanTexture::kListedSlots) {
@@ -68,7 +68,7 @@ TEST_F(GeneratedTextures, TheStagedListNamesEveryGeneratedTextureAndAllOfThemLoa
     EXPECT_EQ(listed, TextureLoadTotal);
     // The loading sheet is listed in the slot the renderer fills with it before the list is read.
     EXPECT_EQ(TextureSlots[27].name_, "UI_loadingScreen_spritesheet");
-    for (const char *surface : {"Floor_Tiles", "Crate_Wood", "Pillar_Stone"}) {
+    for (const char *surface : {"Floor_Tiles", "Crate_Wood", "Pillar_Stone", "Lawn_Grass"}) {
         const VulkanTexture *texture = ByName(surface);
         ASSERT_NE(texture, nullptr) << surface;
         EXPECT_GT(texture->ddsData->mipCount, 1) << surface;

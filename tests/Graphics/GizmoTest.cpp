@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/GizmoVertices.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,50 @@ TEST_F(GizmoTest, EveryShapeAppendsItsVertexCountInItsColour) {
         ASSERT_EQ(Gizmo::VertexCount, 5 + c.vertices);
         for (int vertex = 5; vertex < Gizmo::VertexCount; ++vertex) {
             EXPECT_EQ(GizmoColour(vertex), c.colour) << vertex;
+        }
+    }
+}
+
+// The layers below the renderer draw through the debug-draw interface: in a program with the renderer the gizmo is
+// the registered drawer, and each shape lands in its vertices exactly as the gizmo's own call puts it there.
+TEST_F(GizmoTest, TheGizmoIsTheRegisteredDebugDrawerAndDrawsEveryShapeAsItsOwnCallDoes) {
+    ASSERT_NE(dynamic_cast<Gizmo *>(DebugDraw::Active()), nullptr);
+    const Color green(0, 1, 0, 1);
+    struct Case {
+        const char *name;
+        std::function<void()> throughInterface;
+        std::function<void()> direct;
+    };
+    const Matrix4x4 box = Matrix4x4::Translation(Vector3D(1, 2, 3)) * Matrix4x4::Scaling(Vector3D(2, 3, 4));
+    const Case cases[] = {
+        {"line", [&] { DebugDraw::DrawLine(Vector3D(1, 2, 3), Vector3D(4, 5, 6), green); },
+         [&] { Gizmo::DrawLine(Vector3D(1, 2, 3), Vector3D(4, 5, 6), green); }},
+        {"box", [&] { DebugDraw::DrawBox(box); }, [&] { Gizmo::DrawBox(box); }},
+        {"sphere", [&] { DebugDraw::DrawSphere(Vector3D(1, 2, 3), 3.0f, green); },
+         [&] { Gizmo::DrawSphere(Vector3D(1, 2, 3), 3.0f, green); }},
+        {"circle", [&] { DebugDraw::DrawCircle(Vector3D(0, 1, 0), 2.0f, Vector3D(1, 1, 0), green); },
+         [&] { Gizmo::DrawCircle(Vector3D(0, 1, 0), 2.0f, Vector3D(1, 1, 0), green); }},
+        {"capsule", [] { DebugDraw::DrawCapsule(Vector3D(0, 0, 1), 1.0f, 3.0f); },
+         [] { Gizmo::DrawCapsule(Vector3D(0, 0, 1), 1.0f, 3.0f); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Gizmo::VertexCount = 0;
+        c.direct();
+        const int count = Gizmo::VertexCount;
+        ASSERT_GT(count, 0);
+        std::vector<Vector3D> positions;
+        std::vector<Color> colours;
+        for (int vertex = 0; vertex < count; ++vertex) {
+            positions.push_back(GizmoPosition(vertex));
+            colours.push_back(GizmoColour(vertex));
+        }
+        Gizmo::VertexCount = 0;
+        c.throughInterface();
+        ASSERT_EQ(Gizmo::VertexCount, count);
+        for (int vertex = 0; vertex < count; ++vertex) {
+            EXPECT_EQ(GizmoPosition(vertex), positions[static_cast<std::size_t>(vertex)]) << vertex;
+            EXPECT_EQ(GizmoColour(vertex), colours[static_cast<std::size_t>(vertex)]) << vertex;
         }
     }
 }

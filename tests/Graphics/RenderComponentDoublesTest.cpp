@@ -1,12 +1,10 @@
-// The test doubles of the sprite, font, line, trail and particle components take and give back their slots
+// The test doubles of the line, trail and particle components take and give back their slots
 // through the renderer's real registries, so that gather and pass tests can stand on them.
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
-#include "tests/support/FontRenderer.h"
 #include "tests/support/LineRenderer.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/ParticleSystem.h"
-#include "tests/support/SpriteRenderer.h"
 #include "tests/support/TrailRenderer.h"
 
 #include <gtest/gtest.h>
@@ -50,14 +48,6 @@ protected:
 
 TEST_F(RenderComponentDoublesTest, EachDoubleRegistersInItsOwnRegistry) {
     {
-        SCOPED_TRACE("sprites");
-        ExpectRegistration<SpriteRenderer>(VulkanCore::SpriteRenderers);
-    }
-    {
-        SCOPED_TRACE("fonts");
-        ExpectRegistration<FontRenderer>(VulkanCore::FontRenderers);
-    }
-    {
         SCOPED_TRACE("lines");
         ExpectRegistration<LineRenderer>(VulkanCore::LineRenderers);
     }
@@ -70,31 +60,6 @@ TEST_F(RenderComponentDoublesTest, EachDoubleRegistersInItsOwnRegistry) {
         ExpectRegistration<ParticleSystem>(VulkanCore::ParticleSystems);
     }
     EXPECT_TRUE(ReleasedBuffers.empty()) << "no device, no buffers to hand over";
-}
-
-// The font double's request carries the owner's transposed world matrix and its text settings.
-TEST_F(RenderComponentDoublesTest, TheFontDoubleFillsTheTextRequest) {
-    GameObject *object = Make("Text", Vector3D(4.0f, 5.0f, 6.0f));
-    FontRenderer *font = object->AddComponent<FontRenderer>();
-    font->text = "Hi";
-    font->color = Color(0.5f, 0.5f, 1.0f, 1.0f);
-    font->fontSize = 2.0f;
-    font->isScreenSpace = true;
-    font->indexFont = 3;
-    font->sortingOrder = -2;
-    TextDrawRequest request;
-    font->GetDrawRecord(request);
-    EXPECT_EQ(request.transform[12], 4.0f) << "the translation in the last column, written as the fourth row";
-    EXPECT_EQ(request.transform[13], 5.0f);
-    EXPECT_EQ(request.transform[14], 6.0f);
-    EXPECT_EQ(request.text, "Hi");
-    EXPECT_EQ(request.colour, Color(0.5f, 0.5f, 1.0f, 1.0f));
-    EXPECT_EQ(request.fontSize, 2.0f);
-    EXPECT_EQ(request.isScreenSpace, 1);
-    EXPECT_EQ(request.isBillboard, 0);
-    EXPECT_EQ(request.fontIndex, 3u);
-    EXPECT_EQ(request.sortingOrder, -2);
-    GameObject::Destroy(object);
 }
 
 } // namespace

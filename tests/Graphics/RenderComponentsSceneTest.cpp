@@ -1,9 +1,12 @@
-// A scene with a camera, a mesh renderer and each kind of light goes through the scene writer and reader
-// unchanged.
+// A scene with a camera, a mesh renderer and each kind of light, and one with a sprite, its animator and a text, go
+// through the scene writer and reader unchanged.
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
+#include "EngineLib/Graphics/SpriteAnimator.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -120,6 +123,57 @@ TEST_F(RenderComponentsSceneTest, ACameraAMeshAndEveryLightRoundTripByteForByte)
     EXPECT_EQ(readSpot->marchExponent, 1.25f);
     ASSERT_NE(Find("Camera"), nullptr);
     EXPECT_EQ(Find("Camera")->GetComponent<VulkanCamera>()->fov, 70.0f);
+}
+
+TEST_F(RenderComponentsSceneTest, ASpriteItsAnimatorAndAMultiLineTextRoundTripByteForByte) {
+    scene_ = MemoryPool::New<Scene>("Screen");
+    GameObject *badge = Object("Badge", 3101);
+    SpriteRenderer *sprite = badge->AddComponent<SpriteRenderer>();
+    sprite->indexSprite = VulkanTextureData{27};
+    sprite->cutoffX = 0.25f;
+    sprite->worldSpace = true;
+    sprite->sortingOrder = 3;
+    sprite->uvSize = Vector2D(0.25f, 0.5f);
+    sprite->color = Color(1.0f, 0.5f, 0.0f, 0.75f);
+    sprite->fillScreen = true;
+    sprite->RebuildPropertyRecords();
+    SpriteAnimator *animator = badge->AddComponent<SpriteAnimator>();
+    animator->animatorClips = {SpriteAnimatorClip{"Loading_In"}, SpriteAnimatorClip{"Loading"}};
+    animator->playOnStart = true;
+    animator->debugAnimation = "Loading";
+    animator->RebuildPropertyRecords();
+    FontRenderer *text = Object("Prompt", 3102)->AddComponent<FontRenderer>();
+    text->textMultiline.text = "Press\nJump";
+    text->indexFont = VulkanFontData{2};
+    text->fontSize = 12.0f;
+    text->isScreenSpace = true;
+    text->sortingOrder = 4;
+    text->RebuildPropertyRecords();
+
+    const std::string written = Write();
+    for (const char *needle : {"class SpriteRenderer", "class SpriteAnimator", "class FontRenderer", "{NL}"}) {
+        EXPECT_NE(written.find(needle), std::string::npos) << needle;
+    }
+    ReadBack(written);
+    EXPECT_EQ(Write(), written);
+
+    ASSERT_NE(Find("Badge"), nullptr);
+    const SpriteRenderer *readSprite = Find("Badge")->GetComponent<SpriteRenderer>();
+    const SpriteAnimator *readAnimator = Find("Badge")->GetComponent<SpriteAnimator>();
+    ASSERT_NE(readSprite, nullptr);
+    ASSERT_NE(readAnimator, nullptr);
+    EXPECT_EQ(readSprite->indexSprite.textureIndex, 27u);
+    EXPECT_EQ(readSprite->uvSize, Vector2D(0.25f, 0.5f));
+    EXPECT_TRUE(readSprite->fillScreen);
+    ASSERT_EQ(readAnimator->animatorClips.size(), 2u);
+    EXPECT_EQ(readAnimator->animatorClips[1].spriteAnimationName, "Loading");
+    EXPECT_TRUE(readAnimator->playOnStart);
+    ASSERT_NE(Find("Prompt"), nullptr);
+    const FontRenderer *readText = Find("Prompt")->GetComponent<FontRenderer>();
+    ASSERT_NE(readText, nullptr);
+    EXPECT_EQ(readText->textMultiline.text, "Press\nJump");
+    EXPECT_EQ(readText->indexFont.fontIndex, 2u);
+    EXPECT_EQ(readText->slotIndex_, -1) << "reading registers nothing";
 }
 
 } // namespace

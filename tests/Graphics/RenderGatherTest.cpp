@@ -5,11 +5,13 @@
 #include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -18,14 +20,14 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/SpriteAnimation.h"
+#include "EngineLib/Properties/AnimationType.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/FontRenderer.h"
 #include "tests/support/LineRenderer.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/ParticleSystem.h"
-#include "tests/support/SpriteRenderer.h"
 #include "tests/support/TrailRenderer.h"
 
 #include <gtest/gtest.h>
@@ -41,33 +43,18 @@ namespace {
 
 using Records = VulkanFrameRecords;
 
-// An animator that poses a fixed number of bones: matrix i is a translation by (i + 1, 0, 0).
-class PosingAnimator : public Animator {
-    COMPONENT_TYPE(PosingAnimator);
+// A second animator class, so that one object can hold two animators: the real class under its own type name.
+class SecondAnimator : public Animator {
+    COMPONENT_TYPE(SecondAnimator);
 
 public:
-    size_t bones = 0;
-    PosingAnimator() = default;
-    PosingAnimator(const PosingAnimator &source) : Animator(source), bones(source.bones) {}
-    std::vector<Matrix4x4> ComputePose() override {
-        std::vector<Matrix4x4> pose;
-        for (size_t i = 0; i < bones; ++i) {
-            pose.push_back(Matrix4x4::Translation(Vector3D(static_cast<float>(i + 1), 0.0f, 0.0f)));
-        }
-        return pose;
-    }
-};
-
-// A second animator class, so that one object can hold two animators.
-class SecondPosingAnimator : public PosingAnimator {
-    COMPONENT_TYPE(SecondPosingAnimator);
-
-public:
-    SecondPosingAnimator() = default;
-    SecondPosingAnimator(const SecondPosingAnimator &source) : PosingAnimator(source) {}
+    SecondAnimator() = default;
+    SecondAnimator(const SecondAnimator &source) : Animator(source) {}
 };
 
 constexpr int32_t kMesh = 5;
+// The frame tables of the animators' clips take the mesh slots from here on.
+constexpr int32_t kPoseMeshes = 20;
 constexpr float kMeshRadius = 0.5f;
 
 class RenderGatherTest : public testing_support::ObjectWorld {
@@ -91,6 +78,15 @@ protected:
         Records::FreeRecordArrays();
         Records::CameraSlots = {};
         MeshSlots[kMesh] = VulkanMesh();
+        for (const int32_t slot : poseMeshes_) {
+            MeshSlots[static_cast<size_t>(slot)] = VulkanMesh();
+        }
+        poseMeshes_.clear();
+        for (Animation *clip : clips_) {
+            AssetManager::AnimationMap.erase(clip->uid_);
+            MemoryPool::Delete(clip);
+        }
+        clips_.clear();
         for (VulkanFont &font : FontSlots) {
             font = VulkanFont();
         }
@@ -98,6 +94,32 @@ protected:
         VulkanCore::RebuildRequested = false;
         ReleasedBuffers.clear();
         ObjectWorld::TearDown();
+    }
+
+    // A real animator on the owner that plays a one-frame clip of its own frame table: bone i a translation by
+    // (i + 1, 0, 0). With no bones the clip's frame lies beyond its table, so the pose is empty.
+    template <class A = Animator> A *Animate(GameObject *owner, size_t bones) {
+        const int32_t slot = kPoseMeshes + static_cast<int32_t>(poseMeshes_.size());
+        poseMeshes_.push_back(slot);
+        std::vector<Matrix4x4> frame;
+        for (size_t i = 0; i < bones; ++i) {
+            frame.push_back(Matrix4x4::Translation(Vector3D(static_cast<float>(i + 1), 0.0f, 0.0f)));
+        }
+        MeshSlots[static_cast<size_t>(slot)].animationFrames = {frame};
+        Animation *clip = MemoryPool::New<Animation>();
+        clip->name_ = "Pose" + std::to_string(slot);
+        clip->playMode = ANIMATION_LOOP;
+        clip->meshID = static_cast<uint32_t>(slot);
+        clip->startingKeyFrame = clip->endingKeyFrame = bones == 0 ? 1 : 0;
+        clip->duration = 1.0f;
+        AssetManager::AnimationMap[clip->uid_] = clip;
+        clips_.push_back(clip);
+        A *animator = owner->AddComponent<A>();
+        animator->animatorClips = {AnimatorClip{clip->name_}};
+        animator->OnLoad();
+        animator->Play(clip->name_, Animator::kBaseLayer);
+        animator->OnUpdate();
+        return animator;
     }
 
     GameObject *Object(const std::string &name, const Vector3D &position = {0.0f, 0.0f, 0.0f}) {
@@ -148,6 +170,8 @@ protected:
     static void LoadFont() { FontSlots[0].slotIndex = 0; }
 
     std::vector<GameObject *> objects_;
+    std::vector<int32_t> poseMeshes_;
+    std::vector<Animation *> clips_;
 };
 
 struct CullingCase {
@@ -216,7 +240,9 @@ TEST_F(RenderGatherTest, WithoutACameraOnlyTheMeshesAreLeftOut) {
     AddRenderer(Vector3D(0.0f, 0.0f, 2.0f));
     Add<PointLight>("Point", Vector3D(1.0f, 2.0f, 3.0f))->range = 7.0f;
     Add<SpriteRenderer>("Sprite");
-    Add<FontRenderer>("Text")->text = "Hi";
+    FontRenderer *text = Add<FontRenderer>("Text");
+    text->textMultiline.text = "Hi";
+    text->indexFont.fontIndex = 0;
     // A camera that is there but does not render counts as none.
     AddForwardCamera()->renderEnabled = false;
 
@@ -311,9 +337,8 @@ TEST_F(RenderGatherTest, OnlyTheFirstAnimatorSkinsTheMesh) {
         VulkanRenderer *renderer = AddRenderer(Vector3D(0.0f, 0.0f, 2.0f));
         for (size_t i = 0; i < c.animators.size(); ++i) {
             GameObject *owner = renderer->owner_.Get();
-            PosingAnimator *animator =
-                i == 0 ? owner->AddComponent<PosingAnimator>() : owner->AddComponent<SecondPosingAnimator>();
-            animator->bones = c.animators[i].first;
+            Animator *animator =
+                i == 0 ? Animate(owner, c.animators[i].first) : Animate<SecondAnimator>(owner, c.animators[i].first);
             animator->isEnabled = c.animators[i].second;
         }
         ASSERT_EQ(renderer->owner_.Get()->components_.size(), c.animators.size() + 1);
@@ -330,7 +355,7 @@ TEST_F(RenderGatherTest, SkinnedRenderersShareTheBoneMatricesInRuns) {
     AddForwardCamera();
     for (int i = 0; i < 2; ++i) {
         VulkanRenderer *renderer = AddRenderer(Vector3D(0.0f, 0.0f, 2.0f));
-        renderer->owner_.Get()->AddComponent<PosingAnimator>()->bones = 2;
+        Animate(renderer->owner_.Get(), 2);
     }
     Records::BoneStaging.bones[3] = Matrix4x4();
     VulkanCore::Update();
@@ -350,7 +375,7 @@ TEST_F(RenderGatherTest, SkinnedRenderersPastTheBoneMatricesAreDrawnUnskinned) {
     MeshSlots[kMesh].bindMatrices.assign(2048, Matrix4x4());
     for (int i = 0; i < 3; ++i) {
         VulkanRenderer *renderer = AddRenderer(Vector3D(0.0f, 0.0f, 2.0f));
-        renderer->owner_.Get()->AddComponent<PosingAnimator>()->bones = 2048;
+        Animate(renderer->owner_.Get(), 2048);
     }
     VulkanCore::Update();
     ASSERT_EQ(Instances(), 3u);
@@ -417,7 +442,8 @@ TEST_F(RenderGatherTest, SpritesAndTextsAreSortedBySortingOrderSpritesFirstOnTie
     }
     for (int32_t order : {2, -3}) {
         FontRenderer *text = Add<FontRenderer>("Text");
-        text->text = "ab";
+        text->textMultiline.text = "ab";
+        text->indexFont.fontIndex = 0;
         text->sortingOrder = order;
     }
     SpriteRenderer *glow = Add<SpriteRenderer>("Glow");
@@ -426,7 +452,8 @@ TEST_F(RenderGatherTest, SpritesAndTextsAreSortedBySortingOrderSpritesFirstOnTie
     FontRenderer *glowText = Add<FontRenderer>("Glowing text");
     glowText->isEmissive = true;
     glowText->sortingOrder = 4;
-    glowText->text = "x";
+    glowText->textMultiline.text = "x";
+    glowText->indexFont.fontIndex = 0;
 
     VulkanCore::Update();
     const uint32_t s = DrawOrderEntry::Sprite;
@@ -453,7 +480,8 @@ struct TextCase {
     size_t entries;
 };
 
-// A text that does not fit its font's arrays, or names no loaded font, is dropped; the others are laid out.
+// A text that does not fit its font's arrays, or names no loaded font, is dropped; the others are laid out. A text
+// refused for its length says so once, however many frames it stays.
 TEST_F(RenderGatherTest, TextsThatDoNotFitTheirFontAreDropped) {
     LoadFont();
     const std::vector<TextCase> cases = {
@@ -461,18 +489,29 @@ TEST_F(RenderGatherTest, TextsThatDoNotFitTheirFontAreDropped) {
         {"1366 characters do not fit", 1366, 0, 0},
         {"a font slot without a font", 3, 1, 0},
         {"a font index past the font table", 3, 16, 0},
+        {"no font", 3, 0xFFFFFFFFu, 0},
     };
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.name);
         FontRenderer *text = Add<FontRenderer>("Text");
-        text->text = std::string(c.length, 'a');
-        text->indexFont = c.font;
+        text->textMultiline.text = std::string(c.length, 'a');
+        text->indexFont.fontIndex = c.font;
+        testing_support::CaptureOutput();
         VulkanCore::Update();
         EXPECT_EQ(Records::SceneDrawOrder.size(), c.entries);
         EXPECT_EQ(FontSlots[0].drawList.size(), c.entries);
         EXPECT_TRUE(FontSlots[1].drawList.empty());
-        text->isEnabled = false;
         VulkanFont::DiscardFrame();
+        VulkanCore::Update();
+        VulkanFont::DiscardFrame();
+        const std::string printed = testing_support::TakeCapturedOutput();
+        if (c.length == 1366) {
+            EXPECT_EQ(printed, "Text of 1366 characters on \"Text\" does not fit font 0; it is not drawn\n")
+                << "one line over two frames";
+        } else {
+            EXPECT_EQ(printed, "");
+        }
+        text->isEnabled = false;
     }
 }
 
@@ -617,13 +656,13 @@ TEST_F(RenderGatherTest, ASpriteAnimatorTakesTheClipsSheetOnlyWhenTheClipIsLoade
     for (const ClipCase &c : cases) {
         SCOPED_TRACE(c.name);
         SpriteRenderer *sprite = Add<SpriteRenderer>("Sprite");
-        sprite->indexSprite = 7;
+        sprite->indexSprite.textureIndex = 7;
         sprite->uvSize = Vector2D(0.5f, 0.5f);
         if (c.animator) {
             SpriteAnimator *animator = sprite->owner_.Get()->AddComponent<SpriteAnimator>();
             animator->isEnabled = c.enabled;
             if (c.clip != 0) {
-                animator->clip.Set(c.clip == 1 ? sheet->uid_ : sheet->uid_ + 1, "Sheet");
+                animator->animation_.Set(c.clip == 1 ? sheet->uid_ : sheet->uid_ + 1, "Sheet");
             }
         }
         VulkanCore::Update();
@@ -659,7 +698,7 @@ TEST_F(RenderGatherTest, TheUsageLineOnTheTKeysPress) {
     const int32_t textureCategory = static_cast<int32_t>(VulkanMemoryUsage::Texture);
     ASSERT_EQ(MemoryUsageTable::Get(textureCategory).bytes, 0u) << "no device, no texture memory";
     TextureSlots[7].memory.size = 250;
-    Add<SpriteRenderer>("Sprite")->indexSprite = 7;
+    Add<SpriteRenderer>("Sprite")->indexSprite.textureIndex = 7;
     std::array<uint8_t, 256> previous{};
     std::array<uint8_t, 256> current{};
     Input::PreviousKeyState = previous.data();

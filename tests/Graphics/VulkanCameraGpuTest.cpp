@@ -119,9 +119,8 @@ TEST_F(VulkanCameraGpuTest, EveryTargetFormatSupportsItsUsage) {
         EXPECT_EQ(linear, i != VulkanCamera::Depth) << "T" << i;
     }
     // The G-buffer pipeline leaves the normal attachment (its second) unblended.
-    const VulkanPipeline *gBuffer = VulkanCore::FindPipeline("DeferredBuffer");
-    ASSERT_NE(gBuffer, nullptr);
-    EXPECT_TRUE(gBuffer->unblendedAttachments & (1u << 1));
+    const VulkanPipeline &gBuffer = VulkanCore::Pipeline(PipelineId::DeferredBuffer);
+    EXPECT_TRUE(gBuffer.unblendedAttachments & (1u << 1));
 }
 
 // A camera of a scene object gets its slot's targets, cube and framebuffers at the next rebuild; targets made

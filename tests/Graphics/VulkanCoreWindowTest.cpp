@@ -138,7 +138,7 @@ TEST_F(VulkanCoreWindow, PipelinesAreBuiltRecreatedByAResizeAndDestroyed) {
         ASSERT_NE(pipeline, nullptr) << variant.pipeline;
         EXPECT_NE(pipeline->pipelines[variant.variant], VK_NULL_HANDLE) << variant.pipeline << " " << variant.variant;
     }
-    EXPECT_EQ(VulkanCore::FindPipeline("DeferredBuffer")->pipelines[1], VK_NULL_HANDLE);
+    EXPECT_EQ(VulkanCore::Pipeline(PipelineId::DeferredBuffer).pipelines[1], VK_NULL_HANDLE);
 
     ASSERT_TRUE(ResizeGameWindow(800, 600));
     testing_support::CaptureOutput();

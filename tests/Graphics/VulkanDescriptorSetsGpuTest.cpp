@@ -88,8 +88,7 @@ protected:
 
 // Records and submits a command buffer that binds a frame set and a draw set with the scene pipelines' layout.
 void BindAndSubmit(VkDescriptorSet frameSet, VkDescriptorSet drawSet) {
-    VulkanPipeline *pipeline = VulkanCore::FindPipeline("DeferredBuffer");
-    ASSERT_NE(pipeline, nullptr);
+    VulkanPipeline *pipeline = &VulkanCore::Pipeline(PipelineId::DeferredBuffer);
     ASSERT_NE(pipeline->pipelineLayouts[0], VK_NULL_HANDLE);
     const VkCommandBuffer commands = VulkanUtil::BeginSingleTimeCommands();
     const VkDescriptorSet sets[] = {frameSet, drawSet};

@@ -86,9 +86,9 @@ TEST_F(VulkanPipelineGpuTest, StartUpBuildsTheNineteenPipelinesForTheirPasses) {
     }
     // The ShadowMap pipeline's pass has no colour attachment; the line renderer writes its position (whose alpha is
     // the metalness) and its normal (a target that cannot blend) as they are, and blends its albedo.
-    EXPECT_TRUE(VulkanCore::FindPipeline("ShadowMap")->BlendAttachments().empty());
+    EXPECT_TRUE(VulkanCore::Pipeline(PipelineId::ShadowMap).BlendAttachments().empty());
     const std::vector<VkPipelineColorBlendAttachmentState> line =
-        VulkanCore::FindPipeline("LineRenderer")->BlendAttachments();
+        VulkanCore::Pipeline(PipelineId::LineRenderer).BlendAttachments();
     ASSERT_EQ(line.size(), 4u);
     EXPECT_EQ(line[0].blendEnable, VK_FALSE);
     EXPECT_EQ(line[1].blendEnable, VK_FALSE);
@@ -105,7 +105,7 @@ TEST_F(VulkanPipelineGpuTest, AResizeRebuildRecreatesEveryPipelineAndKeepsTheSha
     for (const VulkanPipeline &pipeline : VulkanCore::Pipelines) {
         modules.push_back(pipeline.vertexStage.module);
     }
-    EXPECT_FALSE(Built(*VulkanCore::FindPipeline("DeferredBuffer"), 1));
+    EXPECT_FALSE(Built(VulkanCore::Pipeline(PipelineId::DeferredBuffer), 1));
 
     ResizeHeadlessWindow(640, 360);
     DrawFrames(3);
@@ -240,7 +240,7 @@ TEST_F(VulkanPipelineGpuTest, BindingSetsTheDynamicDepthBiasSoAShadowDrawIsValid
     passInfo.clearValueCount = 1;
     passInfo.pClearValues = &clear;
     vkCmdBeginRenderPass(commands, &passInfo, VK_SUBPASS_CONTENTS_INLINE);
-    const VulkanPipeline &shadow = *VulkanCore::FindPipeline("ShadowMap");
+    const VulkanPipeline &shadow = VulkanCore::Pipeline(PipelineId::ShadowMap);
     vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, shadow.pipelineLayouts[0], 0, 1, &frameSet.set,
                             0, nullptr);
     shadow.Bind(commands, 0, {0.0f, 0.0f, static_cast<float>(kSize), static_cast<float>(kSize), 0.0f, 1.0f},

@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
+#include "EngineLib/Graphics/VulkanPipelineSet.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "EngineLib/Graphics/VulkanRenderPassTable.h"
 
@@ -95,6 +96,28 @@ TEST(VulkanPipelineTable, EveryRowNamesAnExistingPassAndBuildsOneBlendStatePerCo
         EXPECT_FALSE(row.fragmentShader.empty());
         EXPECT_FALSE(VulkanDescriptorLayoutTable::SetsOf(row.layout).empty());
     }
+}
+
+// Draw code names a pipeline by its id: the id, the row's place, its name and its record in the set agree, in
+// the table's order, and the rows' names look up the same ids.
+TEST(VulkanPipelineTable, EachIdNamesTheRowAtItsPlace) {
+    const std::vector<PipelineRow> &rows = VulkanPipelineTable::Rows();
+    ASSERT_EQ(rows.size(), kPipelineCount);
+    EXPECT_STREQ(VulkanPipelineTable::Name(PipelineId::ShadowMap), "ShadowMap");
+    EXPECT_STREQ(VulkanPipelineTable::Name(PipelineId::SSAOBlur), "SSAOBlur");
+    EXPECT_STREQ(VulkanPipelineTable::Name(PipelineId::Count), "");
+    for (uint32_t i = 0; i < kPipelineCount; ++i) {
+        const PipelineId id = static_cast<PipelineId>(i);
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(rows[i].id, id);
+        EXPECT_EQ(&VulkanPipelineTable::RowOf(id), &rows[i]);
+        EXPECT_STREQ(VulkanPipelineTable::Name(id), rows[i].name);
+        EXPECT_EQ(VulkanPipelineTable::Find(rows[i].name), &rows[i]);
+        EXPECT_EQ(&VulkanPipelineSet::Of(id), &VulkanPipelineSet::All[i]);
+    }
+    // The records that are not rows of the table carry no id of it.
+    EXPECT_EQ(VulkanPipelineTable::Overlay().id, PipelineId::Count);
+    EXPECT_EQ(VulkanPipelineTable::Find("Overlay"), nullptr);
 }
 
 TEST(VulkanPipelineTable, NoPipelineBlendsIntoAFormatTheDeviceCannotBlend) {

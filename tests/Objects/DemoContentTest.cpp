@@ -16,6 +16,8 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/Collider.h"
+#include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "Platform/FilePath.h"
 #include "tests/support/CapturedOutput.h"
@@ -166,12 +168,32 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
     ASSERT_NE(spot, nullptr);
     EXPECT_LT(spot->cutOffInner, spot->cutOffOuter);
 
+    // The garden: a camera of its own (so no warning), the lawn, three stepping stones and the gate's two doors,
+    // in the sun.
     EXPECT_EQ(LoadListed(1), "Successfully loaded scene : Garden Walk\n");
     EXPECT_EQ(ObjectRegistry::FindByName("Hall"), nullptr);
     GameObject *gate = ObjectRegistry::FindByName("Gate");
     ASSERT_NE(gate, nullptr);
     ASSERT_NE(gate->transform_.FindChild("Gate Lantern", false), nullptr);
     EXPECT_NE(gate->transform_.FindChild("Flame", true), nullptr);
+    ASSERT_NE(ObjectRegistry::FindByName("Camera"), nullptr);
+    const VulkanCamera *gardenView = ObjectRegistry::FindByName("Camera")->GetComponent<VulkanCamera>();
+    ASSERT_NE(gardenView, nullptr);
+    EXPECT_TRUE(gardenView->clearWithSkybox);
+    for (const Drawn &drawn :
+         {Drawn{"Lawn", 0, 12, false}, Drawn{"Stone 1", 1, 11, false}, Drawn{"Stone 2", 1, 11, false},
+          Drawn{"Stone 3", 1, 11, false}, Drawn{"Left Door", 1, 10, false}, Drawn{"Right Door", 1, 10, false}}) {
+        SCOPED_TRACE(drawn.name);
+        GameObject *object = ObjectRegistry::FindByName(drawn.name);
+        ASSERT_NE(object, nullptr);
+        const VulkanRenderer *renderer = object->GetComponent<VulkanRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->indexMesh.meshIndex, drawn.mesh);
+        EXPECT_EQ(renderer->indexTexture.textureIndex, drawn.texture);
+        EXPECT_EQ(renderer->castShadows, drawn.castShadows);
+    }
+    ASSERT_NE(ObjectRegistry::FindByName("Sun"), nullptr);
+    EXPECT_NE(ObjectRegistry::FindByName("Sun")->GetComponent<DirectionalLight>(), nullptr);
 }
 
 TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
@@ -180,6 +202,18 @@ TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
         SCOPED_TRACE(SceneManager::ScenePaths[index]);
         LoadListed(index);
         ASSERT_NE(SceneManager::CurrentScene, nullptr);
+        // A collider finds its object's body when the scene starts and names it by the body's fresh uid; the files
+        // leave that to the start, so the references go back to empty before the scene is written again.
+        for (const auto &[layer, lists] : CollisionManager::ColliderMap) {
+            for (const auto &list : lists) {
+                for (Collider *collider : list) {
+                    collider->movableAsset.Reset();
+                    collider->movableAsset.assetName.clear();
+                    collider->movableAsset.WriteOwnerId(0);
+                    collider->RebuildPropertyRecords();
+                }
+            }
+        }
         SceneManager::TempScenePath = (dir.Path() / "copy.scn").string();
         ASSERT_TRUE(Serializer::WriteScene(SceneManager::CurrentScene, SceneManager::TempScenePath));
         const std::string file = SceneManager::ScenePaths[index];

@@ -159,6 +159,33 @@ TEST_F(SceneManagerWorld, TheStartSceneIsNamedByItsRecordLinkedAndBroadcast) {
     EXPECT_EQ(mover->instantiated, 0);
 }
 
+// The fixture's scenes hold no camera: nothing of them would be drawn, and the terminal says so once per load.
+TEST_F(SceneManagerWorld, ASceneWithoutACameraIsNamedOnceOnTheTerminalAtEachLoad) {
+    const std::string warning = "WARNING: No camera in scene : ";
+    auto count = [](const std::string &text, const std::string &line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    const std::string first = InitAndLoad();
+    EXPECT_EQ(count(first, warning), 1u) << first;
+    EXPECT_NE(first.find("Successfully loaded scene : Great Hall\n" + warning + "Great Hall\n"), std::string::npos)
+        << first;
+    for (int index : {1, 0}) {
+        ASSERT_TRUE(SceneManager::GoToScene(index, false));
+        const std::string again = Restart();
+        EXPECT_EQ(count(again, warning), 1u) << again;
+        EXPECT_NE(again.find(warning + SceneManager::CurrentScene->sceneName_ + "\n"), std::string::npos) << again;
+    }
+    // A scene that failed to load is not a scene without a camera.
+    ASSERT_TRUE(SceneManager::GoToScene(2, false));
+    const std::string failed = Restart();
+    EXPECT_NE(failed.find("Failed to load scene\n"), std::string::npos) << failed;
+    EXPECT_EQ(count(failed, warning), 0u) << failed;
+}
+
 TEST_F(SceneManagerWorld, TheSceneLoadsItsWaypointGraphByItsNameAndGoesOnWithoutABadOne) {
     const std::string assets = std::string(std::getenv("LUMENWICK_FIXTURES")) + "/assets/static/";
     std::filesystem::create_directories("Game/WaypointGraphs");
@@ -324,7 +351,7 @@ TEST_F(SceneManagerWorld, APlainChangeFadesOutWithTheFadeTransitionAndFadesInAft
     EXPECT_EQ(GameStateManager::NextState, GS_RESTART);
 
     const std::string output = Restart();
-    EXPECT_EQ(output, "Successfully loaded scene : Yard\n");
+    EXPECT_EQ(output, "Successfully loaded scene : Yard\nWARNING: No camera in scene : Yard\n");
     EXPECT_EQ(fade.state, TRANSITION_FADING_IN) << "the fade-in starts at once";
     EXPECT_EQ(SceneManager::FadeOnLoad, 0);
     EXPECT_EQ(SceneRunning, 1);
@@ -539,7 +566,7 @@ TEST_F(SceneManagerWorld, ThePlayModeCopyIsTheSceneWrittenNextToItUnderTheFirstF
     EXPECT_EQ(SceneManager::PendingScenePath, "Game\\Scenes\\Hall.scn.temp.2");
     EXPECT_EQ(SceneManager::PendingSceneName, "Hall");
     const std::string output = Restart();
-    EXPECT_EQ(output, "Successfully loaded scene : Great Hall\n");
+    EXPECT_EQ(output, "Successfully loaded scene : Great Hall\nWARNING: No camera in scene : Great Hall\n");
     EXPECT_EQ(SceneManager::CurrentScene->fullPath_, "Game\\Scenes\\Hall.scn");
     EXPECT_NE(ObjectRegistry::FindByName("Lamp"), nullptr);
 }

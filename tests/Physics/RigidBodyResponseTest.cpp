@@ -5,6 +5,7 @@
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Physics/DiscCollider.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/OBBCollider3D.h"
 #include "EngineLib/Physics/RigidBody.h"
@@ -323,6 +324,111 @@ TEST_F(RigidBodyResponseTest, TwoEqualBodiesExchangeTheirNormalVelocityByTheBoun
     EXPECT_NEAR(a->vel_.x, -1.5f, 1e-3f);
     EXPECT_NEAR(b->vel_.x, 1.5f, 1e-3f);
     EXPECT_LT(a->owner_.Get()->transform_.GetPosition().x, b->owner_.Get()->transform_.GetPosition().x);
+}
+
+// --- Resting on oriented boxes and discs -------------------------------------------------------------------------
+
+TEST_F(RigidBodyResponseTest, BoxesRestOnTheTopOfAFloorOfEitherBoxKind) {
+    // A unit crate dropped from y = 2.5 onto a 10 x 1 x 10 slab whose centre is 0.5 below the origin. Turned by a
+    // about z, the slab's top is the plane n . X = d with n = (-sin a, cos a, 0) and d = 0.5 (1 - cos a) (the top's
+    // middle is the centre moved 0.5 along n). The crate keeps its axes, so its lowest point along n is its centre
+    // minus 0.5 (sin a + cos a): at rest on the top at x, its centre is at y = (d + 0.5 (sin a + cos a) + x sin a) /
+    // cos a, which is 0.5 on a level slab (where it lands at x = 0 and stays) and 0.59588 + 0.17633 x on one turned
+    // 10 degrees (where its first bounce throws it down the slope, and friction stops it further down). The
+    // responses leave 1e-4 of clearance.
+    struct Case {
+        const char *label;
+        bool crateOriented;
+        bool floorOriented;
+        float floorTurn; // degrees about z
+    };
+    const Case cases[] = {
+        {"axis-aligned crate on a level oriented floor", false, true, 0.0f},
+        {"axis-aligned crate on an oriented floor turned 10 degrees", false, true, 10.0f},
+        {"oriented crate on an axis-aligned floor", true, false, 0.0f},
+    };
+    for (const Case &c : cases) {
+        const Vector3D floorAt(0, -0.5f, 0);
+        if (c.floorOriented) {
+            MakeStatic<OBBCollider3D>("floor", "Floor", floorAt, {10, 1, 10}, {0, 0, c.floorTurn});
+        } else {
+            MakeStatic<AABBCollider3D>("floor", "Floor", floorAt, {10, 1, 10});
+        }
+        RigidBody *body = c.crateOriented ? MakeBodyWith<OBBCollider3D>("crate", "Props", {0, 2.5f, 0}, true).first
+                                          : MakeBodyWith<AABBCollider3D>("crate", "Props", {0, 2.5f, 0}, true).first;
+        SetMatrix({{"Props", {"Floor"}}});
+        for (int frame = 0; frame < 600; ++frame) {
+            PhysicsFrame();
+        }
+        const Vector3D p = body->owner_.Get()->transform_.GetPosition();
+        const float a = c.floorTurn * 3.1415927f / 180.0f;
+        const Vector3D n(-std::sin(a), std::cos(a), 0.0f);
+        const float top = 0.5f * (1.0f - std::cos(a));
+        const float gap = n.Dot(p) - 0.5f * (std::sin(a) + std::cos(a)) - top;
+        EXPECT_GE(gap, 0.0f) << c.label << " at " << p;
+        EXPECT_LE(gap, 1e-3f) << c.label << " at " << p;
+        const float restY = (top + 0.5f * (std::sin(a) + std::cos(a)) + p.x * std::sin(a)) / std::cos(a);
+        EXPECT_NEAR(p.y, restY, 1e-3f) << c.label << " at " << p;
+        if (c.floorTurn == 0.0f) {
+            EXPECT_NEAR(p.x, 0.0f, 1e-3f) << c.label << ": straight down and still";
+        } else {
+            EXPECT_LT(p.x, 0.0f) << c.label << ": only down the slope";
+            EXPECT_GT(p.x, -4.0f) << c.label << ": still on the slab";
+        }
+        EXPECT_NEAR(p.z, 0.0f, 1e-3f) << c.label << " at " << p;
+        EXPECT_NEAR(body->vel_.Length(), 0.0f, 0.05f) << c.label << ": at rest, but for a step of gravity";
+        for (std::uint64_t uid : Made()) {
+            if (GameObject *object = ObjectRegistry::FindByUid(uid)) {
+                GameObject::Destroy(object, true);
+            }
+        }
+        Made().clear();
+    }
+}
+
+TEST_F(RigidBodyResponseTest, ASphereOnALevelDiscStaysWhereItLands) {
+    // A disc of radius 2 at the origin facing up and a ball of radius 0.5 dropped beside its axis at x = 0.2: the
+    // ball falls straight down, so it lands and must stay at (0.2, ~0.5, 0); the disc pushes it up to 1.0001 of its
+    // radius, so its centre ends between 0.5 - one step of fall and 0.50005.
+    MakeStatic<DiscCollider>("disc", "Floor", {0, 0, 0}, {4, 1, 4});
+    auto [body, sphere] = MakeBodyWith<SphereCollider>("ball", "Props", {0.2f, 1.0f, 0}, true);
+    SetMatrix({{"Props", {"Floor"}}});
+    for (int frame = 0; frame < 600; ++frame) {
+        PhysicsFrame();
+    }
+    const Vector3D p = body->owner_.Get()->transform_.GetPosition();
+    EXPECT_NEAR(p.x, 0.2f, 1e-3f) << p;
+    EXPECT_NEAR(p.z, 0.0f, 1e-3f) << p;
+    EXPECT_NEAR(p.y, 0.5f, 1e-3f) << p;
+    (void)sphere;
+}
+
+TEST_F(RigidBodyResponseTest, ASphereOnATiltedDiscSlidesOnlyDownTheSlope) {
+    // Turned 20 degrees about z, the disc's normal is (-sin 20, cos 20, 0): its surface falls towards -x along
+    // (-cos 20, -sin 20, 0) and is level along z. A ball dropped onto its middle must go down that way only.
+    MakeStatic<DiscCollider>("disc", "Floor", {0, 0, 0}, {8, 1, 8}, {0, 0, 20}); // radius 4
+    auto [body, sphere] = MakeBodyWith<SphereCollider>("ball", "Props", {0.0f, 1.0f, 0}, true);
+    SetMatrix({{"Props", {"Floor"}}});
+    const float a = 20.0f * 3.1415927f / 180.0f;
+    const Vector3D n(-std::sin(a), std::cos(a), 0.0f);
+    float landedX = 0.0f;
+    bool landed = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        PhysicsFrame();
+        // The first response records the velocity it began with.
+        landed = landed || body->preContactVel_ != Vector3D{};
+        const Vector3D p = body->owner_.Get()->transform_.GetPosition();
+        if (!landed) {
+            landedX = p.x;
+        }
+        EXPECT_NEAR(p.z, 0.0f, 1e-5f) << "frame " << frame << ": nothing pushes it across the slope";
+        EXPECT_LE(p.x, landedX + 1e-5f) << "frame " << frame << ": never up the slope";
+        EXPECT_GE(n.Dot(p), 0.5f - 0.02f) << "frame " << frame << ": never through the disc";
+    }
+    const Vector3D p = body->owner_.Get()->transform_.GetPosition();
+    EXPECT_LT(p.x, landedX - 0.2f) << "it slid down the slope: " << p;
+    EXPECT_LT(p.y, 1.0f - 0.5f - 0.05f) << p;
+    (void)sphere;
 }
 
 } // namespace

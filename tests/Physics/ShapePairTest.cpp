@@ -120,7 +120,7 @@ TEST_F(ShapePairTest, OrientedBoxesOnFaceAxes) {
         {"overlapping slightly at rest", {0.99f, 0, 0}, {0, 0, 0}, 0, true, 0.0f, 2, {0, 0, 0}},
         {"extents only touch", {1.0f, 0, 0}, {0, 0, 0}, 0, false, 0, 2, {}},
         {"B approaching along +x from below it", {-1.5f, 0, 0}, {1, 0, 0}, 0, true, 0.5f, 1, {1, 0, 0}},
-        {"B approaching along -x records no normal", {1.5f, 0, 0}, {-1, 0, 0}, 0, true, 0.5f, 1, {0, 0, 0}},
+        {"B approaching along -x, the way it moves", {1.5f, 0, 0}, {-1, 0, 0}, 0, true, 0.5f, 1, {-1, 0, 0}},
         {"turned B falling short", {0, 2.5f, 0}, {0, -1, 0}, 45, false, 0, 2, {}},
     };
     for (const Case &c : cases) {

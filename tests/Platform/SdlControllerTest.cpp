@@ -1,9 +1,12 @@
 // The pad calls over a virtual SDL game controller: no display and no device needed.
 #include "Platform/Headless.h"
+#include "Platform/Win32.h"
 #include "Platform/XInput.h"
 #include "tests/support/VirtualPad.h"
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -88,6 +91,32 @@ TEST_F(SdlController, ButtonsBecomePadBits) {
         EXPECT_EQ(Read().wButtons, c.bit);
         SDL_JoystickSetVirtualButton(joystick_, c.button, 0);
         EXPECT_EQ(Read().wButtons, 0);
+    }
+}
+
+// A button that goes down and up again before the next pass (SDL sees both, the pad's state has it up again) reads
+// down on the next pass and up on the one after; the second read within one pass sees what the first saw.
+TEST_F(SdlController, AButtonTappedBetweenTwoPassesReadsDownOnOnePass) {
+    auto nextPass = [] {
+        MSG msg{};
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    };
+    EXPECT_EQ(Read().wButtons, 0);
+    nextPass();
+    for (int taps : {1, 2}) {
+        SCOPED_TRACE(std::to_string(taps) + " taps");
+        for (int tap = 0; tap < taps; ++tap) {
+            SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, 1);
+            SDL_JoystickUpdate();
+            SDL_JoystickSetVirtualButton(joystick_, SDL_CONTROLLER_BUTTON_A, 0);
+            SDL_JoystickUpdate();
+        }
+        EXPECT_EQ(Read().wButtons, 0x1000);
+        EXPECT_EQ(Read().wButtons, 0x1000) << "the same pass";
+        nextPass();
+        EXPECT_EQ(Read().wButtons, 0);
+        nextPass();
+        EXPECT_EQ(Read().wButtons, 0) << "no tap is kept for a later pass";
     }
 }
 

@@ -1,8 +1,5 @@
 #include "tests/support/EngineState.h"
 
-#include "EngineLib/App/GameStates.h"
-#include "EngineLib/Audio/SoundPlayer.h"
-#include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/DebugManager.h"
 #include "EngineLib/Core/FrameProfiler.h"
@@ -10,35 +7,46 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Window.h"
-#include "EngineLib/GameSystems/UI/UIManager.h"
-#include "EngineLib/Graphics/Gizmo.h"
-#include "EngineLib/Graphics/LoadingScreen.h"
-#include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDescriptorSets.h"
-#include "EngineLib/Graphics/VulkanFont.h"
-#include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/SceneManager.h"
-#include "EngineLib/Physics/CollisionManager.h"
-#include "EngineLib/Physics/PhysicsVariables.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
+
+#include <array>
+#include <vector>
 
 namespace testing_support {
 
 namespace EngineState {
 
+namespace {
+
+constexpr std::size_t kStageCount = 3;
+
+std::array<std::vector<void (*)()>, kStageCount> &LayerResets() {
+    static std::array<std::vector<void (*)()>, kStageCount> resets;
+    return resets;
+}
+
+void RunLayerResets(ResetStage stage) {
+    for (void (*reset)() : LayerResets()[static_cast<std::size_t>(stage)]) {
+        reset();
+    }
+}
+
+} // namespace
+
+void AddLayerReset(ResetStage stage, void (*reset)()) {
+    LayerResets()[static_cast<std::size_t>(stage)].push_back(reset);
+}
+
 void ResetAll() {
     CallTrace::Reset();
     TakeCapturedOutput();
-    GameStates::Reset();
-    UIManager::Reset();
+    RunLayerResets(ResetStage::BeforeScenes);
     SceneManager::Reset();
     ResetPlayerObject();
-    SoundPlayer::ResetList();
-    SoundSystem::Reset();
-    CollisionManager::Reset();
-    PhysicsVariables::Reset();
+    RunLayerResets(ResetStage::AfterScenes);
     DebugManager::Reset();
     // The key states are pool blocks and the window's procedure may post on destruction: input goes first, the
     // state loop after the window.
@@ -47,12 +55,7 @@ void ResetAll() {
     GameStateManager::Reset();
     GameTime::Reset();
     FrameProfiler::Reset();
-    Gizmo::Reset();
-    LoadingScreen::Reset();
-    VulkanFont::DiscardFrame();
-    VulkanDescriptorSets::Reset();
-    VulkanCore::ResetMaterialPreviews();
-    VulkanFrameCalls::Restore();
+    RunLayerResets(ResetStage::AfterCore);
     platform::headless::Reset();
 }
 

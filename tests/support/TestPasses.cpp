@@ -85,7 +85,7 @@ void ClearDepthToFar(VkCommandBuffer commands, VkImage depth) {
 }
 
 void BindScreenPipeline(VkCommandBuffer commands, VkDescriptorSet frameSet, VkExtent2D extent, int32_t slot) {
-    const VulkanPipeline &screen = *VulkanCore::FindPipeline("Screen");
+    const VulkanPipeline &screen = VulkanCore::Pipeline(PipelineId::Screen);
     vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, screen.pipelineLayouts[0], 0, 1, &frameSet, 0,
                             nullptr);
     screen.Bind(commands, 0,
@@ -95,7 +95,7 @@ void BindScreenPipeline(VkCommandBuffer commands, VkDescriptorSet frameSet, VkEx
 }
 
 void PushScreenRectangle(VkCommandBuffer commands, float x, float y, float width, float height) {
-    const VulkanPipeline &screen = *VulkanCore::FindPipeline("Screen");
+    const VulkanPipeline &screen = VulkanCore::Pipeline(PipelineId::Screen);
     const float rectangle[4] = {x, y, width, height};
     vkCmdPushConstants(commands, screen.pipelineLayouts[0], VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof(rectangle),
                        rectangle);

@@ -91,6 +91,14 @@ Image PillarStone() {
     });
 }
 
+// Lawn: blades of two greens in a fine speckle, lighter in patches.
+Image LawnGrass() {
+    return Pattern(128, 128, [](uint32_t x, uint32_t y) {
+        const Rgba blade = Noise(x, y) % 3 == 0 ? Rgba{24, 120, 20, 255} : Rgba{32, 140, 26, 255};
+        return Shade(blade, static_cast<int>(Noise(x / 16, y / 16)) / 16 - 8);
+    });
+}
+
 // The texture list the engine reads: each generated texture at its own slot as "slot colour-space :
 // $(PROJECT)path", the other slots of 0 to 511 free; CR LF. Scenes name textures by these slot numbers.
 std::map<int, std::pair<std::string, int>> listed;
@@ -130,6 +138,7 @@ int main(int argc, char **argv) {
     ok &= Write(root, 2, "Level/Floor_Tiles.dds", {FloorTiles()}, Compression::DXT1, true);
     ok &= Write(root, 10, "Level/Crate_Wood.dds", {CrateFace()}, Compression::DXT1, true);
     ok &= Write(root, 11, "Level/Pillar_Stone.dds", {PillarStone()}, Compression::DXT5, true);
+    ok &= Write(root, 12, "Level/Lawn_Grass.dds", {LawnGrass()}, Compression::DXT1, true);
     // The loading animation's sheet sits in the slot the renderer keeps for it, and is made before the list is read,
     // in the record's own colour space (0).
     ok &= Write(root, 27, "UI/UI_loadingScreen_spritesheet.dds", {ddswriter::Cells(640, 384, 10, 6, SheetColours())},

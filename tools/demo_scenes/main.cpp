@@ -14,8 +14,13 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
+#include "EngineLib/Physics/OBBCollider3D.h"
+#include "EngineLib/Physics/RigidBody.h"
+#include "EngineLib/Physics/SphereCollider.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -88,9 +93,13 @@ constexpr std::uint32_t kFloorTexture = 2;
 constexpr std::uint32_t kSkyRight = 3; // then left, up, down, front, back
 constexpr std::uint32_t kCrateTexture = 10;
 constexpr std::uint32_t kPillarTexture = 11;
+constexpr std::uint32_t kLawnTexture = 12;
 constexpr std::uint32_t kFloorMesh = 0;
 constexpr std::uint32_t kCrateMesh = 1;
 constexpr std::uint32_t kPillarMesh = 2;
+constexpr std::uint32_t kRampMesh = 3;
+constexpr std::uint32_t kStepMesh = 4;
+constexpr std::uint32_t kSphereMesh = 258; // the built-in sphere, 1 across
 
 // A mesh renderer with its albedo texture; the other four textures stay the defaults.
 VulkanRenderer *Render(GameObject *object, std::uint32_t mesh, std::uint32_t texture, bool castShadows,
@@ -103,18 +112,18 @@ VulkanRenderer *Render(GameObject *object, std::uint32_t mesh, std::uint32_t tex
     return renderer;
 }
 
-// The level's camera, looking down the hall along +Z from behind the spawn point, cleared with the sky. Its clear
-// colour stays black: the lighting pass starts from the clear colour and adds every light onto it, so any other
-// colour would tint and wash out every lit surface (the skybox covers the background anyway).
-void Camera(std::uint64_t uid) {
-    GameObject *object = Place("Camera", uid, 0, {{0.0f, 2.2f, -8.0f}});
+// A level's camera at the position, looking along +Z, cleared with the sky and the given colour. The lighting pass
+// starts from the clear colour and adds every light onto it, so a colour other than black tints every lit surface
+// (the skybox covers the background anyway).
+void Camera(std::uint64_t uid, const Vector3D &position, const Color &clear) {
+    GameObject *object = Place("Camera", uid, 0, {position});
     VulkanCamera *camera = object->AddComponent<VulkanCamera>();
     camera->fov = 50.0f;
     camera->nearPlane = 0.1f;
     camera->farPlane = 100.0f;
     camera->sortingOrder = 0;
     camera->clearWithSkybox = true;
-    camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    camera->clearColor = clear;
     camera->ambientColor = Color(0.22f, 0.22f, 0.26f, 1.0f);
     camera->indexRight = VulkanTextureData{kSkyRight};
     camera->indexLeft = VulkanTextureData{kSkyRight + 1};
@@ -154,21 +163,70 @@ void Lights(std::uint64_t uid) {
     spot->castShadows = true;
 }
 
-// A small stack of crates on the floor (the crate mesh is a unit cube around its centre).
+// A body that falls with the default gravity; bounciness and friction as given.
+RigidBody *Body(GameObject *object, float bounciness, float friction) {
+    RigidBody *body = object->AddComponent<RigidBody>();
+    body->bounciness_ = bounciness;
+    body->frictionCoefficient_ = friction;
+    return body;
+}
+
+// An axis-aligned box collider over the local box from low to high.
+AABBCollider3D *BoxCollider(GameObject *object, const Vector3D &low, const Vector3D &high) {
+    AABBCollider3D *box = object->AddComponent<AABBCollider3D>();
+    box->centerPoint = (low + high) * 0.5f;
+    box->negOffsets = low - box->centerPoint;
+    box->posOffsets = high - box->centerPoint;
+    return box;
+}
+
+// Four crates dropped from above the floor (the crate mesh is a unit cube around its centre): the first two land
+// side by side, the third, dropped last and from highest, lands across both, and a large one lands on its own. Each
+// has a body and an axis-aligned box collider, so it comes to rest upright with its bottom on what it lands on.
 void Crates(std::uint64_t uid) {
     Place("Crates", uid, 0, {});
     const Placement crates[] = {
-        {{-1.6f, 0.5f, 3.0f}, {0.0f, 0.0f, 0.0f}},
-        {{-0.4f, 0.5f, 3.3f}, {0.0f, 20.0f, 0.0f}},
-        {{-1.0f, 1.5f, 3.1f}, {0.0f, -10.0f, 0.0f}},
-        {{2.2f, 0.6f, 1.8f}, {0.0f, 35.0f, 0.0f}, {1.2f, 1.2f, 1.2f}},
+        {{-1.6f, 2.5f, 3.0f}, {0.0f, 0.0f, 0.0f}},
+        {{-0.4f, 3.5f, 3.3f}, {0.0f, 20.0f, 0.0f}},
+        {{-1.0f, 7.0f, 3.1f}, {0.0f, -10.0f, 0.0f}},
+        {{-3.2f, 4.0f, 1.2f}, {0.0f, 35.0f, 0.0f}, {1.2f, 1.2f, 1.2f}},
     };
     std::uint64_t next = uid + 1;
     for (const Placement &at : crates) {
         GameObject *crate = Place("Crate " + std::to_string(next - uid), next, uid, at, "Props");
         Render(crate, kCrateMesh, kCrateTexture, true);
+        Body(crate, 0.2f, 0.5f);
+        crate->AddComponent<AABBCollider3D>();
         ++next;
     }
+}
+
+// A ramp on the right, its slope falling towards +x at 1 in 2 from a height of 2, a low wall beyond its foot, and a
+// ball let go at the top of the slope: it rolls down, across the floor and stops against the wall. The slope's
+// collider is an oriented slab whose top face is the ramp's slope.
+void RampAndBall(std::uint64_t uid) {
+    // The ramp mesh rises along its local +z; turned -90 degrees about y it rises towards -x, from its foot at
+    // x = 4.5 to its top at x = 0.5, across z from 1 to 3.
+    GameObject *ramp = Place("Ramp", uid, 0, {{2.5f, 0.0f, 2.0f}, {0.0f, -90.0f, 0.0f}});
+    Render(ramp, kRampMesh, kPillarTexture, true);
+    // The slope's normal is (sin a, cos a, 0) with tan a = 1/2 (a = 26.565 degrees), which a turn of -a about z
+    // gives the slab's up axis; the slab is as long as the slope (sqrt 20), 0.4 thick and 2 wide, its top face
+    // through the slope's middle (2.5, 1, 2).
+    const float a = std::atan(0.5f);
+    const float degrees = a * 180.0f / 3.1415927f;
+    const Vector3D normal(std::sin(a), std::cos(a), 0.0f);
+    const Vector3D middle = Vector3D(2.5f, 1.0f, 2.0f) - normal * 0.2f;
+    GameObject *slope =
+        Place("Ramp Slope", uid + 1, 0, {middle, {0.0f, 0.0f, -degrees}, {std::sqrt(20.0f), 0.4f, 2.0f}}, "Floor");
+    slope->AddComponent<OBBCollider3D>();
+    GameObject *wall = Place("Wall", uid + 2, 0, {{6.5f, 0.0f, 2.0f}, {}, {0.25f, 4.0f, 4.0f}}, "Floor");
+    Render(wall, kStepMesh, kPillarTexture, true);
+    // The step mesh is 2 x 0.25 x 1 standing on its base: the wall is 0.5 thick, 1 high and 4 long.
+    BoxCollider(wall, {-1.0f, 0.0f, -0.5f}, {1.0f, 0.25f, 0.5f});
+    GameObject *ball = Place("Ball", uid + 3, 0, {{1.2f, 2.45f, 2.0f}}, "Props");
+    Render(ball, kSphereMesh, kCrateTexture, true);
+    Body(ball, 0.1f, 0.05f);
+    ball->AddComponent<SphereCollider>();
 }
 
 bool LanternHall(Prefab *lantern) {
@@ -178,6 +236,8 @@ bool LanternHall(Prefab *lantern) {
     // The floor tile is 10 x 10 with its top at y = 0; the pillar mesh stands 4 high on y = 0.
     GameObject *floor = Place("Floor", 1002, 1001, {{0.0f, 0.0f, 0.0f}, {}, {2.0f, 1.0f, 2.0f}}, "Floor");
     Render(floor, kFloorMesh, kFloorTexture, false, Vector2D(4.0f, 4.0f));
+    // A slab under the whole tile, its top the floor's surface.
+    BoxCollider(floor, {-5.0f, -1.0f, -5.0f}, {5.0f, 0.0f, 5.0f});
     GameObject *west = Place("Pillar West", 1003, 1001, {{-4.0f, 0.0f, 4.0f}});
     Render(west, kPillarMesh, kPillarTexture, true);
     GameObject *east = Place("Pillar East", 1004, 1001, {{4.0f, 0.0f, 4.0f}});
@@ -190,27 +250,54 @@ bool LanternHall(Prefab *lantern) {
     Instance(lantern, "Floor Lantern", 1201, root, {{2.5f, 0.0f, -3.0f}, {0.0f, 30.0f, 0.0f}});
     Place("Spawn Point", 1301, 0, {{0.0f, 0.0f, -6.0f}}, "Player");
     MusicPlayer(1401);
-    Camera(1501);
+    // Down the hall from behind the spawn point.
+    // Black: any other colour would wash out the hall's lit surfaces.
+    Camera(1501, {0.0f, 2.2f, -8.0f}, Color(0.0f, 0.0f, 0.0f, 1.0f));
     Lights(1601);
     Crates(1701);
+    RampAndBall(1801);
     const bool written = Write(scene, "Assets\\Scenes\\LanternHall.scn");
     MemoryPool::Delete(scene);
     return written;
 }
 
+// A walk across a lawn towards a closed wooden gate: stepping stones on the grass, the gate's two doors with a
+// lantern above them, seen from behind the spawn point in the light of the afternoon sun.
 bool GardenWalk(Prefab *lantern) {
     Scene *scene = MemoryPool::New<Scene>("Garden Walk");
     GameObject *root = scene->root_;
+    GameObject *lawn = Place("Lawn", 2401, 0, {{0.0f, 0.0f, 0.0f}, {}, {2.0f, 1.0f, 2.0f}}, "Floor");
+    Render(lawn, kFloorMesh, kLawnTexture, false, Vector2D(6.0f, 6.0f));
     Place("Path", 2001, 0, {});
-    Place("Stone 1", 2002, 2001, {{0.0f, 0.0f, 2.0f}, {0.0f, 10.0f, 0.0f}, {1.0f, 0.2f, 1.0f}});
-    Place("Stone 2", 2003, 2001, {{0.5f, 0.0f, 4.0f}, {0.0f, 35.0f, 0.0f}, {1.0f, 0.2f, 1.0f}});
-    Place("Stone 3", 2004, 2001, {{0.0f, 0.0f, 6.0f}, {0.0f, 70.0f, 0.0f}, {1.0f, 0.2f, 1.0f}});
+    const Placement stones[] = {
+        {{0.0f, 0.0f, 2.0f}, {0.0f, 10.0f, 0.0f}, {1.0f, 0.2f, 1.0f}},
+        {{0.5f, 0.0f, 4.0f}, {0.0f, 35.0f, 0.0f}, {1.0f, 0.2f, 1.0f}},
+        {{0.0f, 0.0f, 6.0f}, {0.0f, 70.0f, 0.0f}, {1.0f, 0.2f, 1.0f}},
+    };
+    std::uint64_t stoneUid = 2002;
+    for (const Placement &at : stones) {
+        GameObject *stone = Place("Stone " + std::to_string(stoneUid - 2001), stoneUid, 2001, at);
+        Render(stone, kCrateMesh, kPillarTexture, false);
+        ++stoneUid;
+    }
+    // The doors meet in the middle of the gate: each a plank door of 1 x 2, a hand thick.
     Place("Gate", 2101, 0, {{0.0f, 0.0f, 9.0f}});
-    Place("Left Door", 2102, 2101, {{-1.0f, 1.0f, 0.0f}, {}, {1.0f, 2.0f, 0.2f}}, "Props");
-    Place("Right Door", 2103, 2101, {{1.0f, 1.0f, 0.0f}, {0.0f, 180.0f, 0.0f}, {1.0f, 2.0f, 0.2f}}, "Props");
+    GameObject *left = Place("Left Door", 2102, 2101, {{-0.5f, 1.0f, 0.0f}, {}, {1.0f, 2.0f, 0.2f}}, "Props");
+    Render(left, kCrateMesh, kCrateTexture, false);
+    GameObject *right =
+        Place("Right Door", 2103, 2101, {{0.5f, 1.0f, 0.0f}, {0.0f, 180.0f, 0.0f}, {1.0f, 2.0f, 0.2f}}, "Props");
+    Render(right, kCrateMesh, kCrateTexture, false);
     GameObject *gate = root->transform_.FindChild("Gate", false)->GetGameObject();
     Instance(lantern, "Gate Lantern", 2201, gate, {{0.0f, 2.5f, 0.0f}});
     Place("Spawn Point", 2301, 0, {{0.0f, 0.0f, 0.0f}}, "Player");
+    // Behind the spawn point, a little above a walker's eyes.
+    Camera(2501, {0.0f, 1.2f, -3.0f}, Color(0.45f, 0.6f, 0.8f, 1.0f));
+    GameObject *sun = Place("Sun", 2601, 0, {{-6.0f, 10.0f, -6.0f}, {45.0f, 30.0f, 0.0f}});
+    DirectionalLight *directional = sun->AddComponent<DirectionalLight>();
+    directional->color = Color(1.0f, 0.96f, 0.88f, 1.0f);
+    directional->intensity = 1.0f;
+    // No shadows in the garden: the hall shows them, and a shadow map costs a software renderer dearly.
+    directional->castShadows = false;
     const bool written = Write(scene, "Assets\\Scenes\\GardenWalk.scn");
     MemoryPool::Delete(scene);
     return written;

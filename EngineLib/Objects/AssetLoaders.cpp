@@ -1,0 +1,6 @@
+#include "EngineLib/Objects/AssetLoaders.h"
+
+AssetLoaderTable &AssetLoaders() {
+    static AssetLoaderTable table;
+    return table;
+}

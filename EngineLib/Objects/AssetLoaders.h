@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The device work of asset loading. This layer reads the asset records from their files; what the device makes of
+// them (textures, meshes, material-graph previews) the renderer does through this table, which it fills while the
+// program starts. An empty entry skips that work, so without a renderer (content tools, the object model's tests)
+// the assets load as records only.
+struct AssetLoaderTable {
+    // The ".dds" and ".boi" files the raw folder walk found, handed to the renderer's texture and mesh registries,
+    // which load them once the device exists.
+    void (*textureFiles)(const std::vector<std::string> &files) = nullptr;
+    void (*meshFiles)(const std::vector<std::string> &files) = nullptr;
+    // A material graph was made under this uid: the renderer keeps a preview slot for it.
+    void (*materialGraphMade)(std::uint64_t uid) = nullptr;
+    // A material graph was entered in the asset map: the renderer makes its preview's targets, drawn next frame.
+    void (*materialGraphLoaded)(std::uint64_t uid) = nullptr;
+};
+
+// The table in use; every entry empty until the renderer fills it.
+AssetLoaderTable &AssetLoaders();

@@ -1,0 +1,137 @@
+// The start level's bodies, loaded from Assets/ with the shipped collision matrix and stepped through the game's
+// physics frame for ten seconds: the crates end at the heights of boxes resting on the floor or on each other, and
+// the ball that rolled down the ramp lies still against the wall.
+#include "EngineLib/App/GameStates.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
+#include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Physics/RigidBody.h"
+#include "EngineLib/Physics/SphereCollider.h"
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/MathNear.h"
+#include "tests/support/PhysicsWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using testing_support::operator<<;
+
+namespace {
+
+class DemoLevelPhysics : public testing_support::PhysicsWorld {
+protected:
+    void SetUp() override {
+        PhysicsWorld::SetUp();
+        TimeScale = 1.0f;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(std::getenv("LUMENWICK_SOURCE_DIR"));
+        AssetRoot = "Assets\\";
+        RawFolderLoader::PrefabFiles.clear();
+        RawFolderLoader::SceneFileNames.clear();
+        RawFolderLoader::PreloadFilesInFolder("Assets");
+        testing_support::CaptureOutput();
+        AssetManager::LoadAllAssets();
+        SceneManager::Init();
+        CollisionManager::LoadCollisionMatrix();
+        SceneManager::CurrentSceneIndex = 0;
+        SceneManager::PendingScenePath = SceneManager::ScenePaths.at(0);
+        SceneManager::PendingSceneName = SceneManager::SceneNameFromPath(SceneManager::PendingScenePath);
+        SceneManager::LoadScene();
+        output_ = testing_support::TakeCapturedOutput();
+    }
+    void TearDown() override {
+        testing_support::CaptureOutput();
+        if (SceneManager::CurrentScene != nullptr) {
+            SceneManager::UnloadScene();
+        }
+        AssetManager::UnloadAllAssets();
+        testing_support::TakeCapturedOutput();
+        CollisionManager::CollisionMatrix.clear();
+        SceneManager::ScenePaths.clear();
+        SceneManager::PendingScenePath.clear();
+        SceneManager::PendingSceneName.clear();
+        RawFolderLoader::PrefabFiles.clear();
+        RawFolderLoader::SceneFileNames.clear();
+        AssetRoot.clear();
+        std::filesystem::current_path(previous_);
+        PhysicsWorld::TearDown();
+    }
+
+    static GameObject *Find(const char *name) {
+        GameObject *object = ObjectRegistry::FindByName(name);
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+
+    std::filesystem::path previous_;
+    std::string output_;
+};
+
+TEST_F(DemoLevelPhysics, TheCratesComeToRestOnTheFloorAndOnEachOtherAndTheBallAgainstTheWall) {
+    ASSERT_NE(output_.find("Successfully loaded scene : Lantern Hall\n"), std::string::npos) << output_;
+    struct Crate {
+        const char *name;
+        float startY;
+        float half; // half the crate's height
+    };
+    // Crates 1 and 2 land side by side on the floor (its top at y = 0); crate 3 falls last and lands across both;
+    // crate 4 is scaled by 1.2 and lands on its own.
+    const Crate crates[] = {
+        {"Crate 1", 2.5f, 0.5f},
+        {"Crate 2", 3.5f, 0.5f},
+        {"Crate 3", 7.0f, 0.5f},
+        {"Crate 4", 4.0f, 0.6f},
+    };
+    for (const Crate &crate : crates) {
+        GameObject *object = Find(crate.name);
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->GetComponent<RigidBody>(), nullptr) << crate.name;
+        ASSERT_NE(object->GetComponent<AABBCollider3D>(), nullptr) << crate.name;
+        EXPECT_FLOAT_EQ(object->transform_.GetPosition().y, crate.startY) << crate.name << " starts in the air";
+    }
+    GameObject *ball = Find("Ball");
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(ball->GetComponent<SphereCollider>(), nullptr);
+    const float ballStartX = ball->transform_.GetPosition().x;
+
+    for (int frame = 0; frame < 600; ++frame) {
+        GameStates::RunFixedStep();
+    }
+
+    // A box at rest stands on what it landed on: its bottom no lower than the top below it and at most 1e-3 above
+    // it (the responses leave 1e-4 of clearance, and a crate pressed by one landing on it may keep less).
+    auto bottom = [&](const Crate &crate) { return Find(crate.name)->transform_.GetPosition().y - crate.half; };
+    const float supports[] = {0.0f, 0.0f, std::max(bottom(crates[0]), bottom(crates[1])) + 1.0f, 0.0f};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Crate &crate = crates[i];
+        const Vector3D p = Find(crate.name)->transform_.GetPosition();
+        EXPECT_GE(bottom(crate), supports[i]) << crate.name << " at " << p;
+        EXPECT_LE(bottom(crate), supports[i] + 1e-3f) << crate.name << " at " << p;
+        EXPECT_LT(Find(crate.name)->GetComponent<RigidBody>()->vel_.Length(), 0.05f) << crate.name;
+    }
+    EXPECT_GT(bottom(crates[2]), 1.0f) << "crate 3 lies on the others, not on the floor";
+    // Its box reaches over both of them: crate 1 ends at x = -1.1, crate 2 (turned 20 degrees) begins at -1.04.
+    const float crate3X = Find("Crate 3")->transform_.GetPosition().x;
+    EXPECT_LT(crate3X - 0.58f, -1.1f);
+    EXPECT_GT(crate3X + 0.58f, -1.04f);
+    // The ball (radius 0.5) rolled from the top of the slope towards +x; the wall's face is at x = 6.25.
+    const Vector3D p = ball->transform_.GetPosition();
+    EXPECT_GT(p.x, ballStartX + 4.0f) << p;
+    EXPECT_LE(p.x + 0.5f, 6.25f + 1e-3f) << "not through the wall: " << p;
+    EXPECT_GE(p.x + 0.5f, 6.25f - 0.3f) << "against the wall: " << p;
+    EXPECT_NEAR(p.y, 0.5f, 2e-3f) << "on the floor: " << p;
+    EXPECT_NEAR(p.z, 2.0f, 1e-3f) << "rolled straight: " << p;
+    EXPECT_LT(ball->GetComponent<RigidBody>()->vel_.Length(), 0.05f) << "at rest";
+}
+
+} // namespace

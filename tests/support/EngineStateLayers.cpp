@@ -1,0 +1,46 @@
+// The resets of the layers above the objects' layer, added to EngineState::ResetAll in every test program that
+// links those layers.
+#include "EngineLib/App/GameStates.h"
+#include "EngineLib/Audio/SoundPlayer.h"
+#include "EngineLib/Audio/SoundSystem.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/LoadingScreen.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDescriptorSets.h"
+#include "EngineLib/Graphics/VulkanFont.h"
+#include "EngineLib/Graphics/VulkanFrameCalls.h"
+#include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Physics/PhysicsVariables.h"
+#include "tests/support/EngineState.h"
+
+namespace testing_support {
+
+namespace {
+
+const bool kLayerResetsAdded = [] {
+    using EngineState::ResetStage;
+    EngineState::AddLayerReset(ResetStage::BeforeScenes, [] {
+        GameStates::Reset();
+        UIManager::Reset();
+    });
+    EngineState::AddLayerReset(ResetStage::AfterScenes, [] {
+        SoundPlayer::ResetList();
+        SoundSystem::Reset();
+        CollisionManager::Reset();
+        PhysicsVariables::Reset();
+    });
+    EngineState::AddLayerReset(ResetStage::AfterCore, [] {
+        Gizmo::Reset();
+        LoadingScreen::Reset();
+        VulkanFont::DiscardFrame();
+        VulkanDescriptorSets::Reset();
+        VulkanCore::ResetMaterialPreviews();
+        VulkanFrameCalls::Restore();
+    });
+    return true;
+}();
+
+} // namespace
+
+} // namespace testing_support
