@@ -109,22 +109,26 @@ void SdlWindows::Moved(WindowRecord &r, const RECT &old, int x, int y, int cx, i
         HeadlessWindows::Moved(r, old, x, y, cx, cy, flags);
         return;
     }
+    // A popup that covers the whole screen is the borderless full-screen window. A window manager keeps a window
+    // exactly on the screen only when it is told that the window is full screen: a plain move and resize is
+    // placed by its own rules (shifted by the frame the window had, or left where it was first shown). Without a
+    // window manager the move and resize below already cover the screen. A window leaves full screen before it is
+    // moved or sized, since leaving it puts back the size the window had before.
+    const State &s = GetState();
+    const bool covers = !HasFrame(r.style) && !(flags & (SWP_NOMOVE | SWP_NOSIZE)) && x == 0 && y == 0 &&
+                        cx == s.screenWidth && cy == s.screenHeight;
+    const bool fullscreen = (SDL_GetWindowFlags(r.sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreen && !covers) {
+        SDL_SetWindowFullscreen(r.sdl, 0);
+    }
     if (!(flags & SWP_NOMOVE)) {
         SDL_SetWindowPosition(r.sdl, x, y);
     }
     if (!(flags & SWP_NOSIZE)) {
         SDL_SetWindowSize(r.sdl, cx, cy);
     }
-    // A popup that covers the whole screen is the borderless full-screen window. A window manager keeps a window
-    // exactly on the screen only when it is told that the window is full screen: a plain move and resize is
-    // placed by its own rules (shifted by the frame the window had, or left where it was first shown). Without a
-    // window manager the move and resize above already cover the screen.
-    const State &s = GetState();
-    const bool covers = !HasFrame(r.style) && !(flags & (SWP_NOMOVE | SWP_NOSIZE)) && x == 0 && y == 0 &&
-                        cx == s.screenWidth && cy == s.screenHeight;
-    const bool fullscreen = (SDL_GetWindowFlags(r.sdl) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (covers != fullscreen) {
-        SDL_SetWindowFullscreen(r.sdl, covers ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (covers && !fullscreen) {
+        SDL_SetWindowFullscreen(r.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 }
 

@@ -43,9 +43,26 @@ std::string ToCrLf(std::string_view text) {
     return out;
 }
 
+namespace {
+WriteHook CurrentWriteHook = nullptr;
+
+void Step(WriteStep step, const std::filesystem::path &target) {
+    if (CurrentWriteHook != nullptr) {
+        CurrentWriteHook(step, target);
+    }
+}
+} // namespace
+
+WriteHook SetWriteHook(WriteHook hook) {
+    const WriteHook before = CurrentWriteHook;
+    CurrentWriteHook = hook;
+    return before;
+}
+
 bool WriteCrLfFile(const std::filesystem::path &path, std::string_view text) {
     // The text goes to a file of its own beside the target, which then takes the target's place in one step: a
-    // reader never sees half a file, and a write that fails leaves the old file as it was.
+    // reader never sees half a file, a process ended during the write leaves the old file whole, and a write that
+    // fails leaves the old file as it was.
     std::filesystem::path partial = path;
     partial += "." + std::to_string(::getpid()) + ".part";
     {
@@ -54,7 +71,11 @@ bool WriteCrLfFile(const std::filesystem::path &path, std::string_view text) {
             return false;
         }
         const std::string converted = ToCrLf(text);
-        out.write(converted.data(), static_cast<std::streamsize>(converted.size()));
+        const std::streamsize half = static_cast<std::streamsize>(converted.size() / 2);
+        out.write(converted.data(), half);
+        out.flush();
+        Step(WriteStep::HalfWritten, path);
+        out.write(converted.data() + half, static_cast<std::streamsize>(converted.size()) - half);
         out.close();
         if (out.fail()) {
             std::error_code ignored;
@@ -62,12 +83,14 @@ bool WriteCrLfFile(const std::filesystem::path &path, std::string_view text) {
             return false;
         }
     }
+    Step(WriteStep::Written, path);
     std::error_code error;
     std::filesystem::rename(partial, path, error);
     if (error) {
         std::filesystem::remove(partial, error);
         return false;
     }
+    Step(WriteStep::Replaced, path);
     return true;
 }
 

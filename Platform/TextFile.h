@@ -20,4 +20,11 @@ std::string ToCrLf(std::string_view text);
 // a part). Returns false when the file cannot be written; the old file then stays as it was.
 bool WriteCrLfFile(const std::filesystem::path &path, std::string_view text);
 
+// The steps of WriteCrLfFile that a test can stop a process at: half the text is in the temporary file (flushed),
+// the temporary file is whole, the target was replaced.
+enum class WriteStep { HalfWritten, Written, Replaced };
+using WriteHook = void (*)(WriteStep step, const std::filesystem::path &target);
+// Installs the hook every WriteCrLfFile calls at each step (null: none); returns the one before.
+WriteHook SetWriteHook(WriteHook hook);
+
 } // namespace platform

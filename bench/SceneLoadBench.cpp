@@ -3,6 +3,7 @@
 // reader in every iteration. The time is per load (opening and reading the file, building every object and
 // component); freeing the scene afterwards is left out of the timing and measured on its own.
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/ComponentType.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -218,7 +220,37 @@ void SceneUnload10000(benchmark::State &state) {
     }
 }
 
+// A 200-byte scene whose size line has text after its "[]" and asks for a million elements: the read is charged
+// what the line asks for and stops there, so a read costs what a small file costs, not a list of a million and a
+// rebuild of every record (seconds and hundreds of megabytes before).
+const std::string &SuffixedSizeLineScene() {
+    static const std::string text = "$0Scene{\r\n  Name : }\r\n  $1GameObject{\r\n    UID : {700}\r\n"
+                                    "    $2Component{\r\n Name : {class LoadMover}\r\n      $3Variable{\r\n"
+                                    "    Name : {LoadMover/stops[]\xff\xff\xff\xff}\n !Type : {0}\r\n"
+                                    "        Value : {1000000}\r\n      }\r\n    }\r\n  }\r\n}\r\n";
+    return text;
+}
+
+void SceneSizeLineWithSuffix(benchmark::State &state) {
+    EnsurePool();
+    Serializer::ReaderComponentTypes() = LoadTypes();
+    const std::string &text = SuffixedSizeLineScene();
+    std::ostringstream printed; // the read's message, once per iteration
+    std::ostream *const before = Output::Attach(&printed);
+    for (auto _ : state) {
+        std::istringstream in(text);
+        Scene *scene = Serializer::ReadScene(in);
+        state.PauseTiming();
+        MemoryPool::Delete(scene);
+        printed.str("");
+        state.ResumeTiming();
+    }
+    Output::Attach(before);
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+
 } // namespace
 
+BENCHMARK(SceneSizeLineWithSuffix)->Name("SceneFile/SizeLineWithSuffix")->Unit(benchmark::kMicrosecond);
 BENCHMARK(SceneLoad10000)->Name("SceneFile/Load10000Objects")->Unit(benchmark::kMillisecond);
 BENCHMARK(SceneUnload10000)->Name("SceneFile/Free10000Objects")->Unit(benchmark::kMillisecond);

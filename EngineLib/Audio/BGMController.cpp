@@ -3,7 +3,6 @@
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/GameTime.h"
-#include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Scene.h"
@@ -42,18 +41,14 @@ void BGMController::OnInit() {
     if (object == nullptr) {
         return;
     }
-    try {
-        SoundPlayer *player = object->GetComponent<SoundPlayer>();
-        if (player == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "BGMController has no soundplayer component");
-        }
+    if (SoundPlayer *player = object->GetComponent<SoundPlayer>()) {
         Bind(player, object);
         SetTrack(InBossLevel() ? MUSIC_COMBAT : MUSIC_CALM);
-    } catch (const TolvaException &) {
-        SoundPlayer *added = object->AddComponent<SoundPlayer>();
-        if (added != nullptr) {
-            Bind(added, object);
-        }
+        return;
+    }
+    // Without a sound player one is added and bound in its place; no track is set for it.
+    if (SoundPlayer *added = object->AddComponent<SoundPlayer>()) {
+        Bind(added, object);
     }
 }
 

@@ -19,14 +19,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 
 namespace {
 
 constexpr int kChannelCount = 1000;
-constexpr std::int32_t kCreateFailedLine = 55;
-constexpr std::int32_t kNoDriverLine = 64;
-const wchar_t *const kSourceFile = L"EngineLib\\Misc\\SoundSystem";
+// What the two reports of a sound system that cannot start name: the sound module and its lines.
+constexpr ErrorLog::ReportText kCreateFailedReport{L"false", L"EngineLib\\Misc\\SoundSystem", 55};
+constexpr ErrorLog::ReportText kNoDriverReport{L"false", L"EngineLib\\Misc\\SoundSystem", 64};
 
 audio::Vec3 ToAudio(const Vector3D &v) {
     return audio::Vec3{v.x, v.y, v.z};
@@ -40,16 +41,6 @@ Vector3D WorldPosition(GameObject *object) {
 std::string FileName(const std::string &path) {
     const std::size_t slash = path.rfind('\\');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A float read the way strtof reads it; false when the text holds no number.
-bool ReadFloat(const std::string &text, float &value) {
-    double parsed = 0.0;
-    if (!platform::ParseDouble(text, parsed)) {
-        return false;
-    }
-    value = static_cast<float>(parsed);
-    return true;
 }
 
 } // namespace
@@ -85,13 +76,12 @@ bool Init() {
     CallTrace::Note("SoundSystem::Init");
     if (!System) {
         std::unique_ptr<audio::AudioSystem> created = MakeAudioSystem != nullptr ? MakeAudioSystem() : nullptr;
-        ErrorLog::CriticalAssert(created != nullptr, "Failed to load fmod, closing program", L"false", kSourceFile,
-                                 kCreateFailedLine);
+        ErrorLog::Critical(created != nullptr, "Failed to load fmod, closing program", kCreateFailedReport);
         if (created == nullptr) {
             return false; // only reached when the critical error returns (never in the game)
         }
-        ErrorLog::CriticalAssert(created->GetDriverCount() > 0, "No drivers are compatible with fmod, closing program.",
-                                 L"false", kSourceFile, kNoDriverLine);
+        ErrorLog::Critical(created->GetDriverCount() > 0, "No drivers are compatible with fmod, closing program.",
+                           kNoDriverReport);
         if (!created->Init(kChannelCount)) {
             Output::Stream() << "The audio output could not be opened; the game runs without sound" << std::endl;
         }
@@ -120,8 +110,13 @@ bool CreateSound(const std::string &path, std::uint32_t mode, bool is3D) {
         System->SetMode(sound, mode);
     }
     SoundMap[key] = sound;
+    // Each file is created twice (2D and 3D): a file that cannot be loaded is reported once, by the first.
+    const auto other = SoundMap.find(path + (is3D ? "2d" : "3d"));
+    const bool reported = other != SoundMap.end() && !other->second;
     if (!sound) {
-        Output::Stream() << "Could not load sound " << path << '\n';
+        if (!reported) {
+            Output::Stream() << "Could not load sound " << path << '\n';
+        }
         return false;
     }
     return true;
@@ -262,55 +257,67 @@ void LoadGlobalProperties() {
         return;
     }
     OcclusionLayerMask = 0;
+    const std::string fileName = platform::ToOsPath(path).generic_string();
+    // The float settings: their code, their name in messages and the values they may take (volumes are factors,
+    // the 3D level a share from 0 to 1, distances in world units).
+    struct FloatSetting {
+        char code;
+        const char *name;
+        float *target;
+        double lowest;
+        double highest;
+    };
+    const FloatSetting settings[] = {
+        {'2', "MinDistance3D", &MinDistance3D, 0.0, 1e6},
+        {'3', "MaxDistance3D", &MaxDistance3D, 0.0, 1e6},
+        {'4', "OccluderLoss", &OccluderLoss, 0.0, 10.0},
+        {'5', "TypeVolumeScale[0]", &TypeVolumeScale[0], 0.0, 10.0},
+        {'6', "TypeVolumeScale[1]", &TypeVolumeScale[1], 0.0, 10.0},
+        {'7', "TypeVolumeScale[2]", &TypeVolumeScale[2], 0.0, 10.0},
+        {'8', "TypeVolumeScale[3]", &TypeVolumeScale[3], 0.0, 10.0},
+        {'9', "Level3D", &Level3D, 0.0, 1.0},
+        {'a', "LoopFadeSpeed", &LoopFadeSpeed, 0.0, 1000.0},
+    };
     std::string line;
     int lineNumber = 0;
     while (platform::GetLine(file, line)) {
         ++lineNumber;
-        if (line.empty()) {
+        if (line.find_first_not_of(" \t") == std::string::npos) {
             continue;
         }
         const char code = line[0];
         const std::string value = line.substr(1);
         if (code == '1') {
+            if (value.empty()) {
+                Output::Stream() << fileName << " line " << lineNumber
+                                 << ": OcclusionLayerMask: the line names no layer: it is ignored" << std::endl;
+                continue;
+            }
             OcclusionLayerMask |= TagRegistry::GetTagId(value);
             continue;
         }
-        float *target = nullptr;
-        switch (code) {
-        case '2':
-            target = &MinDistance3D;
-            break;
-        case '3':
-            target = &MaxDistance3D;
-            break;
-        case '4':
-            target = &OccluderLoss;
-            break;
-        case '5':
-            target = &TypeVolumeScale[0];
-            break;
-        case '6':
-            target = &TypeVolumeScale[1];
-            break;
-        case '7':
-            target = &TypeVolumeScale[2];
-            break;
-        case '8':
-            target = &TypeVolumeScale[3];
-            break;
-        case '9':
-            target = &Level3D;
-            break;
-        case 'a':
-            target = &LoopFadeSpeed;
-            break;
-        default:
+        const FloatSetting *setting = nullptr;
+        for (const FloatSetting &candidate : settings) {
+            if (candidate.code == code) {
+                setting = &candidate;
+            }
+        }
+        if (setting == nullptr) {
+            Output::Stream() << fileName << " line " << lineNumber << " (\"" << line.substr(0, 60)
+                             << "\") begins with no setting's code: it is ignored" << std::endl;
             continue;
         }
-        if (!ReadFloat(value, *target)) {
-            Output::Stream() << "GlobalSoundProperties.cfg line " << lineNumber << ": no number after '" << code
-                             << "', the value stays as it was" << std::endl;
+        double parsed = 0.0;
+        std::size_t end = 0;
+        const bool number = platform::ParseDouble(value, parsed, &end) &&
+                            value.substr(end).find_first_not_of(" \t") == std::string::npos;
+        if (!number || !std::isfinite(parsed) || parsed < setting->lowest || parsed > setting->highest) {
+            Output::Stream() << fileName << " line " << lineNumber << ": " << setting->name << " \""
+                             << value.substr(0, 40) << "\" is not a finite number from " << setting->lowest << " to "
+                             << setting->highest << ": " << setting->name << " keeps its value" << std::endl;
+            continue;
         }
+        *setting->target = static_cast<float>(parsed);
     }
 }
 

@@ -17,8 +17,9 @@ constexpr int kF8 = 0x77;
 constexpr int kF9 = 0x78;
 constexpr int kF12 = 0x7B;
 
-// The line the report names for F12, so that reports stay the same whatever is edited above.
-constexpr int kF12ReportLine = 51;
+// What the F12 report names: its expression and a line that stays the same whatever is edited above (the file is
+// this one).
+constexpr ErrorLog::ReportText kF12Report{L"true == false", nullptr, 51};
 
 } // namespace
 
@@ -38,7 +39,7 @@ void Update() {
         ShowColliders = !ShowColliders;
     }
     if (Input::KeyWentDown(kF12)) {
-        ErrorLog::CriticalAssert(false, "User pressed f12", L"true == false", L"" __FILE__, kF12ReportLine);
+        ErrorLog::Critical(false, "User pressed f12", kF12Report);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "EngineLib/Core/ErrorLog.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/SaveFolder.h"
 #include "EngineLib/Core/Window.h"
 #include "Platform/FilePath.h"
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -20,6 +22,17 @@ enum class ReportFile { NotWritten, Written, Failed };
 ReportFile LastReport = ReportFile::NotWritten;
 std::string LastReportPath;   // the OS path of "ErrorLog.txt", "/" separators
 std::string LastReportReason; // why it could not be written
+ErrorLog::RaisedAt LastRaised;
+
+// The path as wide text; the engine's source paths are plain ASCII, anything else is shown as '?'.
+std::wstring Widen(std::string_view text) {
+    std::wstring wide;
+    wide.reserve(text.size());
+    for (const char c : text) {
+        wide.push_back(static_cast<unsigned char>(c) < 0x80 ? static_cast<wchar_t>(c) : L'?');
+    }
+    return wide;
+}
 
 // Writes the report whole, replacing an earlier one. False, with the reason, when the file cannot be
 // opened, written or closed.
@@ -40,6 +53,39 @@ bool WriteReport(const std::string &path, const std::string &report, std::string
     return true;
 }
 } // namespace
+
+const char *ErrorLog::FromRepositoryRoot(const char *path) {
+    // Every source file is compiled from the same tree as this one: its root is this file's path without its own
+    // place in the tree.
+    static constexpr std::string_view kSelf = __FILE__;
+    static constexpr std::string_view kTail = "EngineLib/Core/ErrorLog.cpp";
+    if (path == nullptr) {
+        return "";
+    }
+    if (kSelf.size() <= kTail.size() || kSelf.substr(kSelf.size() - kTail.size()) != kTail) {
+        return path;
+    }
+    const std::string_view root = kSelf.substr(0, kSelf.size() - kTail.size());
+    const std::string_view text = path;
+    return text.substr(0, root.size()) == root ? path + root.size() : path;
+}
+
+ErrorLog::RaisedAt ErrorLog::LastRaisedAt() {
+    return LastRaised;
+}
+
+void ErrorLog::Critical(bool condition, const char *message, const ReportText &text, const char *file,
+                        std::uint32_t line) {
+    if (condition) {
+        return;
+    }
+    LastRaised = RaisedAt{FromRepositoryRoot(file), line};
+    // The report may name a place fixed for it; the terminal always gets the real one.
+    Output::Stream() << "Critical error raised at " << LastRaised.file << ":" << LastRaised.line << std::endl;
+    const std::wstring reportFile = text.sourceFile != nullptr ? std::wstring(text.sourceFile) : Widen(LastRaised.file);
+    const std::int32_t reportLine = text.line.value_or(static_cast<std::int32_t>(line));
+    CriticalAssert(0, message, text.expression != nullptr ? text.expression : L"false", reportFile.c_str(), reportLine);
+}
 
 void ErrorLog::CriticalAssert(std::uint8_t condition, const char *message, const wchar_t *expression,
                               const wchar_t *sourceFile, std::int32_t line) {

@@ -5,7 +5,6 @@
 #include "EngineLib/Core/MathConstants.h"
 #include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Core/Window.h"
 #include <algorithm>
 #include <cmath>
@@ -167,12 +166,8 @@ POINT Input::GetMouseScreenPosition() {
 }
 
 Input::Segment Input::GetMouseRay(const CameraView &camera, float vpWidth, float vpHeight, float vpX, float vpY) {
-    try {
-        if (vpWidth == 0.0f || vpHeight == 0.0f) {
-            throw TolvaException(TolvaException::VIEWPORT_DIMENSIONS_ZERO,
-                                 "Invalid input for vpWidth or vpHeight in Input::GetMouseRay");
-        }
-    } catch (const TolvaException &) {
+    // A viewport without area has no ray: the empty segment of two zero points.
+    if (vpWidth == 0.0f || vpHeight == 0.0f) {
         return Segment{};
     }
     float mx = InputActive ? static_cast<float>(MousePosition.x) : 0.0f;
@@ -192,12 +187,8 @@ Input::Segment Input::GetMouseRay(const CameraView &camera, float vpWidth, float
 }
 
 Input::Segment Input::GetMouseRayFocusedWindow(const CameraView &camera) {
-    try {
-        if (ClientSize.x == 0.0f || ClientSize.y == 0.0f) {
-            throw TolvaException(TolvaException::VIEWPORT_DIMENSIONS_ZERO,
-                                 "Invalid input for vpWidth or vpHeight in Input::GetMouseRayFocusedWindow");
-        }
-    } catch (const TolvaException &) {
+    // A client size without area is read again from the window before the ray is made.
+    if (ClientSize.x == 0.0f || ClientSize.y == 0.0f) {
         RECT r{};
         if (Window::Token && GetClientRect(Window::Handle, &r)) {
             ClientSize = Vector2D(static_cast<float>(r.right), static_cast<float>(r.bottom));

@@ -4,10 +4,13 @@
 #include "Platform/FilePath.h"
 #include "Platform/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <iterator>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -16,8 +19,9 @@ struct FormRow {
     const char *form;
     const char *name;
     void (*store)(GraphicsSettings &settings, size_t number, double value);
-    // A texture slot of a cube map: a value outside -1 to 1322 is reported and read as -1.
-    bool cubeSlot = false;
+    // The values each number may take: anything else (and anything that is not a finite number) is refused.
+    double lowest;
+    double highest;
 };
 
 // A number read by %f as the float the field holds: a value beyond the float range is an infinity, as a float
@@ -41,37 +45,39 @@ void StoreChannel(Color &colour, size_t number, double value) {
     }
 }
 
+// Colours may be brighter than 1 (light), but not by orders of magnitude; indices are texture slots or -1.
 const FormRow kForms[GraphicsSettings::kFormCount] = {
     {"Ambient Color: (%f,%f,%f,%f)\n", "Ambient Color",
-     [](GraphicsSettings &s, size_t n, double v) { StoreChannel(s.ambientColor, n, v); }},
+     [](GraphicsSettings &s, size_t n, double v) { StoreChannel(s.ambientColor, n, v); }, 0.0, 64.0},
     {"Fog Color: (%f,%f,%f,%f)\n", "Fog Color",
-     [](GraphicsSettings &s, size_t n, double v) { StoreChannel(s.fogColor, n, v); }},
-    {"Fog Density: %f\n", "Fog Density", [](GraphicsSettings &s, size_t, double v) { s.fogDensity = ToFloat(v); }},
+     [](GraphicsSettings &s, size_t n, double v) { StoreChannel(s.fogColor, n, v); }, 0.0, 64.0},
+    {"Fog Density: %f\n", "Fog Density", [](GraphicsSettings &s, size_t, double v) { s.fogDensity = ToFloat(v); }, 0.0,
+     100.0},
     {"Render Quality: %f\n", "Render Quality",
-     [](GraphicsSettings &s, size_t, double v) { s.renderQuality = ToFloat(v); }},
+     [](GraphicsSettings &s, size_t, double v) { s.renderQuality = ToFloat(v); }, 0.0, 16.0},
     {"Gradient Index: %d\n", "Gradient Index",
-     [](GraphicsSettings &s, size_t, double v) { s.gradientIndex = ToInt(v); }},
+     [](GraphicsSettings &s, size_t, double v) { s.gradientIndex = ToInt(v); }, -1.0, 1322.0},
     {"Gamma Correction: %f\n", "Gamma Correction",
-     [](GraphicsSettings &s, size_t, double v) { s.gammaCorrection = ToFloat(v); }},
-    {"Glow Size: %f\n", "Glow Size", [](GraphicsSettings &s, size_t, double v) { s.glowSize = ToFloat(v); }},
-    {"Glow Strength: %f\n", "Glow Strength",
-     [](GraphicsSettings &s, size_t, double v) { s.glowStrength = ToFloat(v); }},
-    {"Enable SSAO: %d\n", "Enable SSAO", [](GraphicsSettings &s, size_t, double v) { s.enableSSAO = ToInt(v) != 0; }},
-    {"SSAO Radius: %f\n", "SSAO Radius", [](GraphicsSettings &s, size_t, double v) { s.ssaoRadius = ToFloat(v); }},
-    {"SSAO Darkness: %f\n", "SSAO Darkness",
-     [](GraphicsSettings &s, size_t, double v) { s.ssaoDarkness = ToFloat(v); }},
-    {"SSAO Bias: %f\n", "SSAO Bias", [](GraphicsSettings &s, size_t, double v) { s.ssaoBias = ToFloat(v); }},
+     [](GraphicsSettings &s, size_t, double v) { s.gammaCorrection = ToFloat(v); }, 0.1, 10.0},
+    {"Glow Size: %f\n", "Glow Size", [](GraphicsSettings &s, size_t, double v) { s.glowSize = ToFloat(v); }, 0.0, 64.0},
+    {"Glow Strength: %f\n", "Glow Strength", [](GraphicsSettings &s, size_t, double v) { s.glowStrength = ToFloat(v); },
+     0.0, 64.0},
+    {"Enable SSAO: %d\n", "Enable SSAO", [](GraphicsSettings &s, size_t, double v) { s.enableSSAO = ToInt(v) != 0; },
+     -2147483648.0, 2147483647.0},
+    {"SSAO Radius: %f\n", "SSAO Radius", [](GraphicsSettings &s, size_t, double v) { s.ssaoRadius = ToFloat(v); }, 0.0,
+     100.0},
+    {"SSAO Darkness: %f\n", "SSAO Darkness", [](GraphicsSettings &s, size_t, double v) { s.ssaoDarkness = ToFloat(v); },
+     0.0, 100.0},
+    {"SSAO Bias: %f\n", "SSAO Bias", [](GraphicsSettings &s, size_t, double v) { s.ssaoBias = ToFloat(v); }, 0.0, 10.0},
     {"Irradiance Cubemap: %d\n", "Irradiance Cubemap",
      [](GraphicsSettings &s, size_t, double v) { s.irradianceCubemap = GraphicsSettings::CubeSlotOrNone(ToInt(v)); },
-     true},
+     -1.0, 1322.0},
     {"HDRI Cubemap: %d\n", "HDRI Cubemap",
-     [](GraphicsSettings &s, size_t, double v) { s.hdriCubemap = GraphicsSettings::CubeSlotOrNone(ToInt(v)); }, true},
+     [](GraphicsSettings &s, size_t, double v) { s.hdriCubemap = GraphicsSettings::CubeSlotOrNone(ToInt(v)); }, -1.0,
+     1322.0},
     {"BRDF Lookup Texture: %d\n", "BRDF Lookup Texture",
-     [](GraphicsSettings &s, size_t, double v) { s.brdfLookupTexture = ToInt(v); }},
+     [](GraphicsSettings &s, size_t, double v) { s.brdfLookupTexture = ToInt(v); }, -1.0, 1322.0},
 };
-
-// The forms whose mismatch is reported as "Invalid settings".
-constexpr size_t kReportedAsInvalid = 4;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -127,6 +133,25 @@ std::string Printable(std::string_view chunk) {
 
 std::string FormText(std::string_view form) {
     return std::string(form.substr(0, form.size() - 1));
+}
+
+// Whether the text carries the form's label, up to and including its colon, by the form's blank rule.
+bool LabelMatches(std::string_view text, std::string_view form) {
+    const size_t colon = form.find(':');
+    size_t at = 0;
+    for (size_t i = 0; i <= colon && i < form.size(); ++i) {
+        if (IsSpace(form[i])) {
+            while (at < text.size() && IsSpace(text[at])) {
+                ++at;
+            }
+            continue;
+        }
+        if (at >= text.size() || text[at] != form[i]) {
+            return false;
+        }
+        ++at;
+    }
+    return true;
 }
 
 } // namespace
@@ -203,47 +228,80 @@ size_t GraphicsSettings::Match(std::string_view text, std::string_view form, dou
     return read;
 }
 
+bool GraphicsSettings::Range(size_t form, double &lowest, double &highest) {
+    if (form >= kFormCount) {
+        return false;
+    }
+    lowest = kForms[form].lowest;
+    highest = kForms[form].highest;
+    return true;
+}
+
 void GraphicsSettings::Load(const std::string &path) {
     if (path.find(".cfg") == std::string::npos) {
         Output::Stream() << "Invalid path to graphics settings" << std::endl;
         return;
     }
-    std::ifstream file(platform::ToOsPath(path), std::ios::binary);
+    const std::filesystem::path osPath = platform::ToOsPath(path);
+    std::ifstream file(osPath, std::ios::binary);
     if (!file.is_open()) {
         Output::Stream() << "Unable to open graphics settings file" << std::endl;
         return;
     }
+    const std::string fileName = osPath.generic_string();
     GraphicsSettings &live = Live();
-    size_t expected = 0;
     size_t lineNumber = 1;
     std::string chunk;
-    while (expected < kFormCount && ReadChunk(file, chunk)) {
-        const FormRow &row = kForms[expected];
-        const std::string_view form = row.form;
-        double numbers[4] = {};
-        const size_t read = Match(chunk, form, numbers);
-        // Every number read is stored, also those of a line that stops short.
-        for (size_t n = 0; n < read && n < 4; ++n) {
-            row.store(live, n, numbers[n]);
-        }
-        const size_t wanted = ConversionCount(form);
-        if (read == wanted) {
-            if (row.cubeSlot && ToInt(numbers[0]) != CubeSlotOrNone(ToInt(numbers[0]))) {
-                const int32_t slot = ToInt(numbers[0]);
-                Output::Stream() << "Graphics settings line " << lineNumber << ": " << row.name << " " << slot
-                                 << " is not a texture slot from 0 to " << kLastTextureSlot << ": no cube map is used"
-                                 << std::endl;
-            }
-            ++expected;
-        } else if (expected < kReportedAsInvalid) {
-            Output::Stream() << "Invalid settings" << std::endl;
-        } else {
-            Output::Stream() << "Graphics settings line " << lineNumber << " (\"" << Printable(chunk)
-                             << "\") does not read as \"" << FormText(form) << "\": " << row.name << " keeps its value"
-                             << std::endl;
-        }
+    while (ReadChunk(file, chunk)) {
+        const size_t number = lineNumber;
         if (!chunk.empty() && chunk.back() == '\n') {
             ++lineNumber;
+        }
+        if (chunk.find_first_not_of(" \t\r\n\v\f") == std::string::npos) {
+            continue; // a blank line sets nothing
+        }
+        // The setting a line is for: the form it matches whole, else the first whose label it carries.
+        size_t form = kFormCount;
+        size_t labelled = kFormCount;
+        double numbers[4] = {};
+        for (size_t f = 0; f < kFormCount; ++f) {
+            double read[4] = {};
+            const std::string_view text = kForms[f].form;
+            if (Match(chunk, text, read) == ConversionCount(text)) {
+                form = f;
+                std::copy(std::begin(read), std::end(read), std::begin(numbers));
+                break;
+            }
+            if (labelled == kFormCount && LabelMatches(chunk, text)) {
+                labelled = f;
+            }
+        }
+        std::ostream &out = Output::Stream();
+        if (form == kFormCount) {
+            if (labelled == kFormCount) {
+                out << fileName << " line " << number << " (\"" << Printable(chunk)
+                    << "\") names no setting: it is ignored" << std::endl;
+            } else {
+                out << fileName << " line " << number << ": " << kForms[labelled].name << " (\"" << Printable(chunk)
+                    << "\") does not read as \"" << FormText(kForms[labelled].form) << "\": " << kForms[labelled].name
+                    << " keeps its default" << std::endl;
+            }
+            continue;
+        }
+        const FormRow &row = kForms[form];
+        const size_t count = ConversionCount(row.form);
+        bool inRange = true;
+        for (size_t n = 0; n < count && n < 4; ++n) {
+            inRange = inRange && std::isfinite(numbers[n]) && numbers[n] >= row.lowest && numbers[n] <= row.highest;
+        }
+        if (!inRange) {
+            out << fileName << " line " << number << ": " << row.name << " (\"" << Printable(chunk)
+                << "\") is not a finite number from " << row.lowest << " to " << row.highest << ": " << row.name
+                << " keeps its default" << std::endl;
+            continue;
+        }
+        for (size_t n = 0; n < count && n < 4; ++n) {
+            row.store(live, n, numbers[n]);
         }
     }
 }

@@ -38,9 +38,11 @@ public:
 
     bool operator==(const GraphicsSettings &) const = default;
 
-    // Reads the file into the live settings: its lines are matched in order against the fifteen line forms (see
-    // Forms), a line that does not match the expected form is reported and skipped, and the form stays expected.
-    // A path without ".cfg" or a file that does not open is reported and changes nothing.
+    // Reads the file into the live settings, each line on its own: a line sets the setting whose form it matches
+    // (see Form; the forms may come in any order). A line that names no setting, one whose numbers do not read, and
+    // one whose value is not a finite number inside the setting's range (see Range) is reported, naming the file,
+    // the line and the setting, and that setting keeps its default; every other line still counts. A path without
+    // ".cfg" or a file that does not open is reported and changes nothing.
     static void Load(const std::string &path);
     // Copies every field of settings into the live record.
     static void Apply(const GraphicsSettings &settings);
@@ -55,6 +57,8 @@ public:
     // (also none), other characters match themselves, %f and %d skip white space and read a number. Returns how many
     // numbers were read before the first mismatch (at most 4); each read number is stored in numbers in order.
     static size_t Match(std::string_view text, std::string_view form, double (&numbers)[4]);
+    // The values a setting's numbers may take (each number of a colour); false for an index past the forms.
+    static bool Range(size_t form, double &lowest, double &highest);
     // A cube-map setting as the renderer uses it: -1 and the texture slots 0 to 1322 stay, anything else is -1.
     static int32_t CubeSlotOrNone(int32_t value);
 };

@@ -1,5 +1,4 @@
 #pragma once
-#include "EngineLib/Core/TolvaException.h"
 
 #include <algorithm>
 #include <array>
@@ -32,14 +31,10 @@ public:
         }
     }
 
-    // Pops the front of the free queue; -1 when none is left. A full registry is no error the caller sees: the
-    // exception is raised and caught here, and nothing is printed.
-    int32_t TakeSlot(const char *fullMessage) {
-        try {
-            if (freeSlots.empty()) {
-                throw TolvaException(TolvaException::EXCEED_GRAPHICS_RESOURCES, fullMessage);
-            }
-        } catch (const TolvaException &) {
+    // Pops the front of the free queue; -1 when none is left. A full registry is no error the caller sees: nothing
+    // is printed, and the registry's message names the failure for a reader of the code only.
+    int32_t TakeSlot([[maybe_unused]] const char *fullMessage) {
+        if (freeSlots.empty()) {
             return -1;
         }
         const int32_t slot = freeSlots.front();

@@ -2,6 +2,7 @@
 
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/ScreenSize.h"
+#include "EngineLib/Graphics/VulkanDefaultImages.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanScreen.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
@@ -215,18 +216,23 @@ void VulkanCamera::RebuildSkybox() {
                                       VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
     for (int32_t layer = 0; layer < 6; ++layer) {
         const int32_t face = appliedFaces[static_cast<size_t>(layer)];
-        if (face < 0 || face >= kTextureSlotCount) {
-            continue;
+        const VulkanTexture *texture =
+            face >= 0 && face < kTextureSlotCount ? &TextureSlots[static_cast<size_t>(face)] : nullptr;
+        bool tiled = false;
+        if (texture != nullptr && texture->image != VK_NULL_HANDLE && texture->ddsData != nullptr) {
+            const VkFormat format = VulkanTexture::FormatFor(texture->ddsData->variant, texture->colorSpace);
+            tiled = VulkanUtil::TileImageIntoLayers(texture->image, static_cast<uint32_t>(texture->width),
+                                                    static_cast<uint32_t>(texture->height), cube.image, kSkyboxSide,
+                                                    kSkyboxSide, kRead, layer, 1, format, kSkyboxFormat);
         }
-        const VulkanTexture &texture = TextureSlots[static_cast<size_t>(face)];
-        // A slot without a loaded image is left as created; so is a face whose blocks differ from the cube's.
-        if (texture.image == VK_NULL_HANDLE || texture.ddsData == nullptr) {
-            continue;
+        // A face whose slot holds no image (its file did not load) or whose blocks differ from the cube's shows the
+        // default texture, as every other use of such a slot does, never the memory the cube was made with.
+        if (!tiled && VulkanDefaultImages::DefaultCube.image != VK_NULL_HANDLE) {
+            VulkanUtil::TileImageIntoLayers(VulkanDefaultImages::DefaultCube.image,
+                                            static_cast<uint32_t>(VulkanDefaultImages::DefaultCube.width),
+                                            static_cast<uint32_t>(VulkanDefaultImages::DefaultCube.height), cube.image,
+                                            kSkyboxSide, kSkyboxSide, kRead, layer, 1, kSkyboxFormat, kSkyboxFormat);
         }
-        const VkFormat format = VulkanTexture::FormatFor(texture.ddsData->variant, texture.colorSpace);
-        VulkanUtil::TileImageIntoLayers(texture.image, static_cast<uint32_t>(texture.width),
-                                        static_cast<uint32_t>(texture.height), cube.image, kSkyboxSide, kSkyboxSide,
-                                        kRead, layer, 1, format, kSkyboxFormat);
     }
 }
 

@@ -39,9 +39,6 @@ HWND MainWindow() {
     return Window::Handle;
 }
 
-// A failure the renderer cannot carry on from: the critical-error report ends the process.
-#define VULKAN_CRITICAL(message) ErrorLog::CriticalAssert(0, message, L"false", TOLVA_WFILE, __LINE__)
-
 // Where the frames go: the window's swap chain, or the offscreen images without a surface.
 VulkanPresentTarget &Target() {
     static VulkanSwapChainTarget swapChain;
@@ -334,7 +331,7 @@ bool VulkanCore::Init() {
         VulkanFont::CreateDescriptorPool(SwapChainExtent, FontPasses());
     } catch (const std::exception &error) {
         // Every start-up failure ends in the critical report; none leaves Init as an exception.
-        VULKAN_CRITICAL(error.what());
+        ErrorLog::Critical(false, error.what());
         return false;
     }
 
@@ -361,7 +358,7 @@ bool VulkanCore::Init() {
         VulkanFrameRecords::AllocateRecordArrays();
         VulkanFrameRecords::ResizeInstanceBuffers(static_cast<uint32_t>(SwapChainImages.size()));
     } catch (const std::exception &error) {
-        VULKAN_CRITICAL(error.what());
+        ErrorLog::Critical(false, error.what());
         return false;
     }
 

@@ -1,6 +1,7 @@
 // The renderer's graphics assets: what start-up brings up inside Init, the game load's streaming of the listed
 // textures and meshes behind a loading screen, the GPU objects made from them once, and their release (with the
 // asset lists written back) at shut-down.
+#include "EngineLib/Graphics/AssetListFile.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 
 #include "EngineLib/Core/CallTrace.h"
@@ -131,9 +132,9 @@ void LoadMeshes() {
             }
             const int32_t slot = MeshLoadQueue.front();
             MeshLoadQueue.pop_front();
-            if (!MeshSlots[static_cast<size_t>(slot)].Load()) {
-                MeshFreeSlots.push_back(slot);
-            }
+            // A listed mesh that does not load keeps its slot (drawn as no mesh), so that no other file is filed
+            // into it and the list keeps its entry for the next run.
+            MeshSlots[static_cast<size_t>(slot)].Load();
             ++MeshLoadDone;
         }
         DrawLoadingText("Loading Meshes... " + std::to_string(Percent(MeshLoadDone, MeshLoadTotal)) + "%");
@@ -214,6 +215,7 @@ void VulkanCore::FreeGraphicsAssets() {
         VulkanMesh::SaveMegaMesh(AssetRoot + "MegaMesh.mgm");
     }
     VulkanFont::SaveMegaFont(AssetRoot + "MegaFont.mgf");
+    AssetListFile::ForgetAll();
 
     for (VulkanTexture &texture : TextureSlots) {
         texture.Destroy();

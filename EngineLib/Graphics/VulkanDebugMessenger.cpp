@@ -1,8 +1,9 @@
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Core/Output.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,6 @@ VKAPI_ATTR VkBool32 VKAPI_CALL VulkanDebugMessenger::Callback(VkDebugUtilsMessag
             ++ValidationWarnings;
         }
     }
-    std::cerr << "Vulkan: " << (data && data->pMessage ? data->pMessage : "") << std::endl;
+    Output::Stream() << "Vulkan: " << (data && data->pMessage ? data->pMessage : "") << std::endl;
     return VK_FALSE;
 }

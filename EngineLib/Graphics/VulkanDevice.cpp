@@ -14,9 +14,6 @@ namespace {
 
 const char *const kRule = "======================================================";
 
-// A failure the renderer cannot carry on from: the critical-error report ends the process.
-#define VULKAN_CRITICAL(message) ErrorLog::CriticalAssert(0, message, L"false", TOLVA_WFILE, __LINE__)
-
 } // namespace
 
 bool VulkanDevice::CreateInstance(HWND window) {
@@ -52,7 +49,7 @@ bool VulkanDevice::CreateInstance(HWND window) {
     info.ppEnabledExtensionNames = extensions.data();
     if (vkCreateInstance(&info, nullptr, &Instance) != VK_SUCCESS) {
         Instance = VK_NULL_HANDLE;
-        VULKAN_CRITICAL("Failed to create Vulkan instance!");
+        ErrorLog::Critical(false, "Failed to create Vulkan instance!");
         return false;
     }
     platform::KeepVulkanDriversLoaded();
@@ -68,7 +65,7 @@ bool VulkanDevice::CreateSurface(HWND window) {
     }
     if (!platform::CreateVulkanSurface(window, Instance, &Surface)) {
         Surface = VK_NULL_HANDLE;
-        VULKAN_CRITICAL("Failed to create Win32 Surface!");
+        ErrorLog::Critical(false, "Failed to create Win32 Surface!");
         return false;
     }
     return true;
@@ -78,7 +75,7 @@ bool VulkanDevice::PickPhysicalDevice() {
     uint32_t count = 0;
     vkEnumeratePhysicalDevices(Instance, &count, nullptr);
     if (count == 0) {
-        VULKAN_CRITICAL("Failed to find graphics card that supports Vulkan!");
+        ErrorLog::Critical(false, "Failed to find graphics card that supports Vulkan!");
         return false;
     }
     std::vector<VkPhysicalDevice> devices(count);
@@ -91,7 +88,7 @@ bool VulkanDevice::PickPhysicalDevice() {
             return true;
         }
     }
-    VULKAN_CRITICAL("Failed to find suitable graphics card!");
+    ErrorLog::Critical(false, "Failed to find suitable graphics card!");
     return false;
 }
 
@@ -140,7 +137,7 @@ bool VulkanDevice::CreateLogicalDevice() {
     info.ppEnabledExtensionNames = DeviceExtensions.data();
     if (vkCreateDevice(PhysicalDevice, &info, nullptr, &Device) != VK_SUCCESS) {
         Device = VK_NULL_HANDLE;
-        VULKAN_CRITICAL("Failed to create logical device!");
+        ErrorLog::Critical(false, "Failed to create logical device!");
         return false;
     }
     vkGetDeviceQueue(Device, *Indices.graphicsFamily, 0, &GraphicsQueue);
@@ -155,7 +152,7 @@ bool VulkanDevice::CreateCommandPool() {
     info.queueFamilyIndex = *Indices.graphicsFamily;
     if (vkCreateCommandPool(Device, &info, nullptr, &CommandPool) != VK_SUCCESS) {
         CommandPool = VK_NULL_HANDLE;
-        VULKAN_CRITICAL("Failed to create command pool!");
+        ErrorLog::Critical(false, "Failed to create command pool!");
         return false;
     }
     return true;

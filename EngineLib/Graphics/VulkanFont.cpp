@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Graphics/AssetListFile.h"
 
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
@@ -7,6 +8,7 @@
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/FilePath.h"
+#include "Platform/TextFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,12 @@
 #include <random>
 
 namespace {
+
+// What the reader learnt of the font list, for the write-back.
+AssetListFile &FontList() {
+    static AssetListFile list("MegaFont.mgf");
+    return list;
+}
 
 constexpr uint64_t kNoUid = 0xFFFFFFFFFFFFFFFFull;
 constexpr uint64_t kVertexBytes = sizeof(Vertex) * VulkanFont::kMaxVertices;
@@ -81,6 +89,7 @@ bool VulkanFont::ReadGlyphTable(const std::vector<uint8_t> &bytes, std::string &
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> pixels;
+    size_t headers = 0;
 
     size_t start = 0;
     while (start < bytes.size()) {
@@ -92,6 +101,7 @@ bool VulkanFont::ReadGlyphTable(const std::vector<uint8_t> &bytes, std::string &
             const std::string line(bytes.begin() + static_cast<std::ptrdiff_t>(start), lineFeed);
             float numbers[5] = {};
             if (ReadHeader(line, character, numbers)) {
+                ++headers;
                 for (float number : numbers) {
                     if (!std::isfinite(number)) {
                         message = "glyph " + Describe(character) + " has a number that is not finite";
@@ -154,6 +164,11 @@ bool VulkanFont::ReadGlyphTable(const std::vector<uint8_t> &bytes, std::string &
                   " of " + std::to_string(wanted) + " bytes";
         return false;
     }
+    // A file without a single glyph (empty, cut before its first header, or no glyph table at all) draws nothing.
+    if (headers == 0) {
+        message = "it holds no glyph";
+        return false;
+    }
     return true;
 }
 
@@ -164,7 +179,7 @@ void VulkanFont::Load(int32_t slot, const std::string &path) {
     }
     std::ifstream in(platform::ToOsPath(path), std::ios::binary);
     if (!in.is_open()) {
-        PrintLine("Font does not exist");
+        PrintLine("Font does not exist: " + path);
         return;
     }
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -522,65 +537,88 @@ void VulkanFont::CreateDescriptorPool(VkExtent2D extent, const std::vector<VkRen
 }
 
 bool VulkanFont::LoadMegaFont(const std::string &path) {
-    std::ifstream in;
+    AssetListFile &list = FontList();
     if (path.find(".mgf") == std::string::npos) {
         PrintLine("Invalid path to mega font");
+        list.Refused();
         return false;
     }
-    in.open(platform::ToOsPath(path));
-    if (!in.is_open()) {
+    switch (list.Open(path)) {
+    case AssetListFile::State::Missing:
         PrintLine("Mega font does not exist");
         return false;
+    case AssetListFile::State::Read:
+        break;
+    default:
+        return false; // the list has said what is wrong; every font slot stays free
     }
+    // The start-up's queue comes back if the file turns out to hold no line of the list.
+    const std::deque<int32_t> startFree = FontFreeSlots;
     FontFreeSlots.clear();
-    // Lines of at most 255 characters, as the list's line buffer reads them.
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        const bool last = end == std::string::npos;
-        end = last ? text.size() : end;
-        const size_t take = std::min<size_t>(end - start, 255);
-        std::string line = text.substr(start, take);
-        start = start + take == end ? end + 1 : start + take;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+    std::vector<std::pair<int32_t, std::string>> listed;
+    for (std::size_t index = 0; index < list.LineCount(); ++index) {
+        // Lines of at most 255 characters, as the list's line buffer reads them.
+        const std::string &whole = list.Line(index);
+        bool matched = false;
+        for (size_t at = 0; at == 0 || at < whole.size(); at += 255) {
+            const std::string line = whole.substr(at, 255);
+            int slot = 0;
+            int value = 0;
+            char relative[257] = {};
+            const bool freeLine = std::sscanf(line.c_str(), "%d : %d", &slot, &value) == 2;
+            const bool listedLine = std::sscanf(line.c_str(), "%d : $(PROJECT)%256[^\n]", &slot, relative) == 2;
+            if (!freeLine && !listedLine) {
+                continue;
+            }
+            matched = true;
+            // The list is written for slots 0 to 15; any other number would index outside the table.
+            if (slot < 0 || slot >= kSlotCount) {
+                PrintLine("Mega font slot " + std::to_string(slot) + " outside 0 to 15 ignored");
+                list.Kept(index, "names a slot outside 0 to 15");
+                continue;
+            }
+            if (freeLine) {
+                list.Took(index, slot, std::to_string(slot) + " : 0");
+                FontFreeSlots.push_back(slot);
+                continue;
+            }
+            list.Took(index, slot, std::to_string(slot) + " : $(PROJECT)" + relative);
+            listed.emplace_back(slot, AssetRoot + relative);
         }
-        int slot = 0;
-        int value = 0;
-        char relative[257] = {};
-        const bool freeLine = std::sscanf(line.c_str(), "%d : %d", &slot, &value) == 2;
-        const bool listedLine = std::sscanf(line.c_str(), "%d : $(PROJECT)%256[^\n]", &slot, relative) == 2;
-        if (!freeLine && !listedLine) {
-            continue;
+        if (!matched) {
+            int slot = 0;
+            if (std::sscanf(whole.c_str(), "%d", &slot) == 1 && slot >= 0 && slot < kSlotCount) {
+                list.Damaged(index, slot);
+            } else {
+                list.Kept(index, "is no line of the list");
+            }
         }
-        // The list is written for slots 0 to 15; any other number would index outside the table.
-        if (slot < 0 || slot >= kSlotCount) {
-            PrintLine("Mega font slot " + std::to_string(slot) + " outside 0 to 15 ignored");
-            continue;
-        }
-        if (freeLine) {
-            FontFreeSlots.push_back(slot);
-            continue;
-        }
-        VulkanFont &font = FontSlots[static_cast<size_t>(slot)];
-        font.Load(slot, AssetRoot + relative);
-        // A font that could not be read leaves its slot free.
-        if (font.slotIndex < 0) {
-            FontFreeSlots.push_back(slot);
-        }
+    }
+    list.FinishRead();
+    if (list.state() == AssetListFile::State::Unreadable) {
+        FontFreeSlots = startFree;
+        return false;
+    }
+    for (const auto &[slot, full] : listed) {
+        // A font that could not be read leaves its slot empty and out of the free queue: the list keeps its entry,
+        // so the font is back once its file is.
+        FontSlots[static_cast<size_t>(slot)].Load(slot, full);
     }
     MegaFontPath = path;
     return true;
 }
 
 void VulkanFont::SaveMegaFont(const std::string &path) {
+    const AssetListFile &list = FontList();
+    if (!list.MayWrite()) {
+        return; // a list that could not be read is left as it is
+    }
     const std::string target = path.find(".mgf") == std::string::npos ? path + ".mgf" : path;
     std::string text;
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
         const VulkanFont &font = FontSlots[static_cast<size_t>(slot)];
         if (font.slotIndex < 0) {
-            text += std::to_string(slot) + " : 0\r\n";
+            text += list.LineFor(slot, std::to_string(slot) + " : 0", true) + "\n";
             continue;
         }
         std::string relative = font.filePath;
@@ -588,24 +626,11 @@ void VulkanFont::SaveMegaFont(const std::string &path) {
         if (root != std::string::npos) {
             relative.replace(root, AssetRoot.size(), "$(PROJECT)");
         }
-        text += std::to_string(slot) + " : " + relative + "\r\n";
+        text += list.LineFor(slot, std::to_string(slot) + " : " + relative, false) + "\n";
     }
+    text += list.KeptLines();
     // Written beside the list and moved over it, so that a reader never sees half a list.
-    const std::filesystem::path os = platform::ToOsPath(target);
-    std::filesystem::path temporary = os;
-    temporary += ".tmp" + std::to_string(std::random_device{}());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.is_open()) {
-            return;
-        }
-        out << text;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, os, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-    }
+    platform::WriteCrLfFile(platform::ToOsPath(target), text);
 }
 
 void VulkanFont::DrawRecord(uint32_t imageIndex, uint32_t value, VkCommandBuffer commandBuffer, uint32_t recordIndex,

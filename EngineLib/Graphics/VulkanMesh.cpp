@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
+#include "EngineLib/Graphics/AssetListFile.h"
 
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
@@ -19,6 +20,44 @@
 #include <fstream>
 
 namespace {
+
+// Whether the stream's last byte is no line end (the file was cut inside a line); the position is kept.
+bool EndsInsideALine(std::istream &in) {
+    const std::streampos here = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    bool cut = false;
+    if (size > 0) {
+        in.seekg(size - 1);
+        cut = in.get() != '\n';
+    }
+    in.clear();
+    in.seekg(here);
+    return cut;
+}
+
+// A mesh with a problem is no mesh: one message names the file, and nothing of it stays to be drawn. True when
+// there is no problem.
+bool Refuse(VulkanMesh &mesh, const std::string &problem, const std::string &path) {
+    if (problem.empty()) {
+        return true;
+    }
+    Output::Stream() << "Mesh " << path << ": " << problem << "; it is not drawn" << std::endl;
+    mesh.vertices.clear();
+    mesh.indices.clear();
+    mesh.animationFrames.clear();
+    mesh.bindMatrices.clear();
+    mesh.bones.clear();
+    mesh.relativeBindPoses.clear();
+    mesh.boundingRadius = 0.0f;
+    return false;
+}
+
+// What the reader learnt of the mesh list, for the write-back.
+AssetListFile &MeshList() {
+    static AssetListFile list("MegaMesh.mgm");
+    return list;
+}
 
 constexpr float kPi = 3.1415927f;
 constexpr uint64_t kNoUid = 0xFFFFFFFFFFFFFFFFull;
@@ -71,7 +110,11 @@ bool VulkanMesh::Load() {
         Output::Stream() << "Mesh does not exist: " << fullPath_ << std::endl;
         return false;
     }
+    const bool cut = EndsInsideALine(in);
     ReadLines(in, fullPath_);
+    if (!Refuse(*this, Problem(cut), fullPath_)) {
+        return false;
+    }
     ComputeBounds();
     ComputeInverseBindPoses();
     return true;
@@ -86,10 +129,49 @@ void VulkanMesh::Reload(const std::string &path) {
     FreeBuffers();
     animationFrames.clear();
     bindMatrices.clear();
+    const bool cut = EndsInsideALine(in);
     ReadLines(in, path);
+    if (!Refuse(*this, Problem(cut), path)) {
+        return;
+    }
     ComputeBounds();
     Upload();
     ComputeInverseBindPoses();
+}
+
+std::string VulkanMesh::Problem(bool cutShort) const {
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        const Vertex &vertex = vertices[v];
+        const float *values[] = {vertex.position, vertex.normal,  vertex.uv,
+                                 vertex.colour,   vertex.tangent, vertex.boneWeights};
+        const size_t counts[] = {3, 3, 2, 4, 3, 4};
+        for (size_t field = 0; field < 6; ++field) {
+            for (size_t i = 0; i < counts[field]; ++i) {
+                if (!std::isfinite(values[field][i])) {
+                    return "vertex " + std::to_string(v) + " holds a value that is not a finite number";
+                }
+            }
+        }
+    }
+    for (const Matrix4x4 &matrix : bindMatrices) {
+        for (const auto &row : matrix.m) {
+            for (const float value : row) {
+                if (!std::isfinite(value)) {
+                    return "a bone matrix holds a value that is not a finite number";
+                }
+            }
+        }
+    }
+    if (cutShort) {
+        return "the file ends inside a line: it is cut short";
+    }
+    if (vertices.empty()) {
+        return "the file holds no vertex";
+    }
+    if (indices.empty()) {
+        return "the file holds " + std::to_string(vertices.size()) + " vertices and no triangle";
+    }
+    return {};
 }
 
 void VulkanMesh::ReadLines(std::istream &in, const std::string &source) {
@@ -504,25 +586,37 @@ void VulkanMesh::InitBuiltInMeshes() {
 }
 
 bool VulkanMesh::LoadMegaMesh(const std::string &path) {
-    std::ifstream in;
+    AssetListFile &list = MeshList();
+    bool opened = false;
     if (path.find(".mgm") == std::string::npos) {
         Output::Stream() << "Invalid path to mega mesh" << std::endl;
+        list.Refused();
     } else {
-        in.open(platform::ToOsPath(path));
-        if (!in.is_open()) {
+        switch (list.Open(path)) {
+        case AssetListFile::State::Missing:
             Output::Stream() << "Mega mesh does not exist" << std::endl;
+            break;
+        case AssetListFile::State::Read:
+            opened = true;
+            break;
+        default:
+            break; // the list has said what is wrong; the free slots stay as the start-up made them
         }
     }
-    if (!in.is_open()) {
+    if (!opened) {
         LoadFiles(PendingMeshFiles);
         PendingMeshFiles.clear();
         return false;
     }
 
+    // The start-up's queue comes back if the file turns out to hold no line of the list.
+    const std::deque<int32_t> startFree = MeshFreeSlots;
     MeshFreeSlots.clear();
     MeshLoadQueue.clear();
-    std::string line;
-    while (platform::GetLine(in, line)) {
+    std::vector<int32_t> listedSlots;
+    std::vector<std::string> listedPaths;
+    for (std::size_t index = 0; index < list.LineCount(); ++index) {
+        const std::string &line = list.Line(index);
         int slot = 0;
         int value = 0;
         char relative[257] = {};
@@ -530,15 +624,22 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
         const bool listedLine =
             !freeLine && std::sscanf(line.c_str(), "%d : $(PROJECT)%256[^\n]", &slot, relative) == 2;
         if (!freeLine && !listedLine) {
+            if (std::sscanf(line.c_str(), "%d", &slot) == 1 && slot >= 0 && slot < kListedSlots) {
+                list.Damaged(index, slot);
+            } else {
+                list.Kept(index, "is no line of the list");
+            }
             continue;
         }
         // The writer only produces slots 0 to 299; any other number would index outside the table.
         if (slot < 0 || slot >= kListedSlots) {
             Output::Stream() << "Mega mesh slot " << slot << " outside 0 to 299 ignored" << std::endl;
+            list.Kept(index, "names a slot outside 0 to 299");
             continue;
         }
         const bool builtIn = slot >= kQuadSlot && slot <= kConeSlot;
         if (freeLine) {
+            list.Took(index, slot, std::to_string(slot) + " : 0");
             if (!builtIn) {
                 MeshFreeSlots.push_back(slot);
             }
@@ -546,9 +647,23 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
         }
         if (builtIn) {
             Output::Stream() << "Mega mesh path for built-in slot " << slot << " ignored" << std::endl;
+            list.Kept(index, "names a built-in slot");
             continue;
         }
-        const std::string full = AssetRoot + relative;
+        list.Took(index, slot, std::to_string(slot) + " : $(PROJECT)" + relative);
+        listedSlots.push_back(slot);
+        listedPaths.push_back(AssetRoot + relative);
+    }
+    list.FinishRead();
+    if (list.state() == AssetListFile::State::Unreadable) {
+        MeshFreeSlots = startFree;
+        LoadFiles(PendingMeshFiles);
+        PendingMeshFiles.clear();
+        return false;
+    }
+    for (std::size_t i = 0; i < listedSlots.size(); ++i) {
+        const int32_t slot = listedSlots[i];
+        const std::string &full = listedPaths[i];
         VulkanMesh &mesh = MeshSlots[static_cast<size_t>(slot)];
         mesh.slotIndex = slot;
         mesh.filePath = full;
@@ -562,19 +677,22 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
         ++MeshLoadTotal;
     }
     MegaMeshPath = path;
-    in.close();
     LoadFiles(PendingMeshFiles);
     PendingMeshFiles.clear();
     return true;
 }
 
 void VulkanMesh::SaveMegaMesh(const std::string &path) {
+    const AssetListFile &list = MeshList();
+    if (!list.MayWrite()) {
+        return; // a list that could not be read is left as it is
+    }
     const std::string target = path.find(".mgm") == std::string::npos ? path + ".mgm" : path;
     std::string text;
     for (int32_t slot = 0; slot < kListedSlots; ++slot) {
         const VulkanMesh &mesh = MeshSlots[static_cast<size_t>(slot)];
         if (mesh.slotIndex < 0 || mesh.filePath == "0") {
-            text += std::to_string(slot) + " : 0\n";
+            text += list.LineFor(slot, std::to_string(slot) + " : 0", true) + "\n";
             continue;
         }
         std::string relative = mesh.filePath;
@@ -582,8 +700,9 @@ void VulkanMesh::SaveMegaMesh(const std::string &path) {
         if (root != std::string::npos) {
             relative.replace(root, AssetRoot.size(), "$(PROJECT)");
         }
-        text += std::to_string(slot) + " : " + relative + "\n";
+        text += list.LineFor(slot, std::to_string(slot) + " : " + relative, false) + "\n";
     }
+    text += list.KeptLines();
     platform::WriteCrLfFile(platform::ToOsPath(target), text);
 }
 

@@ -59,6 +59,9 @@ public:
     // Reads ".boi" lines from a stream into this mesh, then checks the result: triangles that index past the vertex
     // list are dropped and bone ids are kept inside the skeleton, each with a message naming source.
     void ReadLines(std::istream &in, const std::string &source);
+    // Why what was read is no mesh to draw (values that are not finite numbers, no triangle, a file cut inside its
+    // last line); empty when it is one. cutShort: the file did not end with a line end.
+    std::string Problem(bool cutShort) const;
     // Empties vertices, indices and frames and destroys both GPU buffers.
     void FreeBuffers();
     // Replaces the GPU buffers by copies of vertices and indices; nothing without a device.

@@ -1,4 +1,5 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Graphics/AssetListFile.h"
 
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
@@ -33,31 +34,51 @@ bool FilePending(bool result) {
     return result;
 }
 
-// One line of the list (at most 255 characters, as the reader's line buffer holds).
-void ReadListLine(const std::string &line) {
+// What the reader learnt of the texture list, for the write-back.
+AssetListFile &TextureList() {
+    static AssetListFile list("MegaTexture.mgt");
+    return list;
+}
+
+// The line the writer writes for a slot.
+std::string CanonicalLine(int32_t slot, int32_t colorSpace, const std::string &relative) {
+    return std::to_string(slot) + " " + std::to_string(colorSpace) + " : " + relative;
+}
+
+// One line of the list (at most 255 characters, as the reader's line buffer holds); index is the line's place in
+// the file, for the write-back. Returns whether a form matched.
+bool ReadListLine(const std::string &line, std::size_t index) {
     int32_t slot = 0;
     int32_t second = 0;
     char path[257] = {};
     // A slot number outside the listed range never reaches the table: the slots above belong to renderer images.
     auto listed = [](int32_t number) { return number >= 0 && number < VulkanTexture::kListedSlots; };
-    if (std::sscanf(line.c_str(), "%d : %d", &slot, &second) == 2 && listed(slot)) {
-        // A slot that already holds its file (the loading sheet is made before the list is read) is not handed out:
-        // the next file filed into it would take its place.
-        const VulkanTexture &held = TextureSlots[slot];
-        if (held.slotIndex != slot || (held.ddsData == nullptr && held.image == VK_NULL_HANDLE)) {
-            TextureFreeSlots.push_back(slot);
+    bool matched = false;
+    if (std::sscanf(line.c_str(), "%d : %d", &slot, &second) == 2) {
+        matched = true;
+        if (!listed(slot)) {
+            TextureList().Kept(index, "names a slot outside 0 to 511");
+        } else {
+            TextureList().Took(index, slot, std::to_string(slot) + " : 0");
+            // A slot that already holds its file (the loading sheet is made before the list is read) is not handed
+            // out: the next file filed into it would take its place.
+            const VulkanTexture &held = TextureSlots[slot];
+            if (held.slotIndex != slot || (held.ddsData == nullptr && held.image == VK_NULL_HANDLE)) {
+                TextureFreeSlots.push_back(slot);
+            }
         }
     }
     int32_t colorSpace = 0;
     bool withColorSpace = false;
     if (std::sscanf(line.c_str(), "%d : $(PROJECT)%256[^\n]", &slot, path) != 2) {
         if (std::sscanf(line.c_str(), "%d %d : $(PROJECT)%256[^\n]", &slot, &colorSpace, path) != 3) {
-            return;
+            return matched;
         }
         withColorSpace = true;
     }
     if (!listed(slot)) {
-        return;
+        TextureList().Kept(index, "names a slot outside 0 to 511");
+        return true;
     }
     VulkanTexture &texture = TextureSlots[slot];
     const std::string fullPath = AssetRoot + path;
@@ -68,6 +89,7 @@ void ReadListLine(const std::string &line) {
             PendingTextureFiles.erase(pending);
         }
     }
+    TextureList().Took(index, slot, CanonicalLine(slot, texture.colorSpace, std::string(kProject) + path));
     if (texture.slotIndex != slot) {
         texture.slotIndex = slot;
         texture.filePath = fullPath;
@@ -76,6 +98,7 @@ void ReadListLine(const std::string &line) {
         TextureLoadQueue.push_back(slot);
         ++TextureLoadTotal;
     }
+    return true;
 }
 
 } // namespace
@@ -191,36 +214,64 @@ void VulkanTexture::CreateImage() {
 }
 
 bool VulkanTexture::LoadMegaTexture(const std::string &path) {
+    AssetListFile &list = TextureList();
     if (path.find(".mgt") == std::string::npos) {
         Output::Stream() << "Invalid path to mega texture" << std::endl;
+        list.Refused();
         return FilePending(false);
     }
-    std::ifstream file(platform::ToOsPath(path));
-    if (!file.is_open()) {
+    switch (list.Open(path)) {
+    case AssetListFile::State::Missing:
         Output::Stream() << "Mega texture does not exist" << std::endl;
         return FilePending(false);
+    case AssetListFile::State::Unreadable:
+    case AssetListFile::State::Empty:
+        // The free slots stay as the start-up made them, so the files found are still filed.
+        return FilePending(false);
+    default:
+        break;
     }
+    // The start-up's queues come back if the file turns out to hold no line of the list.
+    const std::deque<int32_t> startFree = TextureFreeSlots;
     TextureFreeSlots.clear();
     TextureLoadQueue.clear();
-    std::string line;
-    while (platform::GetLine(file, line)) {
+    for (std::size_t index = 0; index < list.LineCount(); ++index) {
+        const std::string &line = list.Line(index);
         // The reader's line buffer holds 255 characters: a longer line is read as several.
+        bool matched = false;
         size_t at = 0;
         do {
-            ReadListLine(line.substr(at, kLineChars));
+            matched = ReadListLine(line.substr(at, kLineChars), index) || matched;
             at += kLineChars;
         } while (at < line.size());
+        if (!matched) {
+            int32_t slot = 0;
+            if (std::sscanf(line.c_str(), "%d", &slot) == 1 && slot >= 0 && slot < kListedSlots) {
+                list.Damaged(index, slot);
+            } else {
+                list.Kept(index, "is no line of the list");
+            }
+        }
+    }
+    list.FinishRead();
+    if (list.state() == AssetListFile::State::Unreadable) {
+        TextureFreeSlots = startFree;
+        return FilePending(false);
     }
     return FilePending(true);
 }
 
 void VulkanTexture::SaveMegaTexture(const std::string &path) {
+    const AssetListFile &list = TextureList();
+    if (!list.MayWrite()) {
+        return; // a list that could not be read is left as it is
+    }
     const std::string target = path.find(".mgt") == std::string::npos ? path + ".mgt" : path;
     std::string text;
     for (int32_t slot = 0; slot < kListedSlots; ++slot) {
         const VulkanTexture &texture = TextureSlots[slot];
         if (texture.slotIndex < 0) {
-            text += std::to_string(slot) + " : 0\n";
+            text += list.LineFor(slot, std::to_string(slot) + " : 0", true) + "\n";
             continue;
         }
         std::string relative = texture.filePath;
@@ -228,8 +279,9 @@ void VulkanTexture::SaveMegaTexture(const std::string &path) {
         if (root != std::string::npos) {
             relative.replace(root, AssetRoot.size(), kProject);
         }
-        text += std::to_string(slot) + " " + std::to_string(texture.colorSpace) + " : " + relative + "\n";
+        text += list.LineFor(slot, CanonicalLine(slot, texture.colorSpace, relative), false) + "\n";
     }
+    text += list.KeptLines();
     platform::WriteCrLfFile(platform::ToOsPath(target), text);
 }
 
@@ -244,11 +296,11 @@ void VulkanTexture::StreamQueued() {
         const int32_t slot = TextureLoadQueue.front();
         TextureLoadQueue.pop_front();
         VulkanTexture &texture = TextureSlots[slot];
+        // A listed file that does not load keeps its slot: the slot draws the default texture, and no other file is
+        // filed into it, so the list keeps the entry for the next run.
         if (DDSImageData *data = ddsLoader::Load(texture.fullPath_)) {
             ddsLoader::Free(texture.ddsData);
             texture.Adopt(data);
-        } else {
-            TextureFreeSlots.push_back(slot);
         }
         ++TextureLoadDone;
     }

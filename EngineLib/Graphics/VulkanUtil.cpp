@@ -1,8 +1,10 @@
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 
+#include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "EngineLib/Graphics/SpirvModuleCheck.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/ddsLoader.h"
@@ -262,20 +264,40 @@ std::vector<char> VulkanUtil::ReadFile(const std::string &path) {
 }
 
 VkPipelineShaderStageCreateInfo VulkanUtil::CreateShaderModule(const std::string &path, VkShaderStageFlagBits stage) {
-    std::vector<char> code = ReadFile(path);
-    VkShaderModuleCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
+    // A shader the device cannot be given ends the start-up with the report naming the file: a driver handed a
+    // damaged module may crash without a word.
+    std::ifstream file(platform::ToOsPath(path), std::ios::ate | std::ios::binary);
+    if (!file.is_open()) {
+        ErrorLog::Critical(false, ("Failed to create shader module: " + path + " could not be opened").c_str());
+        return {};
+    }
+    const std::streamoff size = file.tellg();
+    std::vector<char> code(size > 0 ? static_cast<size_t>(size) : 0, 0);
+    file.seekg(0);
+    file.read(code.data(), static_cast<std::streamsize>(code.size()));
     // SPIR-V is a stream of 32-bit words: a file whose size is not a multiple of 4 is not a module.
-    VkShaderModule module = VK_NULL_HANDLE;
-    if (code.empty() || code.size() % 4 != 0) {
-        throw std::runtime_error("Failed to create shader module");
+    if (code.empty() || code.size() % 4 != 0 || !file) {
+        const std::string why = code.empty()           ? "it is empty"
+                                : code.size() % 4 != 0 ? "its size is not a multiple of 4"
+                                                       : "it could not be read";
+        ErrorLog::Critical(false, ("Failed to create shader module: " + path + ": " + why).c_str());
+        return {};
     }
     std::vector<uint32_t> words(code.size() / 4);
     std::copy(code.begin(), code.end(), reinterpret_cast<char *>(words.data()));
+    const std::string problem = SpirvModuleCheck::Problem(words);
+    if (!problem.empty()) {
+        ErrorLog::Critical(false, ("Failed to create shader module: " + path + ": " + problem).c_str());
+        return {};
+    }
+    VkShaderModuleCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
     info.codeSize = code.size();
     info.pCode = words.data();
+    VkShaderModule module = VK_NULL_HANDLE;
     if (vkCreateShaderModule(VulkanDevice::Device, &info, nullptr, &module) != VK_SUCCESS) {
-        throw std::runtime_error("Failed to create shader module");
+        ErrorLog::Critical(false, ("Failed to create shader module: " + path).c_str());
+        return {};
     }
     VkPipelineShaderStageCreateInfo stageInfo{};
     stageInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;

@@ -15,6 +15,10 @@ namespace {
 constexpr uint32_t kCubeMapBit = 0x200;
 constexpr size_t kHeaderBytes = 124;
 
+// The texts the loader's two critical reports name: the loader's module and the lines its reports are known by.
+constexpr ErrorLog::ReportText kAllocationReport{L"pDDSImageData", L"EngineLib\\Graphics\\ddsLoader", 93};
+constexpr ErrorLog::ReportText kFormatReport{L"false", L"EngineLib\\Graphics\\ddsLoader", 119};
+
 uint32_t Read32(const uint8_t *header, size_t fileOffset) {
     // The header array starts after the 4-byte magic.
     const uint8_t *at = header + fileOffset - 4;
@@ -64,7 +68,7 @@ DDSImageData *ddsLoader::Load(const std::string &path) {
 
     DDSImageData *data = new (std::nothrow) DDSImageData();
     if (data == nullptr) {
-        ErrorLog::CriticalAssert(0, "malloc returned nullptr", L"pDDSImageData", L"EngineLib\\Graphics\\ddsLoader", 93);
+        ErrorLog::Critical(false, "malloc returned nullptr", kAllocationReport);
         return nullptr;
     }
     if (std::memcmp(&header[84 - 4], "DXT1", 4) == 0) {
@@ -78,7 +82,7 @@ DDSImageData *ddsLoader::Load(const std::string &path) {
         data->variant = 2;
     } else {
         const std::string message = path + " format is not dxt1, dxt3 or dxt5";
-        ErrorLog::CriticalAssert(0, message.c_str(), L"false", L"EngineLib\\Graphics\\ddsLoader", 119);
+        ErrorLog::Critical(false, message.c_str(), kFormatReport);
         delete data;
         return nullptr;
     }

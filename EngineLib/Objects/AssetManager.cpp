@@ -2,6 +2,7 @@
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AssetLoaders.h"
 #include "EngineLib/Objects/AvatarMask.h"
@@ -46,6 +47,56 @@ const bool kPrefabFinderInstalled = [] {
     };
     return true;
 }();
+
+// References to skeletal clips find them among the loaded animations.
+const bool kAnimationFinderInstalled = [] {
+    ObjectRefLookup<Animation>::Finder = [](std::uint64_t uid, std::uint64_t) -> Animation * {
+        const auto found = AnimationMap.find(uid);
+        return found == AnimationMap.end() ? nullptr : found->second;
+    };
+    return true;
+}();
+
+// References to behaviour trees find the tree assets first, then the agents' instances.
+const bool kBehaviourTreeFinderInstalled = [] {
+    ObjectRefLookup<BehaviourTree>::Finder = [](std::uint64_t uid, std::uint64_t) -> BehaviourTree * {
+        if (const auto asset = BehaviourTreeMap.find(uid); asset != BehaviourTreeMap.end()) {
+            return asset->second;
+        }
+        const auto instance = BehaviourTreeInstanceMap.find(uid);
+        return instance == BehaviourTreeInstanceMap.end() ? nullptr : instance->second;
+    };
+    return true;
+}();
+
+// For each tree name, the tree read first under it and the file it came from. The tree map is keyed by random
+// uids, so its order cannot say which of two trees of one name came first.
+struct FirstTree {
+    std::uint64_t uid = 0;
+    std::string source;
+};
+std::unordered_map<std::string, FirstTree> FirstTreeByName;
+
+// The tree of the entry, while it is still entered under that name.
+BehaviourTree *TreeOf(const FirstTree &first, const std::string &name) {
+    const auto entry = BehaviourTreeMap.find(first.uid);
+    if (entry == BehaviourTreeMap.end() || entry->second == nullptr || entry->second->treeName != name) {
+        return nullptr;
+    }
+    return entry->second;
+}
+
+// Notes a tree just read from the file being read as the first of its name, or prints that an earlier file has
+// the name already.
+void NoteTreeName(BehaviourTree *tree) {
+    FirstTree &first = FirstTreeByName[tree->treeName];
+    if (TreeOf(first, tree->treeName) == nullptr) {
+        first = FirstTree{tree->uid_, ReadContext::File()};
+        return;
+    }
+    Output::Stream() << "Behaviour trees " << first.source << " and " << ReadContext::File() << " are both named \""
+                     << tree->treeName << "\"; agents get " << first.source << std::endl;
+}
 
 // References to sprite animations find them among the loaded clips.
 const bool kSpriteAnimationFinderInstalled = [] {
@@ -122,8 +173,16 @@ bool LoadAllAssets() {
         Prefab::LoadFromFile(path);
     }
     BehaviourTree::BuildPrototypeTable();
-    ReadEach(RawFolderLoader::BehaviourTreeFiles,
-             [](std::istream &in) { KeepOrFree(BehaviourTreeMap, Serializer::ReadBehaviourTree(in)); });
+    ReadEach(RawFolderLoader::BehaviourTreeFiles, [](std::istream &in) {
+        BehaviourTree *tree = Serializer::ReadBehaviourTree(in);
+        if (tree != nullptr) {
+            const auto entry = BehaviourTreeMap.find(tree->uid_);
+            if (entry != BehaviourTreeMap.end() && entry->second == tree) {
+                NoteTreeName(tree);
+            }
+        }
+        KeepOrFree(BehaviourTreeMap, tree);
+    });
     ReadEach(RawFolderLoader::MaterialFiles,
              [](std::istream &in) { KeepOrFree(MaterialMap, VulkanMaterial::Load(in)); });
     ReadEach(RawFolderLoader::AnimationFiles, [](std::istream &in) { KeepOrFree(AnimationMap, Animation::Load(in)); });
@@ -155,6 +214,7 @@ void UnloadAllAssets() {
     CallTrace::Note("AssetManager::UnloadAllAssets");
     FreeAll(PrefabMap);
     FreeAll(BehaviourTreeMap);
+    FirstTreeByName.clear();
     for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
         MemoryPool::Delete(prototype);
         prototype = nullptr;
@@ -178,6 +238,12 @@ Prefab *FindPrefab(const std::string &name) {
 }
 
 BehaviourTree *FindBehaviourTree(const std::string &name) {
+    if (const auto first = FirstTreeByName.find(name); first != FirstTreeByName.end()) {
+        if (BehaviourTree *tree = TreeOf(first->second, name)) {
+            return tree;
+        }
+    }
+    // Trees entered by other means than the file loading, or a first one freed since.
     return FindByName(BehaviourTreeMap, name);
 }
 

@@ -36,6 +36,8 @@ void UnloadAllAssets();
 
 // The first asset of the map whose name (its class's GetName) is exactly the name; null when none is.
 Prefab *FindPrefab(const std::string &name);
+// The tree agents get by that name. Tree files may share a tree name: all of them are entered, the one LoadAllAssets
+// read first is the one found, and each later one prints a line that names both files.
 BehaviourTree *FindBehaviourTree(const std::string &name);
 Animation *FindAnimation(const std::string &name);
 SpriteAnimation *FindSpriteAnimation(const std::string &name);

@@ -10,20 +10,55 @@ BehaviourNode::~BehaviourNode() {
     }
 }
 
-BehaviourNode *BehaviourNode::Clone() const {
-    BehaviourNode *copy = MemoryPool::New<BehaviourNode>(*this);
-    if (copy == nullptr) {
-        return nullptr;
+void BehaviourNode::Bind() {}
+
+void BehaviourNode::Enter() {
+    state = NodeState::Running;
+    result = NodeResult::None;
+    ResetDescendants();
+}
+
+void BehaviourNode::Update() {
+    state = NodeState::Running;
+    result = NodeResult::None;
+}
+
+void BehaviourNode::Exit() {
+    state = NodeState::Exited;
+}
+
+void BehaviourNode::ResetStates() {
+    state = NodeState::NotStarted;
+    for (BehaviourNode *child : children) {
+        child->ResetStates();
     }
-    for (const BehaviourNode *child : children) {
-        BehaviourNode *childCopy = child->Clone();
-        if (childCopy == nullptr) {
-            MemoryPool::Delete(copy);
-            return nullptr;
-        }
-        copy->children.push_back(childCopy);
-        childCopy->parent = copy;
-        childCopy->agent = copy->agent;
+}
+
+void BehaviourNode::ResetResults() {
+    result = NodeResult::None;
+    for (BehaviourNode *child : children) {
+        child->ResetResults();
     }
-    return copy;
+}
+
+void BehaviourNode::SetAgent(BehaviourAgent *newAgent) {
+    agent = newAgent;
+    for (BehaviourNode *child : children) {
+        child->SetAgent(newAgent);
+    }
+}
+
+void BehaviourNode::BindAll() {
+    Bind();
+    for (BehaviourNode *child : children) {
+        child->BindAll();
+    }
+}
+
+void BehaviourNode::ResetDescendants() {
+    for (BehaviourNode *child : children) {
+        child->state = NodeState::NotStarted;
+        child->result = NodeResult::None;
+        child->ResetDescendants();
+    }
 }

@@ -2,12 +2,16 @@
 
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/AssetFilePath.h"
+#include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/BehaviourNode.h"
 #include "EngineLib/Properties/BehaviourTreeSerializer.h"
 
 std::array<BehaviourNode *, kBehaviourNodeTypeCount> BehaviourNodePrototypes{};
+// Constant-initialised, so the entries filled by other files' start-up code are never overwritten.
+constinit std::array<BehaviourNodeFactory, kBehaviourNodeTypeCount> BehaviourNodeFactories{};
 
 BehaviourTree::BehaviourTree(BehaviourNode *rootNode, const std::string &name)
     : StaticAsset(GenerateUID(), AssetType::BehaviourTree, ""), treeName(name), root(rootNode) {
@@ -31,7 +35,10 @@ void BehaviourTree::BuildPrototypeTable() {
         if (BehaviourNodePrototypes[i] != nullptr) {
             continue;
         }
-        BehaviourNode *prototype = MemoryPool::New<BehaviourNode>();
+        if (BehaviourNodeFactories[i] == nullptr) {
+            continue;
+        }
+        BehaviourNode *prototype = BehaviourNodeFactories[i]();
         if (prototype != nullptr) {
             prototype->typeIndex = static_cast<std::int32_t>(i);
         }
@@ -51,4 +58,25 @@ BehaviourNode *BehaviourTree::CreateNode(const std::string &typeName) {
         return nullptr;
     }
     return prototype->Clone();
+}
+
+BehaviourTree *BehaviourTree::Instantiate(const std::string &name) {
+    try {
+        const BehaviourTree *asset = AssetManager::FindBehaviourTree(name);
+        if (asset == nullptr) {
+            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "No behaviour tree of that name");
+        }
+        BehaviourTree *instance = MemoryPool::New<BehaviourTree>(nullptr, asset->treeName);
+        if (instance == nullptr) {
+            return nullptr;
+        }
+        if (asset->root != nullptr) {
+            instance->root = asset->root->Clone();
+        }
+        AssetManager::BehaviourTreeInstanceMap.emplace(instance->uid_, instance);
+        return instance;
+    } catch (const TolvaException &) {
+        // The agent goes on without a tree; nothing is shown.
+        return nullptr;
+    }
 }

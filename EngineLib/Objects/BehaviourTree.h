@@ -26,12 +26,22 @@ public:
     // Writes the tree's file (Serializer::WriteBehaviourTree).
     bool Save() override;
 
-    // One default node per type index, each holding its own index. Entries already built are kept.
+    // One default node per type index from the type's factory, each holding its own index. Entries already built
+    // are kept; a type without a factory has no prototype.
     static void BuildPrototypeTable();
     // A clone of the prototype of that type name (exact match); null, with "Error! Node type is none!" for a name
     // not in the table or "N_None", or with the prototype message when the table was not built.
     static BehaviourNode *CreateNode(const std::string &typeName);
+    // A new instance of the tree asset of that name for one agent: the asset's nodes cloned under a new uid, entered
+    // in AssetManager::BehaviourTreeInstanceMap. Null, silently, when no tree has the name.
+    static BehaviourTree *Instantiate(const std::string &name);
 };
 
 // The node prototypes by type index; owned by the table, freed by the asset manager at shut-down.
 extern std::array<BehaviourNode *, kBehaviourNodeTypeCount> BehaviourNodePrototypes;
+
+// How each node type makes a default node in a pool block, by type index. The layers that define the node
+// classes fill their entries while the program starts (BEHAVIOUR_NODE_REGISTRY_ENTRY), so the asset manager builds
+// the prototypes without knowing the classes.
+using BehaviourNodeFactory = BehaviourNode *(*)();
+extern std::array<BehaviourNodeFactory, kBehaviourNodeTypeCount> BehaviourNodeFactories;

@@ -10,7 +10,7 @@
     BUILT(SoundPlayer) /* 0 */ \
     BUILT(RigidBody) /* 1 */ \
     BUILT(VulkanRenderer) /* 2 */ \
-    MISSING(BehaviourAgent) /* 3 */ \
+    BUILT(BehaviourAgent) /* 3 */ \
     BUILT(AABBCollider3D) /* 4 */ \
     BUILT(SphereCollider) /* 5 */ \
     BUILT(OBBCollider3D) /* 6 */ \

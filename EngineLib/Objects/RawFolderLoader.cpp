@@ -38,6 +38,12 @@ std::vector<std::string> SceneFileNames;
 
 namespace {
 
+// What the report of a missing folder list names: its expression and the line it is known by (the file is this
+// one).
+constexpr ErrorLog::ReportText kNoFolderListReport{L"ifile.is_open()", nullptr, 55};
+// A folder list that names no usable folder: the expression says what was checked.
+constexpr ErrorLog::ReportText kNoUsableFolderReport{L"std::filesystem::is_directory(RootFolder)"};
+
 // Seconds between 1601-01-01 and 1970-01-01, the two epochs of file times.
 constexpr std::int64_t kEpochDifferenceSeconds = 11644473600LL;
 
@@ -108,8 +114,7 @@ void AddFile(const std::string &folder, const std::string &name, const std::file
 void Init() {
     CallTrace::Note("RawFolderLoader::Init");
     std::ifstream ifile("folderLoc.txt");
-    ErrorLog::CriticalAssert(ifile.is_open(), "Folder locations could not be found.", L"ifile.is_open()", L"" __FILE__,
-                             55);
+    ErrorLog::Critical(ifile.is_open(), "Folder locations could not be found.", kNoFolderListReport);
 
     std::string line;
     platform::GetLine(ifile, line); // line 1 only describes the file
@@ -118,21 +123,25 @@ void Init() {
     RootFolder = line;
     AssetRoot = line + "\\";
 
-    // Without a usable folder nothing loads and no scene can start: say which file is wrong and how.
+    // Without a usable folder nothing loads and no scene can start: the start-up stops here, at the first cause,
+    // with the report saying which file is wrong and how (every later failure would only follow from it).
     std::error_code error;
     const std::string listPath = std::filesystem::absolute("folderLoc.txt", error).generic_string();
+    std::string problem;
     if (RootFolder.empty()) {
-        Output::Stream() << "The folder list " << listPath
-                         << " names no raw asset folder: its line 2 must hold the folder's path" << std::endl;
+        problem = "The folder list " + listPath + " names no raw asset folder: its line 2 must hold the folder's path";
     } else {
         const std::filesystem::path folder = platform::ToOsPath(RootFolder);
         if (!std::filesystem::exists(folder, error)) {
-            Output::Stream() << "The raw asset folder " << folder.generic_string() << " named in " << listPath
-                             << " does not exist" << std::endl;
+            problem = "The raw asset folder " + folder.generic_string() + " named in " + listPath + " does not exist";
         } else if (!std::filesystem::is_directory(folder, error)) {
-            Output::Stream() << "The raw asset folder " << folder.generic_string() << " named in " << listPath
-                             << " is not a folder" << std::endl;
+            problem = "The raw asset folder " + folder.generic_string() + " named in " + listPath + " is not a folder";
         }
+    }
+    if (!problem.empty()) {
+        Output::Stream() << problem << std::endl;
+        ErrorLog::Critical(false, problem.c_str(), kNoUsableFolderReport);
+        return;
     }
 
     TextureFiles.clear();

@@ -7,7 +7,6 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
-#include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
@@ -434,12 +433,9 @@ bool Play() {
         if (HasCorruptedObjects) {
             if (CurrentScene != nullptr && CurrentScene->rootTransform_ != nullptr &&
                 CurrentScene->rootTransform_->HasCorruptedObject()) {
-                try {
-                    DebugLog::Log(DebugLog::SYSTEM, "Cannot save scene while there are corrupted objects");
-                    throw TolvaException(TolvaException::CORRUPTED_SCENE, "Please resolve corrupted object first");
-                } catch (const TolvaException &) {
-                    return false;
-                }
+                // A corrupted object must be resolved first: the scene is not saved and play does not start.
+                DebugLog::Log(DebugLog::SYSTEM, "Cannot save scene while there are corrupted objects");
+                return false;
             }
             HasCorruptedObjects = 0;
         }

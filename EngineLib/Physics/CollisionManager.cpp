@@ -538,8 +538,9 @@ std::int32_t GetColliderTypeIndex(const Collider *collider) {
     if (dynamic_cast<const DiscCollider *>(collider) != nullptr) {
         return kDisc;
     }
-    ErrorLog::CriticalAssert(false, "Invalid or unhandled collider type passed into get collider type index", L"false",
-                             L"EngineLib\\Physics\\CollisionManager", 67);
+    // The report names the module and line that the collider classes' documentation gives for this check.
+    static constexpr ErrorLog::ReportText kReport{L"false", L"EngineLib\\Physics\\CollisionManager", 67};
+    ErrorLog::Critical(false, "Invalid or unhandled collider type passed into get collider type index", kReport);
     return -1;
 }
 
@@ -598,20 +599,58 @@ void LoadCollisionMatrix() {
         return;
     }
     CollisionMatrix.clear();
+    const std::string fileName = platform::ToOsPath(MatrixFilePath).generic_string();
+    // A layer is a bit of the 64-bit tag id: a name past the 64th shares its bit with an earlier one, so the matrix
+    // would test layers it does not name.
+    auto fits = [](const std::string &name) {
+        const auto found = TagRegistry::Names().find(name);
+        const std::uint64_t index =
+            found != TagRegistry::Names().end() ? found->second : TagRegistry::Names().size() + 1;
+        return index <= 64;
+    };
+    auto report = [&fileName](std::size_t number, const std::string &line, const char *why) {
+        Output::Stream() << fileName << " line " << number << " (\"" << line.substr(0, 60) << "\") " << why
+                         << ": the line is ignored" << std::endl;
+    };
+    bool haveLayer = false;
     std::string current;
     std::string line;
+    std::size_t number = 0;
     while (platform::GetLine(file, line)) {
+        ++number;
         if (line.empty()) {
             continue;
         }
         if (line[0] == '1') {
-            current = line.substr(1);
+            const std::string name = line.substr(1);
+            if (name.empty()) {
+                report(number, line, "names no layer");
+                haveLayer = false;
+                continue;
+            }
+            if (!fits(name)) {
+                report(number, line, "names a layer past the 64 the tag bits hold");
+                haveLayer = false;
+                continue;
+            }
+            current = name;
+            haveLayer = true;
             const Tag layer = LayerOf(current);
             CollisionMatrix.try_emplace(layer);
             UsedTagList::Add(layer);
         } else if (line[0] == '2') {
-            const Tag layer = LayerOf(current);
-            CollisionMatrix[layer].push_back(LayerOf(line.substr(1)));
+            const std::string name = line.substr(1);
+            if (!haveLayer) {
+                report(number, line, "belongs to no layer line that was read");
+            } else if (name.empty()) {
+                report(number, line, "names no layer");
+            } else if (!fits(name)) {
+                report(number, line, "names a layer past the 64 the tag bits hold");
+            } else {
+                CollisionMatrix[LayerOf(current)].push_back(LayerOf(name));
+            }
+        } else {
+            report(number, line, "is neither a layer line (1) nor a collides-with line (2)");
         }
     }
 }

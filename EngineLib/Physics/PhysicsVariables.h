@@ -16,8 +16,12 @@ extern float ObbMinStopClimbAngle; // degrees from straight up, inclusive
 extern float ObbMaxStopClimbAngle; // degrees, exclusive
 extern std::string FilePath;       // AssetRoot + "PhysicsVariables.cfg", set by Load
 
-// Sets the path and reads the four values: each line's text from its column on, read like atof. A line shorter
-// than its column, or a missing line, keeps the value in force. When the file cannot be opened it is written.
+// Sets the path and reads the four values, each line on its own: a line that begins with one of the four labels sets
+// that value, any other line the value of its place in the file (line 1 gravity ... line 4 the maximum angle), its
+// text read from the value's column on. A value that is no number (or has text after it), is not finite or lies
+// outside its range is reported, naming the file, the line and the value, and the value keeps its default; a line
+// shorter than its column and a missing line are reported the same way. When the file cannot be opened it is
+// written.
 void Load();
 // Writes the four lines with the values in force (shortest general form, six significant digits); a failure to
 // write is not reported.

@@ -141,8 +141,10 @@ BehaviourTree *ReadBehaviourTree(std::istream &in) {
         FreeNodes(nodes);
         return nullptr;
     }
-    if (nodes.empty()) {
+    // A text that ends right after a type that could not be made fails as any other such text.
+    if (awaited == Await::Error || nodes.empty()) {
         Output::Stream() << kReadError << '\n';
+        FreeNodes(nodes);
         return nullptr;
     }
     BehaviourNode *root = nodes.front();

@@ -17,8 +17,8 @@ bool WriteBehaviourTree(BehaviourTree *tree);
 std::string WriteBehaviourNode(BehaviourNode *node, int &nextId, int parentId);
 
 // Reads a whole ".bht" file into a new tree, entered in AssetManager::BehaviourTreeMap (an entry already under its
-// uid is kept). Null after a node type that cannot be made, a "Parent ID" that names no node read before the
-// current one, or a file without any node; every node read is freed then.
+// uid is kept). Null after a node type that cannot be made (also when the text ends right after it), a "Parent ID"
+// that names no node read before the current one, or a file without any node; every node read is freed then.
 BehaviourTree *ReadBehaviourTree(std::istream &in);
 
 } // namespace Serializer

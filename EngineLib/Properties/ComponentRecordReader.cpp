@@ -40,6 +40,8 @@ void SetRecordOnComponent(Component *component, std::size_t index, bool markDiff
     }
     if (RecordLookup::For(records).NeedsRebuildAfterSet(index, set)) {
         component->RebuildPropertyRecords();
+        // The rebuild made every record of the component anew: that is work of the read.
+        RecordWork::Charge(records.size());
         RecordLookup::For(records).Rebuilt();
     }
     if (markDiffers && index < records.size()) {
@@ -66,6 +68,7 @@ bool SetContainerPath(Component *component, const PropertyRecord &variable, bool
     }
     auto &records = component->propertyRecords_;
     component->RebuildPropertyRecords();
+    RecordWork::Charge(records.size());
     RecordLookup::For(records).Rebuilt();
     if (markDiffers) {
         const std::size_t marked = RecordLookup::For(records).FindPath(variable.path);

@@ -169,6 +169,10 @@ bool table::SetByPath(const table &t, void *object, std::string_view path, const
         }
         ++pos;
         if (pos < path.size() && path[pos] == ']') {
+            // A size line names the list and "[]" and nothing after: anything else names no property.
+            if (pos + 1 != path.size()) {
+                return false;
+            }
             const int count = std::get<int>(v);
             if (count < 0 || count > kMaxContainerCount) {
                 return false;

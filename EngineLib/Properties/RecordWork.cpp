@@ -103,7 +103,9 @@ void RecordWork::Charge(std::uint64_t steps) {
 }
 
 void RecordWork::ChargeResize(std::string_view path, int count) {
-    const bool sizePath = path.size() >= 2 && path.substr(path.size() - 2) == "[]";
+    // Any path naming a list's size, also one with text after the "[]" (which sets nothing), is charged what it
+    // asks for: the read never gets to make or rebuild more than its budget lets it.
+    const bool sizePath = path.find("[]") != std::string_view::npos;
     if (sizePath && count > 0 && count <= property::kMaxContainerCount) {
         Charge(static_cast<std::uint64_t>(count));
     }

@@ -57,6 +57,7 @@ public:
         // records are left as a rebuild gives them (which setting one element of a rebuilt list does already).
         if (RecordLookup::For(records).NeedsRebuildAfterSet(match, set)) {
             asset_.RebuildPropertyRecords();
+            RecordWork::Charge(records.size());
             RecordLookup::For(records).Rebuilt();
         }
     }

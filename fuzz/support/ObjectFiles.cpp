@@ -10,10 +10,22 @@
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/SceneComponents.h"
 
+#include <vector>
+
 namespace fuzzing {
 
 void UseSceneComponents() {
-    Serializer::ReaderComponentTypes() = testing_support::SceneComponentTypes();
+    // Every component the game registers, as the game's readers see them, and the two test components the fixture
+    // scenes and prefabs name (after the game's, so that no game type is hidden by them).
+    static const std::vector<ComponentType> types = [] {
+        const ComponentRegistry::TypeList game = ComponentRegistry::ComponentTypeList();
+        std::vector<ComponentType> all(game.begin(), game.end());
+        for (const ComponentType &type : testing_support::SceneComponentTypes()) {
+            all.push_back(type);
+        }
+        return all;
+    }();
+    Serializer::ReaderComponentTypes() = ComponentRegistry::TypeList(types);
     SceneManager::HasCorruptedObjects = 0;
     SceneManager::PendingSceneName.clear();
 }

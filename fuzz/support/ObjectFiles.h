@@ -1,11 +1,11 @@
 #pragma once
 #include <string>
 
-// Scene and prefab readers under fuzzing: they add components by name from the test components (the types the
-// fixture files name), and what a read made is freed the way its owners free it.
+// Scene and prefab readers under fuzzing: they add components by name from every component type the game registers
+// and the test components the fixture files name, and what a read made is freed the way its owners free it.
 namespace fuzzing {
 
-// Points the readers at the test component types; once per process.
+// Points the readers at the game's component types and the test ones; once per process.
 void UseSceneComponents();
 
 // Destroys every prefab in the prefab map, as the asset manager does.

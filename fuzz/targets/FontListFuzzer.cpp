@@ -29,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     WriteSeedFont();
     const std::string path = fuzzing::WriteInput("MegaFont.mgf", data, size);
     fuzzing::RunChecked("font list", [&path] {
-        if (!VulkanFont::LoadMegaFont(path)) {
-            fuzzing::Fail("font list", "a list that exists was not read");
-        }
+        // An empty or unreadable list is refused (and never written back); what it filed must still be sound.
+        VulkanFont::LoadMegaFont(path);
         for (const int32_t slot : FontFreeSlots) {
             if (slot < 0 || slot >= VulkanFont::kSlotCount) {
                 fuzzing::Fail("font list", "the free list holds slot " + std::to_string(slot));

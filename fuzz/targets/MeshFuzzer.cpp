@@ -13,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzing::RunChecked("mesh", [&path] {
         VulkanMesh mesh;
         mesh.SetFilePath(path);
+        // A cut or damaged mesh is refused with its message; the checks below hold for every mesh that is taken.
         if (!mesh.Load()) {
-            fuzzing::Fail("mesh", "a mesh file that exists was not read");
+            return;
         }
         if (mesh.indices.size() % 3 != 0) {
             fuzzing::Fail("mesh", "the index list is not whole triangles");

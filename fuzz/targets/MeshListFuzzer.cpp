@@ -24,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzing::Init();
     const std::string path = fuzzing::WriteInput("MegaMesh.mgm", data, size);
     fuzzing::RunChecked("mesh list", [&path] {
-        if (!VulkanMesh::LoadMegaMesh(path)) {
-            fuzzing::Fail("mesh list", "a list that exists was not read");
-        }
+        // An empty or unreadable list is refused (and never written back); what it filed must still be sound.
+        VulkanMesh::LoadMegaMesh(path);
         CheckSlots(MeshFreeSlots, "the free list");
         CheckSlots(MeshLoadQueue, "the load queue");
         if (MeshLoadTotal != static_cast<int32_t>(MeshLoadQueue.size())) {

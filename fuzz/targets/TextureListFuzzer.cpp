@@ -21,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzing::Init();
     const std::string path = fuzzing::WriteInput("MegaTexture.mgt", data, size);
     fuzzing::RunChecked("texture list", [&path] {
-        if (!VulkanTexture::LoadMegaTexture(path)) {
-            fuzzing::Fail("texture list", "a list that exists was not read");
-        }
+        // An empty or unreadable list is refused (and never written back); what it filed must still be sound.
+        VulkanTexture::LoadMegaTexture(path);
         CheckSlots(TextureFreeSlots, "the free list");
         CheckSlots(TextureLoadQueue, "the load queue");
         for (int32_t slot = VulkanTexture::kListedSlots; slot < VulkanTexture::kSlotCount; ++slot) {

@@ -106,7 +106,7 @@ TEST_F(SoundSystemTest, InitMakesBothKeysOfEveryFileWithLoopingForLNames) {
     // A file that cannot be loaded keeps both keys, with empty handles, and says so.
     EXPECT_FALSE(SoundSystem::SoundMap.at("Root\\Sounds\\Broken.ogg2d"));
     EXPECT_FALSE(SoundSystem::SoundMap.at("Root\\Sounds\\Broken.ogg3d"));
-    EXPECT_EQ(output, "Could not load sound Root\\Sounds\\Broken.ogg\nCould not load sound Root\\Sounds\\Broken.ogg\n");
+    EXPECT_EQ(output, "Could not load sound Root\\Sounds\\Broken.ogg\n") << "one message for the two forms of the file";
 
     EXPECT_FALSE(SoundSystem::CreateSound("Root\\Sounds\\Hit.ogg", SoundSystem::kMode2DLoop, false))
         << "a key that exists is not made again";
@@ -134,6 +134,7 @@ TEST_F(SoundSystemTest, GlobalPropertiesAreReadByCodeCharacterWithTheLaterLineWi
     testing_support::TempDir dir;
     AssetRoot = dir.Path().string() + "\\";
     const std::string file = dir.Path().string() + "\\GlobalSoundProperties.cfg";
+    const std::string osFile = dir.Path().generic_string() + "/GlobalSoundProperties.cfg";
     const PropertiesCase cases[] = {
         {"every code, CR LF",
          "1Obstacle\r\n22\r\n330\r\n40.25\r\n51\r\n60.5\r\n70.75\r\n80.8\r\n91\r\na2\r\n",
@@ -151,12 +152,37 @@ TEST_F(SoundSystemTest, GlobalPropertiesAreReadByCodeCharacterWithTheLaterLineWi
          0,
          {},
          2.5f,
-         40.0f,
+         0.0f,
          0.05f,
          {0, 0, 0, 0},
          0,
          0,
-         ""},
+         osFile +
+             " line 3: MaxDistance3D \" 40 metres\" is not a finite number from 0 to 1e+06: MaxDistance3D keeps "
+             "its value\n" +
+             osFile + " line 4 (\"x99\") begins with no setting's code: it is ignored\n" + osFile +
+             " line 6 (\"b7\") begins with no setting's code: it is ignored\n"},
+        {"nan, inf, 1e38, out of range and a layer line without a name",
+         "5nan\r\n6inf\r\n71e38\r\n9-1\r\n81.5\r\n1\r\n",
+         0,
+         {},
+         0,
+         0,
+         0,
+         {0, 0, 0, 1.5f},
+         0,
+         0,
+         osFile +
+             " line 1: TypeVolumeScale[0] \"nan\" is not a finite number from 0 to 10: TypeVolumeScale[0] keeps "
+             "its value\n" +
+             osFile +
+             " line 2: TypeVolumeScale[1] \"inf\" is not a finite number from 0 to 10: TypeVolumeScale[1] keeps its "
+             "value\n" +
+             osFile +
+             " line 3: TypeVolumeScale[2] \"1e38\" is not a finite number from 0 to 10: TypeVolumeScale[2] keeps its "
+             "value\n" +
+             osFile + " line 4: Level3D \"-1\" is not a finite number from 0 to 1: Level3D keeps its value\n" + osFile +
+             " line 6: OcclusionLayerMask: the line names no layer: it is ignored\n"},
         {"several layers, a repeated code, an untrimmed layer name",
          "1Wall\r\n1 Door\r\n21\r\n23\r\n1Wall\r\n",
          0,
@@ -178,8 +204,11 @@ TEST_F(SoundSystemTest, GlobalPropertiesAreReadByCodeCharacterWithTheLaterLineWi
          {0, 0, 0, 0},
          0,
          0,
-         "GlobalSoundProperties.cfg line 2: no number after '2', the value stays as it was\n"
-         "GlobalSoundProperties.cfg line 3: no number after '3', the value stays as it was\n"},
+         osFile +
+             " line 2: MinDistance3D \"abc\" is not a finite number from 0 to 1e+06: MinDistance3D keeps its "
+             "value\n" +
+             osFile +
+             " line 3: MaxDistance3D \"\" is not a finite number from 0 to 1e+06: MaxDistance3D keeps its value\n"},
     };
     for (const PropertiesCase &c : cases) {
         SCOPED_TRACE(c.label);

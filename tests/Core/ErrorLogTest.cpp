@@ -1,5 +1,6 @@
 // The critical-error report, run in child processes: it ends the process.
 #include "EngineLib/Core/ErrorLog.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/SaveFolder.h"
 #include "Platform/Headless.h"
 #include "tests/support/TempDir.h"
@@ -125,7 +126,8 @@ TEST_F(ErrorLogReport, NonAsciiTextIsWrittenAsUtf8AndTooLongATextIsLeftOut) {
 
 TEST_F(ErrorLogReport, HoldingConditionDoesNothing) {
     hl::Reset();
-    ErrorLog::CriticalAssert(1, "never", L"x", TOLVA_WFILE, __LINE__);
+    ErrorLog::CriticalAssert(1, "never", L"x", L"x.cpp", 1);
+    ErrorLog::Critical(true, "never");
     EXPECT_TRUE(hl::CapturedMessageBoxes().empty());
     EXPECT_FALSE(std::ifstream(LogFile()).good());
 }
@@ -143,6 +145,66 @@ TEST_F(ErrorLogReport, BoxTextGoesToStandardErrorWithoutADisplayAndNamesNoLogTha
                                       "Error\x1F" +
                                           std::to_string(MB_ICONERROR | MB_TASKMODAL));
     EXPECT_FALSE(std::filesystem::exists(LogFile()));
+}
+
+// The one path engine code raises critical errors by: the report names the call's own file (from the repository's
+// root) and line unless the site gives fixed texts, and the real place always goes to the terminal.
+TEST_F(ErrorLogReport, CriticalNamesTheRealPlaceOfItsCallOrTheFixedTextsGivenBesideIt) {
+    const std::string boxFile = root_ + "/box.txt";
+    const std::string file = ErrorLog::FromRepositoryRoot(__FILE__);
+    ASSERT_EQ(file, "tests/Core/ErrorLogTest.cpp");
+    // Inside the death-test macro, the call's line is the macro's first line.
+    const std::uint32_t ownLine = __LINE__ + 1;
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            ErrorLog::Critical(false, "plain");
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    EXPECT_EQ(ReadFileBytes(LogFile()), "Critical error evaluating (expression evaluated to false): \r\n"
+                                        "false\r\n"
+                                        "\r\n"
+                                        "The event occured at \r\n" +
+                                            file + "\r\nat line " + std::to_string(ownLine) +
+                                            "\r\n"
+                                            "\r\n"
+                                            "Additional information provided: plain.\r\n");
+
+    // Fixed texts stand in the report; the terminal still names where the check really is.
+    static constexpr ErrorLog::ReportText kFixed{L"pDDSImageData", L"EngineLib\\Graphics\\ddsLoader", 93};
+    const std::string terminal = root_ + "/terminal.txt";
+    const std::uint32_t fixedLine = __LINE__ + 1;
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            static std::ofstream printed(terminal, std::ios::binary);
+            Output::Attach(&printed);
+            ErrorLog::Critical(false, nullptr, kFixed);
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    EXPECT_EQ(ReadFileBytes(LogFile()), "Critical error evaluating (expression evaluated to false): \r\n"
+                                        "pDDSImageData\r\n"
+                                        "\r\n"
+                                        "The event occured at \r\n"
+                                        "EngineLib\\Graphics\\ddsLoader\r\n"
+                                        "at line 93\r\n"
+                                        "\r\n"
+                                        "No additional information provided.");
+    EXPECT_EQ(ReadFileBytes(terminal), "Critical error raised at " + file + ":" + std::to_string(fixedLine) + "\n");
+
+    // Only the line fixed: the file is the call's own.
+    static constexpr ErrorLog::ReportText kLineOnly{L"1 + 1 == 3", nullptr, 51};
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            ErrorLog::Critical(1 + 1 == 3, "m", kLineOnly);
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    EXPECT_NE(
+        ReadFileBytes(LogFile()).find("1 + 1 == 3\r\n\r\nThe event occured at \r\n" + file + "\r\nat line 51\r\n"),
+        std::string::npos)
+        << ReadFileBytes(LogFile());
+    EXPECT_EQ(ErrorLog::LastRaisedAt().line, 0u) << "the parent raised nothing";
 }
 
 // A save folder given relative to the working directory (no Documents folder was found) is still named by its

@@ -78,10 +78,13 @@ protected:
             TextureFreeSlots.clear();
             TextureRegistryReady = false;
         }
-        RendererGpuTest::TearDown();
+        // The test's font goes before the renderer shuts down, so the font list written at shut-down (the staged
+        // folder's) never names a file of this test's temporary folder.
         if (fontLoaded_) {
+            FontSlots[kFontSlot].FreeResources();
             FontSlots[kFontSlot] = VulkanFont();
         }
+        RendererGpuTest::TearDown();
         GraphicsSettings::Live() = savedSettings_;
     }
 

@@ -264,6 +264,40 @@ TEST_F(CameraPassesGpuTest, WhereNothingIsDrawnTheSkyboxFaceTheCameraLooksAtShow
     }
 }
 
+// A face whose listed file did not load (its slot keeps the path, without data or image) shows the default texture,
+// the light grey checker, and not whatever memory the camera's cube was made with; the other faces show theirs.
+TEST_F(CameraPassesGpuTest, ASkyboxFaceWhoseFileDidNotLoadShowsTheDefaultTexture) {
+    const ddswriter::Rgba faces[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                      {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
+    VulkanCamera *camera = scene_->Camera({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    ASSERT_NO_FATAL_FAILURE(GiveTheCameraSkyboxFaces(faces));
+    camera->clearColor = Color(0.5f, 0.5f, 0.5f, 1.0f);
+    // +z: the slot as a listed file that failed to load leaves it.
+    VulkanTexture &front = TextureSlots[24];
+    vkDeviceWaitIdle(VulkanCore::Device);
+    front.Destroy();
+    front.ddsData = nullptr;
+    ASSERT_GE(front.slotIndex, 0);
+
+    scene_->Aim({0.0f, 0.0f, 1.0f});
+    Frames();
+    const std::array<int, 3> sky = Read().Colour(static_cast<int>(kWidth) / 2, static_cast<int>(kHeight) / 4);
+    for (int channel = 0; channel < 3; ++channel) {
+        EXPECT_GE(sky[channel], 185) << channel; // the checker's 200 and 235, not the 128 of the clear colour
+        EXPECT_LE(sky[channel], 245) << channel;
+    }
+    EXPECT_NEAR(sky[0], sky[1], 8);
+    EXPECT_NEAR(sky[1], sky[2], 8);
+
+    // A face that did load still shows its own colour.
+    scene_->Aim({-1.0f, 0.0f, 0.0f});
+    Frames();
+    const std::array<int, 3> left = Read().Colour(static_cast<int>(kWidth) / 2, static_cast<int>(kHeight) / 4);
+    EXPECT_NEAR(left[0], faces[1].r, 6);
+    EXPECT_NEAR(left[1], faces[1].g, 6);
+    EXPECT_NEAR(left[2], faces[1].b, 6);
+}
+
 // A screen text (the debug overlay's way of drawing) shows over the sky of a camera that clears with its skybox: its
 // white pixels are in the lit image and on the screen in the frame that builds it, and gone in the next frame
 // without it, where only the sky's face shows.

@@ -192,9 +192,9 @@ TEST_F(GraphicsAssetLoading, ListsStreamBehindLoadingScreensAndAreWrittenBackAtS
     EXPECT_EQ(TextureLoadDone, 30);
     EXPECT_EQ(sheet.image, sheetImage);
     EXPECT_EQ(sheet.name_, "UI_loadingScreen_spritesheet");
-    // The missing mesh gave its slot back; the others hold their geometry.
-    ASSERT_FALSE(MeshFreeSlots.empty());
-    EXPECT_EQ(MeshFreeSlots.back(), 4);
+    // The missing mesh keeps its slot (out of the free queue, so that no other file takes it and the list keeps
+    // it); the others hold their geometry.
+    EXPECT_EQ(std::count(MeshFreeSlots.begin(), MeshFreeSlots.end(), 4), 0);
     EXPECT_EQ(MeshLoadDone, 9);
     EXPECT_FALSE(MeshSlots[3].vertices.empty());
     EXPECT_TRUE(MeshSlots[4].vertices.empty());

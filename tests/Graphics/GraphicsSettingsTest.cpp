@@ -103,6 +103,7 @@ TEST_F(GraphicsSettingsFile, DefaultsAreTheFifteenTabledValues) {
 // Each case is read from an LF file and from the same file with CR LF line ends: both must give the same settings
 // and the same messages.
 TEST_F(GraphicsSettingsFile, FormsAndFallbacks) {
+    const std::string file = (dir_.Path() / "GraphicsSettings.cfg").generic_string();
     const std::string allChanged = FileWith({{0, "Ambient Color: (0.2,0.3,0.4,0.5)"},
                                              {1, "Fog Color: (0.6,0.7,0.8,0.9)"},
                                              {2, "Fog Density: 0.05"},
@@ -161,68 +162,53 @@ TEST_F(GraphicsSettingsFile, FormsAndFallbacks) {
              s.fogColor = {0.6f, 0.7f, 0.8f, 0.9f};
          },
          {}},
-        // The ambient line stores the two numbers it read; the next line is tried against the ambient form again
-        // and is a valid ambient line.
+        // Each line on its own: a cut line keeps its setting's default and says so, the next line still counts.
         {"an ambient line cut after its second number",
          "Ambient Color: (0.7,0.8\n" + FileWith({{0, "Ambient Color: (0.7,0.8,0.9,0.6)"}}),
          [](GraphicsSettings &s) {
              s.ambientColor = {0.7f, 0.8f, 0.9f, 0.6f};
          },
-         {"Invalid settings"}},
+         {file + " line 1: Ambient Color (\"Ambient Color: (0.7,0.8\") does not read as \"Ambient Color: "
+                 "(%f,%f,%f,%f)\": Ambient Color keeps its default"}},
         {"an ambient line cut short at the end of the file",
          "Ambient Color: (0.7,0.8",
-         [](GraphicsSettings &s) {
-             s.ambientColor = {0.7f, 0.8f, 0.1f, 1.0f};
-         },
-         {"Invalid settings"}},
-        // The first line is a fog line: it and every line until an ambient line are reported; reading goes on
-        // from the ambient line.
+         [](GraphicsSettings &) {},
+         {file + " line 1: Ambient Color (\"Ambient Color: (0.7,0.8\") does not read as \"Ambient Color: "
+                 "(%f,%f,%f,%f)\": Ambient Color keeps its default"}},
+        // The lines may come in any order; a setting given twice takes the later line.
         {"a fog line first",
          "Fog Color: (0.2,0.2,0.2,1)\nFog Density: 0.9\nAmbient Color: (0.3,0.3,0.3,1)\nFog Color: (0.6,0.6,0.6,1)\n",
          [](GraphicsSettings &s) {
              s.ambientColor = {0.3f, 0.3f, 0.3f, 1.0f};
              s.fogColor = {0.6f, 0.6f, 0.6f, 1.0f};
+             s.fogDensity = 0.9f;
          },
-         {"Invalid settings", "Invalid settings"}},
-        // A malformed later line keeps its default, and since its form stays expected the lines after it are
-        // reported and not read either.
+         {}},
+        // One bad line among good ones changes only its own setting.
         {"a malformed glow size",
          FileWith({{6, "Glow Size: big"}, {7, "Glow Strength: 4"}}),
-         [](GraphicsSettings &) {},
-         {"Graphics settings line 7 (\"Glow Size: big\") does not read as \"Glow Size: %f\": Glow Size keeps its value",
-          "Graphics settings line 8 (\"Glow Strength: 4\") does not read as \"Glow Size: %f\": Glow Size keeps its "
-          "value",
-          "Graphics settings line 9 (\"Enable SSAO: 1\") does not read as \"Glow Size: %f\": Glow Size keeps its value",
-          "Graphics settings line 10 (\"SSAO Radius: 0.5\") does not read as \"Glow Size: %f\": Glow Size keeps its "
-          "value",
-          "Graphics settings line 11 (\"SSAO Darkness: 1.5\") does not read as \"Glow Size: %f\": Glow Size keeps its "
-          "value",
-          "Graphics settings line 12 (\"SSAO Bias: 0.025\") does not read as \"Glow Size: %f\": Glow Size keeps its "
-          "value",
-          "Graphics settings line 13 (\"Irradiance Cubemap: -1\") does not read as \"Glow Size: %f\": Glow Size "
-          "keeps its value",
-          "Graphics settings line 14 (\"HDRI Cubemap: -1\") does not read as \"Glow Size: %f\": Glow Size keeps its "
-          "value",
-          "Graphics settings line 15 (\"BRDF Lookup Texture: -1\") does not read as \"Glow Size: %f\": Glow Size "
-          "keeps its value"}},
+         [](GraphicsSettings &s) { s.glowStrength = 4.0f; },
+         {file + " line 7: Glow Size (\"Glow Size: big\") does not read as \"Glow Size: %f\": Glow Size keeps its "
+                 "default"}},
         {"a blank line among the settings is skipped",
          "Ambient Color: (0.2,0.2,0.2,1)\n\nFog Color: (0.3,0.3,0.3,1)\n",
          [](GraphicsSettings &s) {
              s.ambientColor = {0.2f, 0.2f, 0.2f, 1.0f};
              s.fogColor = {0.3f, 0.3f, 0.3f, 1.0f};
          },
-         {"Invalid settings"}},
-        {"cube slots outside the texture table count as none",
+         {}},
+        {"cube slots outside the texture table are refused",
          FileWith({{12, "Irradiance Cubemap: 1323"}, {13, "HDRI Cubemap: -2"}}),
          [](GraphicsSettings &) {},
-         {"Graphics settings line 13: Irradiance Cubemap 1323 is not a texture slot from 0 to 1322: no cube map is "
-          "used",
-          "Graphics settings line 14: HDRI Cubemap -2 is not a texture slot from 0 to 1322: no cube map is used"}},
+         {file + " line 13: Irradiance Cubemap (\"Irradiance Cubemap: 1323\") is not a finite number from -1 to "
+                 "1322: Irradiance Cubemap keeps its default",
+          file + " line 14: HDRI Cubemap (\"HDRI Cubemap: -2\") is not a finite number from -1 to 1322: HDRI "
+                 "Cubemap keeps its default"}},
         {"a cube slot beyond the integers",
          FileWith({{12, "Irradiance Cubemap: 99999999999"}, {13, "HDRI Cubemap: 0"}}),
          [](GraphicsSettings &s) { s.hdriCubemap = 0; },
-         {"Graphics settings line 13: Irradiance Cubemap 2147483647 is not a texture slot from 0 to 1322: no cube "
-          "map is used"}},
+         {file + " line 13: Irradiance Cubemap (\"Irradiance Cubemap: 99999999999\") is not a finite number from "
+                 "-1 to 1322: Irradiance Cubemap keeps its default"}},
         // Reads are at most 255 characters: the rest of a longer line is read as a line of its own, and here that
         // rest is a valid ambient line.
         {"a line longer than one read",
@@ -230,15 +216,34 @@ TEST_F(GraphicsSettingsFile, FormsAndFallbacks) {
          [](GraphicsSettings &s) {
              s.ambientColor = {0.4f, 0.4f, 0.4f, 1.0f};
          },
-         {"Invalid settings"}},
-        {"lines after the fifteenth are ignored",
+         {file + " line 1 (\"" + std::string(60, 'x') + "...\") names no setting: it is ignored"}},
+        {"lines after the fifteenth still count",
          FileWith({}) + "Ambient Color: (0.9,0.9,0.9,1)\ngarbage\n",
-         [](GraphicsSettings &) {},
-         {}},
-        {"a number too large for a float is an infinity",
+         [](GraphicsSettings &s) {
+             s.ambientColor = {0.9f, 0.9f, 0.9f, 1.0f};
+         },
+         {file + " line 17 (\"garbage\") names no setting: it is ignored"}},
+        // Values that are no finite number, or far outside what the renderer can use, are refused.
+        {"nan, inf, 1e38 and an out-of-range gamma",
+         FileWith({{0, "Ambient Color: (0.1,nan,0.1,1)"},
+                   {1, "Fog Color: (1e38,0.5,0.5,1)"},
+                   {2, "Fog Density: inf"},
+                   {5, "Gamma Correction: 0"},
+                   {6, "Glow Size: 2"}}),
+         [](GraphicsSettings &s) { s.glowSize = 2.0f; },
+         {file + " line 1: Ambient Color (\"Ambient Color: (0.1,nan,0.1,1)\") is not a finite number from 0 to 64: "
+                 "Ambient Color keeps its default",
+          file + " line 2: Fog Color (\"Fog Color: (1e38,0.5,0.5,1)\") is not a finite number from 0 to 64: Fog "
+                 "Color keeps its default",
+          file + " line 3: Fog Density (\"Fog Density: inf\") is not a finite number from 0 to 100: Fog Density "
+                 "keeps its default",
+          file + " line 6: Gamma Correction (\"Gamma Correction: 0\") is not a finite number from 0.1 to 10: Gamma "
+                 "Correction keeps its default"}},
+        {"a number too large for a float",
          FileWith({{2, "Fog Density: 1e60"}}),
-         [](GraphicsSettings &s) { s.fogDensity = std::numeric_limits<float>::infinity(); },
-         {}},
+         [](GraphicsSettings &) {},
+         {file + " line 3: Fog Density (\"Fog Density: 1e60\") is not a finite number from 0 to 100: Fog Density "
+                 "keeps its default"}},
     };
     for (const FileCase &c : cases) {
         for (const bool crlf : {false, true}) {

@@ -201,7 +201,8 @@ TEST(VulkanFontReader, LoadSetsSlotUidAndNameOnlyForAReadableTable) {
     };
     const std::vector<Case> cases = {
         {"no .cft in the path", (dir.Path() / "Fonts/Small.txt").string(), "Invalid path to font\n", -1},
-        {"a missing file", (dir.Path() / "Fonts/Missing.cft").string(), "Font does not exist\n", -1},
+        {"a missing file", (dir.Path() / "Fonts/Missing.cft").string(), "Font does not exist: ", -1},
+        {"an empty file", dir.Write("Fonts/Empty.cft", "").string(), "is damaged: it holds no glyph", -1},
         {"a damaged file", damaged, "is damaged: the pixels of glyph 'A' end after 1 of 4 bytes", -1},
         {"a good file", good, "", 3},
     };
@@ -402,7 +403,7 @@ TEST(VulkanFontList, ReadsAndWritesTheSixteenSlots) {
     testing_support::CaptureOutput();
     EXPECT_TRUE(VulkanFont::LoadMegaFont((dir.Path() / "MegaFont.mgf").string()));
     const std::string output = testing_support::TakeCapturedOutput();
-    EXPECT_NE(output.find("Font does not exist"), std::string::npos) << output;
+    EXPECT_NE(output.find("Font does not exist: " + AssetRoot + "Fonts/Missing.cft\n"), std::string::npos) << output;
     EXPECT_NE(output.find("Mega font slot 16 outside 0 to 15 ignored"), std::string::npos) << output;
     EXPECT_NE(output.find("Mega font slot -1 outside 0 to 15 ignored"), std::string::npos) << output;
     EXPECT_EQ(FontSlots[1].slotIndex, 1);
@@ -411,12 +412,25 @@ TEST(VulkanFontList, ReadsAndWritesTheSixteenSlots) {
     EXPECT_FLOAT_EQ(FontSlots[2].glyphs['A' - 32].advance, 9.0f);
     EXPECT_EQ(FontSlots[4].slotIndex, -1);
     EXPECT_EQ(FontSlots[5].slotIndex, -1);
-    EXPECT_EQ(FontFreeSlots, (std::deque<int32_t>{0, 3, 4}));
+    // The missing font keeps its slot out of the free queue, so that the list keeps its entry.
+    EXPECT_EQ(FontFreeSlots, (std::deque<int32_t>{0, 3}));
     EXPECT_EQ(MegaFontPath, (dir.Path() / "MegaFont.mgf").string());
 
-    // Written back without the extension in the name: the extension is appended, every slot has its line.
+    // Written back without the extension in the name: the extension is appended, every slot has its line, a line
+    // read for a slot that still holds what it gave stays as it was (also the one whose font is missing), and the
+    // lines the reader could not take follow the slots.
     VulkanFont::SaveMegaFont((dir.Path() / "Saved").string());
-    EXPECT_EQ(dir.Read("Saved.mgf"), fontbaker::FontList({{1, "Fonts/One.cft"}, {2, "Fonts/Two.cft"}}));
+    std::string expected = "0 : 0\r\n"
+                           "1 : $(PROJECT)Fonts/One.cft\r\n"
+                           "2 : $(PROJECT)Fonts/Two.cft\r\n"
+                           "3 : 7\r\n"
+                           "4 : $(PROJECT)Fonts/Missing.cft\r\n"
+                           "5 : C:/elsewhere/Three.cft\r\n";
+    for (int slot = 6; slot < 16; ++slot) {
+        expected += std::to_string(slot) + " : 0\r\n";
+    }
+    expected += "16 : 0\r\n-1 : $(PROJECT)Fonts/One.cft\r\njunk\r\n";
+    EXPECT_EQ(dir.Read("Saved.mgf"), expected);
 
     for (VulkanFont &font : FontSlots) {
         font = VulkanFont();
@@ -424,10 +438,10 @@ TEST(VulkanFontList, ReadsAndWritesTheSixteenSlots) {
     FontFreeSlots.clear();
     testing_support::CaptureOutput();
     EXPECT_TRUE(VulkanFont::LoadMegaFont((dir.Path() / "Saved.mgf").string()));
-    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    testing_support::TakeCapturedOutput();
     EXPECT_EQ(FontSlots[1].slotIndex, 1);
     EXPECT_EQ(FontSlots[2].slotIndex, 2);
-    EXPECT_EQ(FontFreeSlots.size(), 14u);
+    EXPECT_EQ(FontFreeSlots.size(), 12u);
 
     for (VulkanFont &font : FontSlots) {
         font = VulkanFont();

@@ -298,6 +298,39 @@ TEST(VulkanMeshLoad, PathsAndMissingFiles) {
     EXPECT_FLOAT_EQ(mesh.boundingRadius, 1.0f);
 }
 
+// A mesh file that is cut short, holds values that are no finite numbers or holds nothing to draw gives one message
+// naming the file, and the slot holds no mesh (it draws nothing) instead of a broken one.
+TEST(VulkanMeshLoad, ACutOrNotFiniteMeshIsNamedOnceAndLoadsNothing) {
+    testing_support::TempDir dir;
+    const std::string tri =
+        StaticVertex(0, 0, 0) + "\n" + StaticVertex(100, 0, 0) + "\n" + StaticVertex(0, 100, 0) + "\n0 1 2\n";
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *problem;
+    };
+    const std::vector<Case> cases = {
+        {"cut inside its last line", tri.substr(0, tri.size() - 3), "the file ends inside a line: it is cut short"},
+        {"cut before its triangles", tri.substr(0, tri.find("0 1 2")), "the file holds 3 vertices and no triangle"},
+        {"empty", "", "the file holds no vertex"},
+        {"a NaN position", "nan 0 0 0 0 1 0 0 1 1 1 1 0 0\n" + tri,
+         "vertex 0 holds a value that is not a finite number"},
+        {"an infinite normal", tri.substr(0, tri.find('\n') + 1) + "1 0 0 inf 0 1 0 0 1 1 1 1 0 0\n" + tri,
+         "vertex 1 holds a value that is not a finite number"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VulkanMesh mesh;
+        mesh.fullPath_ = dir.Write("broken.boi", c.text).string();
+        testing_support::CaptureOutput();
+        EXPECT_FALSE(mesh.Load());
+        EXPECT_EQ(testing_support::TakeCapturedOutput(),
+                  "Mesh " + mesh.fullPath_ + ": " + c.problem + "; it is not drawn\n");
+        EXPECT_TRUE(mesh.vertices.empty());
+        EXPECT_TRUE(mesh.indices.empty());
+    }
+}
+
 TEST(VulkanMeshDefaults, NewMesh) {
     const VulkanMesh mesh;
     EXPECT_EQ(mesh.uid_, 0xFFFFFFFFFFFFFFFFull);
@@ -499,8 +532,10 @@ TEST_F(VulkanMeshRegistry, ListRules) {
     EXPECT_NE(written.find("3 : $(PROJECT)Meshes/crate.boi\r\n"), std::string::npos);
     EXPECT_NE(written.find("257 : 0\r\n"), std::string::npos);
     EXPECT_NE(written.find("0 : 0\r\n"), std::string::npos);
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 300);
-    EXPECT_EQ(std::count(written.begin(), written.end(), '\r'), 300);
+    // The lines the reader did not take (a built-in slot's path, a slot outside the list) are kept after the 300.
+    EXPECT_NE(written.find("299 : 0\r\n258 : $(PROJECT)Meshes/other.boi\r\n400 : 0\r\n"), std::string::npos);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 302);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\r'), 302);
 }
 
 TEST_F(VulkanMeshRegistry, MissingOrRefusedListStillFilesPending) {
@@ -521,14 +556,17 @@ TEST_F(VulkanMeshRegistry, MissingOrRefusedListStillFilesPending) {
 
 TEST_F(VulkanMeshRegistry, LoadFileByName) {
     const std::string first = WriteMesh("A/crate.boi");
-    const std::string second = dir_.Write("B/crate.boi", StaticVertex(0, 0, 0) + "\n").string();
+    const std::string second =
+        dir_.Write("B/crate.boi", StaticVertex(0, 0, 0) + "\n" + StaticVertex(1, 0, 0) + "\n" + StaticVertex(0, 1, 0) +
+                                      "\n" + StaticVertex(1, 1, 0) + "\n0 1 2\n")
+            .string();
     testing_support::CaptureOutput();
     VulkanMesh::LoadFile(first);
     EXPECT_EQ(MeshSlots[0].indices.size(), 3u);
     EXPECT_EQ(MeshFreeSlots.front(), 1);
     VulkanMesh::LoadFile(second); // same file name in another folder: slot 0 reloaded
     testing_support::TakeCapturedOutput();
-    EXPECT_EQ(MeshSlots[0].vertices.size(), 1u);
+    EXPECT_EQ(MeshSlots[0].vertices.size(), 4u);
     EXPECT_EQ(MeshSlots[0].filePath, first);
     EXPECT_EQ(MeshFreeSlots.front(), 1);
 

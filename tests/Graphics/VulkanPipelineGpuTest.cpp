@@ -1,3 +1,4 @@
+#include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
@@ -13,6 +14,8 @@
 #include "tests/support/TestPasses.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <cstring>
@@ -190,14 +193,20 @@ TEST_F(VulkanPipelineGpuTest, DestroyTwiceDestroysTheModulesOnce) {
 }
 
 // A shader file that is not there is the shader-module error, raised to the caller.
-TEST_F(VulkanPipelineGpuTest, AMissingShaderFileRaisesTheShaderModuleError) {
-    VulkanPipeline pipeline;
-    testing_support::CaptureOutput();
-    EXPECT_THROW(pipeline.SetShaders(AssetRoot + "Shaders\\NoSuchVertex.spv", AssetRoot + "Shaders\\FogFragment.spv"),
-                 std::runtime_error);
-    testing_support::TakeCapturedOutput();
-    EXPECT_EQ(pipeline.vertexStage.module, VK_NULL_HANDLE);
-    pipeline.Destroy();
+// A shader file that is missing ends the process through the critical report naming the file (the start-up has
+// nothing to draw with); the child process shows it. The file is refused before any device is asked, so the child
+// starts no renderer.
+TEST(VulkanPipelineDeathTest, AMissingShaderFileEndsInTheCriticalReportNamingTheFile) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string missing = AssetRoot + "Shaders\\NoSuchVertex.spv";
+    EXPECT_EXIT(
+        {
+            VulkanPipeline pipeline;
+            testing_support::CaptureOutput();
+            pipeline.SetShaders(missing, AssetRoot + "Shaders\\FogFragment.spv");
+            std::exit(99); // not reached
+        },
+        testing::ExitedWithCode(ErrorLog::kExitStatus), "NoSuchVertex\\.spv could not be opened");
 }
 
 // Binding a pipeline through the record sets its dynamic states, the depth bias among them: a shadow-map draw

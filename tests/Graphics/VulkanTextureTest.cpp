@@ -90,7 +90,18 @@ TEST_F(TextureRegistry, ListLinesFreeQueueAndKeepSlotsInRangeOnly) {
                 "not a line\r\n"
                 "\r\n"
                 "5 : 0\r\n";
-    EXPECT_EQ(ReadList("MegaTexture.mgt"), "");
+    // The lines the reader cannot take are named, each with its line, and kept for the write-back.
+    const std::vector<std::string> printed = Lines(ReadList("MegaTexture.mgt"));
+    const std::vector<std::string> named = {"line 6 (\"512 : 0\") names a slot outside 0 to 511",
+                                            "line 7 (\"-1 : 0\") names a slot outside 0 to 511",
+                                            "line 8 (\"600 1 : $(PROJECT)Textures\\Far.dds\") names a slot outside",
+                                            "line 9 (\"2000 : $(PROJECT)Textures\\Farther.dds\") names a slot outside",
+                                            "line 10 (\"6 0 : C:\\Elsewhere\\Six.dds\") for slot 6 reads as no line",
+                                            "line 11 (\"not a line\") is no line of the list"};
+    ASSERT_EQ(printed.size(), named.size()) << testing::PrintToString(printed);
+    for (size_t i = 0; i < named.size(); ++i) {
+        EXPECT_EQ(printed[i].rfind("MegaTexture.mgt " + named[i], 0), 0u) << printed[i];
+    }
 
     // Free: 0, 3, 5 from the list; the loose pending file then took the front one (0). Queued: 1, 2, 4.
     EXPECT_EQ(Queue(TextureFreeSlots), (std::vector<int32_t>{3, 5}));
@@ -136,7 +147,8 @@ TEST_F(TextureRegistry, SavedListIsEverySlotInOrderRelativeToTheRootWithCrLfAndR
     }
     EXPECT_EQ(lines[0], "0 : 0");
     EXPECT_EQ(lines[1], "1 1 : $(PROJECT)Textures\\One.dds");
-    EXPECT_EQ(lines[2], "2 0 : $(PROJECT)UI\\Two.dds");
+    // A slot that holds what its line gave it keeps the line as it was read.
+    EXPECT_EQ(lines[2], "2 : $(PROJECT)UI\\Two.dds");
     EXPECT_EQ(lines[7], "7 : 0");
     EXPECT_EQ(lines[9], "9 0 : /elsewhere/Nine.dds");
     EXPECT_EQ(lines[511], "511 : 0");
@@ -179,7 +191,7 @@ TEST_F(TextureRegistry, RefusedAndMissingListsSaySoAndStillFileThePendingFiles) 
     }
 }
 
-TEST_F(TextureRegistry, StreamingReadsTenQueuedFilesPerCallAndFreesTheSlotsThatDoNotLoad) {
+TEST_F(TextureRegistry, StreamingReadsTenQueuedFilesPerCallAndKeepsTheSlotsThatDoNotLoad) {
     listText_.clear();
     for (int32_t slot = 0; slot < 25; ++slot) {
         const std::string name = "Textures/T" + std::to_string(slot) + ".dds";
@@ -201,8 +213,9 @@ TEST_F(TextureRegistry, StreamingReadsTenQueuedFilesPerCallAndFreesTheSlotsThatD
     const std::string output = testing_support::TakeCapturedOutput();
     EXPECT_EQ(done, (std::vector<int32_t>{10, 20, 25, 25}));
     EXPECT_TRUE(TextureLoadQueue.empty());
-    // The file that is missing frees its slot, which keeps its path.
-    EXPECT_EQ(Queue(TextureFreeSlots), std::vector<int32_t>{7});
+    // The file that is missing keeps its slot and path, out of the free queue: no other file is filed into it, so
+    // the list keeps the entry (and the slot draws the default texture).
+    EXPECT_TRUE(TextureFreeSlots.empty());
     EXPECT_EQ(TextureSlots[7].ddsData, nullptr);
     EXPECT_EQ(TextureSlots[7].slotIndex, 7);
     EXPECT_NE(output.find("Failed to open " + AssetRoot + "Textures\\T7.dds"), std::string::npos) << output;

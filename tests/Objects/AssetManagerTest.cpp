@@ -1,7 +1,10 @@
 // The asset manager: every asset file of the raw folder's lists loaded into the map of its kind, look-ups by exact
 // name, and everything freed at the end, the node prototypes and the standalone and editor objects that outlive
 // scenes included.
+// Reading and loading trees clone the prototypes that the node types of EngineLib/AI put in the factory table, so
+// these tests run with that layer linked.
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/AI/BehaviourBaseNode.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/BehaviourNode.h"

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,57 +132,6 @@ TEST_F(FolderLoader, RecordsLastWriteTimesAsFileTimes) {
     EXPECT_EQ(RawFolderLoader::TextureFiles, (Names{"Raw\\Textures\\grass.dds"}));
 }
 
-TEST_F(FolderLoader, AMissingOrEmptyRootLeavesEveryListEmpty) {
-    for (const std::string &list : {std::string("only one line\r\n"), std::string("x\r\nNoSuchFolder\r\n")}) {
-        ClearLists();
-        Init(list);
-        EXPECT_TRUE(RawFolderLoader::TextureFiles.empty()) << list;
-        EXPECT_TRUE(RawFolderLoader::FileTimes.empty()) << list;
-        EXPECT_TRUE(RawFolderLoader::SceneFileNames.empty()) << list;
-    }
-    EXPECT_EQ(AssetRoot, "NoSuchFolder\\");
-}
-
-// A folder list that names no usable folder is named with the reason, in one line, and the game goes on with
-// nothing loaded; the working directory keeps exactly what it held.
-TEST_F(FolderLoader, AFolderListNamingNoUsableFolderSaysWhichFileAndWhy) {
-    dir_.Write("NotAFolder.txt", "a file");
-    fs::create_directories(dir_.Path() / "Fine");
-    const std::string list = fs::absolute("folderLoc.txt").generic_string();
-    struct Case {
-        const char *what;
-        std::string text;
-        std::string output;
-    };
-    const std::vector<Case> cases = {
-        {"empty file", "",
-         "The folder list " + list + " names no raw asset folder: its line 2 must hold the folder's path\n"},
-        {"one line only", "Raw asset folder\r\n",
-         "The folder list " + list + " names no raw asset folder: its line 2 must hold the folder's path\n"},
-        {"empty line 2", "Raw asset folder\r\n\r\nAssets\r\n",
-         "The folder list " + list + " names no raw asset folder: its line 2 must hold the folder's path\n"},
-        {"missing folder", "Raw asset folder\r\nGone\\Assets\r\n",
-         "The raw asset folder Gone/Assets named in " + list + " does not exist\n"},
-        {"a file", "Raw asset folder\r\nNotAFolder.txt\r\n",
-         "The raw asset folder NotAFolder.txt named in " + list + " is not a folder\n"},
-        {"a folder", "Raw asset folder\r\nFine\r\n", ""},
-    };
-    for (const Case &c : cases) {
-        ClearLists();
-        testing_support::CaptureOutput();
-        Init(c.text);
-        EXPECT_EQ(testing_support::TakeCapturedOutput(), c.output) << c.what;
-        std::vector<std::string> entries;
-        for (const auto &entry : fs::directory_iterator(dir_.Path())) {
-            entries.push_back(entry.path().filename().string());
-        }
-        std::sort(entries.begin(), entries.end());
-        EXPECT_EQ(entries, (Names{"Fine", "NotAFolder.txt", "folderLoc.txt"})) << c.what << ": nothing written";
-        EXPECT_EQ(testing_support::ReadFileBytes(dir_.Path() / "folderLoc.txt"), c.text) << c.what;
-        EXPECT_TRUE(RawFolderLoader::SceneFileNames.empty()) << c.what;
-    }
-}
-
 TEST(FreeCopyNumber, IsTheSmallestNumberNotTakenByASceneFile) {
     struct Case {
         Names present;
@@ -241,6 +191,67 @@ TEST_F(MissingFolderList, EndsTheProgramWithTheCriticalReport) {
     EXPECT_NE(report.find("RawFolderLoader.cpp\r\nat line 55\r\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Additional information provided: Folder locations could not be found."), std::string::npos)
         << report;
+}
+
+// A folder list that names no usable folder stops the start-up at once, the report saying which file is wrong and
+// why (the terminal gets the same line); the working directory keeps exactly what it held.
+TEST_F(MissingFolderList, AListNamingNoUsableFolderEndsTheProgramNamingTheFileAndWhy) {
+    struct Case {
+        const char *what;
+        std::string text;
+        std::string why; // the list's path goes before it
+    };
+    const std::vector<Case> cases = {
+        {"empty file", "", " names no raw asset folder: its line 2 must hold the folder's path"},
+        {"one line only", "Raw asset folder\r\n", " names no raw asset folder: its line 2 must hold the folder's path"},
+        {"empty line 2", "Raw asset folder\r\n\r\nAssets\r\n",
+         " names no raw asset folder: its line 2 must hold the folder's path"},
+        {"missing folder", "Raw asset folder\r\nGone\\Assets\r\n", " does not exist"},
+        {"a file", "Raw asset folder\r\nNotAFolder.txt\r\n", " is not a folder"},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        const std::string work = root_ + "/case" + std::to_string(index++);
+        fs::create_directories(work);
+        std::ofstream(work + "/folderLoc.txt", std::ios::binary) << c.text;
+        std::ofstream(work + "/NotAFolder.txt", std::ios::binary) << "a file";
+        const std::string list = work + "/folderLoc.txt";
+        const std::string named =
+            std::string(c.what) == "missing folder" ? "The raw asset folder Gone/Assets named in " + list
+            : std::string(c.what) == "a file"       ? "The raw asset folder NotAFolder.txt named in " + list
+                                                    : "The folder list " + list;
+        EXPECT_EXIT(
+            {
+                platform::headless::Reset();
+                SaveFolder::Create();
+                fs::current_path(work);
+                RawFolderLoader::Init();
+                std::exit(99); // not reached
+            },
+            ::testing::ExitedWithCode(ErrorLog::kExitStatus), "")
+            << c.what;
+        const std::string report = testing_support::ReadFileBytes(root_ + "/Documents/Tolvanes/ErrorLog.txt");
+        EXPECT_NE(report.find("Additional information provided: " + named + c.why + ".\r\n"), std::string::npos)
+            << c.what << "\n"
+            << report;
+        std::vector<std::string> entries;
+        for (const auto &entry : fs::directory_iterator(work)) {
+            entries.push_back(entry.path().filename().string());
+        }
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (Names{"NotAFolder.txt", "folderLoc.txt"})) << c.what << ": nothing written";
+        EXPECT_EQ(testing_support::ReadFileBytes(list), c.text) << c.what;
+    }
+}
+
+// A list naming a folder goes on without a message.
+TEST_F(FolderLoader, AListNamingAFolderGoesOnWithoutAMessage) {
+    fs::create_directories(dir_.Path() / "Fine");
+    ClearLists();
+    testing_support::CaptureOutput();
+    Init("Raw asset folder\r\nFine\r\n");
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    EXPECT_EQ(AssetRoot, "Fine\\");
 }
 
 } // namespace

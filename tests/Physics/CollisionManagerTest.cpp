@@ -14,10 +14,15 @@
 #include "tests/support/ColliderWorld.h"
 #include "tests/support/TempDir.h"
 
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/TextLines.h"
+
 #include <gtest/gtest.h>
+#include <set>
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +111,7 @@ TEST_F(CollisionManagerTest, TheMatrixFileGivesEachLayerItsListInFileOrder) {
         const char *label;
         const char *text;
         Blocks expected;
+        std::vector<int> refused = {}; // the lines reported, each in a message naming the file
     };
     const Case cases[] = {
         {"two blocks",
@@ -117,25 +123,55 @@ TEST_F(CollisionManagerTest, TheMatrixFileGivesEachLayerItsListInFileOrder) {
         {"a layer alone", "1Player\n", {{"Player", {}}}},
         {"repeats kept", "1A\n2B\n2B\n2A\n", {{"A", {"B", "B", "A"}}}},
         {"a block given twice adds to the first", "1A\n2B\n1C\n1A\n2C\n", {{"A", {"B", "C"}}, {"C", {}}}},
-        {"other lines ignored", "#1A\n\n 1B\n3C\n1D\n2E\nx\n", {{"D", {"E"}}}},
-        {"a list before any layer belongs to the empty name",
-         "2Floor\n1Player\n2Wall\n",
-         {{"", {"Floor"}}, {"Player", {"Wall"}}}},
+        {"other lines refused", "#1A\n\n 1B\n3C\n1D\n2E\nx\n", {{"D", {"E"}}}, {1, 3, 4, 7}},
+        {"a list before any layer is refused", "2Floor\n1Player\n2Wall\n", {{"Player", {"Wall"}}}, {1}},
         {"names verbatim", "1 Player \n2Floor \n", {{" Player ", {"Floor "}}}},
         {"no line end at the end", "1A\n2B", {{"A", {"B"}}}},
+        {"lines without a name are refused", "1\n2B\n1A\n2\n2C\n", {{"A", {"C"}}}, {1, 2, 4}},
     };
     for (const Case &c : cases) {
         TagRegistry::Names() = {{"NoCollision", 1}};
         UsedTagList::Tags().clear();
         root_.Write("CollisionMatrix.cfg", c.text);
+        testing_support::CaptureOutput();
         CollisionManager::LoadCollisionMatrix();
+        const std::vector<std::string> printed = testing_support::Lines(testing_support::TakeCapturedOutput());
         EXPECT_EQ(CollisionManager::MatrixFilePath, AssetRoot + "CollisionMatrix.cfg");
         EXPECT_EQ(MatrixNames(), c.expected) << c.label;
+        ASSERT_EQ(printed.size(), c.refused.size()) << c.label << testing::PrintToString(printed);
+        for (size_t m = 0; m < printed.size(); ++m) {
+            const std::string where =
+                root_.Path().generic_string() + "/CollisionMatrix.cfg line " + std::to_string(c.refused[m]) + " (";
+            EXPECT_EQ(printed[m].rfind(where, 0), 0u) << c.label << ": " << printed[m];
+        }
         for (const auto &[layer, list] : CollisionManager::CollisionMatrix) {
             EXPECT_EQ(layer.name.find('\r'), std::string::npos) << c.label;
             EXPECT_EQ(layer.id, TagRegistry::GetTagId(layer.name)) << c.label;
         }
     }
+}
+
+// A layer is one bit of the 64-bit tag id: a matrix naming more layers than the bits hold is refused past the
+// last one that fits, so that no two layers of the matrix share a bit.
+TEST_F(CollisionManagerTest, AMatrixWithMoreLayersThanTagBitsRefusesTheLayersPastThem) {
+    TagRegistry::Names() = {{"NoCollision", 1}};
+    UsedTagList::Tags().clear();
+    std::string text;
+    for (int i = 0; i < 70; ++i) {
+        text += "1L" + std::to_string(i) + "\n2L0\n";
+    }
+    root_.Write("CollisionMatrix.cfg", text);
+    testing_support::CaptureOutput();
+    CollisionManager::LoadCollisionMatrix();
+    const std::vector<std::string> printed = testing_support::Lines(testing_support::TakeCapturedOutput());
+    // "NoCollision" holds index 1: L0 to L62 take 2 to 64, the seven after them would share bits.
+    EXPECT_EQ(CollisionManager::CollisionMatrix.size(), 63u);
+    EXPECT_EQ(printed.size(), 14u) << testing::PrintToString(printed); // each refused layer line and its list line
+    std::set<std::uint64_t> bits;
+    for (const auto &[layer, list] : CollisionManager::CollisionMatrix) {
+        EXPECT_TRUE(bits.insert(layer.id).second) << layer.name;
+    }
+    TagRegistry::Names() = {{"NoCollision", 1}};
 }
 
 TEST_F(CollisionManagerTest, LayersAreOrderedByTagIdAndOnlyBlockNamesBecomeUsedTags) {

@@ -1,4 +1,7 @@
+// Reading and loading trees clone the prototypes that the node types of EngineLib/AI put in the factory table, so
+// these tests run with that layer linked.
 #include "EngineLib/Properties/BehaviourTreeSerializer.h"
+#include "EngineLib/AI/BehaviourBaseNode.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/BehaviourNode.h"
@@ -137,7 +140,7 @@ TEST_F(BehaviourTreeFile, ReadingCases) {
          {"N_Root Root /-1", "C_Sequencer Steps /0", "L_TurretCanShoot Can /1", "L_TurretShoot Shoot /0"},
          "Guard"},
         {"NoneType.bht", kNone + kFailed, {}, ""},
-        {"UnknownTypeLast.bht", kNone, {"N_Root Root /-1", "C_Selector Pick /0"}, "Guard"},
+        {"UnknownTypeLast.bht", kNone + kFailed, {}, ""},
         {"Truncated.bht", "", {"N_Root Root /-1"}, "Guard"},
         {"ParentPastEnd.bht", "Error! Parent ID 5 names no node read before!\n" + kFailed, {}, ""},
         {"ParentItself.bht", "Error! Parent ID 1 names no node read before!\n" + kFailed, {}, ""},
@@ -163,7 +166,7 @@ TEST_F(BehaviourTreeFile, ReadingCases) {
         EXPECT_EQ(tree->GetName(), c.treeName);
     }
     // Only the trees read are in the map; everything else was freed (the fixture checks the pool).
-    EXPECT_EQ(AssetManager::BehaviourTreeMap.size(), 6u);
+    EXPECT_EQ(AssetManager::BehaviourTreeMap.size(), 5u);
 }
 
 TEST_F(BehaviourTreeFile, ATreeNameCannotMoveTheFileOutOfItsFolder) {

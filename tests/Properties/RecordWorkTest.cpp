@@ -13,6 +13,7 @@
 #include "EngineLib/Properties/StaticAssetSerializer.h"
 #include "tests/support/AssetFiles.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/support/SceneComponents.h"
 #include "tests/support/SceneFileWorld.h"
 #include "tests/support/TempDir.h"
@@ -220,6 +221,48 @@ TEST_F(SceneRecordWork, RepeatedHugeListsStopTheReadWithAMessageNamingTheFileAnd
     EXPECT_EQ(mover->GetComponent<SceneMover>()->values, (std::vector<int>{0, 8}));
 }
 
+// A 200-byte scene whose size line has text after the "[]" and asks for a million elements: it is charged what it
+// asks for before anything is made, so the read stops at that line, and no list of that size is ever allocated.
+TEST_F(SceneRecordWork, ASizeLineWithTextAfterItsBracketsIsChargedAndMakesNoHugeList) {
+    const std::string path = FixturePath("scenes/read/SizePathSuffix.scn");
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file.is_open()) << path;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const std::string text = bytes.str();
+    ASSERT_LT(text.size(), 300u);
+    std::size_t largest = 0;
+    std::size_t blocks = 0;
+    {
+        testing_support::LargestAllocationScope heap;
+        ReadAs(text, path);
+        largest = heap.Largest();
+        blocks = heap.Count();
+    }
+    ASSERT_GT(blocks, 0u) << "the counting hook saw the read's blocks";
+    EXPECT_NE(StopLine(output_, "SizePathSuffix.scn"), 0u) << output_;
+    EXPECT_EQ(RecordWork::Allowance(), RecordWork::kBaseAllowance + text.size() * RecordWork::kAllowancePerByte);
+    EXPECT_GE(RecordWork::Spent(), 1000000u) << "the million elements the line asks for are charged";
+    EXPECT_LE(RecordWork::Spent(), RecordWork::Allowance() + 1000000u);
+    // A list of a million ints would be one block of 4 MB; nothing near it was asked of the heap.
+    EXPECT_LT(largest, std::size_t{1} << 20);
+    for (GameObject *object : {ObjectRegistry::FindByUid(700)}) {
+        if (object != nullptr && object->GetComponent<SceneMover>() != nullptr) {
+            EXPECT_LT(object->GetComponent<SceneMover>()->values.size(), 1000u);
+        }
+    }
+}
+
+// A size path with anything after its "[]" names no property: setting it changes nothing.
+TEST(SizePaths, APathWithTextAfterItsBracketsSetsNothing) {
+    SceneMover mover;
+    EXPECT_FALSE(static_cast<property::base &>(mover).SetByPath("SceneMover/values[]x", property::value(5)));
+    EXPECT_FALSE(static_cast<property::base &>(mover).SetByPath("SceneMover/values[]/x", property::value(5)));
+    EXPECT_TRUE(mover.values.empty());
+    EXPECT_TRUE(static_cast<property::base &>(mover).SetByPath("SceneMover/values[]", property::value(3)));
+    EXPECT_EQ(mover.values.size(), 3u);
+}
+
 class StaticAssetRecordWork : public testing_support::AssetFiles {};
 
 TEST_F(StaticAssetRecordWork, AWaypointGraphOfManyNodesReadsInWorkLinearInItsLines) {
@@ -255,10 +298,11 @@ TEST_F(StaticAssetRecordWork, AWaypointGraphOfManyNodesReadsInWorkLinearInItsLin
         ASSERT_FLOAT_EQ(read->waypoints[i].position.z, static_cast<float>(2 * i)) << i;
     }
     EXPECT_EQ(read->waypointEdges[kCount - 2].nodeB, static_cast<int>(kCount - 1));
-    // The records made and indexed once per size line of the file's four lists and one step per element, not
-    // rebuilt once per element line (which would be the elements times the records).
+    // The records made, indexed and (since a rebuild is work of the read too) charged for their rebuild once per
+    // size line of the file's four lists, and one step per element; not rebuilt once per element line (which would
+    // be the elements times the records).
     EXPECT_GT(RecordWork::Spent(), static_cast<std::uint64_t>(records));
-    EXPECT_LT(RecordWork::Spent(), 12u * records);
+    EXPECT_LT(RecordWork::Spent(), 14u * records);
 }
 
 TEST_F(StaticAssetRecordWork, RepeatedHugeListSizesStopTheReadAndGiveNoAsset) {

@@ -43,6 +43,7 @@ void AssetFiles::SetUp() {
 
 void AssetFiles::TearDown() {
     FreeAll(AssetManager::BehaviourTreeMap);
+    FreeAll(AssetManager::BehaviourTreeInstanceMap);
     for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
         MemoryPool::Delete(prototype);
         prototype = nullptr;

@@ -15,4 +15,14 @@ bool BlockInUse(const void *p) {
     return false;
 }
 
+std::size_t BlocksInUse() {
+    std::size_t count = 0;
+    for (const auto &page : MemoryPool::Pages) {
+        for (const auto &block : page) {
+            count += block.inUse ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 } // namespace testing_support

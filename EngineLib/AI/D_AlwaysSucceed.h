@@ -1,0 +1,15 @@
+#pragma once
+#include "EngineLib/AI/BehaviourBaseNode.h"
+
+namespace BehaviourTreeNamespace {
+
+// Drives its first child and succeeds once the child has any result. Without a child it does nothing and stays
+// running.
+class D_AlwaysSucceed : public BehaviourBaseNode<D_AlwaysSucceed> {
+public:
+    BEHAVIOUR_NODE_TYPE(D_AlwaysSucceed, 5);
+
+    void Update() override;
+};
+
+} // namespace BehaviourTreeNamespace

@@ -1,0 +1,13 @@
+#pragma once
+#include "EngineLib/GameSystems/AI/L_HeavyEnemyBase.h"
+
+namespace BehaviourTreeNamespace {
+
+// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
+// running.
+class L_HeavyEnemyHasTarget : public L_HeavyEnemyBase<L_HeavyEnemyHasTarget> {
+public:
+    BEHAVIOUR_NODE_TYPE(L_HeavyEnemyHasTarget, 42);
+};
+
+} // namespace BehaviourTreeNamespace

@@ -1,0 +1,13 @@
+#pragma once
+#include "EngineLib/GameSystems/AI/L_LightEnemyBase.h"
+
+namespace BehaviourTreeNamespace {
+
+// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
+// running.
+class L_LightEnemyFaceTarget : public L_LightEnemyBase<L_LightEnemyFaceTarget> {
+public:
+    BEHAVIOUR_NODE_TYPE(L_LightEnemyFaceTarget, 23);
+};
+
+} // namespace BehaviourTreeNamespace

@@ -1,0 +1,13 @@
+#pragma once
+#include "EngineLib/GameSystems/AI/L_LightEnemyBase.h"
+
+namespace BehaviourTreeNamespace {
+
+// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
+// running.
+class L_LightEnemyStartSpinning : public L_LightEnemyBase<L_LightEnemyStartSpinning> {
+public:
+    BEHAVIOUR_NODE_TYPE(L_LightEnemyStartSpinning, 25);
+};
+
+} // namespace BehaviourTreeNamespace
