@@ -23,6 +23,13 @@ layout(location = 1) out vec4 outNormal;
 layout(location = 2) out vec4 outAlbedo;
 layout(location = 3) out vec4 outEmissive;
 
+// A material texture at the fragment's uv; an unused one (index -1) at one fixed point. The software rasteriser runs
+// both sides of every choice, so each read below costs whether its texture is used or not: a fixed point keeps the
+// unused ones to one cached texel.
+vec4 Material(sampler2D map, int index) {
+    return texture(map, index >= 0 ? inUV : vec2(0.5));
+}
+
 // The surface normal, bent by the normal map in the surface's tangent frame when the mesh has tangents.
 vec3 MappedNormal(vec3 normal) {
     vec3 tangent = inTangent - normal * dot(normal, inTangent);
@@ -31,22 +38,22 @@ vec3 MappedNormal(vec3 normal) {
     }
     tangent = normalize(tangent);
     vec3 bitangent = cross(normal, tangent);
-    vec3 local = texture(normalTexture, inUV).xyz * 2.0 - 1.0;
+    vec3 local = Material(normalTexture, inIndices.y).xyz * 2.0 - 1.0;
     vec3 bent = mat3(tangent, bitangent, normal) * local;
     return length(bent) > 1e-5 ? normalize(bent) : normal;
 }
 
 void main() {
-    vec4 albedo = (inIndices.x >= 0 ? texture(albedoTexture, inUV) : vec4(1.0)) * inBaseColour;
+    vec4 albedo = (inIndices.x >= 0 ? Material(albedoTexture, inIndices.x) : vec4(1.0)) * inBaseColour;
     // A fully faded object leaves the G-buffer as it was.
     if (albedo.a <= 0.0) {
         discard;
     }
     vec3 normal = length(inNormal) > 1e-5 ? normalize(inNormal) : vec3(0.0, 1.0, 0.0);
     normal = MappedNormal(normal);
-    vec3 emissive = inIndices.z >= 0 ? texture(emissiveTexture, inUV).rgb : vec3(0.0);
-    float metallic = inIndices.w >= 0 ? texture(metallicTexture, inUV).r : 0.0;
-    float roughness = inRoughnessIndex >= 0 ? texture(roughnessTexture, inUV).r : 1.0;
+    vec3 emissive = inIndices.z >= 0 ? Material(emissiveTexture, inIndices.z).rgb : vec3(0.0);
+    float metallic = inIndices.w >= 0 ? Material(metallicTexture, inIndices.w).r : 0.0;
+    float roughness = inRoughnessIndex >= 0 ? Material(roughnessTexture, inRoughnessIndex).r : 1.0;
     outPosition = vec4(inWorldPosition, clamp(metallic, 0.0, 1.0));
     outNormal = vec4(normal, clamp(roughness, 0.0, 1.0) * 2.0 - 1.0);
     outAlbedo = vec4(albedo.rgb, clamp(albedo.a, 0.0, 1.0));

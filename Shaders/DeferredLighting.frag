@@ -29,11 +29,15 @@ void main() {
     }
     vec3 toEye = push.cameraPosition - surface.position;
     toEye = length(toEye) > 1e-5 ? normalize(toEye) : surface.normal;
-    float occlusion = texture(occlusionTarget, inUV).r;
+    ivec2 occlusionSize = textureSize(occlusionTarget, 0);
+    float occlusion = texelFetch(occlusionTarget, clamp(ivec2(gl_FragCoord.xy), ivec2(0), occlusionSize - 1), 0).r;
 
     vec3 ambient = settings.ambientColor.rgb;
+    // Both cube reads run whether the settings name a cube or not (the software rasteriser runs both sides of a
+    // choice): without a cube they read one fixed texel.
+    vec3 irradiance = texture(irradianceCube, settings.irradianceCubemap >= 0 ? surface.normal : vec3(0.0, 0.0, 1.0)).rgb;
     if (settings.irradianceCubemap >= 0) {
-        ambient *= texture(irradianceCube, surface.normal).rgb;
+        ambient *= irradiance;
     }
     vec3 colour = ambient * surface.albedo * occlusion;
 
@@ -48,10 +52,11 @@ void main() {
         colour += ShadeSurface(surface, toLight, toEye, radiance);
     }
 
+    vec3 reflected = settings.hdriCubemap >= 0 ? reflect(-toEye, surface.normal) : vec3(0.0, 0.0, 1.0);
+    vec3 environment = texture(hdriCube, reflected).rgb;
     if (settings.hdriCubemap >= 0) {
-        vec3 reflected = reflect(-toEye, surface.normal);
         vec3 fresnel = mix(vec3(0.04), surface.albedo, surface.metallic);
-        colour += texture(hdriCube, reflected).rgb * fresnel * (1.0 - surface.roughness) * occlusion;
+        colour += environment * fresnel * (1.0 - surface.roughness) * occlusion;
     }
     outColour = vec4(colour, 0.0);
 }

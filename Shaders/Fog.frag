@@ -12,7 +12,8 @@ layout(location = 1) flat in int inSlot;
 layout(location = 0) out vec4 outColour;
 
 void main() {
-    vec4 position = texture(positionTarget, inUV);
+    ivec2 size = textureSize(positionTarget, 0);
+    vec4 position = texelFetch(positionTarget, clamp(ivec2(gl_FragCoord.xy), ivec2(0), size - 1), 0);
     if (position.w < 0.0) {
         outColour = vec4(settings.fogColor.rgb, 0.0);
         return;

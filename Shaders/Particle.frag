@@ -12,5 +12,5 @@ layout(location = 1) in vec4 inColour;
 layout(location = 0) out vec4 outColour;
 
 void main() {
-    outColour = inColour * (push.indexTexture >= 0 ? texture(particleTexture, inUV) : vec4(1.0));
+    outColour = inColour * (push.indexTexture >= 0 ? texture(particleTexture, push.indexTexture >= 0 ? inUV : vec2(0.5)) : vec4(1.0));
 }

@@ -35,9 +35,14 @@ void main() {
     // points, and filtered lookups of the four-float target at scattered coordinates through the anisotropic
     // sampler cost the software rasteriser seconds a frame.
     vec2 targetSize = vec2(textureSize(positionTarget, 0));
+    // Each pixel tests a quarter of the kernel, every fourth sample from an offset that its place in a 2 x 2 cell
+    // picks: the occlusion blur's 4 x 4 box holds each offset four times, so every blurred pixel still weighs all
+    // 64 samples, at a quarter of the lookups.
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 1;
+    int first = cell.x + 2 * cell.y;
     float occluded = 0.0;
-    for (int i = 0; i < 64; ++i) {
-        vec3 sample_ = position.xyz + basis * kernel.samples[i].xyz * settings.ssaoRadius;
+    for (int k = 0; k < 16; ++k) {
+        vec3 sample_ = position.xyz + basis * kernel.samples[4 * k + first].xyz * settings.ssaoRadius;
         // A sample behind the eye has no place on the screen (the lanes of cleared texels, 1000 units behind, run
         // this loop too): it counts as unoccluded.
         vec4 clip = viewProjection * vec4(sample_, 1.0);
@@ -48,5 +53,5 @@ void main() {
         float sceneDepth = dot(depthRow, vec4(scene.xyz, 1.0));
         occluded += onScreen && scene.w >= 0.0 && sceneDepth < sampleDepth - settings.ssaoBias ? 1.0 : 0.0;
     }
-    outOcclusion = vec4(vec3(1.0 - settings.ssaoDarkness * occluded / 64.0), 1.0);
+    outOcclusion = vec4(vec3(1.0 - settings.ssaoDarkness * occluded / 16.0), 1.0);
 }

@@ -13,6 +13,9 @@ layout(location = 0) in vec2 inUV;
 layout(location = 0) out vec4 outColour;
 
 void main() {
-    vec4 colour = texture(finalTarget, inUV);
+    // The texel under the pixel: the lit image has the swap chain's size, so a full-screen camera reads it one to
+    // one; a smaller rectangle picks the nearest texel.
+    ivec2 size = textureSize(finalTarget, 0);
+    vec4 colour = texelFetch(finalTarget, clamp(ivec2(inUV * vec2(size)), ivec2(0), size - 1), 0);
     outColour = vec4(pow(max(colour.rgb, vec3(0.0)), vec3(settings.invGamma)), 1.0);
 }

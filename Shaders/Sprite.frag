@@ -20,5 +20,5 @@ void main() {
     if (inQuadUV.x > 1.0 - push.cutOffX || inQuadUV.y < push.cutOffY) {
         discard;
     }
-    outColour = push.colour * inColour * (push.indexSprite >= 0 ? texture(spriteTexture, inUV) : vec4(1.0));
+    outColour = push.colour * inColour * (push.indexSprite >= 0 ? texture(spriteTexture, push.indexSprite >= 0 ? inUV : vec2(0.5)) : vec4(1.0));
 }

@@ -15,5 +15,5 @@ layout(location = 1) in vec4 inColour;
 layout(location = 0) out vec4 outColour;
 
 void main() {
-    outColour = push.colour * inColour * (push.indexSprite >= 0 ? texture(trailTexture, inUV) : vec4(1.0));
+    outColour = push.colour * inColour * (push.indexSprite >= 0 ? texture(trailTexture, push.indexSprite >= 0 ? inUV : vec2(0.5)) : vec4(1.0));
 }

@@ -1,21 +1,23 @@
-// Frames per second of a reference scene drawn through the renderer's real camera passes at 1600 x 900 on the
-// headless (offscreen) target: one camera, 200 mesh instances of 10 meshes, one directional, ten point and four
-// spot lights, four particle systems, twenty sprites and five texts. Each pass's GPU time comes from timestamps
-// written after it, averaged over the measured frames. In the same run the reference program vkcube draws 1200
-// frames at the same size under a virtual X server; its frame rate and the ratio of ours to it are reported.
+// Frame rates of the renderer against vkcube at 1600 x 900, in one run.
+//   BM_ReferenceScene: a scene shaped like the demo level (a camera clearing with the skybox, a textured floor,
+//     pillars and 32 textured crates, three lanterns, the sun with shadows, two point and two spot lights, SSAO and
+//     fog from the shipped settings) drawn through the real passes. Counters: fps, each pass's GPU time from the
+//     timestamps written at its end (averaged over the swap-chain images' last frames), their sum and the frame
+//     time.
+//   BM_Vkcube: vkcube's frames per second at the same size.
+//   BM_GBufferInstances/N: the G-buffer pass with N small cubes in view.
+// Run under a virtual X server (xvfb-run -a -s "-screen 0 1600x900x24") both present through a swap chain on the
+// same display; without a display the engine draws offscreen and vkcube gets a virtual server of its own, and the
+// label says so. Compare them with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true: the
+// medians of interleaved repetitions.
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
-#include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
-#include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
-#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanFont.h"
-#include "EngineLib/Graphics/VulkanFrameRecords.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -23,7 +25,6 @@
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/LitScene.h"
-#include "tests/support/ParticleSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,28 +39,53 @@ namespace {
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 900;
-constexpr int kVkcubeFrames = 1200;
+constexpr int kVkcubeFrames = 600;
+// Frames drawn before timing: the rebuilds for the scene's camera and lights, then frames on every image.
+constexpr int kWarmUpFrames = 8;
 
-// Seconds vkcube takes for its frames at our size under its own virtual X server; negative when it cannot run.
-double VkcubeSeconds() {
-    const std::string command = "xvfb-run -a -s \"-screen 0 " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                                "x24\" vkcube --c " + std::to_string(kVkcubeFrames) + " --width " +
-                                std::to_string(kWidth) + " --height " + std::to_string(kHeight) + " > /dev/null 2>&1";
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return status == 0 ? elapsed.count() : -1.0;
+// Texture and mesh slots of the staged lists that the scene uses.
+constexpr uint32_t kFloorTexture = 2;
+constexpr uint32_t kCrateTexture = 10;
+constexpr uint32_t kPillarTexture = 11;
+constexpr uint32_t kSkyRight = 3;
+
+bool OnDisplay() {
+    return std::getenv("DISPLAY") != nullptr;
 }
 
-// The renderer on the headless backend with a 1600 x 900 window, and the reference scene in it.
-class ReferenceScene {
+// The renderer with its window of 1600 x 900 and the staged graphics assets, started once for the whole run (a
+// swap chain on the display when there is one) and shut down at exit.
+class Renderer {
 public:
-    ReferenceScene() {
+    static Renderer &Get() {
+        static Renderer *renderer = new Renderer();
+        return *renderer;
+    }
+
+    static void Frame() {
+        VulkanCore::Update();
+        VulkanCore::DrawFrame();
+    }
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Frame();
+        }
+        vkDeviceWaitIdle(VulkanCore::Device);
+    }
+
+    bool ready = false;
+    bool presents = false;
+
+private:
+    Renderer() {
         AssetRoot = LUMENWICK_BENCH_ASSETS;
         if (MemoryPool::Pages.empty()) {
             MemoryPool::AddPage(0x10000);
         }
-        platform::UseHeadlessBackend();
+        presents = OnDisplay() && platform::UseSdlBackend();
+        if (!presents) {
+            platform::UseHeadlessBackend();
+        }
         Window::RegisterWindowClass(GetModuleHandleW(nullptr));
         Window::Token = Window::Create("Lumenwick", 1);
         ready = Window::Token != nullptr && VulkanCore::Init();
@@ -71,155 +97,87 @@ public:
         for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
             DispatchMessageA(&msg);
         }
-        Build();
-    }
-    ~ReferenceScene() {
-        scene_.reset();
-        VulkanFrameRecords::LiveParticles = nullptr;
-        if (VulkanCore::Device != VK_NULL_HANDLE) {
-            vkDeviceWaitIdle(VulkanCore::Device);
-        }
-        VulkanCore::Shutdown();
-        if (Window::Handle != nullptr) {
-            DestroyWindow(Window::Handle);
-        }
-        MemoryPool::Free(Window::Token);
-        Window::Token = nullptr;
-        Window::Handle = nullptr;
-    }
-    ReferenceScene(const ReferenceScene &) = delete;
-    ReferenceScene &operator=(const ReferenceScene &) = delete;
-
-    static void Frame() {
-        VulkanCore::Update();
-        VulkanCore::DrawFrame();
-    }
-
-    bool ready = false;
-
-private:
-    void Build() {
-        scene_ = std::make_unique<testing_support::LitScene>();
-        scene_->Camera({0.0f, 6.0f, -16.0f}, {0.0f, 0.0f, 4.0f});
-        scene_->camera->clearColor = Color(0.2f, 0.25f, 0.3f, 1.0f);
-
-        // Ten meshes: the four built-in ones and the six staged files.
-        std::vector<int32_t> meshes = {VulkanMesh::kQuadSlot, VulkanMesh::kCubeSlot, VulkanMesh::kSphereSlot,
-                                       VulkanMesh::kConeSlot};
-        for (const char *file : {"Crate", "FloorTile", "Pillar", "Ramp", "SkinnedBar", "Step"}) {
-            const int32_t slot = MeshFreeSlots.empty() ? -1 : MeshFreeSlots.front();
-            VulkanMesh::LoadFile(AssetRoot + "Meshes/" + file + ".boi");
-            meshes.push_back(
-                slot >= 0 && MeshSlots[static_cast<size_t>(slot)].slotIndex == slot ? slot : VulkanMesh::kCubeSlot);
-        }
-        scene_->Floor();
-        for (int i = 0; i < 200; ++i) {
-            const float x = static_cast<float>(i % 20) - 9.5f;
-            const float z = static_cast<float>(i / 20) * 1.5f - 2.0f;
-            VulkanRenderer *renderer =
-                scene_->Object("Prop", {x, 0.4f, z}, {0.0f, static_cast<float>(i * 17), 0.0f}, {0.6f, 0.6f, 0.6f})
-                    ->AddComponent<VulkanRenderer>();
-            renderer->indexMesh = VulkanMeshData{static_cast<uint32_t>(meshes[static_cast<size_t>(i % 10)])};
-            renderer->castShadows = true;
-            renderer->OnLoad();
-        }
-        scene_->Sun({50.0f, 30.0f, 0.0f}, 1.0f, true);
-        for (int i = 0; i < 10; ++i) {
-            PointLight *light =
-                scene_->Object("Lamp", {static_cast<float>(i) * 2.0f - 9.0f, 1.5f, static_cast<float>(i % 5) * 3.0f})
-                    ->AddComponent<PointLight>();
-            light->range = 4.0f;
-            light->intensity = 2.0f;
-            light->color = Color(1.0f, 0.8f, 0.6f, 1.0f);
-            light->OnLoad();
-        }
-        for (int i = 0; i < 4; ++i) {
-            SpotLight *light =
-                scene_->Object("Spot", {static_cast<float>(i) * 5.0f - 7.5f, 6.0f, 4.0f}, {-90.0f, 0.0f, 0.0f})
-                    ->AddComponent<SpotLight>();
-            light->range = 10.0f;
-            light->intensity = 3.0f;
-            light->castShadows = true;
-            light->enableGodRays = i == 0;
-            light->OnLoad();
-        }
-        for (int i = 0; i < 4; ++i) {
-            ParticleSystem *system = scene_->Object("Sparks", {static_cast<float>(i) * 4.0f - 6.0f, 2.0f, 0.0f})
-                                         ->AddComponent<ParticleSystem>();
-            system->playing = true;
-            system->OnLoad();
-            for (size_t p = 0; p < 64; ++p) {
-                ParticleSystem::ParticleRecord &record = system->particles[p];
-                record.fill(0.0f);
-                for (size_t d = 0; d < 4; ++d) {
-                    record[d * 5] = 1.0f;
-                }
-                record[16] = static_cast<float>(i) * 4.0f - 6.0f + static_cast<float>(p % 8) * 0.2f;
-                record[17] = 2.0f + static_cast<float>(p / 8) * 0.2f;
-                record[22] = record[23] = record[24] = 0.15f;
-                record[31] = record[32] = record[33] = record[34] = 1.0f;
-                record[35] = 1.0f;
-                record[46] = record[47] = 1.0f;
+        VulkanCore::LoadGraphicsAssets();
+        VulkanCore::CreateGraphicsResources();
+        ready = GpuPassTimer::Start(static_cast<uint32_t>(VulkanCore::SwapChainImages.size()));
+        std::atexit([] {
+            if (VulkanCore::Device != VK_NULL_HANDLE) {
+                vkDeviceWaitIdle(VulkanCore::Device);
             }
-            system->liveParticles = 64;
-            systems_.push_back(system);
-        }
-        VulkanFrameRecords::LiveParticles = [this](int32_t slot) -> const void * {
-            for (const ParticleSystem *system : systems_) {
-                if (system->slot == slot) {
-                    return system->particles.data();
-                }
+            VulkanCore::Shutdown();
+            if (Window::Handle != nullptr) {
+                DestroyWindow(Window::Handle);
             }
-            return nullptr;
-        };
-        for (int i = 0; i < 20; ++i) {
-            SpriteRenderer *sprite = scene_
-                                         ->Object("Sprite", {static_cast<float>(i % 10) * 1.8f - 8.0f,
-                                                             3.5f + static_cast<float>(i / 10), 6.0f})
-                                         ->AddComponent<SpriteRenderer>();
-            sprite->worldSpace = true;
-            sprite->sortingOrder = i;
-            sprite->color = Color(0.3f + 0.03f * static_cast<float>(i), 0.5f, 0.9f, 1.0f);
-            sprite->OnLoad();
-        }
-        FontSlots[1].Load(1, AssetRoot + "Fonts/DejaVuSans.cft");
-        for (int i = 0; i < 5; ++i) {
-            FontRenderer *text =
-                scene_->Object("Text", {static_cast<float>(i) * 3.0f - 6.0f, 5.5f, 6.0f})->AddComponent<FontRenderer>();
-            text->textMultiline.text = "Lantern " + std::to_string(i);
-            text->fontSize = 40.0f;
-            text->indexFont.fontIndex = 1;
-            text->OnLoad();
-        }
+            MemoryPool::Free(Window::Token);
+            Window::Token = nullptr;
+            Window::Handle = nullptr;
+        });
     }
-
-    std::unique_ptr<testing_support::LitScene> scene_;
-    std::vector<ParticleSystem *> systems_;
 };
 
-void BM_ReferenceSceneFrames(benchmark::State &state) {
-    ReferenceScene scene;
-    if (!scene.ready || !GpuPassTimer::Start(static_cast<uint32_t>(VulkanCore::SwapChainImages.size()))) {
-        state.SkipWithError("the renderer or its timestamps could not start");
-        return;
-    }
-    // The first frames rebuild for the scene's camera and lights.
-    for (int i = 0; i < 5; ++i) {
-        ReferenceScene::Frame();
-    }
-    vkDeviceWaitIdle(VulkanCore::Device);
+VulkanRenderer *Mesh(testing_support::LitScene &scene, uint32_t mesh, uint32_t texture, const Vector3D &position,
+                     const Vector3D &rotation, const Vector3D &scale, bool castShadows = true) {
+    VulkanRenderer *renderer = scene.Object("Prop", position, rotation, scale)->AddComponent<VulkanRenderer>();
+    renderer->indexMesh = VulkanMeshData{mesh};
+    renderer->indexTexture = VulkanTextureData{texture};
+    renderer->castShadows = castShadows;
+    renderer->OnLoad();
+    return renderer;
+}
 
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        ReferenceScene::Frame();
-    }
-    vkDeviceWaitIdle(VulkanCore::Device);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    const double fps = static_cast<double>(state.iterations()) / elapsed.count();
-    state.counters["fps"] = fps;
+// The demo level's layout, grown to 40 meshes: floor, two pillars, 32 crates in stacks, three lanterns (frame and
+// flame) and the lights.
+std::unique_ptr<testing_support::LitScene> ReferenceScene() {
+    auto scene = std::make_unique<testing_support::LitScene>();
+    VulkanCamera *camera = scene->Camera({0.0f, 2.2f, -8.0f}, {0.0f, 1.2f, 4.0f});
+    camera->fov = 50.0f;
+    camera->clearWithSkybox = true;
+    camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    camera->ambientColor = Color(0.22f, 0.22f, 0.26f, 1.0f);
+    camera->indexRight = VulkanTextureData{kSkyRight};
+    camera->indexLeft = VulkanTextureData{kSkyRight + 1};
+    camera->indexTop = VulkanTextureData{kSkyRight + 2};
+    camera->indexBottom = VulkanTextureData{kSkyRight + 3};
+    camera->indexFront = VulkanTextureData{kSkyRight + 4};
+    camera->indexBack = VulkanTextureData{kSkyRight + 5};
 
-    // Per-pass GPU times: after the wait every image holds the timestamps of the last frame drawn into it; the
-    // average over the images.
+    VulkanRenderer *floor = Mesh(*scene, 0, kFloorTexture, {0.0f, 0.0f, 0.0f}, {}, {2.0f, 1.0f, 2.0f}, false);
+    floor->tiling = Vector2D(4.0f, 4.0f);
+    for (const float x : {-4.0f, 4.0f}) {
+        Mesh(*scene, 2, kPillarTexture, {x, 0.0f, 4.0f}, {}, {1.0f, 1.0f, 1.0f});
+    }
+    for (int i = 0; i < 32; ++i) {
+        const float x = static_cast<float>(i % 8) * 1.1f - 3.9f;
+        const float y = static_cast<float>(i / 16) + 0.5f;
+        const float z = static_cast<float>((i / 8) % 2) * 1.2f + 2.0f;
+        Mesh(*scene, 1, kCrateTexture, {x, y, z}, {0.0f, static_cast<float>(i * 23 % 40), 0.0f}, {1.0f, 1.0f, 1.0f});
+    }
+    for (const Vector3D &at : {Vector3D(0.0f, 3.0f, 0.0f), Vector3D(2.5f, 0.0f, -3.0f), Vector3D(0.0f, 2.4f, -0.6f)}) {
+        Mesh(*scene, VulkanMesh::kCubeSlot, kPillarTexture, at + Vector3D(0.0f, 0.5f, 0.0f), {}, {0.5f, 1.0f, 0.5f});
+        VulkanRenderer *flame =
+            Mesh(*scene, VulkanMesh::kSphereSlot, 0, at + Vector3D(0.0f, 0.35f, 0.0f), {}, {0.25f, 0.25f, 0.25f});
+        flame->colorEmissive = Color(1.0f, 0.7f, 0.3f, 1.0f);
+    }
+
+    scene->Sun({50.0f, 35.0f, 0.0f}, 1.0f, true);
+    for (const float x : {-3.0f, 3.0f}) {
+        PointLight *light = scene->Object("Lamp", {x, 1.2f, 1.0f})->AddComponent<PointLight>();
+        light->range = 6.0f;
+        light->OnLoad();
+    }
+    for (int i = 0; i < 2; ++i) {
+        SpotLight *light =
+            scene->Object("Spot", {i == 0 ? -1.0f : 2.0f, 5.0f, 3.0f}, {90.0f, 0.0f, 0.0f})->AddComponent<SpotLight>();
+        light->range = 9.0f;
+        light->castShadows = true;
+        light->OnLoad();
+    }
+    return scene;
+}
+
+// Per-pass GPU times of the last frame of every image (after a wait), averaged over the images, as counters; with
+// their sum.
+void PassCounters(benchmark::State &state) {
     std::map<std::string, double> totals;
     int timed = 0;
     for (uint32_t image = 0; image < VulkanCore::SwapChainImages.size(); ++image) {
@@ -229,19 +187,93 @@ void BM_ReferenceSceneFrames(benchmark::State &state) {
         }
         timed += passes.empty() ? 0 : 1;
     }
+    double sum = 0.0;
     for (const auto &[name, milliseconds] : totals) {
-        state.counters["ms " + name] = timed > 0 ? milliseconds / timed : 0.0;
+        const double average = timed > 0 ? milliseconds / timed : 0.0;
+        state.counters["ms " + name] = average;
+        sum += average;
     }
-
-    const double seconds = VkcubeSeconds();
-    if (seconds > 0.0) {
-        const double vkcubeFps = kVkcubeFrames / seconds;
-        state.counters["vkcube fps"] = vkcubeFps;
-        state.counters["fps / vkcube fps"] = fps / vkcubeFps;
-    } else {
-        state.SetLabel("vkcube did not run");
-    }
+    state.counters["ms passes"] = sum;
 }
-BENCHMARK(BM_ReferenceSceneFrames)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_ReferenceScene(benchmark::State &state) {
+    Renderer &renderer = Renderer::Get();
+    if (!renderer.ready) {
+        state.SkipWithError("the renderer or its timestamps could not start");
+        return;
+    }
+    std::unique_ptr<testing_support::LitScene> scene = ReferenceScene();
+    Renderer::Frames(kWarmUpFrames);
+
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        Renderer::Frame();
+    }
+    vkDeviceWaitIdle(VulkanCore::Device);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const double fps = static_cast<double>(state.iterations()) / elapsed.count();
+    state.counters["fps"] = fps;
+    state.counters["ms frame"] = 1000.0 / fps;
+    PassCounters(state);
+    state.SetLabel(renderer.presents ? "swap chain on the display" : "offscreen");
+    scene.reset();
+    Renderer::Frames(2);
+}
+BENCHMARK(BM_ReferenceScene)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// vkcube on this process's display, or under a virtual X server of its own without one.
+void BM_Vkcube(benchmark::State &state) {
+    const std::string size = " --width " + std::to_string(kWidth) + " --height " + std::to_string(kHeight);
+    const std::string vkcube = "vkcube --c " + std::to_string(kVkcubeFrames) + size + " > /dev/null 2>&1";
+    const std::string command = OnDisplay() ? vkcube
+                                            : "xvfb-run -a -s \"-screen 0 " + std::to_string(kWidth) + "x" +
+                                                  std::to_string(kHeight) + "x24\" " + vkcube;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (status != 0) {
+            state.SkipWithError("vkcube did not run");
+            return;
+        }
+        seconds += elapsed.count();
+        state.SetIterationTime(elapsed.count());
+    }
+    state.counters["fps"] = kVkcubeFrames * static_cast<double>(state.iterations()) / seconds;
+    state.SetLabel(OnDisplay() ? "swap chain on the display" : "its own virtual display");
+}
+BENCHMARK(BM_Vkcube)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// N cubes three hundredths of a unit wide (about five pixels) on a grid in front of the camera (no light but the
+// sun, no shadows), and the G-buffer pass's time for them: what an instance costs beyond its few pixels. The growth
+// per instance is the difference of two rows over their counts.
+void BM_GBufferInstances(benchmark::State &state) {
+    Renderer &renderer = Renderer::Get();
+    if (!renderer.ready) {
+        state.SkipWithError("the renderer or its timestamps could not start");
+        return;
+    }
+    auto scene = std::make_unique<testing_support::LitScene>();
+    scene->Camera({0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
+    scene->Sun({50.0f, 35.0f, 0.0f}, 1.0f, false);
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        const float x = static_cast<float>(i % 50) * 0.16f - 4.0f;
+        const float y = static_cast<float>((i / 50) % 40) * 0.12f - 2.4f;
+        const float z = static_cast<float>(i / 2000) * 0.5f;
+        Mesh(*scene, VulkanMesh::kCubeSlot, 0, {x, y, z}, {0.0f, static_cast<float>(i * 7 % 90), 0.0f},
+             {0.03f, 0.03f, 0.03f}, false);
+    }
+    Renderer::Frames(kWarmUpFrames);
+    for (auto _ : state) {
+        Renderer::Frame();
+    }
+    vkDeviceWaitIdle(VulkanCore::Device);
+    PassCounters(state);
+    scene.reset();
+    Renderer::Frames(2);
+}
+BENCHMARK(BM_GBufferInstances)->Arg(0)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

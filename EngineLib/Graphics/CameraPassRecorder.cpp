@@ -173,6 +173,15 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
     const BoundPipeline shadow = Pipeline(PipelineId::ShadowMap);
     const DepthBias bias{kShadowBiasConstant, 0.0f, kShadowBiasSlope};
     const VkClearValue depth = DepthClear();
+    // Each shadow pass is ended when the next one begins, so that the last one is still open for the timer's mark.
+    bool open = false;
+    const auto begin = [&](VkFramebuffer framebuffer, uint32_t side) {
+        if (open) {
+            vkCmdEndRenderPass(commandBuffer);
+        }
+        BeginPass(commandBuffer, inputs_.Pass(RenderPassId::Shadow), framebuffer, {side, side}, &depth, 1);
+        open = true;
+    };
 
     // The directional light's map, cleared even when the light casts nothing. A map whose light was not gathered
     // is cleared too: the frame sets show it to the lighting pass, which must find it rendered.
@@ -184,8 +193,7 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
     if (directionalCount > 0) {
         const DirectionalShadowRecord &light = VulkanFrameRecords::DirectionalShadow[0];
         if (light.framebuffer != VK_NULL_HANDLE) {
-            BeginPass(commandBuffer, inputs_.Pass(RenderPassId::Shadow), light.framebuffer,
-                      {directionalSide, directionalSide}, &depth, 1);
+            begin(light.framebuffer, directionalSide);
             if (light.castShadows != 0 && canDraw) {
                 const ShadowPush push{
                     VulkanFrameRecords::DirectionalShadowProjection,
@@ -193,13 +201,9 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
                 Push(commandBuffer, shadow, kVertex, 0, push);
                 DrawShadowCasters(commandBuffer);
             }
-            vkCmdEndRenderPass(commandBuffer);
         }
     } else if (VulkanSlotRegistries::DirectionalShadowTargets[0].framebuffer != VK_NULL_HANDLE) {
-        BeginPass(commandBuffer, inputs_.Pass(RenderPassId::Shadow),
-                  VulkanSlotRegistries::DirectionalShadowTargets[0].framebuffer, {directionalSide, directionalSide},
-                  &depth, 1);
-        vkCmdEndRenderPass(commandBuffer);
+        begin(VulkanSlotRegistries::DirectionalShadowTargets[0].framebuffer, directionalSide);
     }
 
     // The spot lights' maps: the plain lights first, then those with god rays.
@@ -215,14 +219,16 @@ void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDes
             if (light.shadowFramebuffer == VK_NULL_HANDLE) {
                 continue;
             }
-            BeginPass(commandBuffer, inputs_.Pass(RenderPassId::Shadow), light.shadowFramebuffer, {spotSide, spotSide},
-                      &depth, 1);
+            begin(light.shadowFramebuffer, spotSide);
             if (light.castShadows != 0 && canDrawSpots) {
                 Push(commandBuffer, shadow, kVertex, 0, ShadowPush{light.shadowProjection, light.shadowView});
                 DrawShadowCasters(commandBuffer);
             }
-            vkCmdEndRenderPass(commandBuffer);
         }
+    }
+    GpuPassTimer::Mark(commandBuffer, imageIndex_, "shadow maps");
+    if (open) {
+        vkCmdEndRenderPass(commandBuffer);
     }
 }
 
@@ -258,6 +264,7 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32
         }
     }
     RecordLineDraws(commandBuffer, static_cast<int32_t>(slot), frameSet);
+    GpuPassTimer::Mark(commandBuffer, imageIndex_, "G-buffer");
     vkCmdEndRenderPass(commandBuffer);
 }
 
@@ -269,9 +276,7 @@ void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const
         // Every camera's sequence starts with all shadow maps, each cleared first, so every camera finds them
         // complete whatever the order.
         RecordShadowPasses(commandBuffer, frameSet);
-        GpuPassTimer::Mark(commandBuffer, imageIndex_, "shadow maps");
         RecordGBufferPass(commandBuffer, k, frameSet);
-        GpuPassTimer::Mark(commandBuffer, imageIndex_, "G-buffer");
 
         // The glow pass over T3 and the depth: the glow sprites, texts and particles.
         const CameraFramebuffers &framebuffers = inputs_.Framebuffers(k);
@@ -279,8 +284,8 @@ void CameraPassRecorder::RecordCameraPasses(VkCommandBuffer commandBuffer) const
             BeginPass(commandBuffer, inputs_.Pass(RenderPassId::LightingLoad), framebuffers.lightingLoad, extent_,
                       nullptr, 0);
             RecordGlowDraws(commandBuffer, VulkanFrameRecords::CameraSlots[k], static_cast<int32_t>(k), frameSet);
-            vkCmdEndRenderPass(commandBuffer);
             GpuPassTimer::Mark(commandBuffer, imageIndex_, "glow");
+            vkCmdEndRenderPass(commandBuffer);
         }
     }
 }
@@ -367,7 +372,7 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kCubeSlot, 1);
         }
         RecordForwardDraws(commandBuffer, camera, slot, frameSet, scissor);
-        vkCmdEndRenderPass(commandBuffer);
         GpuPassTimer::Mark(commandBuffer, imageIndex_, "lighting");
+        vkCmdEndRenderPass(commandBuffer);
     }
 }

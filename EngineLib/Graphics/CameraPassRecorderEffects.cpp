@@ -207,6 +207,7 @@ void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, u
             Push(commandBuffer, pipeline, stage, 0, cameraSlot);
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
         }
+        GpuPassTimer::Mark(commandBuffer, imageIndex_, VulkanPipelineTable::Name(pipelineId));
         vkCmdEndRenderPass(commandBuffer);
         // The next pass samples what this one wrote (T4 for the vertical blur, T6 for the occlusion blur). The pass
         // moves its target to the sampled layout in its closing dependency, which ends at the bottom of the pipe:
@@ -219,7 +220,6 @@ void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, u
         vkCmdPipelineBarrier(commandBuffer,
                              VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT,
                              VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 1, &barrier, 0, nullptr, 0, nullptr);
-        GpuPassTimer::Mark(commandBuffer, imageIndex_, VulkanPipelineTable::Name(pipelineId));
     };
     // The glow: T3 blurred along x into T4, T4 along y into T5.
     quadPass(inputs_.Pass(RenderPassId::Blur), framebuffers.firstBlur, true, 0.0f, PipelineId::BlurH, kFragment, true);

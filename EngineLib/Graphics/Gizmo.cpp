@@ -277,7 +277,7 @@ void Gizmo::Reset() {
     VertexCount = 0;
     LastText = GizmoTextRequest{};
     TextCount = 0;
-    LastPrinted.clear();
+    PrintedLines.clear();
 }
 
 void Gizmo::DrawText(const std::string &text, const Vector2D &position, float size, float lineSpacing,
@@ -300,13 +300,27 @@ void Gizmo::DrawText(const std::string &text, const Vector2D &position, float si
     FontSlots[1].BuildText(request);
 }
 
-// The text is also written to standard output when it differs from the one written before, so loading texts and
-// the overlay can be followed from a terminal or a headless run.
+// The text is also written to standard output, so loading texts and the overlay can be followed from a terminal or
+// a headless run: of a text drawn again at its place, only the lines that changed since it was last written (a text
+// drawn every frame, such as the overlay with its frame rate, would otherwise flood the terminal).
 void Gizmo::ShowText(const GizmoTextRequest &request) {
-    if (request.text != LastPrinted) {
-        LastPrinted = request.text;
-        Output::Stream() << request.text << std::endl;
+    std::vector<std::string> &printed = PrintedLines[{request.position.x, request.position.y}];
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t end = request.text.find('\n', start);
+        lines.push_back(request.text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
     }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i >= printed.size() || printed[i] != lines[i]) {
+            Output::Stream() << lines[i] << std::endl;
+        }
+    }
+    printed = std::move(lines);
 }
 
 void Gizmo::CopyToGpu(uint32_t frameSlot) {

@@ -12,7 +12,10 @@
 #include <vulkan/vulkan.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The last screen text asked for, as its caller gave it.
 struct GizmoTextRequest {
@@ -47,7 +50,9 @@ public:
 
     static inline GizmoTextRequest LastText;
     static inline int TextCount = 0; // text requests since start-up
-    static inline std::string LastPrinted;
+    // The lines last written to the terminal for the screen text at each position (x, y): a text drawn again at
+    // its place writes only the lines that differ from those.
+    static inline std::map<std::pair<float, float>, std::vector<std::string>> PrintedLines;
 
     // The pipeline's settings as a row: the gizmo shaders, lighting pass, polygon mode LINE, no culling, one
     // 4-byte vertex-stage push constant (the camera slot), the renderer's set layouts.

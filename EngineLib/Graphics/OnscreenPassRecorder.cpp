@@ -160,8 +160,8 @@ void OnscreenPassRecorder::Record(VkCommandBuffer commandBuffer, const PassInput
         DrawLoadingScreen(commandBuffer, inputs, frame, viewport, scissor);
     }
 
-    vkCmdEndRenderPass(commandBuffer);
     GpuPassTimer::Mark(commandBuffer, frame.imageIndex, "on-screen");
+    vkCmdEndRenderPass(commandBuffer);
     if (vkEndCommandBuffer(commandBuffer) != VK_SUCCESS) {
         Output::Stream() << "Failed to record command buffer!" << std::endl;
     }

@@ -287,6 +287,7 @@ void VulkanCore::DrawFrame() {
     // The fence the last submission signals covers all four.
     frame.BeginSubmission();
     for (const Link &link : chain) {
+        GpuPassTimer::Submitted(imageIndex, link.commandBuffer);
         if (!Submit(link.commandBuffer, link.wait, link.signal, link.fence)) {
             Output::Stream() << link.failure << std::endl;
             AbandonFrame(frame, true, imageIndex);

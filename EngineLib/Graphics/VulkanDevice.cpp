@@ -92,6 +92,14 @@ bool VulkanDevice::PickPhysicalDevice() {
     return false;
 }
 
+VulkanDevice::Anisotropy VulkanDevice::SamplerAnisotropy(float requested,
+                                                         const VkPhysicalDeviceProperties &properties) {
+    if (properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU) {
+        return {};
+    }
+    return {VK_TRUE, std::max(1.0f, std::min(requested, properties.limits.maxSamplerAnisotropy))};
+}
+
 void VulkanDevice::ReadProperties(std::ostream &out) {
     vkGetPhysicalDeviceProperties(PhysicalDevice, &DeviceProperties);
     vkGetPhysicalDeviceMemoryProperties(PhysicalDevice, &MemoryProperties);

@@ -39,6 +39,17 @@ public:
     // Command pool, device, surface, instance; every handle cleared.
     static void Destroy();
 
+    // The anisotropic filtering a sampler gets when it asks for up to `requested`: on a device that filters in
+    // hardware, on with the request held to the device's limit; on a device that rasterises on the CPU, off, since
+    // there the filter runs as a loop per pixel whose length follows the texel coordinates (a textured sphere cost
+    // tens of milliseconds a draw, every full-screen read a multiple of a plain bilinear one).
+    struct Anisotropy {
+        VkBool32 enable = VK_FALSE;
+        float maximum = 1.0f;
+    };
+    static Anisotropy SamplerAnisotropy(float requested, const VkPhysicalDeviceProperties &properties);
+    static Anisotropy SamplerAnisotropy(float requested) { return SamplerAnisotropy(requested, DeviceProperties); }
+
     // True when there is no surface: the offscreen target stands in for the swap chain.
     static bool Headless() { return Surface == VK_NULL_HANDLE; }
     // The distinct queue families a device needs, ascending: one queue create info each.

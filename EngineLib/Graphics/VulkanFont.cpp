@@ -475,8 +475,9 @@ void VulkanFont::InitPipeline(const std::vector<VkRenderPass> &passes) {
     sampler.addressModeV = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER;
     sampler.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER;
     sampler.mipLodBias = 0.0f;
-    sampler.anisotropyEnable = VK_TRUE;
-    sampler.maxAnisotropy = std::min(16.0f, VulkanDevice::DeviceProperties.limits.maxSamplerAnisotropy);
+    const VulkanDevice::Anisotropy anisotropy = VulkanDevice::SamplerAnisotropy(16.0f);
+    sampler.anisotropyEnable = anisotropy.enable;
+    sampler.maxAnisotropy = anisotropy.maximum;
     sampler.compareEnable = VK_FALSE;
     sampler.compareOp = VK_COMPARE_OP_ALWAYS;
     sampler.minLod = 0.0f;

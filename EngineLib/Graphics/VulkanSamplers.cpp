@@ -2,7 +2,6 @@
 
 #include "EngineLib/Graphics/VulkanDevice.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -17,9 +16,10 @@ VkSampler CreateSampler(VkSamplerAddressMode addressMode, float maxAnisotropy, f
     info.addressModeU = addressMode;
     info.addressModeV = addressMode;
     info.addressModeW = addressMode;
-    info.anisotropyEnable = VK_TRUE;
-    // A device may allow less anisotropy than asked for; ask for no more than it allows.
-    info.maxAnisotropy = std::min(maxAnisotropy, VulkanDevice::DeviceProperties.limits.maxSamplerAnisotropy);
+    // A device may allow less anisotropy than asked for (and a CPU device gets none): ask for what it allows.
+    const VulkanDevice::Anisotropy anisotropy = VulkanDevice::SamplerAnisotropy(maxAnisotropy);
+    info.anisotropyEnable = anisotropy.enable;
+    info.maxAnisotropy = anisotropy.maximum;
     info.compareEnable = VK_FALSE;
     info.compareOp = VK_COMPARE_OP_ALWAYS;
     info.mipLodBias = 0.0f;

@@ -188,8 +188,9 @@ void VulkanTexture::CreateImage() {
         info.addressModeV = address;
         info.addressModeW = address;
         info.mipLodBias = 0.0f;
-        info.anisotropyEnable = VK_TRUE;
-        info.maxAnisotropy = std::min(16.0f, VulkanDevice::DeviceProperties.limits.maxSamplerAnisotropy);
+        const VulkanDevice::Anisotropy anisotropy = VulkanDevice::SamplerAnisotropy(16.0f);
+        info.anisotropyEnable = anisotropy.enable;
+        info.maxAnisotropy = anisotropy.maximum;
         info.compareEnable = VK_FALSE;
         info.compareOp = VK_COMPARE_OP_ALWAYS;
         info.minLod = 0.0f;

@@ -273,7 +273,7 @@ TEST_F(GizmoTest, TheArrowRingTurnsAroundTheDirection) {
 // A text is kept as the last request and printed when it differs from the text printed before.
 TEST_F(GizmoTest, TextsArePrintedWhenTheyChange) {
     const int before = Gizmo::TextCount;
-    Gizmo::LastPrinted.clear();
+    Gizmo::PrintedLines.clear();
     testing_support::CaptureOutput();
     Gizmo::DrawText("Loading Meshes... 50%", Vector2D(-0.975f, 0.95f), 5.0f, 50.0f, Color(1, 1, 1, 1));
     Gizmo::DrawText("Loading Meshes... 50%", Vector2D(-0.975f, 0.95f), 5.0f, 50.0f, Color(1, 1, 1, 1));

@@ -1,5 +1,8 @@
 // The pass timer through the real frame: stopped it reads nothing; started, a drawn camera frame's timestamps come
-// back as one duration per pass in recording order, and they add up to real GPU time.
+// back as one duration per pass in the order the passes run, and they add up to real GPU time. The device runs
+// with its rasteriser threads (the test presets switch them off for every other test): with them, timestamps
+// written after different passes are not stamped in the order the passes run, and the on-screen pass is recorded
+// first but submitted last.
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +26,11 @@ namespace {
 class GpuPassTimerGpuTest : public testing_support::RendererGpuTest {
 protected:
     GpuPassTimerGpuTest() : RendererGpuTest(true, 320, 180) {}
+    void SetUp() override {
+        // Before the device exists: the driver reads its thread count when it starts.
+        unsetenv("LP_NUM_THREADS");
+        RendererGpuTest::SetUp();
+    }
     void TearDown() override {
         scene_.reset();
         if (VulkanCore::Device != VK_NULL_HANDLE) {
@@ -38,7 +47,7 @@ protected:
     std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
 };
 
-TEST_F(GpuPassTimerGpuTest, ACameraFrameReadsOneDurationPerPassInRecordingOrder) {
+TEST_F(GpuPassTimerGpuTest, ACameraFrameReadsOneDurationPerPassInTheOrderThePassesRun) {
     scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
     scene_->Box({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
     const uint32_t images = static_cast<uint32_t>(VulkanCore::SwapChainImages.size());

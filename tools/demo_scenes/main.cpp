@@ -112,8 +112,10 @@ VulkanRenderer *Render(GameObject *object, std::uint32_t mesh, std::uint32_t tex
     return renderer;
 }
 
-// A level's camera at the position, looking along +Z, cleared with the sky.
-void Camera(std::uint64_t uid, const Vector3D &position) {
+// A level's camera at the position, looking along +Z, cleared with the sky and the given colour. The lighting pass
+// starts from the clear colour and adds every light onto it, so a colour other than black tints every lit surface
+// (the skybox covers the background anyway).
+void Camera(std::uint64_t uid, const Vector3D &position, const Color &clear) {
     GameObject *object = Place("Camera", uid, 0, {position});
     VulkanCamera *camera = object->AddComponent<VulkanCamera>();
     camera->fov = 50.0f;
@@ -121,7 +123,7 @@ void Camera(std::uint64_t uid, const Vector3D &position) {
     camera->farPlane = 100.0f;
     camera->sortingOrder = 0;
     camera->clearWithSkybox = true;
-    camera->clearColor = Color(0.45f, 0.6f, 0.8f, 1.0f);
+    camera->clearColor = clear;
     camera->ambientColor = Color(0.22f, 0.22f, 0.26f, 1.0f);
     camera->indexRight = VulkanTextureData{kSkyRight};
     camera->indexLeft = VulkanTextureData{kSkyRight + 1};
@@ -249,7 +251,8 @@ bool LanternHall(Prefab *lantern) {
     Place("Spawn Point", 1301, 0, {{0.0f, 0.0f, -6.0f}}, "Player");
     MusicPlayer(1401);
     // Down the hall from behind the spawn point.
-    Camera(1501, {0.0f, 2.2f, -8.0f});
+    // Black: any other colour would wash out the hall's lit surfaces.
+    Camera(1501, {0.0f, 2.2f, -8.0f}, Color(0.0f, 0.0f, 0.0f, 1.0f));
     Lights(1601);
     Crates(1701);
     RampAndBall(1801);
@@ -288,7 +291,7 @@ bool GardenWalk(Prefab *lantern) {
     Instance(lantern, "Gate Lantern", 2201, gate, {{0.0f, 2.5f, 0.0f}});
     Place("Spawn Point", 2301, 0, {{0.0f, 0.0f, 0.0f}}, "Player");
     // Behind the spawn point, a little above a walker's eyes.
-    Camera(2501, {0.0f, 1.2f, -3.0f});
+    Camera(2501, {0.0f, 1.2f, -3.0f}, Color(0.45f, 0.6f, 0.8f, 1.0f));
     GameObject *sun = Place("Sun", 2601, 0, {{-6.0f, 10.0f, -6.0f}, {45.0f, 30.0f, 0.0f}});
     DirectionalLight *directional = sun->AddComponent<DirectionalLight>();
     directional->color = Color(1.0f, 0.96f, 0.88f, 1.0f);
