@@ -154,7 +154,8 @@ TEST(DemoLevel, TheStartSceneLoadsBehindTheLoadingScreensAndEverythingInItIsGath
     const testing_support::Rgb crate = at(crateAt.x, crateAt.y, crateAt.z - 0.6f);
 
     EXPECT_GT(sky.b, sky.r + 40) << "sky " << Describe(sky);
-    EXPECT_GT(floor.r, floor.b + 20) << "warm floor, not sky " << Describe(floor);
+    EXPECT_LT(floor.b, sky.b - 60) << "floor " << Describe(floor) << ", not sky " << Describe(sky);
+    EXPECT_LT(floor.b, floor.r + 20) << "grey-green tiles, not blue " << Describe(floor);
     EXPECT_GT(pillar.r + pillar.g + pillar.b, floor.r + floor.g + floor.b)
         << "pillar " << Describe(pillar) << ", floor " << Describe(floor);
     EXPECT_LT(std::abs(pillar.r - pillar.g), 25) << "cream, neither sky nor wood " << Describe(pillar);
