@@ -5,6 +5,7 @@
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanFont.h"
+#include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/WaypointGraph.h"
 #include "tests/support/LitScene.h"

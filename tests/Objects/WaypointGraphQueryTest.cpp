@@ -4,6 +4,7 @@
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/ListScanPathSearch.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WaypointGraphWorld.h"
 
 #include <gtest/gtest.h>
@@ -356,22 +357,33 @@ TEST_F(WaypointGraphQuery, FindPathMatchesTheListScanOnSeededRandomGraphs) {
 }
 
 // Values left in the nodes by one search do not change the next: a second search from another start gives what the
-// same search on a freshly built graph gives.
-TEST_F(WaypointGraphQuery, ASecondSearchFindsWhatAFreshGraphGives) {
+// same search on a freshly read copy of the graph gives.
+TEST_F(WaypointGraphQuery, ASecondSearchFindsWhatAFreshlyReadGraphGives) {
+    testing_support::TempDir dir;
+    const std::string path = (dir.Path() / "Graph.wpg").string();
+    const auto read = [&path] {
+        std::ifstream in(path);
+        return WaypointGraph::ReadFile(in);
+    };
     for (std::uint32_t seed = 7; seed < 27; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         std::vector<Vector3D> points;
         const std::vector<EdgeSpec> edges = RandomGraph(random, 150, points);
+        WaypointGraph *written = MakeCurrentGraph(points, edges);
+        written->SetFilePath(path);
+        ASSERT_TRUE(written->Save());
         std::uniform_int_distribution<int> pick(0, 149);
         const int goal = pick(random);
         const int first = pick(random);
         const int second = pick(random);
-        MakeCurrentGraph(points, edges);
-        WaypointGraph::FindPath(Node(first), Node(goal));
+
+        ASSERT_NE(read(), nullptr);
+        const std::vector<int> once = RouteIndices(WaypointGraph::FindPath(Node(first), Node(goal)));
         const std::vector<int> again = RouteIndices(WaypointGraph::FindPath(Node(second), Node(goal)));
-        MakeCurrentGraph(points, edges);
+        ASSERT_NE(read(), nullptr);
         EXPECT_EQ(again, RouteIndices(WaypointGraph::FindPath(Node(second), Node(goal))));
+        EXPECT_EQ(once, RouteIndices(WaypointGraph::FindPath(Node(first), Node(goal))));
     }
 }
 
