@@ -47,9 +47,9 @@ public:
     // and built. Null (no graph made current) when the stream is not open or a header fails.
     static WaypointGraph *ReadFile(std::istream &in);
 
-    // What the renderer's layer installs so that a label object shows its number: a text renderer added to the
-    // object and given a draw slot (false when every slot is taken), and the switch of that renderer. Without
-    // them (programs of the object model alone) the label objects are made and show nothing.
+    // What the renderer's layer installs (Graphics/WaypointLabelHooks.cpp) so that a label object shows its number: a
+    // text renderer added to the object and given a draw slot (false when every slot is taken), and the switch of that
+    // renderer. Without them (programs of the object model alone) the label objects are made and show nothing.
     struct LabelHooks {
         bool (*addText)(GameObject *label, const std::string &text);
         void (*setTextShown)(GameObject *label, bool shown);
@@ -69,7 +69,9 @@ public:
     // null when there is none or no graph.
     static WaypointNode *FindNearestVisibleNode(const Vector3D &point);
     // A best-first A* route from start to goal over the current graph's waypoints, start first, ending as soon as
-    // the goal is seen; empty when the goal cannot be reached. The search's costs and parents are left in the nodes.
+    // the goal is seen among the neighbours of the node expanded; empty when the goal cannot be reached. Among equal
+    // f the node opened first is expanded first; an open node reached more cheaply takes the lower g and the new
+    // parent, a closed one keeps its own. The search's costs and parents are left in the nodes.
     static std::vector<WaypointNode *> FindPath(WaypointNode *start, WaypointNode *goal);
 
     // Switches off the labels of every point of the current graph; ShowNodeLabels switches them on again.
