@@ -170,13 +170,9 @@ void GameFree() {
 }
 
 void GameUnload() {
-    if (CurrentWaypointGraph != nullptr) {
-        // The label objects belong to the editor objects that the asset manager destroys below.
-        CurrentWaypointGraph->waypointLabels.clear();
-        CurrentWaypointGraph->wallLabels.clear();
-        MemoryPool::Delete(CurrentWaypointGraph);
-        CurrentWaypointGraph = nullptr;
-    }
+    // The graph destroys its own label objects (editor objects), before the asset manager destroys the rest.
+    MemoryPool::Delete(CurrentWaypointGraph);
+    CurrentWaypointGraph = nullptr;
     AssetManager::UnloadAllAssets();
 }
 

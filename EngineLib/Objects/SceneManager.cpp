@@ -465,7 +465,7 @@ void Stop() {
     ReloadTempScene();
     CurrentSceneIndex = PlayIndex;
     Mode = kModeStopped;
-    // The graph's node labels show again once labels carry font renderers.
+    WaypointGraph::ShowNodeLabels();
     if (LevelTransition != nullptr) {
         LevelTransition->Reset();
     }

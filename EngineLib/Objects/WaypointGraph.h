@@ -3,6 +3,7 @@
 #include "EngineLib/Properties/WaypointEdge.h"
 #include "EngineLib/Properties/WaypointNode.h"
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
@@ -46,12 +47,44 @@ public:
     // and built. Null (no graph made current) when the stream is not open or a header fails.
     static WaypointGraph *ReadFile(std::istream &in);
 
-    // Links the waypoints along the edges (both ways, Euclidean costs; edges naming missing or equal points are
-    // left out) and computes each wall edge's normal from its wall points.
+    // What the renderer's layer installs (Graphics/WaypointLabelHooks.cpp) so that a label object shows its number: a
+    // text renderer added to the object and given a draw slot (false when every slot is taken), and the switch of that
+    // renderer. Without them (programs of the object model alone) the label objects are made and show nothing.
+    struct LabelHooks {
+        bool (*addText)(GameObject *label, const std::string &text);
+        void (*setTextShown)(GameObject *label, bool shown);
+    };
+    inline static LabelHooks Labels{nullptr, nullptr};
+
+    // Makes a label object for every waypoint and wall point, links the waypoints along the edges (both ways,
+    // Euclidean costs; edges naming missing or equal points are left out) and computes each wall edge's normal from
+    // its wall points' labels. When the renderer had no slot for some labels, one line says how many.
     void Build();
 
-    // Hides the label of every point of the current graph. Labels are not made yet, so there is nothing to hide.
+    // True when the segment from -> to crosses a wall edge of the current graph (false with no graph). Wall edges
+    // naming points the graph does not have are passed over.
+    static bool IsBlocked(const Vector3D &from, const Vector3D &to);
+    static bool IsBlocked(const Vector3D &from, const WaypointNode &to) { return IsBlocked(from, to.position); }
+    // The nearest waypoint of the current graph that can be seen from the point (the first of equally near ones);
+    // null when there is none or no graph.
+    static WaypointNode *FindNearestVisibleNode(const Vector3D &point);
+    // A best-first A* route from start to goal over the current graph's waypoints, start first, ending as soon as
+    // the goal is seen among the neighbours of the node expanded; empty when the goal cannot be reached. Among equal
+    // f the node opened first is expanded first; an open node reached more cheaply takes the lower g and the new
+    // parent, a closed one keeps its own. The search's costs and parents are left in the nodes.
+    static std::vector<WaypointNode *> FindPath(WaypointNode *start, WaypointNode *goal);
+
+    // Switches off the labels of every point of the current graph; ShowNodeLabels switches them on again.
     static void HideNodeLabels();
+    static void ShowNodeLabels();
+
+    // The Euclidean distance between two points, as the graph's costs and estimates use it.
+    static float Distance(const Vector3D &a, const Vector3D &b);
+
+private:
+    void CreateNodeObject(std::size_t index, const WaypointNode &node, std::vector<GameObject *> &labels,
+                          std::size_t &unshown);
+    static void SetLabelsShown(bool shown);
 };
 
 // The loaded scene's graph, or null.

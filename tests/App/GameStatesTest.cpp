@@ -608,14 +608,19 @@ TEST_F(GamePass, FreeDeletesTreeInstancesAndUnloadDeletesTheWaypointGraph) {
 
     WaypointGraph *graph = MemoryPool::New<WaypointGraph>();
     ASSERT_NE(graph, nullptr);
-    int label = 0;
-    graph->waypointLabels.push_back(reinterpret_cast<GameObject *>(&label));
+    // A label of the graph's own: the graph destroys it, before the asset manager destroys the editor objects.
+    GameObject *label =
+        GameObject::CreateEditorObject("WaypointNode_0", {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    ASSERT_NE(label, nullptr);
+    graph->waypointLabels.push_back(label);
     CurrentWaypointGraph = graph;
     trace_.clear();
     GameUnload();
     EXPECT_EQ(trace_, (Trace{"AssetManager::UnloadAllAssets"}));
     EXPECT_EQ(CurrentWaypointGraph, nullptr);
     EXPECT_FALSE(BlockInUse(graph));
+    EXPECT_FALSE(BlockInUse(label));
+    EXPECT_EQ(ObjectRegistry::Count(), 0u);
 }
 
 // F12 ends the process through the critical-error report; it runs in a child process.
