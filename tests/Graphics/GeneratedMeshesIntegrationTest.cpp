@@ -114,8 +114,8 @@ TEST_F(GeneratedMeshes, TheWalkHandsThemOverAndTheListFilesEachOnceInItsSlot) {
         {"Ramp", 3 * 4 + 2 * 3, 6 + 2, std::sqrt(100.0f * 100.0f + 200.0f * 200.0f + 200.0f * 200.0f), 0, 0},
         {"Step", 24, 12, std::sqrt(100.0f * 100.0f + 25.0f * 25.0f + 50.0f * 50.0f), 0, 0},
         {"SkinnedBar", 48, 24, std::sqrt(25.0f * 25.0f * 2 + 200.0f * 200.0f), 2, 3},
-        // Twelve boxes; the head's top corners are the farthest.
-        {"TestFigure", 12 * 24, 12 * 12, std::sqrt(12.0f * 12.0f * 2 + 187.0f * 187.0f), 12, 30},
+        // Eleven boxes, one on each bone but the root; the head's top corners are the farthest.
+        {"TestFigure", 11 * 24, 11 * 12, std::sqrt(12.0f * 12.0f * 2 + 187.0f * 187.0f), 12, 30},
     };
     for (int32_t slot = 0; slot < 7; ++slot) {
         const VulkanMesh &mesh = MeshSlots[slot];

@@ -73,9 +73,10 @@ template <class Test> PixelCentroid CentroidOf(const LitImage &image, Test test)
     }
     return centroid;
 }
-// The figure's right hand box as lit: clearly green, as nothing else of the figure is.
+// The figure's right hand box, its faces in the light and those with only the ambient light alike (so that its
+// pixels are its whole outline): green over twice red and twice blue, as nothing else of the figure is.
 inline bool IsFigureHand(const std::array<int, 3> &rgb) {
-    return rgb[1] > 60 && rgb[1] > rgb[0] + 40 && rgb[1] > rgb[2] + 40;
+    return rgb[1] > 20 && rgb[1] > 2 * rgb[0] && rgb[1] > 2 * rgb[2];
 }
 
 } // namespace testing_support
