@@ -65,9 +65,9 @@ Vec3 TransformPoint(const Matrix &m, const Vec3 &p);
 
 // The test figure: twelve bones, "root" at the feet, "pelvis", "spine", "head", an arm chain on each side
 // ("upper_arm_R", "forearm_R", "hand_R" on +x; the same with "_L" on -x) and a leg per side ("leg_R", "leg_L").
-// Each body part is a box on its bone; the hand boxes are centred on their hand bones, and the right one is
-// coloured apart (bright green, nothing else is) so that its pixels can be told from the rest. At rest (frame 0)
-// the arms hang at the sides.
+// Every bone but the root carries one box, wholly weighted to it; the hand boxes are centred on their hand bones,
+// and the right one is coloured apart (bright green, nothing else is) so that its pixels can be told from the
+// rest. At rest (frame 0) the arms hang at the sides.
 Rig FigureRig();
 Mesh TestFigure();
 inline constexpr Vec3 kFigureHandColour{0.1f, 0.95f, 0.15f};
