@@ -18,6 +18,7 @@
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Properties/AnimationType.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
@@ -347,7 +348,8 @@ TEST_F(CameraPassesGpuTest, AScreenTextShowsOverTheSkyOfACameraThatClearsWithIts
 }
 
 // The generated two-bone bar, skinned by the bone matrices its animator's pose gives: bent at the joint it covers
-// other pixels than in its rest pose, while the lower box, on the root bone, stays where it was.
+// other pixels than in its rest pose, while the lower box, on the root bone, stays where it was; and on a floor its
+// shadow moves with the tip, since the shadow pass skins it with the same matrices.
 TEST_F(CameraPassesGpuTest, ASkinnedBarBentAtItsJointCoversOtherPixelsThanInItsRestPose) {
     testing_support::TempDir dir;
     const std::string path = (dir.Path() / "Bar.boi").string();
@@ -363,7 +365,7 @@ TEST_F(CameraPassesGpuTest, ASkinnedBarBentAtItsJointCoversOtherPixelsThanInItsR
     mesh.Upload();
 
     scene_->Camera({0.0f, 1.0f, -5.0f}, {0.0f, 1.0f, 0.0f});
-    scene_->Sun({30.0f, 20.0f, 0.0f}, 0.8f, false);
+    DirectionalLight *sun = scene_->Sun({30.0f, 20.0f, 0.0f}, 0.8f, false);
     GameObject *bar = scene_->Object("Bar", {0.0f, 0.0f, 0.0f});
     VulkanRenderer *renderer = bar->AddComponent<VulkanRenderer>();
     renderer->indexMesh = VulkanMeshData{static_cast<uint32_t>(slot)};
@@ -392,9 +394,6 @@ TEST_F(CameraPassesGpuTest, ASkinnedBarBentAtItsJointCoversOtherPixelsThanInItsR
     EXPECT_FLOAT_EQ(animator->layers_.at(Animator::kBaseLayer).currentFrame, 1.0f) << "the clip's last frame";
     Frames(1);
     const LitImage bent = Read();
-    DeltaTime = 0.01f;
-    AssetManager::AnimationMap.erase(bend->uid_);
-    MemoryPool::Delete(bend);
 
     int changed = 0;
     int restCovered = 0;
@@ -413,6 +412,38 @@ TEST_F(CameraPassesGpuTest, ASkinnedBarBentAtItsJointCoversOtherPixelsThanInItsR
     EXPECT_TRUE(covered(bent, root.x, root.y)) << "the root bone does not move";
     EXPECT_TRUE(covered(rest, tipEnd.x, tipEnd.y));
     EXPECT_FALSE(covered(bent, tipEnd.x, tipEnd.y)) << "the tip has left its rest place";
+
+    // The shadow. The sun now shines along +z and down at 30 degrees, so a point at height h casts its shadow
+    // 1.73 h behind it; the camera looks from the side and above, so the bar hides none of the floor looked at.
+    scene_->Floor();
+    renderer->castShadows = true;
+    sun->castShadows = true;
+    sun->GetTransform()->SetRotation(30.0f, 0.0f, 0.0f);
+    scene_->camera->GetTransform()->SetPosition({4.0f, 4.5f, -2.0f});
+    scene_->Aim({-0.3f, 0.0f, 2.9f});
+    // Where the shadow of the tip's middle line falls 0.8 of the way up it: at rest (0, 1.8, 0), bent 45 degrees
+    // about the joint (-0.566, 1.566, 0). Each lies outside the other pose's shadow.
+    const Vector3D restShadow{0.0f, 0.0f, 1.8f * std::sqrt(3.0f)};
+    const Vector3D bentShadow{-0.8f * std::sqrt(0.5f), 0.0f, (1.0f + 0.8f * std::sqrt(0.5f)) * std::sqrt(3.0f)};
+    animator->Restart("Bend", Animator::kBaseLayer);
+    DeltaTime = 0.0f;
+    animator->OnUpdate();
+    EXPECT_FLOAT_EQ(animator->layers_.at(Animator::kBaseLayer).currentFrame, 0.0f);
+    Frames();
+    const LitImage restOnFloor = Read();
+    DeltaTime = 0.5f;
+    animator->OnUpdate();
+    Frames(1);
+    const LitImage bentOnFloor = Read();
+    DeltaTime = 0.01f;
+    AssetManager::AnimationMap.erase(bend->uid_);
+    MemoryPool::Delete(bend);
+    const float restAtRest = LuminanceAt(restOnFloor, restShadow);
+    const float restBent = LuminanceAt(bentOnFloor, restShadow);
+    const float bentAtRest = LuminanceAt(restOnFloor, bentShadow);
+    const float bentBent = LuminanceAt(bentOnFloor, bentShadow);
+    EXPECT_LT(restAtRest * 1.5f, restBent) << "the rest tip's shadow leaves: " << restAtRest << " then " << restBent;
+    EXPECT_LT(bentBent * 1.5f, bentAtRest) << "the bent tip's shadow arrives: " << bentAtRest << " then " << bentBent;
 }
 
 } // namespace

@@ -2,23 +2,30 @@
 // five images) and their lit image reaches the screen. The screen is read back with a screenshot of the X display.
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Transform.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/GameWindowCleanup.h"
 #include "tests/support/LitScene.h"
+#include "tests/support/SkinnedFigure.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -32,14 +39,20 @@ using testing_support::Pixel;
 constexpr uint32_t kScreenWidth = 1600;
 constexpr uint32_t kScreenHeight = 900;
 
-// The whole X screen as ImageMagick reads it (R, G, B, A); empty when the screenshot fails.
-LitImage Screenshot(const testing_support::TempDir &dir) {
+// The whole X screen as ImageMagick reads it (R, G, B, A); empty when the screenshot fails. With
+// LUMENWICK_SCREENSHOT_DIR set, the picture is also kept there under the name given, to be looked at.
+LitImage Screenshot(const testing_support::TempDir &dir, const std::string &keepAs = "") {
     LitImage image;
     const std::string shot = (dir.Path() / "shot.png").string();
     const std::string raw = (dir.Path() / "shot.rgba").string();
     if (testing_support::RunCommand("import -window root '" + shot + "'") != 0 ||
         testing_support::RunCommand("convert '" + shot + "' -depth 8 'rgba:" + raw + "'") != 0) {
         return image;
+    }
+    if (const char *keep = std::getenv("LUMENWICK_SCREENSHOT_DIR"); keep != nullptr && !keepAs.empty()) {
+        std::error_code error;
+        std::filesystem::copy_file(shot, std::filesystem::path(keep) / keepAs,
+                                   std::filesystem::copy_options::overwrite_existing, error);
     }
     std::ifstream in(raw, std::ios::binary);
     image.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -73,10 +86,16 @@ protected:
     }
     void TearDown() override {
         scene_.reset();
+        const int32_t figureSlot = figure_ != nullptr ? figure_->slot : -1;
+        figure_.reset();
         if (VulkanCore::Instance != VK_NULL_HANDLE) {
             testing_support::CaptureOutput();
             VulkanCore::Shutdown();
             testing_support::TakeCapturedOutput();
+        }
+        // Shut-down freed the buffers of every mesh slot; the loaded figure leaves no record behind.
+        if (figureSlot >= 0) {
+            MeshSlots[static_cast<size_t>(figureSlot)] = VulkanMesh();
         }
         testing_support::CloseGameWindow();
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
@@ -94,6 +113,7 @@ protected:
     }
 
     std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
+    std::unique_ptr<testing_support::SkinnedFigure> figure_;
     uint32_t errorsBefore_ = 0;
     uint32_t warningsBefore_ = 0;
 };
@@ -144,4 +164,38 @@ TEST_F(CameraPassesWindow, ALitSceneReachesTheWindow) {
     EXPECT_GT(sunSide, 1.5f * otherSide) << sunSide << " against " << otherSide;
     // The top of the screen looks over the floor's far edge at nothing.
     EXPECT_LT(screen.Luminance(static_cast<int>(kScreenWidth) / 4, 10, 3), 8.0f);
+}
+
+// The generated test figure in the window, a third of the way into its wave: the right arm raised, the forearm
+// turned part of the way between two baked frames, the green hand box at the top of it, on a floor under a sun with
+// shadows. The hand's pixels on the screen are where its bone object is, above the head.
+TEST_F(CameraPassesWindow, TheTestFigureMidClipReachesTheWindow) {
+    scene_->Camera({0.0f, 1.3f, -3.4f}, {0.0f, 1.1f, 0.0f});
+    scene_->Floor();
+    scene_->Sun({45.0f, 30.0f, 0.0f}, 0.8f, true);
+    figure_ = std::make_unique<testing_support::SkinnedFigure>();
+    ASSERT_TRUE(figure_->Load(*scene_));
+    figure_->renderer->castShadows = true;
+    figure_->animator->Play("Figure_Wave", Animator::kBaseLayer);
+    figure_->Advance(0.0f);
+    figure_->Advance(0.3f);
+    const float frame = figure_->animator->layers_.at(Animator::kBaseLayer).currentFrame;
+    EXPECT_NEAR(frame, 13.2f, 1e-4f) << "between the wave's second and third frames";
+    Frames(6);
+
+    testing_support::TempDir dir;
+    const LitImage screen = Screenshot(dir, "TestFigureMidClip.png");
+    ASSERT_EQ(screen.pixels.size(), size_t{kScreenWidth} * kScreenHeight * 4) << "no screenshot";
+    const testing_support::PixelCentroid hand = testing_support::CentroidOf(screen, testing_support::IsFigureHand);
+    EXPECT_GT(hand.count, 200) << "the hand box is on the screen";
+    GameObject *bone = figure_->BoneObject("hand_R");
+    ASSERT_NE(bone, nullptr);
+    const Pixel boneOnScreen = scene_->ScreenOf(bone->transform_.GetPosition(), kScreenWidth, kScreenHeight);
+    EXPECT_LT(std::hypot(hand.x - static_cast<float>(boneOnScreen.x), hand.y - static_cast<float>(boneOnScreen.y)),
+              8.0f)
+        << "hand box at (" << hand.x << ", " << hand.y << "), its bone object at (" << boneOnScreen.x << ", "
+        << boneOnScreen.y << ")";
+    // The hand is raised: above the figure's head on the screen.
+    const Pixel head = scene_->ScreenOf({0.0f, 1.74f, 0.0f}, kScreenWidth, kScreenHeight);
+    EXPECT_LT(hand.y, static_cast<float>(head.y));
 }

@@ -1,16 +1,25 @@
 // The meshes the build writes into the staged folder, found by the raw folder walk and filed through the engine's
 // own mesh list, then read by the real reader.
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Objects/Animation.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
+#include "EngineLib/Properties/AvatarMaskSerializer.h"
+#include "EngineLib/Properties/Serializer.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/TempDir.h"
+#include "tools/mesh_generator/MeshGenerator.h"
+#include "tools/mesh_generator/Rig.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +57,14 @@ protected:
         RawFolderLoader::SoundAssets.clear();
         RawFolderLoader::FileTimes.clear();
         AssetRoot = savedRoot_;
+        for (auto &[uid, clip] : AssetManager::AnimationMap) {
+            MemoryPool::Delete(clip);
+        }
+        AssetManager::AnimationMap.clear();
+        for (auto &[uid, mask] : AssetManager::AvatarMaskMap) {
+            MemoryPool::Delete(mask);
+        }
+        AssetManager::AvatarMaskMap.clear();
     }
 
     testing_support::TempDir dir_;
@@ -64,19 +81,19 @@ float Radius(const VulkanMesh &mesh) {
     return largest;
 }
 
-// The walk finds the six meshes and hands them to the registry before it is ready; the list names all six in
-// slots 0 to 5, so none is filed twice, and every one reads with the counts and bounds it was made with.
+// The walk finds the seven meshes and hands them to the registry before it is ready; the list names all seven in
+// slots 0 to 6, so none is filed twice, and every one reads with the counts and bounds it was made with.
 TEST_F(GeneratedMeshes, TheWalkHandsThemOverAndTheListFilesEachOnceInItsSlot) {
     testing_support::CaptureOutput();
     RawFolderLoader::Init();
-    ASSERT_EQ(RawFolderLoader::MeshFiles.size(), 6u);
+    ASSERT_EQ(RawFolderLoader::MeshFiles.size(), 7u);
     EXPECT_EQ(PendingMeshFiles, RawFolderLoader::MeshFiles);
 
     VulkanMesh::InitBuiltInMeshes();
     ASSERT_TRUE(VulkanMesh::LoadMegaMesh(AssetRoot + "MegaMesh.mgm"));
     EXPECT_TRUE(PendingMeshFiles.empty());
-    EXPECT_EQ(MeshLoadQueue, (std::deque<int32_t>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(MeshFreeSlots.size(), 300u - 6u - 4u) << "the built-in slots are never free";
+    EXPECT_EQ(MeshLoadQueue, (std::deque<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(MeshFreeSlots.size(), 300u - 7u - 4u) << "the built-in slots are never free";
     for (int32_t slot : MeshLoadQueue) {
         EXPECT_TRUE(MeshSlots[slot].Load()) << MeshSlots[slot].fullPath_;
     }
@@ -97,8 +114,10 @@ TEST_F(GeneratedMeshes, TheWalkHandsThemOverAndTheListFilesEachOnceInItsSlot) {
         {"Ramp", 3 * 4 + 2 * 3, 6 + 2, std::sqrt(100.0f * 100.0f + 200.0f * 200.0f + 200.0f * 200.0f), 0, 0},
         {"Step", 24, 12, std::sqrt(100.0f * 100.0f + 25.0f * 25.0f + 50.0f * 50.0f), 0, 0},
         {"SkinnedBar", 48, 24, std::sqrt(25.0f * 25.0f * 2 + 200.0f * 200.0f), 2, 3},
+        // Eleven boxes, one on each bone but the root; the head's top corners are the farthest.
+        {"TestFigure", 11 * 24, 11 * 12, std::sqrt(12.0f * 12.0f * 2 + 187.0f * 187.0f), 12, 30},
     };
-    for (int32_t slot = 0; slot < 6; ++slot) {
+    for (int32_t slot = 0; slot < 7; ++slot) {
         const VulkanMesh &mesh = MeshSlots[slot];
         const Expected &e = expected[slot];
         SCOPED_TRACE(e.name);
@@ -133,6 +152,52 @@ TEST_F(GeneratedMeshes, TheWalkHandsThemOverAndTheListFilesEachOnceInItsSlot) {
     const Vector3D bent = (bar.animationFrames[1][1] * bar.bindMatrices[1]).TransformPoint(Vector3D(0, 200, 0));
     EXPECT_NEAR(bent.x, -100.0f * std::sin(3.1415927f / 4.0f), 1e-3f) << "bent 45 degrees about the joint";
     EXPECT_NEAR(bent.y, 100.0f + 100.0f * std::cos(3.1415927f / 4.0f), 1e-3f);
+}
+
+// The figure's clips and arm mask, written by the build with the engine's own writers, read back through the
+// asset manager's readers with the generator's frame ranges, durations, end actions and uids; every clip's "meshID"
+// is the slot the mesh list files the figure in, and the mask has a value and a parent per bone of that mesh.
+TEST_F(GeneratedMeshes, TheFiguresClipsAndArmMaskReadBackFromTheStagedFolder) {
+    if (MemoryPool::Pages.empty()) {
+        MemoryPool::AddPage(0x10000);
+    }
+    testing_support::CaptureOutput();
+    RawFolderLoader::Init();
+    VulkanMesh::InitBuiltInMeshes();
+    ASSERT_TRUE(VulkanMesh::LoadMegaMesh(AssetRoot + "MegaMesh.mgm"));
+    const std::vector<meshgen::FigureClip> made = meshgen::FigureClips();
+    ASSERT_EQ(RawFolderLoader::AnimationFiles.size(), made.size());
+    ASSERT_EQ(RawFolderLoader::AvatarMaskFiles.size(), 1u);
+    for (const std::string &path : RawFolderLoader::AnimationFiles) {
+        std::ifstream in = Serializer::OpenFile(path);
+        ASSERT_NE(Animation::Load(in), nullptr) << path;
+    }
+    std::ifstream maskFile = Serializer::OpenFile(RawFolderLoader::AvatarMaskFiles[0]);
+    const AvatarMask *mask = Serializer::ReadAvatarMask(maskFile);
+    VulkanMesh &figure = MeshSlots[meshgen::kTestFigureSlot];
+    ASSERT_TRUE(figure.Load());
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "") << "nothing of them is refused";
+
+    for (const meshgen::FigureClip &clip : made) {
+        SCOPED_TRACE(clip.name);
+        const Animation *read = AssetManager::FindAnimation(clip.name);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->uid_, clip.uid);
+        EXPECT_EQ(read->playMode, clip.playMode);
+        EXPECT_EQ(read->startingKeyFrame, clip.firstFrame);
+        EXPECT_EQ(read->endingKeyFrame, clip.lastFrame);
+        EXPECT_FLOAT_EQ(read->duration, clip.duration);
+        ASSERT_LT(read->meshID, MeshSlots.size());
+        EXPECT_EQ(MeshSlots[read->meshID].name_, "TestFigure") << "the list files the figure in the clip's slot";
+        EXPECT_LT(static_cast<size_t>(read->endingKeyFrame), figure.animationFrames.size());
+    }
+    ASSERT_NE(mask, nullptr);
+    const meshgen::FigureMask arm = meshgen::FigureArmMask();
+    EXPECT_EQ(mask->GetName(), arm.name);
+    EXPECT_EQ(mask->uid_, arm.uid);
+    EXPECT_EQ(mask->values_, arm.values);
+    EXPECT_EQ(mask->parents_, arm.parents);
+    EXPECT_EQ(mask->values_.size(), figure.bones.size());
 }
 
 } // namespace

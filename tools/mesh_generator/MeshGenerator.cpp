@@ -1,4 +1,5 @@
 #include "tools/mesh_generator/MeshGenerator.h"
+#include "tools/mesh_generator/Rig.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,20 +30,6 @@ float Dot(const Vec3 &a, const Vec3 &b) {
 Vec3 Normalised(const Vec3 &a) {
     const float length = std::sqrt(Dot(a, a));
     return length > 0.0f ? Scale(a, 1.0f / length) : Vec3{};
-}
-
-Matrix Multiply(const Matrix &a, const Matrix &b) {
-    Matrix out{};
-    for (int row = 0; row < 4; ++row) {
-        for (int col = 0; col < 4; ++col) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) {
-                sum += a[row * 4 + k] * b[k * 4 + col];
-            }
-            out[row * 4 + col] = sum;
-        }
-    }
-    return out;
 }
 
 // The engine's own meshes wind their triangles so that the right-hand normal of the corners, in index order, faces
@@ -118,6 +105,20 @@ void AppendMatrix(std::string &line, const Matrix &matrix) {
 }
 
 } // namespace
+
+Matrix Multiply(const Matrix &a, const Matrix &b) {
+    Matrix out{};
+    for (int row = 0; row < 4; ++row) {
+        for (int col = 0; col < 4; ++col) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                sum += a[row * 4 + k] * b[k * 4 + col];
+            }
+            out[row * 4 + col] = sum;
+        }
+    }
+    return out;
+}
 
 Matrix Identity() {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -281,8 +282,13 @@ bool WriteFile(const std::string &path, const std::string &text) {
 }
 
 std::vector<NamedMesh> DemoMeshes() {
-    return {{"FloorTile.boi", FloorTile()}, {"Crate.boi", Crate()}, {"Pillar.boi", Pillar()},
-            {"Ramp.boi", Ramp()},           {"Step.boi", Step()},   {"SkinnedBar.boi", SkinnedBar()}};
+    return {{"FloorTile.boi", FloorTile()},
+            {"Crate.boi", Crate()},
+            {"Pillar.boi", Pillar()},
+            {"Ramp.boi", Ramp()},
+            {"Step.boi", Step()},
+            {"SkinnedBar.boi", SkinnedBar()},
+            {"TestFigure.boi", TestFigure()}};
 }
 
 std::string MeshList(const std::vector<std::string> &files) {

@@ -1,0 +1,93 @@
+// Writes the test figure's skeletal clips ("Animations\<name>.ani") and its arm mask ("AvatarMasks\<name>.ask")
+// into an asset folder with the engine's own writers (the build runs it on the staged folder):
+//   clip_writer <asset folder>
+// Every clip plays the figure's frame table: its "meshID" is the figure's slot in the generated mesh list.
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Objects/Animation.h"
+#include "EngineLib/Objects/AssetFilePath.h"
+#include "EngineLib/Objects/AvatarMask.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
+#include "EngineLib/Properties/AvatarMaskSerializer.h"
+#include "EngineLib/Properties/StaticAssetSerializer.h"
+#include "tools/mesh_generator/MeshGenerator.h"
+#include "tools/mesh_generator/Rig.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+bool WriteClip(const meshgen::FigureClip &clip) {
+    Animation *animation = MemoryPool::New<Animation>();
+    if (animation == nullptr) {
+        return false;
+    }
+    // Fixed uids, so that every build writes the same files.
+    animation->uid_ = clip.uid;
+    animation->playMode = clip.playMode;
+    animation->meshID = meshgen::kTestFigureSlot;
+    animation->startingKeyFrame = clip.firstFrame;
+    animation->endingKeyFrame = clip.lastFrame;
+    animation->duration = clip.duration;
+    animation->SetFilePath(AssetFilePath(Animation::kFolder, clip.name, Animation::kExtension));
+    animation->RebuildPropertyRecords();
+    const bool written = Serializer::WriteStaticAsset(animation);
+    MemoryPool::Delete(animation);
+    return written;
+}
+
+bool WriteMask(const meshgen::FigureMask &made) {
+    AvatarMask *mask = MemoryPool::New<AvatarMask>(made.name, made.uid);
+    if (mask == nullptr) {
+        return false;
+    }
+    mask->values_ = made.values;
+    mask->parents_ = made.parents;
+    const bool written = Serializer::WriteAvatarMask(mask);
+    MemoryPool::Delete(mask);
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: clip_writer <asset folder>\n");
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    std::error_code error;
+    for (const char *folder : {"Animations", "AvatarMasks"}) {
+        std::filesystem::create_directories(root / folder, error);
+        if (error) {
+            std::fprintf(stderr, "clip_writer: cannot make %s: %s\n", (root / folder).string().c_str(),
+                         error.message().c_str());
+            return 1;
+        }
+    }
+    // The files are written from inside the asset folder with paths relative to it, so the path each file stores
+    // (which the readers never use: they derive it from where they find the file) names no build folder.
+    std::filesystem::current_path(root, error);
+    if (error) {
+        std::fprintf(stderr, "clip_writer: cannot enter %s: %s\n", root.string().c_str(), error.message().c_str());
+        return 1;
+    }
+    AssetRoot.clear();
+    MemoryPool::AddPage(0x10000);
+    bool ok = true;
+    for (const meshgen::FigureClip &clip : meshgen::FigureClips()) {
+        if (!WriteClip(clip)) {
+            std::fprintf(stderr, "clip_writer: cannot write the clip %s\n", clip.name.c_str());
+            ok = false;
+        }
+    }
+    const meshgen::FigureMask mask = meshgen::FigureArmMask();
+    if (!WriteMask(mask)) {
+        std::fprintf(stderr, "clip_writer: cannot write the mask %s\n", mask.name.c_str());
+        ok = false;
+    }
+    MemoryPool::ReportLeaksAndRelease();
+    return ok ? 0 : 1;
+}
