@@ -9,6 +9,7 @@
 #include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
@@ -23,7 +24,6 @@
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/LitScene.h"
-#include "tests/support/ParticleSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,7 +75,6 @@ public:
     }
     ~ReferenceScene() {
         scene_.reset();
-        VulkanFrameRecords::LiveParticles = nullptr;
         if (VulkanCore::Device != VK_NULL_HANDLE) {
             vkDeviceWaitIdle(VulkanCore::Device);
         }
@@ -90,7 +89,11 @@ public:
     ReferenceScene(const ReferenceScene &) = delete;
     ReferenceScene &operator=(const ReferenceScene &) = delete;
 
-    static void Frame() {
+    // The particle systems' step, then the gather and the frame.
+    void Frame() {
+        for (ParticleSystem *system : systems_) {
+            system->OnUpdate();
+        }
         VulkanCore::Update();
         VulkanCore::DrawFrame();
     }
@@ -143,35 +146,21 @@ private:
             light->enableGodRays = i == 0;
             light->OnLoad();
         }
+        // Four particle systems that spawn 64 long-lived particles each at their first step.
         for (int i = 0; i < 4; ++i) {
             ParticleSystem *system = scene_->Object("Sparks", {static_cast<float>(i) * 4.0f - 6.0f, 2.0f, 0.0f})
                                          ->AddComponent<ParticleSystem>();
-            system->playing = true;
+            system->spawnAmount = 64;
+            system->spawnInterval = 1.0e6f;
+            system->lifetime = Vector2D(1.0e6f, 1.0e6f);
+            system->startSize = Vector2D(0.15f, 0.15f);
+            system->endSize = Vector2D(0.15f, 0.15f);
             system->OnLoad();
-            for (size_t p = 0; p < 64; ++p) {
-                ParticleSystem::ParticleRecord &record = system->particles[p];
-                record.fill(0.0f);
-                for (size_t d = 0; d < 4; ++d) {
-                    record[d * 5] = 1.0f;
-                }
-                record[16] = static_cast<float>(i) * 4.0f - 6.0f + static_cast<float>(p % 8) * 0.2f;
-                record[17] = 2.0f + static_cast<float>(p / 8) * 0.2f;
-                record[22] = record[23] = record[24] = 0.15f;
-                record[31] = record[32] = record[33] = record[34] = 1.0f;
-                record[35] = 1.0f;
-                record[46] = record[47] = 1.0f;
-            }
-            system->liveParticles = 64;
+            system->CreateInstanceBuffer();
+            system->OnInit();
+            system->Play();
             systems_.push_back(system);
         }
-        VulkanFrameRecords::LiveParticles = [this](int32_t slot) -> const void * {
-            for (const ParticleSystem *system : systems_) {
-                if (system->slot == slot) {
-                    return system->particles.data();
-                }
-            }
-            return nullptr;
-        };
         for (int i = 0; i < 20; ++i) {
             SpriteRenderer *sprite = scene_
                                          ->Object("Sprite", {static_cast<float>(i % 10) * 1.8f - 8.0f,
@@ -205,13 +194,13 @@ void BM_ReferenceSceneFrames(benchmark::State &state) {
     }
     // The first frames rebuild for the scene's camera and lights.
     for (int i = 0; i < 5; ++i) {
-        ReferenceScene::Frame();
+        scene.Frame();
     }
     vkDeviceWaitIdle(VulkanCore::Device);
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        ReferenceScene::Frame();
+        scene.Frame();
     }
     vkDeviceWaitIdle(VulkanCore::Device);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
