@@ -479,8 +479,7 @@ void ParticleSystem::SpawnShaped(ParticleInstance &particle, int32_t kind, const
     } else if (useRotationInterpolation) {
         particle.matrix = Matrix4x4::FromEuler(FirstKey(rotationInterpolation));
     } else {
-        particle.matrix =
-            Matrix4x4::FromEuler(RandomVector(startRotationType.value, startRotation, startRotationEnd));
+        particle.matrix = Matrix4x4::FromEuler(RandomVector(startRotationType.value, startRotation, startRotationEnd));
     }
 
     particle.lifeLeft = 1.0f;
@@ -518,8 +517,8 @@ void ParticleSystem::SpawnShaped(ParticleInstance &particle, int32_t kind, const
     particle.spawnAngularVelocity =
         useAngularVelocityInterpolation ? FirstKey(angularVelocityInterpolation) : angularVelocity;
     if (hasAnimation) {
-        particle.uvSize = Vector2D(1.0f / static_cast<float>(std::max(columns, 1)),
-                                   1.0f / static_cast<float>(std::max(rows, 1)));
+        particle.uvSize =
+            Vector2D(1.0f / static_cast<float>(std::max(columns, 1)), 1.0f / static_cast<float>(std::max(rows, 1)));
         particle.frameTime = 0.0f;
     }
 }
@@ -548,8 +547,8 @@ void ParticleSystem::SpawnHoming(ParticleInstance &particle, const Vector3D &emi
     particle.velocity = direction * particle.currentSpeed;
     particle.spawnAngularVelocity = angularVelocity;
     if (hasAnimation) {
-        particle.uvSize = Vector2D(1.0f / static_cast<float>(std::max(columns, 1)),
-                                   1.0f / static_cast<float>(std::max(rows, 1)));
+        particle.uvSize =
+            Vector2D(1.0f / static_cast<float>(std::max(columns, 1)), 1.0f / static_cast<float>(std::max(rows, 1)));
         particle.frameTime = 0.0f;
     }
 }
@@ -645,8 +644,7 @@ void ParticleSystem::DrawGizmo() {
         break;
     case kCircle:
         Gizmo::DrawCircle(centre, 2.0f * spawnRadius,
-                          Matrix4x4::FromEuler(EmitterRotation()).TransformDirection(Vector3D(0.0f, 1.0f, 0.0f)),
-                          cyan);
+                          Matrix4x4::FromEuler(EmitterRotation()).TransformDirection(Vector3D(0.0f, 1.0f, 0.0f)), cyan);
         break;
     default:
         break;

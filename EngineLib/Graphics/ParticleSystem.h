@@ -119,16 +119,16 @@ public:
     // Run-time state (playing is reflected but never listed or written).
     Step simulationStep = &ParticleSystem::SimulateType0;
     std::array<ParticleInstance, kParticleCount> particles{};
-    std::vector<uint32_t> liveIndices;  // live records in spawn order
-    std::deque<uint32_t> freeIndices;   // free records; spawning takes the front, dying appends
-    VulkanBuffer instanceBuffer;        // the pool on the device, kept mapped
-    void *instanceMapping = nullptr;    // its whole memory; null until CreateInstanceBuffer succeeded
-    bool playing = false;               // drawn while true
-    bool stopEmitting = true;           // no spawn events while true
-    float spawnCountdown = 0.0f;        // seconds to the next spawn event
-    float delayCountdown = 0.0f;        // seconds of start delay left
-    int32_t slot = -1;                  // particle-system registry slot; -1 while unregistered
-    int32_t emissionCount = 0;          // spawn events since the last Play
+    std::vector<uint32_t> liveIndices; // live records in spawn order
+    std::deque<uint32_t> freeIndices;  // free records; spawning takes the front, dying appends
+    VulkanBuffer instanceBuffer;       // the pool on the device, kept mapped
+    void *instanceMapping = nullptr;   // its whole memory; null until CreateInstanceBuffer succeeded
+    bool playing = false;              // drawn while true
+    bool stopEmitting = true;          // no spawn events while true
+    float spawnCountdown = 0.0f;       // seconds to the next spawn event
+    float delayCountdown = 0.0f;       // seconds of start delay left
+    int32_t slot = -1;                 // particle-system registry slot; -1 while unregistered
+    int32_t emissionCount = 0;         // spawn events since the last Play
     VulkanTextureData indexTexture{0xFFFFFFFFu};
     ObjectRef<GameObject> homingTarget; // the object the Homing kind flies to
     // The path fragment of each curve's records and the switch that shows them in the editor.

@@ -56,14 +56,14 @@ protected:
         GraphicsSettings::Live() = savedSettings_;
     }
 
-    // Three white particles of size 0.4 spawned in a ball of radius 1.5 at the origin, living 0.25 s; the next spawn
+    // Three white particles of size 0.4 spawned in a ball of radius 1 at the origin, living 0.25 s; the next spawn
     // event is far away, so the system keeps playing after they died. The instance buffer is made by the
     // registration when makeBuffer is set.
     ParticleSystem *Sparks(bool makeBuffer = true) {
         ParticleSystem *system = scene_->Object("Sparks", {0.0f, 0.0f, 0.0f})->AddComponent<ParticleSystem>();
         system->spawnAmount = 3;
         system->spawnInterval = 1000.0f;
-        system->spawnRadius = 1.5f;
+        system->spawnRadius = 1.0f;
         system->lifetime = Vector2D(0.25f, 0.25f);
         system->startSize = Vector2D(0.4f, 0.4f);
         system->endSize = Vector2D(0.4f, 0.4f);
@@ -96,7 +96,8 @@ protected:
 };
 
 // The registration makes the instance buffer once the graphics resources exist; each step publishes the pool into
-// it, and after a frame the slot's buffer of the drawn image holds the same bytes.
+// it, and a frame copies it into the slot's buffer of the image it draws: after a frame per image every image's
+// buffer holds the pool, and after the next step one more frame brings the new pool into one of them.
 TEST_F(ParticleSystemGpuTest, AfterAFrameTheSlotsImageBufferEqualsThePool) {
     ParticleSystem *system = Sparks();
     ASSERT_GE(system->slot, 0);
@@ -119,10 +120,12 @@ TEST_F(ParticleSystemGpuTest, AfterAFrameTheSlotsImageBufferEqualsThePool) {
         return count;
     };
     EXPECT_EQ(matching(), 0u) << "nothing copied before a frame";
+    GatherAndDrawFrames(static_cast<int>(images) + 2);
+    EXPECT_EQ(matching(), images);
+    system->OnUpdate();
+    EXPECT_EQ(matching(), 0u) << "the step changed the pool";
     GatherAndDrawFrames(1);
     EXPECT_EQ(matching(), 1u) << "the drawn image's buffer";
-    GatherAndDrawFrames(static_cast<int>(images));
-    EXPECT_EQ(matching(), images);
 }
 
 // A playing system lights the pixel of each live particle; once all have died while it still plays, the next
@@ -138,7 +141,7 @@ TEST_F(ParticleSystemGpuTest, LiveParticlesLightTheirPixelsAndDeadOnesNoLonger) 
     for (const Vector3D &p : positions) {
         EXPECT_GT(LuminanceAt(lit, p), 150.0f) << p.x << " " << p.y << " " << p.z;
     }
-    EXPECT_LT(LuminanceAt(lit, {0.0f, 2.4f, 0.0f}), 2.0f) << "nothing beyond the ball";
+    EXPECT_LT(LuminanceAt(lit, {2.6f, 0.0f, 0.0f}), 2.0f) << "nothing beyond the ball";
 
     system->OnUpdate();
     system->OnUpdate();

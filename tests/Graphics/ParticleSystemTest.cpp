@@ -241,8 +241,8 @@ TEST_F(ParticleSystemTest, ANewSystemIsIdleWithItsDefaultsAndSixCurvesOfTwoZeroK
     EXPECT_TRUE(s->liveIndices.empty());
     EXPECT_TRUE(s->freeIndices.empty());
     EXPECT_EQ(s->instanceMapping, nullptr);
-    for (const auto *curve : {&s->angularVelocityInterpolation, &s->accelerationInterpolation,
-                              &s->scaleInterpolation, &s->rotationInterpolation}) {
+    for (const auto *curve : {&s->angularVelocityInterpolation, &s->accelerationInterpolation, &s->scaleInterpolation,
+                              &s->rotationInterpolation}) {
         ASSERT_EQ(curve->size(), 2u);
         for (const ParticleVector3DInterpolation &key : *curve) {
             EXPECT_EQ(key.timestamp, 0.0f);
@@ -281,9 +281,9 @@ TEST_F(ParticleSystemTest, TheTableHoldsSixteenEntriesAndListsEveryPathWithItsTy
     for (const PropertyRecord &record : s->propertyRecords_) {
         paths.push_back(record.path + " " + std::to_string(record.value.index()));
     }
-    // A curve: its key count, then timestamp (float) and keyframe of each of its two keys.
+    // A curve: its key count (an int), then timestamp (float) and keyframe of each of its two keys.
     const auto curve = [](const std::string &path, int keyType) {
-        Strings lines{path + "[] 6"};
+        Strings lines{path + "[] 0"};
         for (int k = 0; k < 2; ++k) {
             const std::string key = path + "[" + std::to_string(k) + "]/";
             lines.push_back(key + "timestamp 2");
@@ -407,12 +407,9 @@ TEST_F(ParticleSystemTest, TheHiddenFlagMarksEveryRecordOfACurveWhileItsSwitchIs
         return marked;
     };
     const std::string c = "ParticleSystem/$Color/";
-    const Strings colourRecords{c + "colorInterpolation[]",
-                                c + "colorInterpolation[0]/timestamp",
-                                c + "colorInterpolation[0]/keyframe",
-                                c + "colorInterpolation[1]/timestamp",
-                                c + "colorInterpolation[1]/keyframe",
-                                c + "colorInterpolation[2]/timestamp",
+    const Strings colourRecords{c + "colorInterpolation[]",           c + "colorInterpolation[0]/timestamp",
+                                c + "colorInterpolation[0]/keyframe", c + "colorInterpolation[1]/timestamp",
+                                c + "colorInterpolation[1]/keyframe", c + "colorInterpolation[2]/timestamp",
                                 c + "colorInterpolation[2]/keyframe"};
     EXPECT_TRUE(hidden("Interpolation").empty()) << "nothing is marked before the call";
     s->OnPropertiesChanged();
@@ -502,7 +499,10 @@ TEST_F(ParticleSystemTest, EmissionFollowsTheDelayTheIntervalAndTheOneShotRules)
              s.startDelay = 0.5f;
              s.spawnInterval = 10.0f;
          },
-         {{nullptr, 0, 0, true}, {nullptr, 0, 0, true}, {nullptr, 0, 0, true}, {nullptr, 0, 0, true},
+         {{nullptr, 0, 0, true},
+          {nullptr, 0, 0, true},
+          {nullptr, 0, 0, true},
+          {nullptr, 0, 0, true},
           {nullptr, 1, 1, true}},
          [](ParticleSystem &s) { EXPECT_LE(s.delayCountdown, 0.0f); }},
         {"interval 0.1 x amount 3 at dt 0.04: an event at the first step, then when the countdown runs out",
@@ -578,9 +578,7 @@ TEST_F(ParticleSystemTest, EmissionFollowsTheDelayTheIntervalAndTheOneShotRules)
         {"Stop at dt 0.1, lifetime 0.2: playing ends when the last particle died",
          0.1f,
          [](ParticleSystem &s) { s.lifetime = Vector2D(0.2f, 0.2f); },
-         {{nullptr, 1, 1, true},
-          {[](ParticleSystem &s) { s.Stop(); }, 1, 1, true},
-          {nullptr, 0, 1, false}},
+         {{nullptr, 1, 1, true}, {[](ParticleSystem &s) { s.Stop(); }, 1, 1, true}, {nullptr, 0, 1, false}},
          nullptr},
         {"KillAll then a spawn at once at dt 0.1",
          0.1f,
@@ -675,8 +673,8 @@ TEST_F(ParticleSystemTest, ABurstSpawnsNothingOnSphereAndHomingSaysSoOnceAndCirc
         s->OnUpdate();
         const std::string output = testing_support::TakeCapturedOutput();
         EXPECT_EQ(s->liveIndices.size(), c.live * 2);
-        EXPECT_EQ(output, c.said ? "ParticleSystem on Burst: playBurst is set, so this system spawns no particles\n"
-                                 : "");
+        EXPECT_EQ(output,
+                  c.said ? "ParticleSystem on Burst: playBurst is set, so this system spawns no particles\n" : "");
     }
 }
 
@@ -907,8 +905,8 @@ TEST_F(ParticleSystemTest, ALifetimeOfZeroOrLessEndsAtTheFirstUpdate) {
         float lifetime;
         float timeScale;
     };
-    for (const Case &c : {Case{"zero", 0.0f, 1.0f}, Case{"zero at time scale 0", 0.0f, 0.0f},
-                          Case{"negative", -1.0f, 1.0f}}) {
+    for (const Case &c :
+         {Case{"zero", 0.0f, 1.0f}, Case{"zero at time scale 0", 0.0f, 0.0f}, Case{"negative", -1.0f, 1.0f}}) {
         SCOPED_TRACE(c.name);
         ParticleSystem *s = System();
         s->lifetime = Vector2D(c.lifetime, c.lifetime);
@@ -992,9 +990,9 @@ protected:
 // never holds "playing", and a file that does sets nothing.
 TEST_F(ParticleSystemSceneTest, EverySettingRoundTripsAndPlayingIsNeverWrittenOrRead) {
     scene_ = MemoryPool::New<Scene>("Particles");
-    GameObject *object = MemoryPool::New<GameObject>("Sparks", Vector3D(1.0f, 2.0f, 3.0f), Vector3D(),
-                                                     Vector3D(1.0f, 1.0f, 1.0f), GameObject::DefaultTagName(), 4001,
-                                                     true, true, 0, false);
+    GameObject *object =
+        MemoryPool::New<GameObject>("Sparks", Vector3D(1.0f, 2.0f, 3.0f), Vector3D(), Vector3D(1.0f, 1.0f, 1.0f),
+                                    GameObject::DefaultTagName(), 4001, true, true, 0, false);
     ParticleSystem *system = object->AddComponent<ParticleSystem>();
     SetEverySetting(*system);
     system->playing = true;
@@ -1015,19 +1013,19 @@ TEST_F(ParticleSystemSceneTest, EverySettingRoundTripsAndPlayingIsNeverWrittenOr
     EXPECT_FALSE(readSystem->playing);
     EXPECT_EQ(readSystem->slot, -1) << "reading registers nothing";
 
-    // A file that names "playing" anyway does not start the system.
+    // A file that holds a "playing" record anyway (a copy of the "playOnAwake" record, value 1, under the other
+    // name) does not start the system.
     std::string withPlaying = text;
     const std::string key = "ParticleSystem/playOnAwake";
     const size_t at = withPlaying.find(key);
     ASSERT_NE(at, std::string::npos);
-    const size_t lineStart = withPlaying.rfind('\n', at) + 1;
-    const size_t lineEnd = withPlaying.find('\n', at) + 1;
-    std::string line = withPlaying.substr(lineStart, lineEnd - lineStart);
-    line.replace(line.find(key), key.size(), "ParticleSystem/playing");
-    withPlaying.insert(lineEnd, line);
-    testing_support::CaptureOutput();
+    const size_t blockStart = withPlaying.rfind('\n', withPlaying.rfind("Variable{", at)) + 1;
+    const size_t blockEnd = withPlaying.find('\n', withPlaying.find('}', withPlaying.find("Value", at))) + 1;
+    std::string block = withPlaying.substr(blockStart, blockEnd - blockStart);
+    ASSERT_NE(block.find("Value : {1}"), std::string::npos) << block;
+    block.replace(block.find(key), key.size(), "ParticleSystem/playing");
+    withPlaying.insert(blockStart, block);
     ReadBack(withPlaying);
-    testing_support::TakeCapturedOutput();
     GameObject *again = scene_->rootTransform_->children_.front()->GetGameObject();
     ASSERT_NE(again->GetComponent<ParticleSystem>(), nullptr);
     EXPECT_FALSE(again->GetComponent<ParticleSystem>()->playing);

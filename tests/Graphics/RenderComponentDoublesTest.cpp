@@ -59,11 +59,13 @@ TEST_F(RenderComponentDoublesTest, EachDoubleRegistersInItsOwnRegistry) {
         SCOPED_TRACE("particles");
         ExpectRegistration<ParticleSystem>(VulkanCore::ParticleSystems);
         // A second load of a registered system does not queue its records again.
-        ParticleSystem *system = Make("Third")->AddComponent<ParticleSystem>();
+        GameObject *third = Make("Third");
+        ParticleSystem *system = third->AddComponent<ParticleSystem>();
         system->OnLoad();
         system->OnLoad();
         system->OnInstantiate();
         EXPECT_EQ(system->freeIndices.size(), 256u);
+        GameObject::Destroy(third);
     }
     EXPECT_TRUE(ReleasedBuffers.empty()) << "no device, no buffers to hand over";
 }
