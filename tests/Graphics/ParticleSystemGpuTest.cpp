@@ -128,6 +128,26 @@ TEST_F(ParticleSystemGpuTest, AfterAFrameTheSlotsImageBufferEqualsThePool) {
     EXPECT_EQ(matching(), 1u) << "the drawn image's buffer";
 }
 
+// A system registered before the renderer's graphics resources exist gets its buffer when they are created; one
+// registered afterwards gets it as it registers.
+TEST_F(ParticleSystemGpuTest, TheGraphicsResourcesBringTheBuffersOfSystemsRegisteredBefore) {
+    ASSERT_FALSE(VulkanCore::GraphicsResourcesCreated);
+    ParticleSystem *before = Sparks(false);
+    ASSERT_GE(before->slot, 0);
+    EXPECT_EQ(before->instanceMapping, nullptr);
+    testing_support::CaptureOutput();
+    VulkanCore::CreateGraphicsResources();
+    testing_support::TakeCapturedOutput();
+    ASSERT_TRUE(VulkanCore::GraphicsResourcesCreated);
+    ASSERT_NE(before->instanceMapping, nullptr);
+    EXPECT_EQ(Bytes(before->instanceMapping), Bytes(before->particles.data()));
+
+    ParticleSystem *after = scene_->Object("Later", {0.0f, 0.0f, 0.0f})->AddComponent<ParticleSystem>();
+    after->OnLoad();
+    ASSERT_GE(after->slot, 0);
+    EXPECT_NE(after->instanceMapping, nullptr);
+}
+
 // A playing system lights the pixel of each live particle; once all have died while it still plays, the next
 // frame leaves those pixels dark (the slot's buffer takes the pool of dead records, not the old live ones).
 TEST_F(ParticleSystemGpuTest, LiveParticlesLightTheirPixelsAndDeadOnesNoLonger) {
