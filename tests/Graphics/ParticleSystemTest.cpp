@@ -10,6 +10,7 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Random.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
@@ -851,6 +852,28 @@ TEST_F(ParticleSystemTest, AMissingHomingTargetIsCreatedAndBound) {
     s->OnPropertiesChanged();
     EXPECT_EQ(s->homingTarget.Get(), other);
     EXPECT_EQ(ObjectRegistry::FindByName("Gone"), nullptr) << "no object is made here";
+}
+
+// With a scene loaded, the made target goes into its root's children without a message, and the scene owns it.
+TEST_F(ParticleSystemTest, AMissingHomingTargetGoesUnderTheLoadedScenesRoot) {
+    Scene *scene = MemoryPool::New<Scene>("Level");
+    SceneManager::CurrentScene = scene;
+    ParticleSystem *s = System("Homer");
+    s->type = ParticleSystemType{ParticleSystem::kHoming};
+    s->homingTargetName = "Beacon";
+    s->OnLoad();
+    testing_support::CaptureOutput();
+    s->OnInit();
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    GameObject *made = ObjectRegistry::FindByName("Beacon");
+    ASSERT_NE(made, nullptr);
+    const auto &children = scene->rootTransform_->children_;
+    EXPECT_NE(std::find(children.begin(), children.end(), &made->transform_), children.end());
+    EXPECT_EQ(s->homingTarget.Get(), made);
+    SceneManager::CurrentScene = nullptr;
+    GameObject::Destroy(objects_.back(), true);
+    objects_.pop_back();
+    MemoryPool::Delete(scene);
 }
 
 // A second load of a system that holds its slot queues nothing again: no record is handed out twice.
