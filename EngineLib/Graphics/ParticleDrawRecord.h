@@ -13,4 +13,6 @@ struct ParticleDrawRecord {
     int32_t billboardType = 0;
     // The particle-system slot, which also names the particle buffer.
     int32_t slot = -1;
+    // The system's mapped pool (256 records of 196 bytes), copied into the slot's buffer of the frame's image.
+    const void *instances = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/RenderComponentReaders.h"
 #include "EngineLib/Graphics/RenderLiveness.h"
@@ -355,33 +356,27 @@ void GatherSpotLights() {
     }
 }
 
-// Step 11: playing particle systems.
+// Step 11: playing particle systems with a mapped instance buffer; the record carries the mapping, whose pool the
+// upload copies into the slot's buffer of the image.
 void GatherParticles() {
-    if (RenderComponentReaders::Particles == nullptr) {
-        return;
-    }
     for (const int32_t slot : VulkanCore::ParticleSystems.usedSlots) {
         ParticleSystem *system = VulkanCore::ParticleSystems.slots[static_cast<size_t>(slot)];
-        if (system == nullptr) {
+        if (system == nullptr || system->instanceMapping == nullptr || !IsLive(*system) || !system->playing) {
             continue;
         }
-        ParticleView view;
-        RenderComponentReaders::Particles(*system, view);
-        if (view.component == nullptr || !IsLive(*view.component) || !view.playing) {
-            continue;
-        }
-        ParticleDrawRecord *record = view.isEmissive
+        ParticleDrawRecord *record = system->isEmissive
                                          ? NextRecord(Records::GlowParticles, Records::Counts.glowParticles)
                                          : NextRecord(Records::SceneParticles, Records::Counts.sceneParticles);
         if (record == nullptr) {
             continue;
         }
-        record->model = WorldMatrix(*view.component).Transposed();
-        record->indexTexture = static_cast<int32_t>(view.indexTexture);
-        record->indexMesh = static_cast<int32_t>(view.indexMesh);
-        record->billboardType = view.billboardType;
+        record->model = WorldMatrix(*system).Transposed();
+        record->indexTexture = static_cast<int32_t>(system->indexTexture.textureIndex);
+        record->indexMesh = static_cast<int32_t>(system->indexMesh.meshIndex);
+        record->billboardType = system->billboardType.value;
         record->slot = slot;
-        MarkTexture(view.indexTexture);
+        record->instances = system->instanceMapping;
+        MarkTexture(system->indexTexture.textureIndex);
     }
 }
 

@@ -282,9 +282,8 @@ void VulkanFrameRecords::UploadInstances(uint32_t imageIndex) {
     UploadKind(ShadowCasterInstances, ShadowCasterInstanceBuffers[imageIndex], ShadowCasterGroups[imageIndex], false,
                "shadow casters", casterOverflow);
 
-    if (!LiveParticles) {
-        return;
-    }
+    // Every gathered system's pool, live particles or not: a pool whose particles all died still holds their
+    // records, hidden by their life, and the slot's buffer must not keep older records drawn.
     std::vector<VulkanBuffer> &particleBuffers = ParticleBuffers[imageIndex];
     const auto upload = [&](const std::vector<ParticleDrawRecord> &records, uint32_t count) {
         for (uint32_t i = 0; i < count && i < records.size(); ++i) {
@@ -292,7 +291,7 @@ void VulkanFrameRecords::UploadInstances(uint32_t imageIndex) {
             if (slot < 0 || static_cast<size_t>(slot) >= particleBuffers.size()) {
                 continue;
             }
-            const void *particles = LiveParticles(slot);
+            const void *particles = records[i].instances;
             if (particles != nullptr && particleBuffers[static_cast<size_t>(slot)].mapped != nullptr) {
                 std::memcpy(particleBuffers[static_cast<size_t>(slot)].mapped, particles, kParticleBufferBytes);
             }

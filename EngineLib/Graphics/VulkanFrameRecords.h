@@ -21,7 +21,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -97,11 +96,6 @@ public:
     // Once for every image.
     static inline VulkanBuffer MaterialNodeBuffer;
     static inline VulkanBuffer KernelBuffer;
-
-    // The particles of a particle-system slot for the upload: the 256 particle records of the system in that slot
-    // when it has at least one live particle, else null. The particle system registry sets it; without it no
-    // particle buffer is written.
-    static inline std::function<const void *(int32_t slot)> LiveParticles;
 
     // The orthographic projection of the directional light's shadow map (200 x 200 units, depth 0.1 to 100),
     // transposed, Y scale negated.

@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanRenderPassTable.h"
@@ -68,7 +69,11 @@ int32_t VulkanSlotRegistries::RegisterRenderer(VulkanRenderer *renderer) {
 }
 
 int32_t VulkanSlotRegistries::RegisterParticleSystem(ParticleSystem *system) {
-    return ParticleSystems.Register(system, "Too many particle systems!");
+    const int32_t slot = ParticleSystems.Register(system, "Too many particle systems!");
+    if (slot >= 0 && GraphicsResourcesCreated) {
+        system->CreateInstanceBuffer();
+    }
+    return slot;
 }
 
 int32_t VulkanSlotRegistries::RegisterSpriteRenderer(SpriteRenderer *renderer) {

@@ -35,6 +35,10 @@ public:
     static inline SlotRegistry<TrailRenderer, 256> TrailRenderers;
     static inline SlotRegistry<LineRenderer, 256> LineRenderers;
 
+    // Set once the renderer's graphics resources exist: from then on a registering particle system gets its
+    // instance buffer at once (VulkanCore names it GraphicsResourcesCreated).
+    static inline bool GraphicsResourcesCreated = false;
+
     static inline std::array<ShadowTarget, 1> DirectionalShadowTargets;
     static inline std::array<ShadowTarget, 128> SpotShadowTargets;
 
@@ -45,6 +49,7 @@ public:
     static void DestroyShadowTargets();
 
     static int32_t RegisterRenderer(VulkanRenderer *renderer);
+    // Creates the system's instance buffer at once when the graphics resources exist.
     static int32_t RegisterParticleSystem(ParticleSystem *system);
     static int32_t RegisterSpriteRenderer(SpriteRenderer *renderer);
     static int32_t RegisterFontRenderer(FontRenderer *renderer);

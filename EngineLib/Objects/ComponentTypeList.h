@@ -24,7 +24,7 @@
     MISSING(GameCharacter) /* 14 */ \
     MISSING(GameCameraController) /* 15 */ \
     MISSING(PlayerPuppet) /* 16 */ \
-    MISSING(ParticleSystem) /* 17 */ \
+    BUILT(ParticleSystem) /* 17 */ \
     MISSING(TriggerableInterface) /* 18 */ \
     MISSING(SingleSwitch) /* 19 */ \
     MISSING(DoubleSwitch) /* 20 */ \

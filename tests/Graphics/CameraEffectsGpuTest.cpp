@@ -6,6 +6,7 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
@@ -26,7 +27,6 @@
 #include "tests/support/LineRenderer.h"
 #include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
-#include "tests/support/ParticleSystem.h"
 #include "tests/support/RendererGpuTest.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TrailRenderer.h"
@@ -66,7 +66,6 @@ protected:
             AssetManager::SpriteAnimationMap.erase(clip->uid_);
             MemoryPool::Delete(clip);
         }
-        VulkanFrameRecords::LiveParticles = nullptr;
         if (VulkanCore::Device != VK_NULL_HANDLE) {
             vkDeviceWaitIdle(VulkanCore::Device);
         }
@@ -263,37 +262,39 @@ TEST_F(CameraEffectsGpuTest, SSAODarkensTheInsideCornerOfAFloorAndAWallButNotThe
     EXPECT_NEAR(on.openFloor, off.openFloor, 6.0f) << "open floor is not occluded";
 }
 
-// One particle system with a live particle on the left and a dead one (no life left) on the right: the live one
-// leaves its quad, the dead one nothing.
+// One particle system with a live particle on the left and a dead one on the right, both spawned by the system:
+// the first spawns on the right with a short life and dies, the second spawns on the left after the emitter moved.
+// The live one leaves its quad, the dead one nothing.
 TEST_F(CameraEffectsGpuTest, ALiveParticleLeavesPixelsAndADeadOneNone) {
     scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
     scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    ParticleSystem *system = scene_->Object("Sparks", {0.0f, 0.0f, 0.0f})->AddComponent<ParticleSystem>();
-    system->playing = true;
-    system->OnLoad();
-    ASSERT_GE(system->slot, 0);
-    const auto place = [&](size_t index, const Vector3D &position, float life) {
-        ParticleSystem::ParticleRecord &record = system->particles[index];
-        record.fill(0.0f);
-        for (int d = 0; d < 4; ++d) {
-            record[static_cast<size_t>(d * 5)] = 1.0f;
-        }
-        record[16] = position.x;
-        record[17] = position.y;
-        record[18] = position.z;
-        record[22] = record[23] = record[24] = 0.6f;
-        record[31] = record[32] = record[33] = record[34] = 1.0f;
-        record[35] = life;
-        record[46] = record[47] = 1.0f;
-    };
     const Vector3D live{-1.0f, 0.0f, 0.0f};
     const Vector3D dead{1.0f, 0.0f, 0.0f};
-    place(0, live, 1.0f);
-    place(1, dead, 0.0f);
-    system->liveParticles = 1;
-    VulkanFrameRecords::LiveParticles = [system](int32_t slot) -> const void * {
-        return slot == system->slot && system->liveParticles > 0 ? system->particles.data() : nullptr;
-    };
+    GameObject *emitter = scene_->Object("Sparks", dead);
+    ParticleSystem *system = emitter->AddComponent<ParticleSystem>();
+    system->spawnRadius = 0.0f;
+    system->startSize = Vector2D(0.6f, 0.6f);
+    system->endSize = Vector2D(0.6f, 0.6f);
+    system->lifetime = Vector2D(0.05f, 0.05f);
+    system->spawnInterval = 0.15f;
+    system->OnLoad();
+    ASSERT_GE(system->slot, 0);
+    system->CreateInstanceBuffer();
+    ASSERT_NE(system->instanceMapping, nullptr);
+    system->OnInit();
+    system->Play();
+    const float savedDelta = DeltaTime;
+    DeltaTime = 0.1f;
+    system->OnUpdate(); // spawns the short-lived particle on the right
+    emitter->transform_.SetPosition(live);
+    system->lifetime = Vector2D(100.0f, 100.0f);
+    system->OnUpdate(); // it dies; the countdown runs
+    system->OnUpdate(); // the long-lived one spawns on the left
+    DeltaTime = savedDelta;
+    ASSERT_EQ(system->liveIndices.size(), 1u);
+    EXPECT_EQ(system->particles[system->liveIndices[0]].position, live);
+    EXPECT_EQ(system->particles[system->freeIndices.back()].position, dead);
+    EXPECT_LE(system->particles[system->freeIndices.back()].lifeLeft, 0.0f);
 
     Frames();
     const LitImage image = Read();

@@ -1,10 +1,10 @@
-// The test doubles of the line, trail and particle components take and give back their slots
+// The test doubles of the line and trail components, and the particle system, take and give back their slots
 // through the renderer's real registries, so that gather and pass tests can stand on them.
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "tests/support/LineRenderer.h"
 #include "tests/support/ObjectWorld.h"
-#include "tests/support/ParticleSystem.h"
 #include "tests/support/TrailRenderer.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +58,14 @@ TEST_F(RenderComponentDoublesTest, EachDoubleRegistersInItsOwnRegistry) {
     {
         SCOPED_TRACE("particles");
         ExpectRegistration<ParticleSystem>(VulkanCore::ParticleSystems);
+        // A second load of a registered system does not queue its records again.
+        GameObject *third = Make("Third");
+        ParticleSystem *system = third->AddComponent<ParticleSystem>();
+        system->OnLoad();
+        system->OnLoad();
+        system->OnInstantiate();
+        EXPECT_EQ(system->freeIndices.size(), 256u);
+        GameObject::Destroy(third);
     }
     EXPECT_TRUE(ReleasedBuffers.empty()) << "no device, no buffers to hand over";
 }

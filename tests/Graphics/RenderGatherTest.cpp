@@ -8,6 +8,7 @@
 #include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
@@ -27,7 +28,6 @@
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/LineRenderer.h"
 #include "tests/support/ObjectWorld.h"
-#include "tests/support/ParticleSystem.h"
 #include "tests/support/TrailRenderer.h"
 
 #include <gtest/gtest.h>
@@ -611,23 +611,38 @@ TEST_F(RenderGatherTest, TheDirectionalLightFillsItsBlockAndShadowRecord) {
     EXPECT_EQ(Records::DirectionalShadow[0].castShadows, 1);
 }
 
-// Playing particle systems go to the glow or scene array by their emissive flag.
+// Playing particle systems with a mapped pool go to the glow or scene array by their emissive flag, each record
+// carrying the mapping; a system without a mapping (its buffer failed or is not made yet) is passed over.
 TEST_F(RenderGatherTest, PlayingParticleSystemsAreGathered) {
+    // Host blocks stand in for the mapped instance buffers: the gather only hands the address on.
+    std::vector<std::vector<uint8_t>> mappings(3, std::vector<uint8_t>(ParticleSystem::kInstanceBytes));
     ParticleSystem *scene = Add<ParticleSystem>("Sparks");
     scene->playing = true;
-    scene->indexMesh = 258;
-    scene->billboardType = 3;
+    scene->indexMesh = VulkanMeshData{258};
+    scene->billboardType = ParticleSystemBillboardType{3};
+    scene->indexTexture = VulkanTextureData{4};
+    scene->instanceMapping = mappings[0].data();
     ParticleSystem *glow = Add<ParticleSystem>("Embers");
     glow->playing = true;
     glow->isEmissive = true;
-    Add<ParticleSystem>("Stopped");
+    glow->instanceMapping = mappings[1].data();
+    ParticleSystem *stopped = Add<ParticleSystem>("Stopped");
+    stopped->instanceMapping = mappings[2].data();
+    ParticleSystem *unmapped = Add<ParticleSystem>("Unmapped");
+    unmapped->playing = true;
     VulkanCore::Update();
     ASSERT_EQ(Records::Counts.sceneParticles, 1u);
     ASSERT_EQ(Records::Counts.glowParticles, 1u);
     EXPECT_EQ(Records::SceneParticles[0].slot, scene->slot);
     EXPECT_EQ(Records::SceneParticles[0].indexMesh, 258);
     EXPECT_EQ(Records::SceneParticles[0].billboardType, 3);
+    EXPECT_EQ(Records::SceneParticles[0].indexTexture, 4);
+    EXPECT_EQ(Records::SceneParticles[0].instances, mappings[0].data());
     EXPECT_EQ(Records::GlowParticles[0].slot, glow->slot);
+    EXPECT_EQ(Records::GlowParticles[0].instances, mappings[1].data());
+    for (ParticleSystem *system : {scene, glow, stopped, unmapped}) {
+        system->instanceMapping = nullptr;
+    }
 }
 
 struct ClipCase {

@@ -2,6 +2,7 @@
 #include "EngineLib/Graphics/CameraSlot.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/MaterialNodeUniform.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/SettingsUniform.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
@@ -320,7 +321,6 @@ protected:
         VulkanFrameRecords::ParticleBuffers.clear();
         VulkanFrameRecords::MeshInstances.clear();
         VulkanFrameRecords::ShadowCasterInstances.clear();
-        VulkanFrameRecords::LiveParticles = nullptr;
         VulkanFrameRecords::FreeRecordArrays();
     }
     static InstanceRecord Instance(int32_t slot, int32_t albedo = -1) {
@@ -423,34 +423,42 @@ TEST_F(InstanceUpload, AtMost2048InstancesGoIntoTheBufferAcrossAllMeshes) {
 TEST_F(InstanceUpload, LiveParticleSystemsFillTheBufferOfTheirSlot) {
     VulkanFrameRecords::AllocateRecordArrays();
     std::vector<std::vector<uint8_t>> memory(VulkanFrameRecords::kParticleSystems,
-                                             std::vector<uint8_t>(VulkanFrameRecords::kParticleBufferBytes, 0));
+                                             std::vector<uint8_t>(VulkanFrameRecords::kParticleBufferBytes, 0xEE));
     VulkanFrameRecords::ParticleBuffers[0].resize(VulkanFrameRecords::kParticleSystems);
     for (size_t s = 0; s < memory.size(); ++s) {
         VulkanFrameRecords::ParticleBuffers[0][s].mapped = memory[s].data();
     }
-    std::vector<uint8_t> live(VulkanFrameRecords::kParticleBufferBytes);
-    for (size_t i = 0; i < live.size(); ++i) {
-        live[i] = static_cast<uint8_t>(i * 7 + 1);
-    }
-    // Slot 5 (emissive) and slot 200 have live particles; slot 6 has none; -1 and 256 are no slots.
-    VulkanFrameRecords::LiveParticles = [&](int32_t slot) -> const void * {
-        return slot == 5 || slot == 200 ? live.data() : nullptr;
+    // Two real pools: one with a live particle, and one whose particles have all died (its records hidden by
+    // their life). Both are copied, so the dead one's buffer drops whatever older records it held.
+    const auto alive = std::make_unique<ParticleSystem>();
+    const auto drained = std::make_unique<ParticleSystem>();
+    alive->particles[3].lifeLeft = 0.5f;
+    alive->particles[3].position = Vector3D(1.0f, 2.0f, 3.0f);
+    drained->particles[0].position = Vector3D(-4.0f, 0.0f, 0.0f);
+    const auto bytes = [](const std::unique_ptr<ParticleSystem> &system) {
+        const auto *first = reinterpret_cast<const uint8_t *>(system->particles.data());
+        return std::vector<uint8_t>(first, first + ParticleSystem::kInstanceBytes);
     };
-    VulkanFrameRecords::GlowParticles[0].slot = 5;
-    VulkanFrameRecords::GlowParticles[1].slot = -1;
-    VulkanFrameRecords::SceneParticles[0].slot = 6;
-    VulkanFrameRecords::SceneParticles[1].slot = 256;
-    VulkanFrameRecords::SceneParticles[2].slot = 200;
-    VulkanFrameRecords::Counts.glowParticles = 2;
+    // Slot 5 (emissive) and slot 200 hold the live pool, slot 6 the drained one; -1 and 256 are no slots, and a
+    // record without a mapping (slot 7) copies nothing.
+    VulkanFrameRecords::GlowParticles[0] = {Matrix4x4(), -1, -1, 0, 5, alive->particles.data()};
+    VulkanFrameRecords::GlowParticles[1] = {Matrix4x4(), -1, -1, 0, -1, alive->particles.data()};
+    VulkanFrameRecords::GlowParticles[2] = {Matrix4x4(), -1, -1, 0, 7, nullptr};
+    VulkanFrameRecords::SceneParticles[0] = {Matrix4x4(), -1, -1, 0, 6, drained->particles.data()};
+    VulkanFrameRecords::SceneParticles[1] = {Matrix4x4(), -1, -1, 0, 256, alive->particles.data()};
+    VulkanFrameRecords::SceneParticles[2] = {Matrix4x4(), -1, -1, 0, 200, alive->particles.data()};
+    VulkanFrameRecords::Counts.glowParticles = 3;
     VulkanFrameRecords::Counts.sceneParticles = 2;
     VulkanFrameRecords::UploadInstances(0);
-    EXPECT_EQ(memory[5], live);
-    EXPECT_EQ(memory[6], std::vector<uint8_t>(live.size(), 0));
+    const std::vector<uint8_t> untouched(VulkanFrameRecords::kParticleBufferBytes, 0xEE);
+    EXPECT_EQ(memory[5], bytes(alive));
+    EXPECT_EQ(memory[6], bytes(drained)) << "a pool without live particles is copied too";
+    EXPECT_EQ(memory[7], untouched);
     // Beyond the gathered count: not uploaded.
-    EXPECT_EQ(memory[200], std::vector<uint8_t>(live.size(), 0));
+    EXPECT_EQ(memory[200], untouched);
     VulkanFrameRecords::Counts.sceneParticles = 3;
     VulkanFrameRecords::UploadInstances(0);
-    EXPECT_EQ(memory[200], live);
+    EXPECT_EQ(memory[200], bytes(alive));
 }
 
 TEST_F(InstanceUpload, ABufferWithoutItsMappingGetsNothingToDraw) {
