@@ -15,6 +15,7 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/RigidBody.h"
+#include "EngineLib/Properties/Serializer.h"
 #include "Platform/Headless.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempDir.h"
@@ -88,12 +89,15 @@ protected:
         EXPECT_EQ(copy.animator_.Get(), source.animator_.Get());
         EXPECT_NE(copy.animator_.Get(), nullptr);
     }
-    // Every property value written as text, to compare the tunables of two components.
+    // Every stored value as the files write it, to compare the tunables of two components.
     static std::vector<std::string> Stored(const Component &component) {
         std::vector<std::string> lines;
-        component.ForEachProperty(
-            [&lines](std::string_view path, property::value &&v, const property::table &, std::uint64_t,
-                     property::flags::type) { lines.push_back(std::string(path) + "=" + std::to_string(v.index())); });
+        component.ForEachProperty([&lines](std::string_view path, property::value &&v, const property::table &,
+                                           std::uint64_t, property::flags::type) {
+            std::string text;
+            Serializer::FormatValue(v, text);
+            lines.push_back(std::string(path) + "=" + text);
+        });
         return lines;
     }
 

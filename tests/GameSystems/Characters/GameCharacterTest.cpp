@@ -4,6 +4,7 @@
 #include "EngineLib/App/GameStates.h"
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/RigidBody.h"
@@ -75,16 +76,30 @@ TEST_F(GameCharacterTest, InitBindsTheBodyGroundsAndFillsTheHitPoints) {
     GameObject::Destroy(object);
 }
 
-TEST_F(GameCharacterTest, TheRegistryGivesACharacterItsRendererAndBodyByName) {
-    GameObject *object = Make("Named");
-    Component *added = ComponentRegistry::AddComponent("class GameCharacter", object);
-    ASSERT_NE(dynamic_cast<GameCharacter *>(added), nullptr);
-    std::vector<std::string> names;
-    for (Component *component : object->components_) {
-        names.push_back(component->typeName_);
+TEST_F(GameCharacterTest, TheRegistryGivesTheCharactersTheirRendererAndBodyByName) {
+    struct Case {
+        const char *typeName;
+        std::vector<std::string> components;
+    };
+    const Case cases[] = {
+        {"class GameCharacter", {"class VulkanRenderer", "class RigidBody", "class GameCharacter"}},
+        {"class PlayerCharacter", {"class VulkanRenderer", "class RigidBody", "class PlayerCharacter"}},
+        {"class PlayerPuppet", {"class PlayerPuppet"}},
+    };
+    for (const Case &c : cases) {
+        GameObject *object = Make("Named");
+        Component *added = ComponentRegistry::AddComponent(c.typeName, object);
+        ASSERT_NE(dynamic_cast<GameCharacter *>(added), nullptr) << c.typeName;
+        EXPECT_EQ(added->typeName_, c.typeName);
+        std::vector<std::string> names;
+        for (Component *component : object->components_) {
+            names.push_back(component->typeName_);
+        }
+        EXPECT_EQ(names, c.components) << c.typeName;
+        EXPECT_EQ(ComponentRegistry::GetComponent("class GameCharacter", object), added)
+            << "a get by the base's name finds " << c.typeName;
+        GameObject::Destroy(object);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"class VulkanRenderer", "class RigidBody", "class GameCharacter"}));
-    GameObject::Destroy(object);
 }
 
 TEST_F(GameCharacterTest, MoveAddsOneStepOfForceAlongTheNormalisedDirectionToListZero) {
@@ -145,6 +160,21 @@ TEST_F(GameCharacterTest, TheSecondJumpOfAFrameIsRefusedAndOnlyOneJumpForceIsLis
     ExpectRecord(List(character, 1)[0], {0, 9.0f, 0}, TimeScale * FixedTimeStep - 0.001f, "jump");
     EXPECT_TRUE(List(character, 0).empty());
     DestroyBody(BodyOf(character));
+}
+
+TEST_F(GameCharacterTest, ThePuppetJumpsAsTheBaseDoes) {
+    GameObject *object = Make("Puppet");
+    RigidBody *body = object->AddComponent<RigidBody>();
+    body->gravity_ = false;
+    body->OnInit();
+    GameCharacter *puppet = object->AddComponent<PlayerPuppet>();
+    puppet->OnInit();
+    puppet->jumpForce_ = 4.0f;
+    EXPECT_TRUE(puppet->Jump());
+    EXPECT_FALSE(puppet->Jump());
+    ASSERT_EQ(body->forceSet_.forceLists[GameCharacter::kJumpList].size(), 1u);
+    EXPECT_EQ(body->forceSet_.forceLists[1][0].force, Vector3D(0, 4.0f, 0));
+    GameObject::Destroy(object);
 }
 
 TEST_F(GameCharacterTest, AJumpInDeepSlowMotionPushesForOneStepInsteadOfForever) {
