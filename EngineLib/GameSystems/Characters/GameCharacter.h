@@ -25,7 +25,7 @@ public:
     float moveForce_ = 0.0f;
     float jumpForce_ = 0.0f;
     bool grounded_ = true;     // may jump; set by OnInit and by ground contacts, cleared by Jump
-    float rotateSpeed_ = 0.0f; // share of the remaining turn FaceDirection makes per call (1: at once)
+    float rotateSpeed_ = 0.0f; // share of the angle to its target FaceDirection turns per call (1: at once)
     float maxHp_ = 0.0f;
     float currHp_ = 0.0f;            // OnInit fills it to maxHp_
     bool isDead_ = false;            // for the derived classes; the base never touches it after construction
