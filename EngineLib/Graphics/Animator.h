@@ -143,3 +143,5 @@ private:
     void TakePose(AnimatorLayer &layer, std::int32_t frame) const;
     void CollectBoneAttachments();
 };
+
+template <> struct ObjectRefLookup<Animator> : ComponentRefLookup<Animator> {};

@@ -24,3 +24,5 @@ public:
     // Takes a point-light slot when the light holds none; stays at -1 when all are taken.
     void RegisterWithRenderer();
 };
+
+template <> struct ObjectRefLookup<PointLight> : ComponentRefLookup<PointLight> {};

@@ -124,3 +124,5 @@ public:
     // the camera has no slot, or the target has no image yet.
     static VkImageView TargetView(int32_t cameraSlot, int32_t target, VkImageView fallback);
 };
+
+template <> struct ObjectRefLookup<VulkanCamera> : ComponentRefLookup<VulkanCamera> {};

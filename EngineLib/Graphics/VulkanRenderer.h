@@ -61,3 +61,5 @@ public:
     // Starts a fade from the current opacity to target over seconds of scaled time.
     void StartFade(float target, float seconds);
 };
+
+template <> struct ObjectRefLookup<VulkanRenderer> : ComponentRefLookup<VulkanRenderer> {};

@@ -20,10 +20,10 @@
     BUILT(DirectionalLight) /* 10 */ \
     BUILT(PointLight) /* 11 */ \
     MISSING(EnemyCharacter) /* 12 */ \
-    MISSING(PlayerCharacter) /* 13 */ \
-    MISSING(GameCharacter) /* 14 */ \
+    BUILT(PlayerCharacter) /* 13 */ \
+    BUILT(GameCharacter) /* 14 */ \
     MISSING(GameCameraController) /* 15 */ \
-    MISSING(PlayerPuppet) /* 16 */ \
+    BUILT(PlayerPuppet) /* 16 */ \
     BUILT(ParticleSystem) /* 17 */ \
     MISSING(TriggerableInterface) /* 18 */ \
     MISSING(SingleSwitch) /* 19 */ \

@@ -24,3 +24,5 @@ public:
     void UpdateSweptBounds() override;
     void DrawWireShape() override;
 };
+
+template <> struct ObjectRefLookup<CapsuleCollider> : ComponentRefLookup<CapsuleCollider> {};

@@ -3,6 +3,7 @@
 #include "EngineLib/App/GameStates.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/LoadingScreen.h"
@@ -25,6 +26,7 @@ const bool kLayerResetsAdded = [] {
         UIManager::Reset();
     });
     EngineState::AddLayerReset(ResetStage::AfterScenes, [] {
+        PlayerCharacter::Instance.Reset();
         SoundPlayer::ResetList();
         SoundSystem::Reset();
         CollisionManager::Reset();

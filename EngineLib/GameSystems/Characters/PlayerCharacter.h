@@ -1,4 +1,151 @@
 #pragma once
+#include "EngineLib/Audio/SoundPlayer.h"
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Vector3D.h"
+#include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Objects/ObjectRef.h"
+#include "EngineLib/Objects/PlayerObject.h" // the player's object, which the player character sets and clears
+#include "EngineLib/Physics/CapsuleCollider.h"
 
-// The player character comes with the player subsystem; until then only its object pointer exists.
-#include "EngineLib/Objects/PlayerObject.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameObject;
+class Transform;
+
+// The character the user steers: the component of the object "Player". This is its data: its reflected settings
+// with the constructor's defaults, its run-time state and the collaborators its set-up binds. The puppet and the
+// string simulation read and write these members directly.
+//
+// References to components of classes the engine does not have yet (the string managers, the line renderers, the
+// particle systems of the regen-zone effects) are plain component references, cast where they are used.
+class PlayerCharacter : public GameCharacter {
+    PROPERTY_CLASS(PlayerCharacter);
+    COMPONENT_TYPE(PlayerCharacter);
+
+public:
+    // The player's component once it is set up; empty before and after the game.
+    static ObjectRef<PlayerCharacter> Instance;
+
+    float yoffset = 0.0f;
+    float backoffset = 0.0f;
+    std::int32_t NUM_STEPS_PI = 2000;
+    float mouseTurnStep_ = 0.0f; // radians of turn per pixel of mouse movement
+    ObjectRef<VulkanCamera> camera_;
+    ObjectRef<PlayerPuppet> puppet_;
+    ObjectRef<CapsuleCollider> capsule_;
+    ObjectRef<VulkanRenderer> animatorRenderer_;
+    ObjectRef<PointLight> light_;
+    std::vector<ObjectRef<Component>> stringManagers_; // StringPhysicsManagers of the player's tree
+    std::vector<ObjectRef<Component>> stringLines_;    // the LineRenderer beside each, same order
+    std::uint32_t minStringSegments_ = 0;
+    float aliveStringGravity_ = 0.1f;
+    float deadStringGravity_ = 1.0f;
+    float segmentsPerUnitDist_ = 3.0f;
+    bool inputLocked_ = false;
+    bool pulledByPuppet_ = false;
+    bool riding_ = true; // the game starts with the player on the puppet
+    float stringClampTimer_ = 0.0f;
+    bool jumpStarted_ = false;
+    bool jumpRising_ = false;
+    bool jumpFalling_ = false;
+    std::string lightDamagedParticleEffectName_;
+    std::string heavyDamagedParticleEffectName_;
+    float damagedParticleEffectYOffset_ = 0.0f;
+    bool playerDead_ = false;
+    bool pullingForward_ = false;
+    bool callingBack_ = false;
+    bool mountPending_ = false;
+    bool slowCallback_ = false;
+    Color lowHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Color maxHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    float timeBetweenBlinks_ = 0.4f;
+    float hpToStartBlinking_ = 0.3f;
+    float emissiveLerpSpeed_ = 4.0f;
+    std::string mountingEffectPrefabName_;
+    std::uint32_t lastFootstep_ = 0;
+    std::uint32_t numOfFootstepSounds_ = 1;
+    float lightDamageThreshold_ = 10.0f;
+    bool deathFadeStarted_ = false;
+    bool cinematicLock_ = false;
+    bool initialised_ = false; // the set-up has run; never cleared
+    bool godMode_ = false;
+    float slowMoTime_ = 0.7f;
+    float slowMoTimer_ = 0.0f;
+    float slowMoSpeed_ = 0.1f;
+    float slowMoLerpInSpeed_ = 5.0f;
+    float slowMoLerpOutSpeed_ = 0.5f;
+    bool slowMoRampIn_ = false;
+    bool slowMoHold_ = false;
+    bool slowMoRampOut_ = false;
+    float deathSlowMoTime_ = 0.7f;
+    float deathSlowMoSpeed_ = 0.1f;
+    float deathSlowMoLerpInSpeed_ = 5.0f;
+    float deathSlowMoLerpOutSpeed_ = 0.5f;
+    bool puppetDown_ = false;
+    Vector3D puppetDownPosition_;
+    std::string regenZoneParticlePrefabName_;
+    std::string regenZoneActivePrefabName_;
+    std::string regenZoneActiveClickPrefabName_; // stored, never used
+    std::string regenZoneInactivePrefabName_;
+    std::string regenZoneIncreasedRatePrefabName_;
+    std::vector<ObjectRef<Component>> regenPermParticles_; // ParticleSystems of the four regen-zone effects
+    std::vector<ObjectRef<Component>> regenActiveParticles_;
+    std::vector<ObjectRef<Component>> regenInactiveParticles_;
+    std::vector<ObjectRef<Component>> regenIncreasedParticles_;
+    ObjectRef<Transform> regenPermInstance_;
+    ObjectRef<Transform> regenActiveInstance_;
+    ObjectRef<Transform> regenInactiveInstance_;
+    ObjectRef<Transform> regenIncreasedInstance_;
+    ObjectRef<GameObject> regenZone_;
+    float radiusToRegenPuppetHealth_ = 0.0f;
+    float regenRadiusSq_ = 0.0f;
+    float regenHealthRate_ = 0.0f; // stored, but the set-up derives it from the puppet
+    float reviveRateFactor_ = 1.0f;
+    float loseHealthRate_ = 5.0f;
+    float regenHealthTime_ = 0.0f;
+    float regenTimer_ = 0.0f;
+    float loseHealthTime_ = 0.5f;
+    float loseTimer_ = 0.0f;
+    float minTimeToRevivePuppet_ = 3.0f;
+    float maxTimeToRevivePuppet_ = 8.0f;
+    float increaseRateTime_ = 0.2f;
+    float increasedRateTimer_ = 0.0f;
+    std::string pulseEffectPrefabName_;
+    std::vector<ObjectRef<GameObject>> pulseEffects_;
+    std::string fastPulseEffectPrefabName_;
+    std::vector<ObjectRef<GameObject>> fastPulseEffects_;
+    std::uint32_t maxNumOfPulseEffects_ = 0;
+    std::uint32_t maxNumOfFastPulseEffects_ = 0;
+    float delayBetweenPulseTime_ = 0.5f;
+    float pulseTimer_ = 0.0f;
+    float normalTraverseSpeed_ = 1.0f;
+    float fastTraverseSpeed_ = 2.0f;
+    bool inRegenZone_ = false;
+    bool increasedRate_ = false;
+    ObjectRef<SoundPlayer> soundPlayer_;
+    float lightAttackGruntChance_ = 0.4f;
+    float heavyAttack1GruntChance_ = 0.3f;
+    float heavyAttack2GruntChance_ = 0.5f;
+    float dashAttackGruntChance_ = 0.3f;
+    float mountedAttackGruntChance_ = 0.4f;
+    float groanChance_ = 0.3f;
+    std::int32_t cursorAnchorX_ = 0;
+    std::int32_t cursorAnchorY_ = 0;
+    bool cursorShown_ = true;
+    float controllerSensitivity_ = 15.0f;
+    float lookPitchDelta_ = 0.0f; // pitch change handed to the camera each frame
+    bool cursorCaptured_ = false;
+
+    // Every field at the constructor's default.
+    PlayerCharacter();
+    // Every field copied, run-time state and initialised_ included: a copy of a set-up player never sets up again.
+    // References resolve at once to their source's targets; game-object references watch them.
+    PlayerCharacter(const PlayerCharacter &source);
+    ~PlayerCharacter() override;
+};

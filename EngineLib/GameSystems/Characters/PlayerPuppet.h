@@ -1,0 +1,297 @@
+#pragma once
+#include "EngineLib/Audio/SoundPlayer.h"
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Vector3D.h"
+#include "EngineLib/GameSystems/Characters/ComboPSValues.h"
+#include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/PuppetHitEntry.h"
+#include "EngineLib/GameSystems/Characters/PuppetInput.h"
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Objects/ObjectRef.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GameObject;
+class PlayerCharacter;
+class Transform;
+
+// The puppet on strings that fights for the player: the object "Puppet". This is its data: every member in the
+// order the puppet's behaviour reads them, with the initial values a bare puppet starts with. The reflected members
+// are its tunables; scene and prefab files store them under the keys of the table "PlayerPuppet".
+//
+// The per-attack arrays share one attack index: 0 to 3 light attacks 1 to 4, 4 and 5 heavy attacks 1 and 2,
+// 6 the mounted attack, 7 the dash attack.
+//
+// References to components of classes the engine does not have yet (the camera shake, the trail renderers, the
+// progress bar, the camera pivot, the particle systems, the screen flash) are plain component references, cast
+// where they are used.
+class PlayerPuppet : public GameCharacter {
+    PROPERTY_CLASS(PlayerPuppet);
+    COMPONENT_TYPE(PlayerPuppet);
+
+public:
+    static constexpr int kAttackCount = 8;
+    static constexpr int kMountedAttack = 6;
+
+    // --- Input and collaborators ---
+    PuppetInput moveInput_;
+    ObjectRef<VulkanCamera> camera_;
+    ObjectRef<Component> cameraShake_; // the camera's ShakeObject
+    ObjectRef<GameObject> player_;
+    ObjectRef<PlayerCharacter> playerCharacter_;
+    ObjectRef<Animator> playerAnimator_;
+    float playerMaxXZSpeed_ = 0.0f;
+
+    // --- State flags ---
+    bool cinematicLock_ = false;
+    bool isDeployed_ = false;
+    bool justRevived_ = false;
+    bool sendOutCharged_ = false;
+    bool isDashing_ = false;
+    bool dashAttackPending_ = false;
+    bool isPullingBack_ = false;
+    bool callbackHeld_ = false;
+    bool calledBack_ = false;
+    bool warpedBack_ = false;
+    bool pullingPlayer_ = false;
+    bool attackHeld_ = false;
+    bool respawnRequested_ = false;
+    bool godMode_ = false;
+
+    // --- Movement, send-out and tether ---
+    float followSpeed_ = 0.0f;
+    float undeployedSpeed_ = 0.0f;
+    float minDistFromPlayer_ = 0.0f;
+    float maxDistFromPlayer_ = 20.0f;
+    float distToPlayer_ = 3.0f;
+    float heightOffset_ = 0.0f;
+    float minTetherDistDuringRegen_ = 0.0f;
+    float dashSpeed_ = 30.0f;
+    unsigned int numOfDashSpots_ = 0;
+    float tetherLength_ = 0.0f;
+    float returnSpeed_ = 0.0f;
+    float pullPlayerSpeed_ = 100.0f;
+    std::string nameOfObjToPullTo_;
+    float distanceOffsetToLookInfront_ = 0.0f;
+    bool sendOutAllowed_ = true;
+
+    // --- Attacks ---
+    std::vector<PuppetHitEntry> attackHitList_;
+    float attacksDamage_[kAttackCount] = {};
+    float hitTimes_[kAttackCount] = {};
+    float originalCancelDelayTime_ = 0.0f;
+    float cancelDelayTimer_ = 0.0f;
+    std::vector<std::string> handTrailObjNamesL1_;
+    std::vector<std::string> handTrailObjNamesL2_;
+    std::vector<std::string> handTrailObjNamesL3_;
+    std::vector<std::string> handTrailObjNamesL4_;
+    std::vector<std::string> handTrailObjNamesH1_;
+    std::vector<std::string> handTrailObjNamesH2_;
+    std::vector<std::string> handTrailObjNamesM_;
+    std::vector<std::string> handTrailObjNamesD_;
+    std::vector<std::string> handTrailNames_[kAttackCount];
+    std::vector<ObjectRef<Component>> handTrails_[kAttackCount]; // TrailRenderers
+    ObjectRef<GameObject> hitboxes_[kAttackCount];
+    bool hitboxActive_[kAttackCount] = {};
+    float hitDelayTimers_[kAttackCount] = {};
+    bool hitboxLive_[kAttackCount] = {};
+    float hitboxLiveTime_[kAttackCount] = {};
+    float mountedAttackLightDamage_ = 0.0f;
+    float mountedAttackHeavyDamage_ = 0.0f;
+    std::string heavyAttackSlamPSPrefabName_;
+    float heavySlamTime_ = 0.0f;
+    float heavySlamTimer_ = 0.0f;
+    bool heavySlamDone_ = false;
+    std::string mountedAttackSlamPSPrefabName_;
+    float mountedSlamTime_ = 0.0f;
+    float mountedSlamTimer_ = 0.0f;
+    bool mountedSlamDone_ = false;
+    std::string lightAttack1EffectPrefabName_;
+    std::string lightAttack2EffectPrefabName_;
+    std::string lightAttack3EffectPrefabName_;
+    std::string lightAttack4EffectPrefabName_;
+    std::string heavyAttack1EffectPrefabName_;
+    std::string heavyAttack2EffectPrefabName_;
+    std::string dashAttackEffectPrefabName_;
+    std::string attackEffectPrefabNames_[kAttackCount];
+
+    // --- Dash and explosions ---
+    bool dashKnockback_ = false;
+    float distToNotKnockEnemies_ = 0.0f;
+    std::vector<std::uint64_t> dashHitUids_;
+    ObjectRef<GameObject> callbackExplosion_;
+    std::vector<PuppetHitEntry> callbackHitList_;
+    Vector3D callbackExplosionPos_;
+    float callbackExplosionDamage_ = 0.0f;
+    float callbackExplosionRatio_ = 0.0f;
+    float callbackExplosionHealing_ = 0.0f;
+    float callbackExplosionTime_ = 0.0f;
+    float callbackExplosionTimer_ = 0.0f;
+    ObjectRef<GameObject> pullPlayerExplosion_;
+    std::vector<PuppetHitEntry> pullPlayerHitList_;
+    Vector3D pullPlayerExplosionPos_;
+    float pullPlayerExplosionDamage_ = 0.0f;
+    float pullPlayerExplosionRatio_ = 0.0f;
+    float pullPlayerExplosionTime_ = 0.0f;
+    float pullPlayerExplosionTimer_ = 0.0f;
+    float pullPlayerExplosionRequiredGauge_ = 0.0f;
+    float dashingKnockbackDamage_ = 0.0f;
+    float lightDamageThreshold_ = 0.0f;
+    ObjectRef<GameObject> reviveExplosion_;
+    std::vector<PuppetHitEntry> reviveHitList_;
+    float reviveExplosionDamage_ = 0.0f;
+    float reviveExplosionTime_ = 0.0f;  // stored under the key "reviveExplosionTimer_"
+    float reviveExplosionTimer_ = 0.0f; // the running countdown; not stored
+    Vector3D reviveExplosionPos_;
+    float heavyAttackSlamDownSpeed_ = 0.0f;
+    float mountedAttackSlamDownSpeed_ = 0.0f;
+
+    // --- Indicator, progress bar, light and emissive ---
+    ObjectRef<Component> progressBar_; // the puppet's ProgressBarController
+    ObjectRef<Transform> barSprite_;
+    ObjectRef<GameObject> indicator_;
+    ObjectRef<GameObject> indicatorVisuals_;
+    float indicatorDistance_ = 0.0f;
+    float indicatorHeight_ = 0.0f;
+    bool indicatorShown_ = false;
+    float indicatorMoveSpeed_ = 20.0f;
+    ObjectRef<PointLight> light_;
+    ObjectRef<VulkanRenderer> animatorRenderer_;
+    Color lowHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    Color maxHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    float timeBetweenBlinks_ = 0.0f;
+    float blinkTimer_ = 0.0f;
+    float hpToStartBlinking_ = 0.0f;
+    bool blinkRising_ = false;
+    float emissiveLerpSpeed_ = 0.0f;
+    ObjectRef<Component> cameraPivot_; // the CameraPivot
+
+    // --- Effects ---
+    std::string cancelAttackEffectPrefabName_;
+    std::string lightDamagedParticleEffectName_;
+    std::string heavyDamagedParticleEffectName_;
+    float damagedParticleEffectYOffset_ = 0.0f;
+    std::string deathPSPrefabName_;
+    std::string previousClipName_;
+    std::string dashPSPrefabName_;
+    std::string callbackExplosionPrefabName_;
+    std::string reviveExplosionPrefabName_;
+    std::string recoveryEffectPrefabName_;
+    ObjectRef<GameObject> recoveryEffect_;
+    std::vector<ObjectRef<Component>> recoveryParticles_; // ParticleSystems
+    float recoverySuckInParticleSpeed_ = 0.0f;
+    std::string nameOfObjToSuckParticlesTo_;
+    std::string pullPlayerExplosionPrefabName_;
+    std::string chargingEffectPrefabName_;
+    std::vector<ObjectRef<Component>> chargingEffects_; // ParticleSystems
+    std::string callbackLandingEffectPrefabName_;
+    std::string postRecoveryEffectPrefabName_;
+    std::string hi5TouchEffectPrefabName_;
+    std::string movingSmokeEffectPrefabName_;
+    std::vector<ObjectRef<Component>> movingSmokeEffects_; // ParticleSystems
+    std::string groundCrackEffectPrefabName_;
+    ObjectRef<Component> screenFlash_; // the ScreenFlashEffect
+
+    // --- Screen shake, knock-back and combo gauge ---
+    float pullPlayerScreenShakeDuration_ = 0.0f;
+    float pullPlayerScreenShakeIntensity_ = 0.0f;
+    float mountedAttackScreenShakeDuration_ = 0.0f;
+    float mountedAttackScreenShakeIntensity_ = 0.0f;
+    float heavyAttackScreenShakeDuration_ = 0.0f;
+    float heavyAttackScreenShakeIntensity_ = 0.0f;
+    float dashingForwardForce_ = 0.0f;
+    float dashingUpwardForce_ = 0.0f;
+    float dashingOutwardForce_ = 0.0f;
+    float mountedAttackUpwardForce_ = 0.0f;
+    float mountedAttackOutwardForce_ = 0.0f;
+    float callbackInwardForce_ = 0.0f;
+    float callbackUpwardForce_ = 0.0f;
+    float pullPlayerUpwardForce_ = 0.0f;
+    float pullPlayerOutwardForce_ = 0.0f;
+    float reviveExplosionUpwardForce_ = 0.0f;
+    float reviveExplosionOutwardForce_ = 0.0f;
+    float heavyAttack1UpwardForce_ = 0.0f;
+    float heavyAttack2UpwardForce_ = 800.0f;
+    float heavyAttack2OutwardForce_ = 0.0f;
+    float lightAttackUpwardForce_ = 0.0f;
+    float lightAttackOutwardForce_ = 0.0f;
+    float killingBlowUpwardForce_ = 0.0f;
+    float killingBlowOutwardForce_ = 0.0f;
+    float outwardVecRotationL1_ = 0.0f;
+    float outwardVecRotationL2_ = 0.0f;
+    float outwardVecRotationL3_ = 0.0f;
+    float outwardVecRotationL4_ = 0.0f;
+    float dashingKnockbackDuration_ = 0.0f;
+    float mountedAttackKnockbackDuration_ = 0.0f;
+    float callbackKnockbackDuration_ = 0.0f;
+    float pullPlayerKnockbackDuration_ = 0.0f;
+    float heavyAttackKnockbackDuration_ = 0.0f;
+    float lightAttackKnockbackDuration_ = 0.0f;
+    float reviveExplosionKnockbackDuration_ = 0.0f;
+    float comboCharge_[kAttackCount] = {}; // index 6 (mounted hits) has no key
+    float comboGauge_ = 0.0f;
+    float gaugeRatio_ = 0.0f;
+    ComboPSValues comboPSValues_;
+    std::vector<ObjectRef<Component>> comboGaugeEffects_; // ParticleSystems
+    std::string comboGaugePSPrefabName_;
+    float comboGaugeParticleEffectYOffset_ = 0.0f;
+    std::string objectToDelayName_;
+    std::string nameOfObjToAttachComboGaugePS_;
+    std::string pullForwardExplosionReadyEffectPrefabName_;
+
+    // --- Slow motion, hi-5 pose and input timers ---
+    float slowMoTime_ = 0.0f;
+    float slowMoTimer_ = 0.0f;
+    float slowMoSpeed_ = 0.0f;
+    float slowMoLerpInSpeed_ = 0.0f;
+    float slowMoLerpOutSpeed_ = 0.0f;
+    float deathSlowMoTime_ = 0.0f;
+    float deathSlowMoSpeed_ = 0.0f;
+    float deathSlowMoLerpInSpeed_ = 0.0f;
+    float deathSlowMoLerpOutSpeed_ = 0.0f;
+    float pullSlowMoTime_ = 0.0f;
+    float pullSlowMoSpeed_ = 0.0f;
+    float pullSlowMoLerpInSpeed_ = 0.0f;
+    float pullSlowMoLerpOutSpeed_ = 0.0f;
+    float distToStartPullSlowMo_ = 0.0f;
+    bool slowMoRampIn_ = false;
+    bool slowMoHold_ = false;
+    bool slowMoRampOut_ = false;
+    bool pullSlowMoStarted_ = false;
+    float hi5poseTime_ = 0.0f;
+    float hi5PoseTimer_ = 0.0f;
+    bool inHi5Pose_ = false;
+    float camYOffsetInHi5Pose_ = 0.0f;
+    float hi5poseRotLerpInSpeed_ = 0.0f;
+    float hi5poseRotLerpOutSpeed_ = 0.0f;
+    float sendOutWait_ = 0.1f;
+    float attackHoldTimer_ = 0.0f;
+    float pullBackWait_ = 0.0f;
+    float callbackHoldTimer_ = 0.0f;
+    ObjectRef<SoundPlayer> soundPlayer_;
+    float minSwipePitch_ = 0.2f;
+    float maxSwipePitch_ = 2.0f;
+
+    // Every member at its initial value; each hand-trail name list holds one empty name.
+    PlayerPuppet();
+    // Every member copied in declaration order, run-time state included; references resolve at once to their
+    // source's targets, and game-object references watch them.
+    PlayerPuppet(const PlayerPuppet &source);
+    ~PlayerPuppet() override;
+
+    // The base character's jump.
+    bool Jump() override;
+
+    // The eight hand-trail name lists by attack index.
+    std::vector<std::string> &HandTrailObjNames(int attack);
+};
+
+template <> struct ObjectRefLookup<PlayerPuppet> : ComponentRefLookup<PlayerPuppet> {};
+// The player and the puppet refer to each other: the player's lookup is named here, before either reference is
+// used, and PlayerCharacter.h includes this header.
+template <> struct ObjectRefLookup<PlayerCharacter> : ComponentRefLookup<PlayerCharacter> {};
