@@ -68,8 +68,9 @@ public:
     static void FreeGraphicsAssets();
     // The texture slot of the loading animation's sprite sheet (ten cells per row).
     static constexpr int32_t kLoadingSheetSlot = 27;
-    // Set by the first CreateGraphicsResources of a run.
-    static inline bool GraphicsResourcesCreated = false;
+    // Set by the first CreateGraphicsResources of a run (owned by the slot registries, whose line and trail
+    // registrations read it).
+    static inline bool &GraphicsResourcesCreated = VulkanSlotRegistries::GraphicsResourcesCreated;
     // Set once LoadGraphicsAssets has read (or tried to read) the texture and mesh lists.
     static inline bool GraphicsAssetsLoaded = false;
 

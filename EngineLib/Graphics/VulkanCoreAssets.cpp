@@ -7,7 +7,9 @@
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/LoadingScreen.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
@@ -200,6 +202,17 @@ void VulkanCore::CreateGraphicsResources() {
     }
     for (int32_t slot = 0; slot < VulkanMesh::kListedSlots; ++slot) {
         MeshSlots[static_cast<size_t>(slot)].Upload();
+    }
+    // The line and trail renderers registered before now get their vertex buffers; later ones at registration.
+    for (LineRenderer *line : LineRenderers.slots) {
+        if (line != nullptr) {
+            line->CreateVertexBuffer();
+        }
+    }
+    for (TrailRenderer *trail : TrailRenderers.slots) {
+        if (trail != nullptr) {
+            trail->CreateVertexBuffer();
+        }
     }
     GraphicsResourcesCreated = true;
 }

@@ -1,11 +1,9 @@
-// The test doubles of the line, trail and particle components take and give back their slots
-// through the renderer's real registries, so that gather and pass tests can stand on them.
+// The test double of the particle system takes and gives back its slots through the renderer's real registry, so
+// that gather and pass tests can stand on it.
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
-#include "tests/support/LineRenderer.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/ParticleSystem.h"
-#include "tests/support/TrailRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +45,6 @@ protected:
 };
 
 TEST_F(RenderComponentDoublesTest, EachDoubleRegistersInItsOwnRegistry) {
-    {
-        SCOPED_TRACE("lines");
-        ExpectRegistration<LineRenderer>(VulkanCore::LineRenderers);
-    }
-    {
-        SCOPED_TRACE("trails");
-        ExpectRegistration<TrailRenderer>(VulkanCore::TrailRenderers);
-    }
     {
         SCOPED_TRACE("particles");
         ExpectRegistration<ParticleSystem>(VulkanCore::ParticleSystems);
