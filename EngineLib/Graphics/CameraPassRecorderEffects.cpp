@@ -248,7 +248,8 @@ void CameraPassRecorder::RecordForwardDraws(VkCommandBuffer commandBuffer, const
                                             VkDescriptorSet frameSet, const VkRect2D &scissor) const {
     DrawParticles(commandBuffer, false, slot, frameSet, scissor);
 
-    // Trails: the sprite blocks with the identity matrix, white, no cut-off and the trail's texture.
+    // Trails: the sprite blocks with the identity matrix, the whole texture (offset 0, size 1, so that the vertices'
+    // uv arrive unchanged), white, no cut-off and the trail's texture.
     const BoundPipeline trail = Pipeline(PipelineId::TrailRenderer);
     const uint32_t trailCount = GatheredOf(VulkanFrameRecords::Trails, VulkanFrameRecords::Counts.trails);
     if (trailCount > 0 && Bind(commandBuffer, trail, frameSet, Viewport(extent_), scissor)) {
@@ -259,7 +260,7 @@ void CameraPassRecorder::RecordForwardDraws(VkCommandBuffer commandBuffer, const
             }
             UseTexture(commandBuffer, trail, record.indexTexture);
             Push(commandBuffer, trail, kVertex, 0,
-                 SpriteVertex(Matrix4x4(), {0.0f, 0.0f}, {0.0f, 0.0f}, slot, 0, camera.aspectRatio, 0));
+                 SpriteVertex(Matrix4x4(), {1.0f, 1.0f}, {0.0f, 0.0f}, slot, 0, camera.aspectRatio, 0));
             Push(commandBuffer, trail, kFragment, kSpriteFragmentOffset,
                  SpriteFragment({1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 0.0f, record.indexTexture));
             const VkDeviceSize offset = 0;

@@ -68,7 +68,8 @@ public:
     static void FreeGraphicsAssets();
     // The texture slot of the loading animation's sprite sheet (ten cells per row).
     static constexpr int32_t kLoadingSheetSlot = 27;
-    // Set by the first CreateGraphicsResources of a run.
+    // Set by the first CreateGraphicsResources of a run (owned by the slot registries, whose particle, line and
+    // trail registrations read it).
     static inline bool &GraphicsResourcesCreated = VulkanSlotRegistries::GraphicsResourcesCreated;
     // Set once LoadGraphicsAssets has read (or tried to read) the texture and mesh lists.
     static inline bool GraphicsAssetsLoaded = false;

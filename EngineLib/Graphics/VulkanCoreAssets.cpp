@@ -7,8 +7,10 @@
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/LoadingScreen.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
@@ -202,10 +204,21 @@ void VulkanCore::CreateGraphicsResources() {
     for (int32_t slot = 0; slot < VulkanMesh::kListedSlots; ++slot) {
         MeshSlots[static_cast<size_t>(slot)].Upload();
     }
-    // Particle systems registered before now get their instance buffers; later ones get theirs as they register.
+    // Particle systems, line and trail renderers registered before now get their buffers; later ones get theirs as
+    // they register.
     for (const int32_t slot : ParticleSystems.usedSlots) {
         if (ParticleSystem *system = ParticleSystems.slots[static_cast<size_t>(slot)]) {
             system->CreateInstanceBuffer();
+        }
+    }
+    for (LineRenderer *line : LineRenderers.slots) {
+        if (line != nullptr) {
+            line->CreateVertexBuffer();
+        }
+    }
+    for (TrailRenderer *trail : TrailRenderers.slots) {
+        if (trail != nullptr) {
+            trail->CreateVertexBuffer();
         }
     }
     GraphicsResourcesCreated = true;

@@ -13,14 +13,15 @@
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
-#include "EngineLib/Graphics/RenderComponentReaders.h"
 #include "EngineLib/Graphics/RenderLiveness.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
@@ -465,49 +466,35 @@ void SortDrawOrder() {
     std::sort(Records::SceneDrawOrder.begin(), Records::SceneDrawOrder.end(), before);
 }
 
-// Step 15: ten vertices per segment of the line's tube.
+// Step 15: ten vertices per segment of the line's tube, over the points the line draws (at most 64).
 void GatherLines() {
-    if (RenderComponentReaders::Line == nullptr) {
-        return;
-    }
     for (const int32_t slot : VulkanCore::LineRenderers.usedSlots) {
         LineRenderer *renderer = VulkanCore::LineRenderers.slots[static_cast<size_t>(slot)];
-        if (renderer == nullptr) {
-            continue;
-        }
-        LineView view;
-        RenderComponentReaders::Line(*renderer, view);
-        if (view.component == nullptr || !IsLive(*view.component) || view.pointCount == 0) {
+        if (renderer == nullptr || !IsLive(*renderer) || renderer->points.empty()) {
             continue;
         }
         if (LineDrawRecord *record = NextRecord(Records::Lines, Records::Counts.lines)) {
-            record->vertexBuffer = view.vertexBuffer != nullptr ? *view.vertexBuffer : VulkanBuffer{};
-            record->vertexCount = 10 * (static_cast<uint64_t>(view.pointCount) - 1);
-            record->fadeScreen = view.fadeScreen ? 1 : 0;
-            record->fadeScreenFactor = view.fadeScreenFactor;
+            record->vertexBuffer = renderer->vertexBuffer;
+            record->vertexCount = LineRenderer::kVerticesPerSegment * (renderer->DrawnPointCount() - 1);
+            record->fadeScreen = renderer->fadeScreen ? 1 : 0;
+            record->fadeScreenFactor = renderer->fadeScreenFactor;
         }
     }
 }
 
-// Step 16: two vertices per trail point.
+// Step 16: two vertices per trail point (also in a frame whose vertices were not rebuilt: one point gives two
+// vertices, which make no triangle).
 void GatherTrails() {
-    if (RenderComponentReaders::Trail == nullptr) {
-        return;
-    }
     for (const int32_t slot : VulkanCore::TrailRenderers.usedSlots) {
         TrailRenderer *renderer = VulkanCore::TrailRenderers.slots[static_cast<size_t>(slot)];
-        if (renderer == nullptr) {
-            continue;
-        }
-        TrailView view;
-        RenderComponentReaders::Trail(*renderer, view);
-        if (view.component == nullptr || !IsLive(*view.component) || view.pointCount == 0) {
+        if (renderer == nullptr || !IsLive(*renderer) || renderer->trailPoints.empty()) {
             continue;
         }
         if (TrailDrawRecord *record = NextRecord(Records::Trails, Records::Counts.trails)) {
-            record->vertexBuffer = view.vertexBuffer != nullptr ? *view.vertexBuffer : VulkanBuffer{};
-            record->vertexCount = 2 * static_cast<uint64_t>(view.pointCount);
-            record->indexTexture = static_cast<int32_t>(view.indexTexture);
+            record->vertexBuffer = renderer->vertexBuffer;
+            record->vertexCount =
+                2 * static_cast<uint64_t>(std::min(renderer->trailPoints.size(), TrailRenderer::kMaxPoints));
+            record->indexTexture = static_cast<int32_t>(renderer->indexTexture.textureIndex);
         }
     }
 }

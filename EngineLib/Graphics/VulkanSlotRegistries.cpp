@@ -1,6 +1,8 @@
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 
+#include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanRenderPassTable.h"
@@ -106,11 +108,19 @@ int32_t VulkanSlotRegistries::RegisterCamera(VulkanCamera *camera) {
 }
 
 int32_t VulkanSlotRegistries::RegisterTrailRenderer(TrailRenderer *renderer) {
-    return TrailRenderers.Register(renderer, "Too many trail renderers!");
+    const int32_t slot = TrailRenderers.Register(renderer, "Too many trail renderers!");
+    if (slot >= 0 && GraphicsResourcesCreated) {
+        renderer->CreateVertexBuffer();
+    }
+    return slot;
 }
 
 int32_t VulkanSlotRegistries::RegisterLineRenderer(LineRenderer *renderer) {
-    return LineRenderers.Register(renderer, "Too many line renderers!");
+    const int32_t slot = LineRenderers.Register(renderer, "Too many line renderers!");
+    if (slot >= 0 && GraphicsResourcesCreated) {
+        renderer->CreateVertexBuffer();
+    }
+    return slot;
 }
 
 void VulkanSlotRegistries::PlacePendingCameras() {

@@ -35,8 +35,8 @@ public:
     static inline SlotRegistry<TrailRenderer, 256> TrailRenderers;
     static inline SlotRegistry<LineRenderer, 256> LineRenderers;
 
-    // Set once the renderer's graphics resources exist: from then on a registering particle system gets its
-    // instance buffer at once (VulkanCore names it GraphicsResourcesCreated).
+    // Set once the renderer's graphics resources exist (VulkanCore::GraphicsResourcesCreated): from then on a
+    // particle system gets its instance buffer, and a line or trail renderer its vertex buffer, when it registers.
     static inline bool GraphicsResourcesCreated = false;
 
     static inline std::array<ShadowTarget, 1> DirectionalShadowTargets;
@@ -60,6 +60,7 @@ public:
     static int32_t RegisterSpotLight(SpotLight *light);
     // The camera waits in the pending queue until the next rebuild places it; a rebuild is asked for.
     static int32_t RegisterCamera(VulkanCamera *camera);
+    // Once the graphics resources exist, a registered line or trail renderer makes its vertex buffer at once.
     static int32_t RegisterTrailRenderer(TrailRenderer *renderer);
     static int32_t RegisterLineRenderer(LineRenderer *renderer);
 

@@ -60,8 +60,8 @@
     BUILT(BoneAttachment) /* 50 */ \
     MISSING(StringSegment) /* 51 */ \
     MISSING(StringPhysicsManager) /* 52 */ \
-    MISSING(TrailRenderer) /* 53 */ \
-    MISSING(LineRenderer) /* 54 */ \
+    BUILT(TrailRenderer) /* 53 */ \
+    BUILT(LineRenderer) /* 54 */ \
     MISSING(EnemyActivator) /* 55 */ \
     MISSING(DragAndDropButton) /* 56 */ \
     MISSING(Socket) /* 57 */ \

@@ -6,9 +6,11 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
@@ -20,21 +22,21 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/SpriteAnimation.h"
+#include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Properties/AnimationType.h"
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/LineRenderer.h"
 #include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
 #include "tests/support/RendererGpuTest.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TrailRenderer.h"
 #include "tools/dds_writer/DdsWriter.h"
 #include "tools/font_baker/FontBaker.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -310,34 +312,30 @@ TEST_F(CameraEffectsGpuTest, LineAndTrailRenderersLeavePixelsAlongTheirPoints) {
     scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
     GraphicsSettings::Live().ambientColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
 
-    // A line from (-1.5, 1) to (1.5, 1): ten strip vertices, alternately 0.1 above and below the segment.
+    VulkanCore::CreateGraphicsResources();
+    // A white line from (-1.5, 1) to (1.5, 1), a tube 0.1 thick.
     LineRenderer *line = scene_->Object("Line", {0.0f, 0.0f, 0.0f})->AddComponent<LineRenderer>();
     line->points = {{-1.5f, 1.0f, 0.0f}, {1.5f, 1.0f, 0.0f}};
+    line->thickness = 0.1f;
     line->OnLoad();
-    line->CreateVertexBuffer();
     ASSERT_NE(line->vertexBuffer.mapped, nullptr);
-    std::vector<float> lineVertices;
-    for (int i = 0; i < 10; ++i) {
-        const float x = -1.5f + 3.0f * static_cast<float>(i / 2 * 2) / 8.0f;
-        const float y = 1.0f + (i % 2 == 0 ? 0.1f : -0.1f);
-        lineVertices.insert(lineVertices.end(), {1.0f, 1.0f, 1.0f, 1.0f, x, y, 0.0f});
-    }
-    std::memcpy(line->vertexBuffer.mapped, lineVertices.data(), lineVertices.size() * sizeof(float));
+    line->OnUpdate();
 
-    // A trail from (-1.5, -1) to (1.5, -1): two points, four strip vertices of position, uv and colour (36 bytes).
-    TrailRenderer *trail = scene_->Object("Trail", {0.0f, 0.0f, 0.0f})->AddComponent<TrailRenderer>();
-    trail->trailPoints = {{{-1.5f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 1.0f},
-                          {{1.5f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 1.0f}};
+    // A trail whose object moves from (-1.5, -1) to (1.5, -1) in two updates, one point each, of constant width.
+    // The object is turned so that its X axis, across which the ribbon spreads, is vertical.
+    GameObject *trailObject = scene_->Object("Trail", {-1.5f, -1.0f, 0.0f}, {0.0f, 0.0f, 90.0f});
+    TrailRenderer *trail = trailObject->AddComponent<TrailRenderer>();
+    trail->thickness = 0.1f;
+    trail->factorEnd = 1.0f;
+    trail->interval = 0.0f;
+    trail->isEmitting = true;
     trail->OnLoad();
-    trail->CreateVertexBuffer();
     ASSERT_NE(trail->vertexBuffer.mapped, nullptr);
-    std::vector<float> trailVertices;
-    for (int i = 0; i < 4; ++i) {
-        const float x = i < 2 ? -1.5f : 1.5f;
-        const float y = -1.0f + (i % 2 == 0 ? 0.1f : -0.1f);
-        trailVertices.insert(trailVertices.end(), {x, y, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f});
-    }
-    std::memcpy(trail->vertexBuffer.mapped, trailVertices.data(), trailVertices.size() * sizeof(float));
+    trail->OnUpdate();
+    trailObject->transform_.SetPosition({1.5f, -1.0f, 0.0f});
+    trail->OnUpdate();
+    ASSERT_EQ(trail->trailPoints.size(), 2u);
+    ASSERT_NEAR(std::fabs(trail->trailPoints[0].direction.y), 1.0f, 1e-4f);
 
     Frames();
     const LitImage image = Read();
@@ -348,6 +346,166 @@ TEST_F(CameraEffectsGpuTest, LineAndTrailRenderersLeavePixelsAlongTheirPoints) {
         EXPECT_LT(LuminanceAt(image, {x, 0.0f, 0.0f}, 0), 2.0f) << "between them";
     }
     EXPECT_LT(LuminanceAt(image, {2.2f, 1.0f, 0.0f}, 0), 2.0f) << "past the line's end";
+}
+
+// A three-point line from red to blue across the view: it lights pixels along its projected path and none more than
+// 2 px beyond the projection of its tube, its middle is green (the hue is mixed as a number) and its ends keep
+// their colours.
+TEST_F(CameraEffectsGpuTest, AThreePointLineIsLitAlongItsTubeWithItsHueMixed) {
+    scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    GraphicsSettings::Live().ambientColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    VulkanCore::CreateGraphicsResources();
+    constexpr float kThickness = 0.1f;
+    LineRenderer *line = scene_->Object("Line", {0.0f, 0.0f, 0.0f})->AddComponent<LineRenderer>();
+    line->points = {{-1.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {1.5f, 0.0f, 0.0f}};
+    line->thickness = kThickness;
+    line->colorStart = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    line->colorEnd = Color(0.0f, 0.0f, 1.0f, 1.0f);
+    line->OnLoad();
+    line->OnUpdate();
+    Frames();
+    const LitImage image = Read();
+
+    // Along the owner's X axis the tube is oriented by its forward vector: its sides lie thickness away along y and z.
+    int minX = kWidth, maxX = -1, minY = kHeight, maxY = -1;
+    for (const float x : {-1.5f, 1.5f}) {
+        for (const Vector3D &side : {Vector3D(0.0f, kThickness, 0.0f), Vector3D(0.0f, -kThickness, 0.0f),
+                                     Vector3D(0.0f, 0.0f, kThickness), Vector3D(0.0f, 0.0f, -kThickness)}) {
+            const Pixel corner = ScreenOf(Vector3D(x, 0.0f, 0.0f) + side);
+            minX = std::min(minX, corner.x);
+            maxX = std::max(maxX, corner.x);
+            minY = std::min(minY, corner.y);
+            maxY = std::max(maxY, corner.y);
+        }
+    }
+    ASSERT_GT(maxY - minY, 2) << "the tube is more than a line of pixels";
+    int lit = 0;
+    for (int y = 0; y < static_cast<int>(kHeight); ++y) {
+        for (int x = 0; x < static_cast<int>(kWidth); ++x) {
+            const std::array<int, 3> c = image.Colour(x, y);
+            if (std::max({c[0], c[1], c[2]}) <= 40) {
+                continue;
+            }
+            ++lit;
+            EXPECT_TRUE(x >= minX - 2 && x <= maxX + 2 && y >= minY - 2 && y <= maxY + 2)
+                << "lit pixel (" << x << ", " << y << ") off the tube";
+        }
+    }
+    for (const float x : {-1.2f, -0.6f, 0.0f, 0.6f, 1.2f}) {
+        const Pixel on = ScreenOf({x, 0.0f, 0.0f});
+        const std::array<int, 3> c = image.Colour(on.x, on.y);
+        EXPECT_GT(std::max({c[0], c[1], c[2]}), 100) << "on the line at x " << x;
+    }
+    EXPECT_GT(lit, (maxX - minX) * 2);
+    const Pixel middle = ScreenOf({0.0f, 0.0f, 0.0f});
+    const std::array<int, 3> green = image.Colour(middle.x, middle.y);
+    EXPECT_GT(green[1], green[0] + 50) << "the middle is green";
+    EXPECT_GT(green[1], green[2] + 50) << "the middle is green";
+    const Pixel start = ScreenOf({-1.4f, 0.0f, 0.0f});
+    const std::array<int, 3> red = image.Colour(start.x, start.y);
+    EXPECT_GT(red[0], red[1] + 50) << "the start is red";
+    EXPECT_GT(red[0], red[2] + 50) << "the start is red";
+    const Pixel end = ScreenOf({1.4f, 0.0f, 0.0f});
+    const std::array<int, 3> blue = image.Colour(end.x, end.y);
+    EXPECT_GT(blue[2], blue[0] + 50) << "the end is blue";
+    EXPECT_GT(blue[2], blue[1] + 50) << "the end is blue";
+}
+
+// A vertical white line through the whole view: with fadeScreen (over the top half of the image) it is darker near
+// the top of the image than at its middle; without it, it is as bright there.
+TEST_F(CameraEffectsGpuTest, FadeScreenDarkensALineNearTheTopOfTheImage) {
+    scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    GraphicsSettings::Live().ambientColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    VulkanCore::CreateGraphicsResources();
+    LineRenderer *line = scene_->Object("Line", {0.0f, 0.0f, 0.0f})->AddComponent<LineRenderer>();
+    line->points = {{0.0f, -6.0f, 0.0f}, {0.0f, 6.0f, 0.0f}};
+    line->thickness = 0.2f;
+    line->fadeScreenFactor = 0.5f;
+    line->OnLoad();
+    line->OnUpdate();
+    ASSERT_LT(ScreenOf({0.0f, 1.0f, 0.0f}).y, ScreenOf({0.0f, 0.0f, 0.0f}).y) << "world up is the image's top";
+    const int column = ScreenOf({0.0f, 0.0f, 0.0f}).x;
+    const int top = 8;
+    const int mid = static_cast<int>(kHeight) / 2;
+    for (const bool fade : {true, false}) {
+        SCOPED_TRACE(fade ? "fadeScreen on" : "fadeScreen off");
+        line->fadeScreen = fade;
+        Frames();
+        const LitImage image = Read();
+        const float nearTop = image.Luminance(column, top, 1);
+        const float middle = image.Luminance(column, mid, 1);
+        EXPECT_GT(middle, 150.0f);
+        if (fade) {
+            EXPECT_LT(nearTop, 0.5f * middle);
+        } else {
+            EXPECT_GT(nearTop, 0.9f * middle);
+        }
+    }
+}
+
+// A trail whose object moves up the view, across its X axis, for 30 updates is wide at its newest end and narrow at
+// its oldest; with a texture red where u < 0.5 and blue above, its oldest part is red and its newest blue.
+TEST_F(CameraEffectsGpuTest, ATrailNarrowsWithAgeAndCarriesItsUvToTheTexture) {
+    scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    VulkanCore::CreateGraphicsResources();
+    const int32_t halves =
+        LoadTexture(kTextureSlot, ddswriter::Cells(16, 16, 2, 1, {{255, 0, 0, 255}, {0, 0, 255, 255}}), "Halves");
+    const auto trailAt = [&](float x, float factorEnd, int32_t texture) {
+        GameObject *object = scene_->Object("Trail", {x, -1.5f, 0.0f});
+        TrailRenderer *trail = object->AddComponent<TrailRenderer>();
+        trail->thickness = 0.3f;
+        trail->factorEnd = factorEnd;
+        trail->interval = 0.0f;
+        trail->isEmitting = true;
+        trail->indexTexture.textureIndex = static_cast<uint32_t>(texture);
+        trail->OnLoad();
+        return trail;
+    };
+    // One on the left that narrows to nothing, an untextured one; one on the right of constant width, textured.
+    TrailRenderer *narrowing = trailAt(-1.0f, 0.0f, -1);
+    TrailRenderer *textured = trailAt(1.0f, 1.0f, halves);
+    DeltaTime = 1.0f / 30.0f;
+    for (int i = 0; i < 30; ++i) {
+        for (TrailRenderer *trail : {narrowing, textured}) {
+            Transform *transform = trail->GetTransform();
+            if (i > 0) {
+                transform->SetPosition(transform->GetPosition() + Vector3D(0.0f, 0.1f, 0.0f));
+            }
+            trail->OnUpdate();
+        }
+    }
+    DeltaTime = 0.01f;
+    ASSERT_EQ(narrowing->trailPoints.size(), 30u);
+    Frames();
+    const LitImage image = Read();
+
+    // Lit pixels of the row through a point of the narrowing trail, within a unit of its centre.
+    const auto width = [&](float y) {
+        const Pixel centre = ScreenOf({-1.0f, y, 0.0f});
+        const int reach = ScreenOf({-0.5f, y, 0.0f}).x - centre.x;
+        int count = 0;
+        for (int x = centre.x - std::abs(reach); x <= centre.x + std::abs(reach); ++x) {
+            const std::array<int, 3> c = image.Colour(x, centre.y);
+            count += std::max({c[0], c[1], c[2]}) > 60 ? 1 : 0;
+        }
+        return count;
+    };
+    // Point i lies at y = -1.5 + 0.1 i; the newest (29) at full width 0.6, the third (2) at a tenth of it.
+    const int newest = width(-1.5f + 0.1f * 28.0f);
+    const int oldest = width(-1.5f + 0.1f * 2.0f);
+    EXPECT_GE(newest, 8);
+    EXPECT_GT(newest, oldest + 5);
+
+    // u is i / 30 along the textured trail: point 4 (u 0.13) samples the red half, point 25 (u 0.83) the blue one.
+    const Pixel old = ScreenOf({1.0f, -1.5f + 0.1f * 4.0f, 0.0f});
+    const std::array<int, 3> red = image.Colour(old.x, old.y);
+    EXPECT_GT(red[0], red[2] + 100) << "the oldest part is red";
+    const Pixel young = ScreenOf({1.0f, -1.5f + 0.1f * 25.0f, 0.0f});
+    const std::array<int, 3> blue = image.Colour(young.x, young.y);
+    EXPECT_GT(blue[2], blue[0] + 100) << "the newest part is blue";
 }
 
 // Two world-space sprites that overlap in their middle: each shows where its transform puts it, and where they

@@ -1,5 +1,6 @@
 // The gather on a started renderer: the buffers a component hands back while a frame that may use them is still
 // pending outlive that frame, and gathered line records name the line's live vertex buffer.
+#include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
@@ -11,7 +12,6 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/LineRenderer.h"
 #include "tests/support/RendererGpuTest.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +38,10 @@ TEST_F(RenderGatherGpuTest, AReleasedBufferIsDestroyedOnlyAfterTheFramesThatMayU
     ASSERT_NE(object, nullptr);
     LineRenderer *line = object->AddComponent<LineRenderer>();
     line->OnLoad();
-    line->CreateVertexBuffer();
-    line->points.assign(4, Vector3D(0.0f, 0.0f, 0.0f));
+    // Registered before the graphics resources exist: their creation makes the line's buffer.
+    VulkanCore::CreateGraphicsResources();
+    line->points = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}};
+    line->OnUpdate();
     ASSERT_NE(line->vertexBuffer.buffer, VK_NULL_HANDLE);
 
     VulkanCore::Update();

@@ -1,5 +1,6 @@
 // The per-frame gather without a device: real registries, real components (and the doubles of the kinds not
 // built yet), and the CPU frame records it fills.
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/ScreenSize.h"
@@ -7,12 +8,14 @@
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
+#include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -26,9 +29,7 @@
 #include "EngineLib/Objects/SpriteAnimation.h"
 #include "EngineLib/Properties/AnimationType.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/LineRenderer.h"
 #include "tests/support/ObjectWorld.h"
-#include "tests/support/TrailRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -522,13 +523,19 @@ struct StripCase {
     uint64_t vertices;
 };
 
-// Lines draw ten vertices per segment, trails two per point; either with no point is left out.
+// Lines draw ten vertices per segment of at most 64 points, trails two per point; either with no point is left out.
 TEST_F(RenderGatherTest, LineAndTrailVertexCounts) {
-    const std::vector<StripCase> lines = {{"no point", 0, 0, 0}, {"one point", 1, 1, 0}, {"three points", 3, 1, 20}};
+    const std::vector<StripCase> lines = {{"no point", 0, 0, 0},
+                                          {"one point", 1, 1, 0},
+                                          {"three points", 3, 1, 20},
+                                          {"seventy points, the first 64 drawn", 70, 1, 630}};
     for (const StripCase &c : lines) {
         SCOPED_TRACE(std::string("line, ") + c.name);
         LineRenderer *line = Add<LineRenderer>("Line");
-        line->points.assign(c.points, Vector3D(0.0f, 0.0f, 0.0f));
+        line->points.clear();
+        for (size_t i = 0; i < c.points; ++i) {
+            line->points.emplace_back(static_cast<float>(i), 0.0f, 0.0f);
+        }
         line->fadeScreen = true;
         line->fadeScreenFactor = 0.5f;
         VulkanCore::Update();
@@ -543,9 +550,19 @@ TEST_F(RenderGatherTest, LineAndTrailVertexCounts) {
     const std::vector<StripCase> trails = {{"no point", 0, 0, 0}, {"one point", 1, 1, 2}, {"four points", 4, 1, 8}};
     for (const StripCase &c : trails) {
         SCOPED_TRACE(std::string("trail, ") + c.name);
+        // The trail drops a point in every update while its object moves (an interval below the frame time).
         TrailRenderer *trail = Add<TrailRenderer>("Trail");
-        trail->trailPoints.resize(c.points);
-        trail->indexTexture = 9;
+        trail->indexTexture.textureIndex = 9;
+        trail->interval = 0.001f;
+        trail->duration = 10.0f;
+        trail->isEmitting = true;
+        DeltaTime = 0.01f;
+        TimeScale = 1.0f;
+        for (size_t i = 0; i < c.points; ++i) {
+            trail->GetTransform()->SetPosition(Vector3D(0.0f, static_cast<float>(i), 0.0f));
+            trail->OnUpdate();
+        }
+        ASSERT_EQ(trail->trailPoints.size(), c.points);
         VulkanCore::Update();
         ASSERT_EQ(Records::Counts.trails, c.records);
         if (c.records == 1) {

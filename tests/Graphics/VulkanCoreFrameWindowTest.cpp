@@ -1,6 +1,8 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/MemoryUsageTable.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
@@ -283,4 +285,60 @@ TEST_F(FrameWindowTest, ForcedFailuresOfAcquireSubmitAndPresentRecover) {
         EXPECT_FALSE(VulkanCore::RebuildRequested) << c.name;
         EXPECT_EQ(LiveAllocations(), allocations) << c.name;
     }
+}
+
+// 300 frames through the real swap chain, in a small window, under synchronisation validation: a line and a trail
+// rebuild and copy their vertices every frame while their buffers are drawn, and every tenth frame one of each is
+// destroyed (its buffer waits in the release list) and made again (a new buffer at registration): no message.
+TEST_F(FrameWindowTest, LinesAndTrailsRebuiltEveryFrameAndRemadeEveryTenthAreClean) {
+    ASSERT_TRUE(ResizeGameWindow(320, 180));
+    VulkanCore::CreateGraphicsResources();
+    VulkanCamera *camera = AddCamera({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f});
+    camera->owner_.Get()->transform_.SetPosition({0.0f, 0.0f, -5.0f});
+
+    GameObject *lineObject = nullptr;
+    GameObject *trailObject = nullptr;
+    LineRenderer *line = nullptr;
+    TrailRenderer *trail = nullptr;
+    const auto make = [&] {
+        lineObject = GameObject::CreateEditorObject("Line", Vector3D(0.0f, 0.0f, 0.0f), Vector3D(0.0f, 0.0f, 0.0f),
+                                                    Vector3D(1.0f, 1.0f, 1.0f));
+        line = lineObject->AddComponent<LineRenderer>();
+        line->points = {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}};
+        line->thickness = 0.05f;
+        line->OnLoad();
+        trailObject = GameObject::CreateEditorObject("Trail", Vector3D(0.0f, -1.0f, 0.0f), Vector3D(0.0f, 0.0f, 0.0f),
+                                                     Vector3D(1.0f, 1.0f, 1.0f));
+        trail = trailObject->AddComponent<TrailRenderer>();
+        trail->interval = 0.0f;
+        trail->thickness = 0.1f;
+        trail->isEmitting = true;
+        trail->OnLoad();
+    };
+    make();
+    ASSERT_NE(line->vertexBuffer.mapped, nullptr);
+    ASSERT_NE(trail->vertexBuffer.mapped, nullptr);
+
+    FrameCallRecorder calls;
+    size_t drawn = 0;
+    while (frames_ < 300) {
+        if (frames_ > 0 && frames_ % 10 == 0) {
+            GameObject::Destroy(lineObject);
+            GameObject::Destroy(trailObject);
+            make();
+            ASSERT_NE(line->vertexBuffer.mapped, nullptr) << "frame " << frames_;
+            ASSERT_NE(trail->vertexBuffer.mapped, nullptr) << "frame " << frames_;
+        }
+        const float t = static_cast<float>(frames_ % 10);
+        line->points[1].y = 0.1f * t;
+        line->OnUpdate();
+        trailObject->transform_.SetPosition({0.1f * t, -1.0f + 0.1f * t, 0.0f});
+        trail->OnUpdate();
+        drawn += Frame(calls) == 4u ? 1 : 0;
+    }
+    GameObject::Destroy(lineObject);
+    GameObject::Destroy(trailObject);
+    // The resize and the camera each rebuild once, in a frame that draws nothing; every other frame draws.
+    EXPECT_GE(drawn, 297u);
+    EXPECT_EQ(output_.find("Failed"), std::string::npos) << output_;
 }

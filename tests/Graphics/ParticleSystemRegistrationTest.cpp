@@ -1,17 +1,15 @@
-// The test doubles of the line and trail components, and the particle system, take and give back their slots
-// through the renderer's real registries, so that gather and pass tests can stand on them.
+// Particle systems take and give back their slots through the renderer's real registry, and a second load of a
+// registered system does not queue its records again.
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
-#include "tests/support/LineRenderer.h"
 #include "tests/support/ObjectWorld.h"
-#include "tests/support/TrailRenderer.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class RenderComponentDoublesTest : public testing_support::ObjectWorld {
+class ParticleSystemRegistration : public testing_support::ObjectWorld {
 protected:
     void SetUp() override {
         ObjectWorld::SetUp();
@@ -46,15 +44,7 @@ protected:
     }
 };
 
-TEST_F(RenderComponentDoublesTest, EachDoubleRegistersInItsOwnRegistry) {
-    {
-        SCOPED_TRACE("lines");
-        ExpectRegistration<LineRenderer>(VulkanCore::LineRenderers);
-    }
-    {
-        SCOPED_TRACE("trails");
-        ExpectRegistration<TrailRenderer>(VulkanCore::TrailRenderers);
-    }
+TEST_F(ParticleSystemRegistration, TwoSystemsTakeSlotsZeroAndOneAndGiveThemBack) {
     {
         SCOPED_TRACE("particles");
         ExpectRegistration<ParticleSystem>(VulkanCore::ParticleSystems);
