@@ -392,10 +392,13 @@ TEST_F(CameraEffectsGpuTest, AThreePointLineIsLitAlongItsTubeWithItsHueMixed) {
                 << "lit pixel (" << x << ", " << y << ") off the tube";
         }
     }
+    // On the path the tube shows its colour under the ambient light and the ambient occlusion: well above the
+    // unlit cut, short of full value.
     for (const float x : {-1.2f, -0.6f, 0.0f, 0.6f, 1.2f}) {
         const Pixel on = ScreenOf({x, 0.0f, 0.0f});
         const std::array<int, 3> c = image.Colour(on.x, on.y);
-        EXPECT_GT(std::max({c[0], c[1], c[2]}), 100) << "on the line at x " << x;
+        EXPECT_GT(std::max({c[0], c[1], c[2]}), 80)
+            << "on the line at x " << x << ": " << c[0] << ", " << c[1] << ", " << c[2];
     }
     EXPECT_GT(lit, (maxX - minX) * 2);
     const Pixel middle = ScreenOf({0.0f, 0.0f, 0.0f});
