@@ -102,7 +102,9 @@ void VulkanFrame::ReleaseBuffer(const VulkanBuffer &buffer) {
 }
 
 void VulkanFrame::CollectReleased() {
-    std::vector<uint64_t> completed;
+    // Runs every frame: the list keeps its capacity, so a warm frame allocates nothing here.
+    static std::vector<uint64_t> completed;
+    completed.clear();
     for (VulkanFrame &frame : All()) {
         frame.Poll();
         completed.push_back(frame.Completed());

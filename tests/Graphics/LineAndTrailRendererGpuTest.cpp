@@ -130,7 +130,7 @@ TEST_F(LineAndTrailRendererGpuTest, EachMappingHoldsItsComponentsArrayAndKeepsIt
 }
 
 // Once warm, a 64-point line and a full trail (one point expiring and one added each frame) rebuild and copy their
-// vertices for 100 frames without a heap allocation or a pool block, and gathering them adds no allocation.
+// vertices and are gathered for 100 frames without a heap allocation or a pool block.
 TEST_F(LineAndTrailRendererGpuTest, WarmFramesOfAFullLineAndTrailAllocateNothing) {
     VulkanCore::CreateGraphicsResources();
     LineRenderer *line = Line("Line", 0.0f);
@@ -173,11 +173,12 @@ TEST_F(LineAndTrailRendererGpuTest, WarmFramesOfAFullLineAndTrailAllocateNothing
         frame(index);
     }
     EXPECT_EQ(updateAllocations, 0u) << "in the components' updates";
+    EXPECT_EQ(gatherAllocations, 0u) << "in the gather";
     EXPECT_EQ(testing_support::BlocksInUse(), blocks);
     EXPECT_EQ(VulkanFrameRecords::Counts.lines, 1u);
     EXPECT_EQ(VulkanFrameRecords::Lines[0].vertexCount, 630u);
     EXPECT_EQ(VulkanFrameRecords::Counts.trails, 1u);
-    // The rest of the gather has allocations of its own: gathering the line and the trail adds none to them.
+    // Without them the gather allocates no more and no less.
     const size_t withLineAndTrail = gatherAllocations;
     gatherAllocations = 0;
     line->isEnabled = false;
