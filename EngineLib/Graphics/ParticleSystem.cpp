@@ -345,17 +345,38 @@ Vector3D ParticleSystem::EmitterRotation() {
 void ParticleSystem::Simulate(int32_t kind) {
     const float dt = DeltaTime * TimeScale;
     const Vector3D emitter = EmitterPosition();
-    AgeParticles(dt);
+    UpdateParticles(dt, emitter, kind);
     Emit(dt, emitter, kind);
     if (instanceMapping != nullptr) {
         std::memcpy(instanceMapping, particles.data(), kInstanceBytes);
     }
 }
 
-void ParticleSystem::AgeParticles(float dt) {
+void ParticleSystem::UpdateParticles(float dt, const Vector3D &emitterPosition, int32_t kind) {
+    // The colour ends in HSV are the same for every particle of the step.
+    const Color startHsv = startColor.RGBToHSV();
+    const Color endHsv = endColor.RGBToHSV();
+    // The homing target is read once per step; a target that is gone leaves the particles flying as they were.
+    bool steer = false;
+    Vector3D targetPosition;
+    Vector3D targetVelocity;
+    if (kind == kHoming) {
+        if (GameObject *target = homingTarget.Get()) {
+            steer = true;
+            targetPosition = target->transform_.GetPosition();
+            if (HomingTargetVelocity != nullptr) {
+                targetVelocity = HomingTargetVelocity(target);
+            }
+        }
+    }
     size_t kept = 0;
     for (const uint32_t index : liveIndices) {
         ParticleInstance &particle = particles[index];
+        if (kind == kHoming) {
+            UpdateHoming(particle, dt, emitterPosition, steer, targetPosition, targetVelocity, startHsv, endHsv);
+        } else {
+            UpdateShaped(particle, dt, emitterPosition, startHsv, endHsv);
+        }
         // A lifetime of no length (or not a number) ends at the first update instead of dividing by it.
         if (particle.lifeSeconds > 0.0f) {
             particle.lifeLeft -= dt / particle.lifeSeconds;
@@ -369,6 +390,204 @@ void ParticleSystem::AgeParticles(float dt) {
         }
     }
     liveIndices.resize(kept);
+}
+
+void ParticleSystem::Move(ParticleInstance &particle, float dt, const Vector3D &emitterPosition) const {
+    particle.offset += particle.velocity * dt;
+    if (isLocal) {
+        particle.position = emitterPosition + particle.offset;
+    } else {
+        particle.position += particle.velocity * dt;
+    }
+}
+
+void ParticleSystem::ColourOverLife(ParticleInstance &particle, const Color &startHsv, const Color &endHsv) {
+    // Straight between the two colours in HSV, so red to blue passes through green rather than purple. The age is
+    // not limited: a homing particle's life starts above 1 and its colour extrapolates until then.
+    const float a = 1.0f - particle.lifeLeft;
+    const float b = 1.0f - a;
+    Color colour(b * startHsv.r + a * endHsv.r, b * startHsv.g + a * endHsv.g, b * startHsv.b + a * endHsv.b,
+                 b * startHsv.a + a * endHsv.a);
+    colour.HSVToRGB();
+    particle.color = colour;
+}
+
+void ParticleSystem::ScaleOverLife(ParticleInstance &particle) {
+    const float a = 1.0f - particle.lifeLeft;
+    if (a <= 0.0f) {
+        particle.scale = particle.startScale;
+    } else if (a >= 1.0f) {
+        particle.scale = particle.endScale;
+    } else {
+        particle.scale = particle.startScale * (1.0f - a) + particle.endScale * a;
+    }
+}
+
+void ParticleSystem::UpdateShaped(ParticleInstance &particle, float dt, const Vector3D &emitterPosition,
+                                  const Color &startHsv, const Color &endHsv) {
+    const float life = particle.lifeLeft;
+    const float seconds = particle.lifeSeconds;
+    Move(particle, dt, emitterPosition);
+
+    // The random draw is made every step even when a curve replaces it, so that a seeded run draws the same
+    // sequence with the curve on or off.
+    Vector3D omega = RandomVector(angularVelocityType.value, angularVelocity, angularVelocityEnd);
+    if (useAngularVelocityInterpolation) {
+        omega = EvaluateVector3Curve(angularVelocityInterpolation, life, seconds, dt);
+    }
+    if (useRotationInterpolation) {
+        particle.matrix = Matrix4x4::FromEuler(EvaluateVector3Curve(rotationInterpolation, life, seconds, dt));
+    } else {
+        particle.matrix = Matrix4x4::FromEuler(omega * dt) * particle.matrix;
+    }
+
+    if (useColorInterpolation) {
+        particle.color = EvaluateVector4Curve(colorInterpolation, life, seconds, dt);
+    } else {
+        ColourOverLife(particle, startHsv, endHsv);
+    }
+
+    if (useScaleInterpolation) {
+        particle.scale = EvaluateVector3Curve(scaleInterpolation, life, seconds, dt);
+    } else {
+        ScaleOverLife(particle);
+    }
+
+    const Vector3D g = useAccelerationInterpolation ? EvaluateVector3Curve(accelerationInterpolation, life, seconds, dt)
+                                                    : changeVelocity;
+    particle.velocity += g * dt;
+
+    if (useSpeedInterpolation) {
+        const float s = EvaluateFloatCurve(speedInterpolation, life, seconds, dt);
+        const float s0 = particle.currentSpeed;
+        particle.currentSpeed = s;
+        if (std::fabs(s) < kEpsilon) {
+            particle.velocity = Vector3D();
+        } else if (std::fabs(s0) >= kEpsilon) {
+            particle.velocity *= s / s0;
+        }
+        // After the curve came near zero the stored speed is no ratio to scale by: the velocity is left as it is
+        // (still at rest unless an acceleration moved it) and the next step scales from s.
+    }
+
+    if (hasAnimation) {
+        AnimateSheet(particle, dt);
+    }
+}
+
+void ParticleSystem::UpdateHoming(ParticleInstance &particle, float dt, const Vector3D &emitterPosition, bool steer,
+                                  const Vector3D &targetPosition, const Vector3D &targetVelocity, const Color &startHsv,
+                                  const Color &endHsv) {
+    if (steer) {
+        const Vector3D d = targetPosition - particle.position;
+        const float distance = d.Length();
+        particle.velocity = distance > 0.0f ? d / distance * particle.currentSpeed + targetVelocity : targetVelocity;
+    }
+    Move(particle, dt, emitterPosition);
+    particle.matrix = Matrix4x4::FromEuler(angularVelocity * dt) * particle.matrix;
+    ColourOverLife(particle, startHsv, endHsv);
+    ScaleOverLife(particle);
+    if (hasAnimation) {
+        AnimateSheet(particle, dt);
+    }
+}
+
+void ParticleSystem::AnimateSheet(ParticleInstance &particle, float dt) const {
+    particle.frameTime += dt;
+    const float frames = static_cast<float>(endFrame - startFrame);
+    float progress = 0.0f;
+    if (playOverLife) {
+        progress = particle.frameTime / particle.lifeSeconds * frames;
+    } else {
+        if (particle.frameTime > duration) {
+            particle.frameTime -= duration;
+        }
+        progress = particle.frameTime / duration * frames;
+    }
+    // Frames past the last cell are kept (the offset leaves the sheet); only a progress that no int can hold (a
+    // lifetime or duration of no length) is held at a bound so that the conversion stays defined.
+    constexpr float kFrameBound = 16777216.0f;
+    const float rounded = std::isnan(progress) ? 0.0f : std::clamp(std::round(progress), -kFrameBound, kFrameBound);
+    const int32_t frame = startFrame + static_cast<int32_t>(rounded);
+    const int32_t c = std::max(columns, 1);
+    particle.uvOffset =
+        Vector2D(static_cast<float>(frame % c) * particle.uvSize.x, static_cast<float>(frame / c) * particle.uvSize.y);
+}
+
+namespace {
+
+float CurveTime(float lifeLeft, float lifeSeconds, float dt) {
+    // A lifetime of no length reads the end of the curve.
+    return lifeSeconds > 0.0f ? (1.0f - lifeLeft) + dt / lifeSeconds : 2.0f;
+}
+
+float Mix(float a, float b, float f) {
+    return a + (b - a) * f;
+}
+Vector3D Mix(const Vector3D &a, const Vector3D &b, float f) {
+    return {Mix(a.x, b.x, f), Mix(a.y, b.y, f), Mix(a.z, b.z, f)};
+}
+Color Mix(const Color &a, const Color &b, float f) {
+    return {Mix(a.r, b.r, f), Mix(a.g, b.g, f), Mix(a.b, b.b, f), Mix(a.a, b.a, f)};
+}
+
+template <class Key> auto Evaluate(const std::vector<Key> &curve, float t) -> decltype(Key{}.keyframe) {
+    if (curve.empty()) {
+        return Key{}.keyframe;
+    }
+    if (t > 1.0f) {
+        return curve.back().keyframe;
+    }
+    if (t < 0.0f) {
+        return curve.front().keyframe;
+    }
+    for (const Key &key : curve) {
+        if (key.timestamp == t) {
+            return key.keyframe;
+        }
+    }
+    size_t after = curve.size();
+    for (size_t i = 0; i < curve.size(); ++i) {
+        if (curve[i].timestamp > t) {
+            after = i;
+            break;
+        }
+    }
+    const Key *before = nullptr;
+    for (size_t i = 0; i < after; ++i) {
+        if (curve[i].timestamp < t) {
+            before = &curve[i];
+        }
+    }
+    if (after < curve.size() && before != nullptr) {
+        const Key &next = curve[after];
+        return Mix(before->keyframe, next.keyframe, (t - before->timestamp) / (next.timestamp - before->timestamp));
+    }
+    if (after < curve.size()) {
+        return curve[after].keyframe;
+    }
+    if (before != nullptr) {
+        return before->keyframe;
+    }
+    // Only a time that compares with nothing (not a number) gets here.
+    return curve.back().keyframe;
+}
+
+} // namespace
+
+float ParticleSystem::EvaluateFloatCurve(const std::vector<ParticleFloatInterpolation> &curve, float lifeLeft,
+                                         float lifeSeconds, float dt) {
+    return Evaluate(curve, CurveTime(lifeLeft, lifeSeconds, dt));
+}
+
+Vector3D ParticleSystem::EvaluateVector3Curve(const std::vector<ParticleVector3DInterpolation> &curve, float lifeLeft,
+                                              float lifeSeconds, float dt) {
+    return Evaluate(curve, CurveTime(lifeLeft, lifeSeconds, dt));
+}
+
+Color ParticleSystem::EvaluateVector4Curve(const std::vector<ParticleVector4DInterpolation> &curve, float lifeLeft,
+                                           float lifeSeconds, float dt) {
+    return Evaluate(curve, CurveTime(lifeLeft, lifeSeconds, dt));
 }
 
 void ParticleSystem::Emit(float dt, const Vector3D &emitterPosition, int32_t kind) {

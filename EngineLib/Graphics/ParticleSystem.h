@@ -34,6 +34,10 @@ class ParticleSystem : public Component {
     COMPONENT_TYPE(ParticleSystem);
 
 public:
+    // Installed by the application layer: the velocity of the object's first rigid body, (0, 0, 0) when it has none.
+    // Homing particles carry their target's motion through it; without it a target stands still.
+    inline static Vector3D (*HomingTargetVelocity)(GameObject *target) = nullptr;
+
     static constexpr int32_t kParticleCount = 256;
     static constexpr uint64_t kInstanceBytes = kParticleCount * sizeof(ParticleInstance);
     static_assert(kInstanceBytes == 50176, "the pool is 256 records of 196 bytes");
@@ -171,6 +175,15 @@ public:
     // Key times: with two keys 0 and 1; with more, the last at 1 and the one before half-way between its
     // predecessor and 1. Fewer than two keys are left alone.
     template <class Key> static void NormaliseKeyTimes(std::vector<Key> &curve);
+    // A curve's value at the particle's normalised age at the end of a step of dt seconds: before the first key the
+    // first key's value, after the last the last's, between two keys the straight line between them. A curve
+    // without keys gives the key class's default.
+    static float EvaluateFloatCurve(const std::vector<ParticleFloatInterpolation> &curve, float lifeLeft,
+                                    float lifeSeconds, float dt);
+    static Vector3D EvaluateVector3Curve(const std::vector<ParticleVector3DInterpolation> &curve, float lifeLeft,
+                                         float lifeSeconds, float dt);
+    static Color EvaluateVector4Curve(const std::vector<ParticleVector4DInterpolation> &curve, float lifeLeft,
+                                      float lifeSeconds, float dt);
     // A value drawn between a and b by the random type.
     static float RandomFloat(int32_t randomType, float a, float b);
     static Vector3D RandomVector(int32_t randomType, const Vector3D &a, const Vector3D &b);
@@ -179,7 +192,17 @@ private:
     void RegisterWithRenderer();
     // One frame step of the kind's rules.
     void Simulate(int32_t kind);
-    void AgeParticles(float dt);
+    // Moves, turns, colours, scales, animates and ages every live particle in spawn order; the dead leave the list.
+    void UpdateParticles(float dt, const Vector3D &emitterPosition, int32_t kind);
+    void UpdateShaped(ParticleInstance &particle, float dt, const Vector3D &emitterPosition, const Color &startHsv,
+                      const Color &endHsv);
+    void UpdateHoming(ParticleInstance &particle, float dt, const Vector3D &emitterPosition, bool steer,
+                      const Vector3D &targetPosition, const Vector3D &targetVelocity, const Color &startHsv,
+                      const Color &endHsv);
+    void Move(ParticleInstance &particle, float dt, const Vector3D &emitterPosition) const;
+    void AnimateSheet(ParticleInstance &particle, float dt) const;
+    static void ColourOverLife(ParticleInstance &particle, const Color &startHsv, const Color &endHsv);
+    static void ScaleOverLife(ParticleInstance &particle);
     // The emission half of a step of dt seconds; emitterPosition is the emitter's world position at its start.
     void Emit(float dt, const Vector3D &emitterPosition, int32_t kind);
     void SpawnShaped(ParticleInstance &particle, int32_t kind, const Matrix4x4 &rotation,

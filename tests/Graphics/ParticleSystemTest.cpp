@@ -976,8 +976,9 @@ TEST_F(ParticleSystemTest, UnknownFillAndDirectionTypesGiveNoOffsetAndNoVelocity
     EXPECT_EQ(s->particles[0].currentSpeed, 3.0f);
 }
 
-// A live particle only ages: lifeLeft falls by dt / lifeSeconds of scaled time, and nothing else of it changes.
-TEST_F(ParticleSystemTest, ALiveParticleAgesByScaledTime) {
+// A live particle ages and moves by scaled time: lifeLeft falls by dt / lifeSeconds and the position moves by the
+// velocity times the scaled step; with no acceleration and no turn the velocity and the matrix stay.
+TEST_F(ParticleSystemTest, ALiveParticleAgesAndMovesByScaledTime) {
     ParticleSystem *s = System();
     s->lifetime = Vector2D(2.0f, 2.0f);
     s->spawnInterval = 100.0f;
@@ -990,7 +991,11 @@ TEST_F(ParticleSystemTest, ALiveParticleAgesByScaledTime) {
     s->OnUpdate();
     const ParticleInstance &aged = s->particles[s->liveIndices[0]];
     EXPECT_FLOAT_EQ(aged.lifeLeft, 1.0f - 0.05f / 2.0f);
-    EXPECT_EQ(aged.position, born.position);
+    const Vector3D expected = born.position + born.velocity * 0.05f;
+    EXPECT_NEAR(aged.position.x, expected.x, 1e-6f);
+    EXPECT_NEAR(aged.position.y, expected.y, 1e-6f);
+    EXPECT_NEAR(aged.position.z, expected.z, 1e-6f);
+    EXPECT_NE(aged.position, born.position);
     EXPECT_EQ(aged.velocity, born.velocity);
     EXPECT_EQ(aged.matrix, born.matrix);
 }
