@@ -34,7 +34,11 @@ void main() {
     }
     vec4 world;
     if (push.billboardType == 3) {
-        world = push.model * transpose(mat4(inRow0, inRow1, inRow2, inRow3)) * vec4(0.01 * inPosition, 1.0);
+        // A mesh particle: the mesh scaled by the record's scale, turned by its rotation and placed at its world
+        // position, like the quads (the emitter's matrix is not applied: positions are already in world space).
+        mat4 rotation = transpose(mat4(inRow0, inRow1, inRow2, inRow3));
+        vec3 local = (rotation * vec4(0.01 * inPosition * inScale, 0.0)).xyz;
+        world = vec4(inParticlePosition + local, 1.0);
     } else {
         // Quads face the camera: the corner offset is taken along the view's right and up axes.
         mat4 view = camera.view[slot];
