@@ -541,33 +541,34 @@ template <class Key> auto Evaluate(const std::vector<Key> &curve, float t) -> de
     if (t < 0.0f) {
         return curve.front().keyframe;
     }
-    for (const Key &key : curve) {
-        if (key.timestamp == t) {
-            return key.keyframe;
+    // One pass: a key at t wins wherever it lies; otherwise B is the first key after t and A the last key before
+    // t that comes ahead of B in the list.
+    const size_t n = curve.size();
+    size_t after = n;
+    size_t before = n;
+    for (size_t i = 0; i < n; ++i) {
+        const float time = curve[i].timestamp;
+        if (time == t) {
+            return curve[i].keyframe;
+        }
+        if (after == n) {
+            if (time > t) {
+                after = i;
+            } else if (time < t) {
+                before = i;
+            }
         }
     }
-    size_t after = curve.size();
-    for (size_t i = 0; i < curve.size(); ++i) {
-        if (curve[i].timestamp > t) {
-            after = i;
-            break;
-        }
+    if (after < n && before < n) {
+        const Key &a = curve[before];
+        const Key &b = curve[after];
+        return Mix(a.keyframe, b.keyframe, (t - a.timestamp) / (b.timestamp - a.timestamp));
     }
-    const Key *before = nullptr;
-    for (size_t i = 0; i < after; ++i) {
-        if (curve[i].timestamp < t) {
-            before = &curve[i];
-        }
-    }
-    if (after < curve.size() && before != nullptr) {
-        const Key &next = curve[after];
-        return Mix(before->keyframe, next.keyframe, (t - before->timestamp) / (next.timestamp - before->timestamp));
-    }
-    if (after < curve.size()) {
+    if (after < n) {
         return curve[after].keyframe;
     }
-    if (before != nullptr) {
-        return before->keyframe;
+    if (before < n) {
+        return curve[before].keyframe;
     }
     // Only a time that compares with nothing (not a number) gets here.
     return curve.back().keyframe;
