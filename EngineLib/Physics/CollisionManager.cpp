@@ -611,11 +611,12 @@ void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, FrameLa
     };
     // The candidates depend only on P's swept box and on the boxes of the layer's entries, which change only with a
     // count of BoundsWrites: a collider queued again with nothing moved since its last gather against the layer in
-    // this frame (a contact that nothing resolves, pass after pass) takes the candidates of that gather.
+    // this frame (a contact that nothing resolves, pass after pass) takes the candidates of that gather. The first
+    // pass, in which every collider gathers once, keeps none.
     FrameLayer::Gathered *kept = nullptr;
     const Collider::PassMarks &marks = p->passMarks;
     const std::size_t target = static_cast<std::size_t>(&layer - Frame.data());
-    if (marks.frameStamp == FrameNumber && RepeatedEntries.empty()) {
+    if (PassCount > 0 && marks.frameStamp == FrameNumber && RepeatedEntries.empty()) {
         FrameLayer &own = Frame[static_cast<std::size_t>(marks.frameLayer)];
         FrameLayer::Gathered *slots =
             own.gathered.data() + static_cast<std::size_t>(marks.frameEntry) * FrameLayer::kGatheredPerEntry;
