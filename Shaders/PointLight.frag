@@ -19,9 +19,9 @@ void main() {
     Surface surface = ReadSurface(gl_FragCoord.xy);
     vec3 toLight = inLightPosition - surface.position;
     float distance = length(toLight);
+    // No light: the pass adds its output, so the pixel is left as it is (and a block of such pixels is skipped).
     if (!surface.present || distance >= inRange || distance <= 1e-5) {
-        outColour = vec4(0.0);
-        return;
+        discard;
     }
     vec3 toEye = push.cameraPosition - surface.position;
     toEye = length(toEye) > 1e-5 ? normalize(toEye) : surface.normal;

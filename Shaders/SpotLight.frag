@@ -8,5 +8,9 @@ layout(location = 0) out vec4 outColour;
 
 void main() {
     Surface surface = ReadSurface(gl_FragCoord.xy);
+    // No light: the pass adds its output, so the pixel is left as it is (and a block of such pixels is skipped).
+    if (!surface.present || ConeFactor(surface.position) <= 0.0) {
+        discard;
+    }
     outColour = vec4(SpotOnSurface(surface), 0.0);
 }
