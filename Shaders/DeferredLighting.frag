@@ -23,8 +23,8 @@ layout(location = 0) out vec4 outColour;
 
 void main() {
     Surface surface = ReadSurface(gl_FragCoord.xy);
-    // Nothing is added where nothing was drawn. The pass adds its output, so leaving those pixels out is the same
-    // as adding zero, and a software rasteriser skips a block of pixels that are all left out.
+    // Nothing is added where nothing was drawn: the pass adds its output, so leaving those pixels out is the same
+    // as adding zero. (A software rasteriser still runs the rest of the shader for them: it masks, not branches.)
     if (!surface.present) {
         discard;
     }

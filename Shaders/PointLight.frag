@@ -19,7 +19,7 @@ void main() {
     Surface surface = ReadSurface(gl_FragCoord.xy);
     vec3 toLight = inLightPosition - surface.position;
     float distance = length(toLight);
-    // No light: the pass adds its output, so the pixel is left as it is (and a block of such pixels is skipped).
+    // No light: the pass adds its output, so leaving the pixel out is the same as adding zero.
     if (!surface.present || distance >= inRange || distance <= 1e-5) {
         discard;
     }

@@ -19,7 +19,7 @@ void main() {
     // The targets have one level each: reading it by name spares the rasteriser the derivatives.
     vec4 position = textureLod(positionTarget, inUV, 0.0);
     // Nothing drawn, nothing occluded: the target is cleared to 1 (none) before this pass, so the pixel is left
-    // as it is (and a block of such pixels is skipped).
+    // as it is.
     if (position.w < 0.0) {
         discard;
     }

@@ -8,7 +8,7 @@ layout(location = 0) out vec4 outColour;
 
 void main() {
     Surface surface = ReadSurface(gl_FragCoord.xy);
-    // No light: the pass adds its output, so the pixel is left as it is (and a block of such pixels is skipped).
+    // No light: the pass adds its output, so leaving the pixel out is the same as adding zero.
     if (!surface.present || ConeFactor(surface.position) <= 0.0) {
         discard;
     }
