@@ -23,23 +23,11 @@ layout(location = 1) out vec4 outNormal;
 layout(location = 2) out vec4 outAlbedo;
 layout(location = 3) out vec4 outEmissive;
 
-// The mip level of a texture of the given size at this fragment, kept on a whole level except in a band of a
-// quarter level around each midpoint, where it blends the two: a read at a whole level filters one level instead of
-// blending two, which halves what the software rasteriser decodes for most pixels.
-float MaterialLevel(sampler2D map) {
-    vec2 size = vec2(textureSize(map, 0));
-    vec2 acrossX = dFdx(inUV) * size;
-    vec2 acrossY = dFdy(inUV) * size;
-    float level = 0.5 * log2(max(max(dot(acrossX, acrossX), dot(acrossY, acrossY)), 1e-12));
-    float whole = floor(level);
-    return whole + clamp((level - whole - 0.375) * 4.0, 0.0, 1.0);
-}
-
-// A material texture at the fragment's uv; an unused one (index -1) at one fixed point of its top level. The
-// software rasteriser runs both sides of every choice, so each read below costs whether its texture is used or not:
-// a fixed point keeps the unused ones to one cached texel.
+// A material texture at the fragment's uv; an unused one (index -1) at one fixed point. The software rasteriser runs
+// both sides of every choice, so each read below costs whether its texture is used or not: a fixed point keeps the
+// unused ones to one cached texel.
 vec4 Material(sampler2D map, int index) {
-    return textureLod(map, index >= 0 ? inUV : vec2(0.5), index >= 0 ? MaterialLevel(map) : 0.0);
+    return texture(map, index >= 0 ? inUV : vec2(0.5));
 }
 
 // The surface normal, bent by the normal map in the surface's tangent frame when the mesh has tangents.
