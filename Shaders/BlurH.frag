@@ -19,11 +19,10 @@ void main() {
     const float offsets[3] = float[](0.0, 1.384615, 3.230769);
     // Steps of one texel of the half-size target this pass writes (the source is the full-size emissive target).
     vec2 step = vec2(2.0, 0.0) * max(settings.glowSize, 1.0) / vec2(textureSize(source, 0));
-    // The source has one level: reading it by name spares the rasteriser the derivatives.
-    vec4 sum = textureLod(source, inUV, 0.0) * weights[0];
+    vec4 sum = texture(source, inUV) * weights[0];
     for (int i = 1; i < 3; ++i) {
-        sum += textureLod(source, inUV + step * offsets[i], 0.0) * weights[i];
-        sum += textureLod(source, inUV - step * offsets[i], 0.0) * weights[i];
+        sum += texture(source, inUV + step * offsets[i]) * weights[i];
+        sum += texture(source, inUV - step * offsets[i]) * weights[i];
     }
     outColour = sum;
 }

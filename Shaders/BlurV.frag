@@ -18,11 +18,10 @@ void main() {
     const float weights[3] = float[](0.227027, 0.316216, 0.070270);
     const float offsets[3] = float[](0.0, 1.384615, 3.230769);
     vec2 step = vec2(0.0, 1.0) * max(settings.glowSize, 1.0) / vec2(textureSize(source, 0));
-    // The source has one level: reading it by name spares the rasteriser the derivatives.
-    vec4 sum = textureLod(source, inUV, 0.0) * weights[0];
+    vec4 sum = texture(source, inUV) * weights[0];
     for (int i = 1; i < 3; ++i) {
-        sum += textureLod(source, inUV + step * offsets[i], 0.0) * weights[i];
-        sum += textureLod(source, inUV - step * offsets[i], 0.0) * weights[i];
+        sum += texture(source, inUV + step * offsets[i]) * weights[i];
+        sum += texture(source, inUV - step * offsets[i]) * weights[i];
     }
     outColour = sum;
 }

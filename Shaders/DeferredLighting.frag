@@ -23,10 +23,9 @@ layout(location = 0) out vec4 outColour;
 
 void main() {
     Surface surface = ReadSurface(gl_FragCoord.xy);
-    // Nothing is added where nothing was drawn: the pass adds its output, so leaving those pixels out is the same
-    // as adding zero. (A software rasteriser still runs the rest of the shader for them: it masks, not branches.)
     if (!surface.present) {
-        discard;
+        outColour = vec4(0.0);
+        return;
     }
     vec3 toEye = push.cameraPosition - surface.position;
     toEye = length(toEye) > 1e-5 ? normalize(toEye) : surface.normal;
@@ -35,11 +34,8 @@ void main() {
 
     vec3 ambient = settings.ambientColor.rgb;
     // Both cube reads run whether the settings name a cube or not (the software rasteriser runs both sides of a
-    // choice): without a cube they read one fixed texel. They read the cubes' top level: a normal or a reflection
-    // over a surface turns slowly from pixel to pixel, so the level the derivatives would pick is the top one, and
-    // giving it spares the rasteriser the derivatives of the direction and the second level's blend.
-    vec3 irradiance =
-        textureLod(irradianceCube, settings.irradianceCubemap >= 0 ? surface.normal : vec3(0.0, 0.0, 1.0), 0.0).rgb;
+    // choice): without a cube they read one fixed texel.
+    vec3 irradiance = texture(irradianceCube, settings.irradianceCubemap >= 0 ? surface.normal : vec3(0.0, 0.0, 1.0)).rgb;
     if (settings.irradianceCubemap >= 0) {
         ambient *= irradiance;
     }
@@ -57,7 +53,7 @@ void main() {
     }
 
     vec3 reflected = settings.hdriCubemap >= 0 ? reflect(-toEye, surface.normal) : vec3(0.0, 0.0, 1.0);
-    vec3 environment = textureLod(hdriCube, reflected, 0.0).rgb;
+    vec3 environment = texture(hdriCube, reflected).rgb;
     if (settings.hdriCubemap >= 0) {
         vec3 fresnel = mix(vec3(0.04), surface.albedo, surface.metallic);
         colour += environment * fresnel * (1.0 - surface.roughness) * occlusion;

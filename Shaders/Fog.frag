@@ -14,9 +14,9 @@ layout(location = 0) out vec4 outColour;
 void main() {
     ivec2 size = textureSize(positionTarget, 0);
     vec4 position = texelFetch(positionTarget, clamp(ivec2(gl_FragCoord.xy), ivec2(0), size - 1), 0);
-    // Where nothing was drawn the fog adds nothing (alpha 0): the pixel is left as it is.
     if (position.w < 0.0) {
-        discard;
+        outColour = vec4(settings.fogColor.rgb, 0.0);
+        return;
     }
     int slot = clamp(inSlot, 0, 3);
     float distance = length((camera.view[slot] * vec4(position.xyz, 1.0)).xyz);

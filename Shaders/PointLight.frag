@@ -19,9 +19,9 @@ void main() {
     Surface surface = ReadSurface(gl_FragCoord.xy);
     vec3 toLight = inLightPosition - surface.position;
     float distance = length(toLight);
-    // No light: the pass adds its output, so leaving the pixel out is the same as adding zero.
     if (!surface.present || distance >= inRange || distance <= 1e-5) {
-        discard;
+        outColour = vec4(0.0);
+        return;
     }
     vec3 toEye = push.cameraPosition - surface.position;
     toEye = length(toEye) > 1e-5 ? normalize(toEye) : surface.normal;

@@ -16,16 +16,14 @@ layout(location = 1) flat in int inSlot;
 layout(location = 0) out vec4 outOcclusion;
 
 void main() {
-    // The targets have one level each: reading it by name spares the rasteriser the derivatives.
-    vec4 position = textureLod(positionTarget, inUV, 0.0);
-    // Nothing drawn, nothing occluded: the target is cleared to 1 (none) before this pass, so the pixel is left
-    // as it is.
+    vec4 position = texture(positionTarget, inUV);
     if (position.w < 0.0) {
-        discard;
+        outOcclusion = vec4(1.0);
+        return;
     }
     int slot = clamp(inSlot, 0, 3);
-    vec3 normal = normalize(textureLod(normalTarget, inUV, 0.0).xyz + vec3(0.0, 0.0, 1e-6));
-    vec3 noise = textureLod(noiseTexture, inUV * 4.0, 0.0).xyz;
+    vec3 normal = normalize(texture(normalTarget, inUV).xyz + vec3(0.0, 0.0, 1e-6));
+    vec3 noise = texture(noiseTexture, inUV * 4.0).xyz;
     vec3 tangent = normalize(noise - normal * dot(noise, normal) + vec3(1e-6, 0.0, 0.0));
     mat3 basis = mat3(tangent, cross(normal, tangent), normal);
     // The camera's matrices are read once: indexed by the slot they are gathered from the uniform on every use.
@@ -37,14 +35,14 @@ void main() {
     // points, and filtered lookups of the four-float target at scattered coordinates through the anisotropic
     // sampler cost the software rasteriser seconds a frame.
     vec2 targetSize = vec2(textureSize(positionTarget, 0));
-    // Each pixel tests an eighth of the kernel, every eighth sample from an offset that its place in a 4 x 2 cell
-    // picks: the occlusion blur's 4 x 4 box holds each offset twice, so every blurred pixel still weighs all 64
-    // samples, at an eighth of the lookups.
-    ivec2 pixel = ivec2(gl_FragCoord.xy);
-    int first = (pixel.x & 3) + 4 * (pixel.y & 1);
+    // Each pixel tests a quarter of the kernel, every fourth sample from an offset that its place in a 2 x 2 cell
+    // picks: the occlusion blur's 4 x 4 box holds each offset four times, so every blurred pixel still weighs all
+    // 64 samples, at a quarter of the lookups.
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 1;
+    int first = cell.x + 2 * cell.y;
     float occluded = 0.0;
-    for (int k = 0; k < 8; ++k) {
-        vec3 sample_ = position.xyz + basis * kernel.samples[8 * k + first].xyz * settings.ssaoRadius;
+    for (int k = 0; k < 16; ++k) {
+        vec3 sample_ = position.xyz + basis * kernel.samples[4 * k + first].xyz * settings.ssaoRadius;
         // A sample behind the eye has no place on the screen (the lanes of cleared texels, 1000 units behind, run
         // this loop too): it counts as unoccluded.
         vec4 clip = viewProjection * vec4(sample_, 1.0);
@@ -55,5 +53,5 @@ void main() {
         float sceneDepth = dot(depthRow, vec4(scene.xyz, 1.0));
         occluded += onScreen && scene.w >= 0.0 && sceneDepth < sampleDepth - settings.ssaoBias ? 1.0 : 0.0;
     }
-    outOcclusion = vec4(vec3(1.0 - settings.ssaoDarkness * occluded / 8.0), 1.0);
+    outOcclusion = vec4(vec3(1.0 - settings.ssaoDarkness * occluded / 16.0), 1.0);
 }

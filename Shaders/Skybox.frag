@@ -12,6 +12,5 @@ layout(location = 0) out vec4 outColour;
 
 void main() {
     vec3 direction = length(inDirection) > 1e-6 ? inDirection : vec3(0.0, 0.0, 1.0);
-    // The top level: the sky's faces are magnified on the screen, where the derivatives would pick it anyway.
-    outColour = vec4(textureLod(skybox, direction, 0.0).rgb, 1.0);
+    outColour = vec4(texture(skybox, direction).rgb, 1.0);
 }

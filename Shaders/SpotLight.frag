@@ -8,9 +8,5 @@ layout(location = 0) out vec4 outColour;
 
 void main() {
     Surface surface = ReadSurface(gl_FragCoord.xy);
-    // No light: the pass adds its output, so leaving the pixel out is the same as adding zero.
-    if (!surface.present || ConeFactor(surface.position) <= 0.0) {
-        discard;
-    }
     outColour = vec4(SpotOnSurface(surface), 0.0);
 }
