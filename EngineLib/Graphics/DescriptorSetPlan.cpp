@@ -170,7 +170,10 @@ std::vector<DescriptorContent> DescriptorSetPlan::DrawSet(const DescriptorSource
     }
     for (const DescriptorBindingRow &row : layout->bindings) {
         if (row.binding < key.textures.size()) {
-            contents.push_back(Texture(sources, key.textures[row.binding], row.binding));
+            const int32_t slot = key.textures[row.binding];
+            contents.push_back(slot < 0 && sources.unusedTexture != VK_NULL_HANDLE
+                                   ? Image(row.binding, sources.unusedTexture, sources.textureSampler)
+                                   : Texture(sources, slot, row.binding));
             continue;
         }
         VkImageView shadow = VK_NULL_HANDLE;

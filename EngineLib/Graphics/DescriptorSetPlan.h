@@ -55,6 +55,10 @@ struct DescriptorSources {
     int32_t irradianceSlot = -1;
     int32_t hdriSlot = -1;
     VkImageView defaultTexture = VK_NULL_HANDLE;
+    // What a draw set binds for a texture index of -1, whose value no shader uses: a single uncompressed texel,
+    // which a software rasteriser reads at a fraction of the cost of a compressed texture (the shaders read every
+    // binding, used or not). The default texture when it is not made.
+    VkImageView unusedTexture = VK_NULL_HANDLE;
     VkImageView defaultCube = VK_NULL_HANDLE;
     VkImageView directionalShadow = VK_NULL_HANDLE;
     // The spot-light slots' shadow maps in slot order.

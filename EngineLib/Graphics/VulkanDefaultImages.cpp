@@ -59,6 +59,12 @@ void VulkanDefaultImages::CreateDefaultTextures() {
         DefaultTexture.width = DefaultTexture.height = 1;
         format = VK_FORMAT_UNDEFINED;
     }
+    if (VulkanUtil::CreateSinglePixelImage(UnusedTexture.image, UnusedTexture.view, UnusedTexture.memory)) {
+        UnusedTexture.width = UnusedTexture.height = 1;
+    } else {
+        // Draw sets then bind the default texture there.
+        DestroyImage(UnusedTexture);
+    }
     constexpr uint32_t kCubeSide = 64;
     constexpr VkFormat kCubeFormat = VK_FORMAT_BC3_SRGB_BLOCK;
     VulkanUtil::CreateCubeImage(DefaultCube.image, DefaultCube.memory, kCubeSide, kCubeSide, kCubeFormat, 1);
@@ -81,6 +87,7 @@ void VulkanDefaultImages::CreateDefaultTextures() {
 void VulkanDefaultImages::DestroyDefaultTextures() {
     DestroyImage(DefaultTexture);
     DestroyImage(DefaultCube);
+    DestroyImage(UnusedTexture);
 }
 
 void VulkanDefaultImages::CreatePreviewFallbacks() {

@@ -9,6 +9,9 @@ class VulkanDefaultImages {
 public:
     static inline VulkanImage DefaultTexture;
     static inline VulkanImage DefaultCube;
+    // A single uncompressed texel that draw sets bind for a texture index of -1 (a binding no shader reads the
+    // value of): cheap to read on a device that decodes compressed textures in its shaders.
+    static inline VulkanImage UnusedTexture;
     static inline VulkanImage PreviewFallbackColour;
     static inline VulkanImage PreviewFallbackData;
 

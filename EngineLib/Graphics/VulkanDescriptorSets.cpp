@@ -103,6 +103,7 @@ DescriptorSources VulkanDescriptorSets::TakeSources(uint32_t image) {
     sources.irradianceSlot = settings.irradianceCubemap;
     sources.hdriSlot = settings.hdriCubemap;
     sources.defaultTexture = VulkanDefaultImages::DefaultTexture.view;
+    sources.unusedTexture = VulkanDefaultImages::UnusedTexture.view;
     sources.defaultCube = VulkanDefaultImages::DefaultCube.view;
     sources.directionalShadow = VulkanSlotRegistries::DirectionalShadowTargets[0].image.view;
     for (const ShadowTarget &target : VulkanSlotRegistries::SpotShadowTargets) {

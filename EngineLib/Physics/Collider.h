@@ -24,14 +24,20 @@ public:
     bool isTrigger = false;
 
     // The collision manager's marks for the frame it is running: where the collider stands in the frame's set
-    // (valid while frameStamp is that frame's number) and the pass whose recheck set holds it (under the layer of
-    // queuedLayer). They belong to this collider: a copy starts without marks and assigning keeps its own.
+    // (valid while frameStamp is that frame's number), the pass whose recheck set holds it (under the layer of
+    // queuedLayer), its type index and its kept pair tests. They belong to this collider: a copy starts without marks
+    // and assigning keeps its own.
     struct PassMarks {
         std::uint64_t frameStamp = 0;
         std::int32_t frameLayer = -1;
         std::int32_t frameEntry = -1;
         std::uint64_t queuedStamp = 0;
         std::uint64_t queuedLayer = 0;
+        // The collider's type index once it was found (a collider's class never changes), -1 before.
+        mutable std::int32_t typeIndex = -1;
+        // The first of the pair tests kept for the collider as the first side in the frame of memoFrame.
+        std::uint64_t memoFrame = 0;
+        std::int32_t memoHead = -1;
 
         PassMarks() = default;
         PassMarks(const PassMarks &) {}

@@ -16,6 +16,7 @@
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
 #include "EngineLib/Physics/OBBCollider3D.h"
+#include "EngineLib/Physics/PhysicsVariables.h"
 #include "EngineLib/Physics/SphereCollider.h"
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
@@ -108,6 +109,17 @@ struct FrameLayer {
     std::vector<Collider *> order;
     std::array<std::size_t, kTypeCount> sizes{};
     std::vector<Collider *> scratchOrder;
+    // For each entry, its last gathers of candidates from two target layers in this frame (see TestAgainstLayer).
+    struct Gathered {
+        std::uint64_t frame = 0;
+        std::uint64_t writes = 0;
+        std::size_t target = 0;
+        Vector3D low;
+        Vector3D high;
+        std::vector<std::uint64_t> keys;
+    };
+    static constexpr std::size_t kGatheredPerEntry = 2;
+    std::vector<Gathered> gathered;
     BroadPhaseGrid grid;
     bool gridded = false;
     bool hasGrid = false;
@@ -137,6 +149,24 @@ std::vector<PassLayer> PassLayers;
 std::vector<PassLayer> RecheckLayers;
 // Numbers the passes of every frame, so that a collider's queue mark tells whether it is queued for the next one.
 std::uint64_t PassNumber = 0;
+
+// Each pass after the first re-tests the colliders of the last pass's contacts. Where nothing a test reads has
+// changed since it last ran in the frame (a contact that no response resolves, pass after pass), it would compute
+// the same record again. From the second pass on, the tests of spheres and capsules against boxes, the costly ones,
+// are kept with everything they read: both colliders' world shapes, trigger flags and step velocities, the step
+// and the bump tolerance, bit for bit. A test whose inputs are all the same takes the kept result.
+struct KeptTest {
+    const Collider *q = nullptr;
+    std::int32_t next = -1;
+    std::size_t inputs = 0; // offset in KeptInputs
+    std::size_t count = 0;
+    Collider *first = nullptr;
+    bool hit = false;
+    CollisionInfo info;
+};
+std::vector<KeptTest> KeptTests;
+std::vector<std::uint32_t> KeptInputs;
+std::vector<std::uint32_t> TestInputs;
 
 // Scratch of the broad-phase walks.
 std::vector<std::int32_t> FoundEntries;
@@ -203,6 +233,8 @@ void QueueDuringPasses(Collider *collider) {
 // Takes the active colliders of the collider table as the frame's full set, layers and lists in table order.
 void TakeFrameSet() {
     ++FrameNumber;
+    KeptTests.clear();
+    KeptInputs.clear();
     GridsReady = false;
     RepeatedEntries.clear();
     FrameLayerCount = 0;
@@ -254,6 +286,9 @@ void BuildGrids() {
                                              list[index]->sweptMin, list[index]->sweptMax});
                 }
             }
+        }
+        if (layer.gathered.size() < layer.entries.size() * FrameLayer::kGatheredPerEntry) {
+            layer.gathered.resize(layer.entries.size() * FrameLayer::kGatheredPerEntry);
         }
         for (std::size_t entry = 0; entry < layer.order.size(); ++entry) {
             Collider *collider = layer.order[entry];
@@ -373,6 +408,125 @@ bool RunTest(std::int32_t pType, std::int32_t qType, Collider *p, Collider *q, C
     }
 }
 
+// --- Repeated pair tests -----------------------------------------------------------------------------------------
+
+bool Kept(std::int32_t pType, std::int32_t qType) {
+    auto round = [](std::int32_t type) { return type == kSphere || type == kCapsule; };
+    auto box = [](std::int32_t type) { return type == kAABB || type == kOBB; };
+    return (round(pType) && box(qType)) || (box(pType) && round(qType));
+}
+
+void Put(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    TestInputs.push_back(bits);
+}
+
+void Put(const Vector3D &value) {
+    Put(value.x);
+    Put(value.y);
+    Put(value.z);
+}
+
+// What the sphere and capsule tests against boxes read of one collider.
+void PutInputs(Collider *collider, std::int32_t type) {
+    TestInputs.push_back(collider->isTrigger ? 1u : 0u);
+    Put(VelocityOf(collider));
+    switch (type) {
+    case kAABB: {
+        auto *box = As<AABBCollider3D>(collider);
+        Put(box->worldMin);
+        Put(box->worldMax);
+        Put(box->worldCenter);
+        break;
+    }
+    case kOBB: {
+        auto *box = As<OBBCollider3D>(collider);
+        for (const BoxFace &face : box->faces) {
+            for (const Vector3D &corner : face.corners) {
+                Put(corner);
+            }
+            Put(face.normal);
+            Put(face.centre);
+        }
+        Put(box->worldCenter);
+        Transform *transform = box->GetTransform();
+        TestInputs.push_back(transform != nullptr ? 1u : 0u);
+        Put(transform != nullptr ? transform->GetRotation() : Vector3D{});
+        break;
+    }
+    case kSphere: {
+        auto *sphere = As<SphereCollider>(collider);
+        Put(sphere->worldCenter);
+        Put(sphere->worldRadius);
+        break;
+    }
+    case kCapsule: {
+        auto *capsule = As<CapsuleCollider>(collider);
+        Put(capsule->worldCenter);
+        Put(capsule->worldRadius);
+        Put(capsule->worldHeight);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// RunTest, or the result of the same test on the same inputs earlier in the frame.
+bool RunKeptTest(std::int32_t pType, std::int32_t qType, Collider *p, Collider *q, Collider *&first,
+                 CollisionInfo &info) {
+    TestInputs.clear();
+    PutInputs(p, pType);
+    PutInputs(q, qType);
+    Put(Step());
+    Put(PhysicsVariables::CapsuleBumpTolerance);
+    Collider::PassMarks &marks = p->passMarks;
+    if (marks.memoFrame != FrameNumber) {
+        marks.memoFrame = FrameNumber;
+        marks.memoHead = -1;
+    }
+    std::int32_t found = -1;
+    for (std::int32_t i = marks.memoHead; i >= 0; i = KeptTests[static_cast<std::size_t>(i)].next) {
+        if (KeptTests[static_cast<std::size_t>(i)].q == q) {
+            found = i;
+            break;
+        }
+    }
+    if (found >= 0) {
+        const KeptTest &kept = KeptTests[static_cast<std::size_t>(found)];
+        if (kept.count == TestInputs.size() &&
+            std::memcmp(KeptInputs.data() + kept.inputs, TestInputs.data(), kept.count * sizeof(std::uint32_t)) == 0) {
+            first = kept.first;
+            if (kept.hit) {
+                info = kept.info;
+            }
+            return kept.hit;
+        }
+    }
+    const bool hit = RunTest(pType, qType, p, q, first, info);
+    if (found < 0) {
+        found = static_cast<std::int32_t>(KeptTests.size());
+        KeptTests.emplace_back();
+        KeptTests.back().q = q;
+        KeptTests.back().next = marks.memoHead;
+        marks.memoHead = found;
+    }
+    KeptTest &kept = KeptTests[static_cast<std::size_t>(found)];
+    if (kept.count != TestInputs.size()) {
+        kept.inputs = KeptInputs.size();
+        kept.count = TestInputs.size();
+        KeptInputs.resize(KeptInputs.size() + TestInputs.size());
+    }
+    std::copy(TestInputs.begin(), TestInputs.end(), KeptInputs.begin() + static_cast<std::ptrdiff_t>(kept.inputs));
+    kept.first = first;
+    kept.hit = hit;
+    if (hit) {
+        kept.info = info;
+    }
+    return hit;
+}
+
 // boxesChecked: the caller has just found the two swept boxes overlapping.
 void TryPair(PassContext &pass, std::int32_t pType, std::int32_t qType, Collider *p, Collider *q,
              bool boxesChecked = false) {
@@ -384,7 +538,9 @@ void TryPair(PassContext &pass, std::int32_t pType, std::int32_t qType, Collider
     }
     CollisionInfo info;
     Collider *first = nullptr;
-    if (!RunTest(pType, qType, p, q, first, info)) {
+    const bool hit = PassCount > 0 && Kept(pType, qType) ? RunKeptTest(pType, qType, p, q, first, info)
+                                                         : RunTest(pType, qType, p, q, first, info);
+    if (!hit) {
         return;
     }
     if (info.isTrigger) {
@@ -453,7 +609,42 @@ void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, FrameLa
         }
         std::sort(CandidateKeys.begin(), CandidateKeys.end());
     };
-    gather(0);
+    // The candidates depend only on P's swept box and on the boxes of the layer's entries, which change only with a
+    // count of BoundsWrites: a collider queued again with nothing moved since its last gather against the layer in
+    // this frame (a contact that nothing resolves, pass after pass) takes the candidates of that gather. The first
+    // pass, in which every collider gathers once, keeps none.
+    FrameLayer::Gathered *kept = nullptr;
+    const Collider::PassMarks &marks = p->passMarks;
+    const std::size_t target = static_cast<std::size_t>(&layer - Frame.data());
+    if (PassCount > 0 && marks.frameStamp == FrameNumber && RepeatedEntries.empty()) {
+        FrameLayer &own = Frame[static_cast<std::size_t>(marks.frameLayer)];
+        FrameLayer::Gathered *slots =
+            own.gathered.data() + static_cast<std::size_t>(marks.frameEntry) * FrameLayer::kGatheredPerEntry;
+        kept = &slots[0];
+        for (std::size_t i = 0; i < FrameLayer::kGatheredPerEntry; ++i) {
+            if (slots[i].frame == FrameNumber && slots[i].target == target) {
+                kept = &slots[i];
+                break;
+            }
+            if (slots[i].frame != FrameNumber) {
+                kept = &slots[i];
+            }
+        }
+    }
+    if (kept != nullptr && kept->frame == FrameNumber && kept->target == target && kept->writes == BoundsWrites &&
+        SameBits(kept->low, p->sweptMin) && SameBits(kept->high, p->sweptMax)) {
+        CandidateKeys.assign(kept->keys.begin(), kept->keys.end());
+    } else {
+        gather(0);
+        if (kept != nullptr) {
+            kept->frame = FrameNumber;
+            kept->writes = BoundsWrites;
+            kept->target = target;
+            kept->low = p->sweptMin;
+            kept->high = p->sweptMax;
+            kept->keys.assign(CandidateKeys.begin(), CandidateKeys.end());
+        }
+    }
     std::uint64_t writes = BoundsWrites;
     for (std::size_t k = 0; k < CandidateKeys.size();) {
         const std::uint64_t key = CandidateKeys[k++];
@@ -523,20 +714,25 @@ bool EKeyWentDown() {
 } // namespace
 
 std::int32_t GetColliderTypeIndex(const Collider *collider) {
+    // Found once per collider: the casts cost more than the rest of a queueing.
+    if (collider != nullptr && collider->passMarks.typeIndex >= 0) {
+        return collider->passMarks.typeIndex;
+    }
+    std::int32_t type = -1;
     if (dynamic_cast<const AABBCollider3D *>(collider) != nullptr) {
-        return kAABB;
+        type = kAABB;
+    } else if (dynamic_cast<const OBBCollider3D *>(collider) != nullptr) {
+        type = kOBB;
+    } else if (dynamic_cast<const SphereCollider *>(collider) != nullptr) {
+        type = kSphere;
+    } else if (dynamic_cast<const CapsuleCollider *>(collider) != nullptr) {
+        type = kCapsule;
+    } else if (dynamic_cast<const DiscCollider *>(collider) != nullptr) {
+        type = kDisc;
     }
-    if (dynamic_cast<const OBBCollider3D *>(collider) != nullptr) {
-        return kOBB;
-    }
-    if (dynamic_cast<const SphereCollider *>(collider) != nullptr) {
-        return kSphere;
-    }
-    if (dynamic_cast<const CapsuleCollider *>(collider) != nullptr) {
-        return kCapsule;
-    }
-    if (dynamic_cast<const DiscCollider *>(collider) != nullptr) {
-        return kDisc;
+    if (type >= 0) {
+        collider->passMarks.typeIndex = type;
+        return type;
     }
     // The report names the module and line that the collider classes' documentation gives for this check.
     static constexpr ErrorLog::ReportText kReport{L"false", L"EngineLib\\Physics\\CollisionManager", 67};

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace CollisionManager {
 
@@ -22,6 +23,28 @@ constexpr float kEpsilon = 1e-5f;
 
 bool Below(float value) {
     return std::fabs(value) < kEpsilon;
+}
+
+// Whether the sweep of a sphere of radius r from start to end may come within r of the hull of the points: false
+// only when, on some axis, the sweep's span and the points' span lie farther apart than r and a margin well above
+// the rounding of the tests, so that a test it spares would find no contact. Comparisons with a NaN are false, so
+// a NaN anywhere keeps the test.
+template <std::size_t N>
+bool SweepMayReach(const Vector3D &start, const Vector3D &end, float r, const Vector3D (&points)[N]) {
+    Vector3D low = points[0];
+    Vector3D high = points[0];
+    for (std::size_t i = 1; i < N; ++i) {
+        low = Vector3D(std::min(low.x, points[i].x), std::min(low.y, points[i].y), std::min(low.z, points[i].z));
+        high = Vector3D(std::max(high.x, points[i].x), std::max(high.y, points[i].y), std::max(high.z, points[i].z));
+    }
+    auto largest = [](const Vector3D &v) { return std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z)); };
+    const float scale = std::max(std::max(largest(start), largest(end)), std::max(largest(low), largest(high)));
+    const float reach = r + 1e-3f * (1.0f + scale + r);
+    auto apart = [reach](float a, float b, float lo, float hi) {
+        return std::min(a, b) - reach > hi || lo > std::max(a, b) + reach;
+    };
+    return !(apart(start.x, end.x, low.x, high.x) || apart(start.y, end.y, low.y, high.y) ||
+             apart(start.z, end.z, low.z, high.z));
 }
 
 // Swept interval of one axis for the two box tests: the entry and exit fractions of B's motion relative to A.
@@ -377,6 +400,14 @@ bool SweptSphereVsBoxFaces(const SphereShape &sphere, BoxFace &face, CollisionIn
     const Vector3D &o = sphere.centre;
     const float r = sphere.radius;
     const Vector3D sweepEnd = o + (vS - boxVelocity) * Step();
+    // Every contact with the face, its edges or its corners lies within r of the face along the sweep. A face out
+    // of reach is spared the tests; its edge slots are written as the edge tests would write them.
+    if (!SweepMayReach(o, sweepEnd, r, face.corners)) {
+        for (int i = 0; i < 4; ++i) {
+            face.edges[i] = BoxFace::Edge{face.corners[i], face.corners[(i + 1) % 4]};
+        }
+        return false;
+    }
     const Vector3D &n = face.normal;
     const float u = (o - face.corners[0]).Dot(n);
     if (u > -r && u < r) {
@@ -438,6 +469,11 @@ bool SweptSphereVsEdge(const SphereShape &sphere, const BoxFace::Edge &edge, Col
     const float r = sphere.radius;
     const Vector3D sweep = (vS - boxVelocity) * dt;
     const Vector3D sweepEnd = o + sweep;
+    // A contact with the edge or its end points lies within r of the edge along the sweep.
+    const Vector3D ends[2] = {edge.start, edge.end};
+    if (!SweepMayReach(o, sweepEnd, r, ends)) {
+        return false;
+    }
     const Vector3D along = edge.end - edge.start;
     const float length = along.Length();
     if (length == 0.0f) {

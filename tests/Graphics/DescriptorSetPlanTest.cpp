@@ -171,6 +171,22 @@ TEST(DescriptorSetPlanTest, TextureSlotsFallBackToTheDefaultTextureAndSampler) {
         EXPECT_EQ(Find(draw, 0)->view, c.view) << c.name;
         EXPECT_EQ(Find(draw, 0)->sampler, c.sampler) << c.name;
     }
+    // With the unused texel made, a draw set binds it for an index of -1 and for nothing else: an index that a
+    // shader reads (one past the table or a cube map included) keeps its texture or the default one.
+    const VkImageView unused = Fake<VkImageView>(0x103);
+    sources.unusedTexture = unused;
+    for (const Case &c : cases) {
+        const std::vector<DescriptorContent> draw = DescriptorSetPlan::DrawSet(sources, {{c.slot, -1, 0, -1, 14}, -1});
+        EXPECT_EQ(Find(draw, 0)->view, c.slot < 0 ? unused : c.view) << c.name;
+        EXPECT_EQ(Find(draw, 0)->sampler, c.slot < 0 ? kTextureSampler : c.sampler) << c.name;
+        EXPECT_EQ(Find(draw, 1)->view, unused) << c.name;
+        EXPECT_EQ(Find(draw, 2)->view, kDefaultTexture) << c.name << ": slot 0 is empty";
+        EXPECT_EQ(Find(draw, 3)->view, unused) << c.name;
+        EXPECT_EQ(Find(draw, 4)->view, kDefaultTexture) << c.name << ": slot 14 is empty";
+        EXPECT_EQ(Find(draw, 5)->view, kDefaultTexture) << c.name << ": the spot shadow binding is no texture index";
+    }
+    EXPECT_EQ(DescriptorSetPlan::Texture(sources, -1, 3).view, kDefaultTexture) << "frame and preview sets keep it";
+    sources.unusedTexture = VK_NULL_HANDLE;
     // The noise binding reads slot 1321's image, always through the texture sampler.
     const std::vector<DescriptorContent> frame = DescriptorSetPlan::FrameSet(sources, 0);
     EXPECT_EQ(Find(frame, 18)->view, TextureView(1321));

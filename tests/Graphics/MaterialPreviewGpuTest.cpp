@@ -6,6 +6,7 @@
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDefaultImages.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
@@ -291,7 +292,9 @@ TEST_F(MaterialPreviewGpuTest, AMeshRendererNamingTheGraphIsDrawnWithThePreviews
     ASSERT_GE(set.size(), 2u);
     EXPECT_EQ(set[0].view, preview.targets[0]->view);
     EXPECT_EQ(set[1].view, preview.targets[1]->view);
-    EXPECT_EQ(set[2].view, VulkanCore::DefaultTexture.view);
+    // No emissive texture: the single texel that stands for an unused binding.
+    EXPECT_EQ(set[2].view, VulkanDefaultImages::UnusedTexture.view);
+    EXPECT_NE(set[2].view, VK_NULL_HANDLE);
 
     // The frame with the mesh renderer draws the preview first; the camera passes after it find it drawn.
     DrawFrames(1);

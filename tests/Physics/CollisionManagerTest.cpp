@@ -1,6 +1,7 @@
 // The collision manager: "CollisionMatrix.cfg", the recheck queue, the snapshot, and the passes of a frame traced
 // through the messages they send (visiting order, sides, triggers, one-way layers, the pass cap, the E key).
 #include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/TagRegistry.h"
@@ -9,6 +10,7 @@
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/DiscCollider.h"
 #include "EngineLib/Physics/OBBCollider3D.h"
+#include "EngineLib/Physics/PhysicsVariables.h"
 #include "EngineLib/Physics/SphereCollider.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ColliderWorld.h"
@@ -21,7 +23,9 @@
 #include <set>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <utility>
@@ -320,6 +324,103 @@ TEST_F(CollisionManagerTest, SolidContactsRepeatPassesUpToFifteenAndOnlyTheQueue
     }
     EXPECT_EQ(Trace(), expected) << "b's layer has no entry: it is only ever met as the second side";
     EXPECT_TRUE(CollisionManager::RecheckSet.empty());
+}
+
+// Runs on every contact its object receives, with the number of contacts so far.
+class ContactProbe : public Component {
+    COMPONENT_TYPE(ContactProbe);
+
+public:
+    std::function<void(CollisionInfo &, int)> action;
+    int contacts = 0;
+
+    void OnCollision(CollisionInfo &info) override {
+        ++contacts;
+        if (action) {
+            action(info, contacts);
+        }
+    }
+};
+
+bool SameBits(const Vector3D &a, const Vector3D &b) {
+    return std::memcmp(&a, &b, sizeof(Vector3D)) == 0;
+}
+
+// Every field of the two records, bit for bit.
+void ExpectSameRecord(const CollisionInfo &got, const CollisionInfo &now, const std::string &where) {
+    EXPECT_EQ(got.colliderA, now.colliderA) << where;
+    EXPECT_EQ(got.colliderB, now.colliderB) << where;
+    EXPECT_TRUE(SameBits(got.contactPoint, now.contactPoint)) << where;
+    EXPECT_EQ(got.isTrigger, now.isTrigger) << where;
+    EXPECT_TRUE(SameBits(got.normal, now.normal)) << where;
+    EXPECT_EQ(std::memcmp(&got.timeOfImpact, &now.timeOfImpact, sizeof(float)), 0) << where;
+    EXPECT_TRUE(SameBits(got.velocityA, now.velocityA)) << where;
+    EXPECT_TRUE(SameBits(got.velocityB, now.velocityB)) << where;
+    EXPECT_EQ(got.shapeA, now.shapeA) << where;
+    EXPECT_EQ(got.shapeB, now.shapeB) << where;
+    EXPECT_EQ(got.faceA, now.faceA) << where;
+    EXPECT_EQ(got.faceB, now.faceB) << where;
+    EXPECT_TRUE(SameBits(got.positionA, now.positionA)) << where;
+    EXPECT_TRUE(SameBits(got.positionB, now.positionB)) << where;
+    EXPECT_EQ(got.entryKindA, now.entryKindA) << where;
+    EXPECT_EQ(got.entryKindB, now.entryKindB) << where;
+    EXPECT_TRUE(SameBits(got.sphereCentreA, now.sphereCentreA)) << where;
+    EXPECT_TRUE(SameBits(got.sphereCentreB, now.sphereCentreB)) << where;
+    EXPECT_EQ(got.aabbBump, now.aabbBump) << where;
+    EXPECT_EQ(got.obbBump, now.obbBump) << where;
+}
+
+TEST_F(CollisionManagerTest, EveryPassDeliversTheRecordThePairTestGivesAtThatMoment) {
+    // Plain movers (nothing resolves their contacts) pressed into an axis-aligned and a turned box touch them in all
+    // fifteen passes. In each pass the mover's side checks its record against the pair test run afresh, then
+    // changes something a later pass's test reads: the step velocity, the box's place, the bump tolerance, the time
+    // scale. A pass that handed on an earlier pass's record would differ from the fresh one.
+    const float savedTolerance = PhysicsVariables::CapsuleBumpTolerance;
+    const float savedScale = TimeScale;
+    SetMatrix({{"Movers", {"Level"}}});
+    auto *flat = MakeCollider<AABBCollider3D>("flat", "Level", {0.0f, 0.0f, 0.0f});
+    flat->owner_.Get()->transform_.SetScale({2.0f, 1.0f, 2.0f});
+    auto *turned = MakeCollider<OBBCollider3D>("turned", "Level", {4.0f, 0.0f, 0.0f});
+    turned->owner_.Get()->transform_.SetRotation(0.0f, 20.0f, 0.0f);
+    const Vector3D ballVelocity(0.5f, 0.0f, 0.2f);
+    const Vector3D capsuleVelocity(0.1f, -0.2f, 0.05f); // into the top: a turned box lets go of what leaves it
+    auto *ball = MakeCollider<SphereCollider>("ball", "Movers", {0.3f, 0.8f, 0.1f}, &ballVelocity);
+    auto *capsule = MakeCollider<CapsuleCollider>("capsule", "Movers", {4.05f, 1.2f, 0.0f}, &capsuleVelocity);
+    for (Collider *collider : std::initializer_list<Collider *>{flat, turned, ball, capsule}) {
+        collider->UpdateWorldShape();
+    }
+    auto *ballProbe = ball->owner_.Get()->AddComponent<ContactProbe>();
+    auto *capsuleProbe = capsule->owner_.Get()->AddComponent<ContactProbe>();
+    const Vector3D turnedVelocity(-0.7f, 0.1f, 0.0f);
+    ballProbe->action = [&](CollisionInfo &info, int contact) {
+        ASSERT_EQ(info.colliderA, ball);
+        CollisionInfo now;
+        ASSERT_TRUE(CollisionManager::TestSphereVsAABB(*ball, *flat, now)) << "contact " << contact;
+        ExpectSameRecord(info, now, "ball, contact " + std::to_string(contact));
+        if (contact == 4) {
+            SetMotion(ball->owner_.Get(), turnedVelocity);
+        } else if (contact == 11) {
+            TimeScale = 0.5f;
+        }
+    };
+    capsuleProbe->action = [&](CollisionInfo &info, int contact) {
+        ASSERT_EQ(info.colliderA, capsule);
+        CollisionInfo now;
+        ASSERT_TRUE(CollisionManager::TestCapsuleVsOBB(*capsule, *turned, now)) << "contact " << contact;
+        ExpectSameRecord(info, now, "capsule, contact " + std::to_string(contact));
+        if (contact == 6) {
+            turned->owner_.Get()->transform_.SetPosition({4.02f, -0.02f, 0.03f});
+        } else if (contact == 9) {
+            PhysicsVariables::CapsuleBumpTolerance = 0.3f;
+        }
+    };
+    CollisionManager::Update();
+    PhysicsVariables::CapsuleBumpTolerance = savedTolerance;
+    TimeScale = savedScale;
+    EXPECT_EQ(CollisionManager::PassCount, CollisionManager::kMaxPasses);
+    EXPECT_EQ(ballProbe->contacts, CollisionManager::kMaxPasses);
+    EXPECT_EQ(capsuleProbe->contacts, CollisionManager::kMaxPasses);
+    EXPECT_TRUE(SameBits(ball->movableAsset.Get()->stepVel_, turnedVelocity));
 }
 
 TEST_F(CollisionManagerTest, AFrameWithoutContactsOrWithoutAMatrixRunsOnePass) {

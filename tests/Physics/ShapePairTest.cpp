@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <utility>
 
 using testing_support::operator<<;
 
@@ -426,6 +428,52 @@ TEST_F(ShapePairTest, ASphereMeetsAnEdgeWhenItsCentreFirstComesWithinItsRadius) 
     EXPECT_NEAR(info.timeOfImpact, (root2 - 0.5f) / root2, 1e-5f);
     EXPECT_TRUE(Near(info.contactPoint, {0.5f, 0.5f, 0.2f}, 1e-5f));
     EXPECT_TRUE(Near(info.normal, Vector3D(1, 1, 0).Normalized(), 1e-5f));
+}
+
+TEST_F(ShapePairTest, ASphereGrazingAnEdgeACornerOrAFaceMeetsItAtTheTimeItComesWithinItsRadiusAnywhere) {
+    // A sphere of radius 0.5 falls 0.2 in the step beside a unit box; the faces, edges and corners it cannot reach
+    // are not tested at all, so those it just reaches must still be met, also far from the origin where a float
+    // holds fewer digits. Beside the +x face at 0.49 from it, the centre comes within 0.5 of the top +x edge when it
+    // is sqrt(0.25 - 0.49^2) = 0.0995 above the top; off the corner by 0.34 on x and z (0.4808 from the vertical
+    // edge), within 0.5 of the corner at sqrt(0.25 - 2 * 0.34^2) = 0.1371 above it; over the top, when its bottom
+    // reaches the top. At 0.51 beside the face, or 0.36 off the corner on both axes, it never comes within 0.5.
+    struct Case {
+        const char *label;
+        Vector3D offset; // of the centre from the top of the box's axis, at the start
+        bool hit;
+        float gap; // height above the top at which it is met
+    };
+    const float start = 0.2f;
+    const Case cases[] = {
+        {"edge", {0.5f + 0.49f, 0, 0}, true, std::sqrt(0.25f - 0.49f * 0.49f)},
+        {"corner", {0.5f + 0.34f, 0, 0.5f + 0.34f}, true, std::sqrt(0.25f - 2.0f * 0.34f * 0.34f)},
+        {"face", {0.1f, 0.45f, -0.2f}, true, 0.5f},
+        {"beside the face", {0.5f + 0.51f, 0, 0}, false, 0},
+        {"beside the corner", {0.5f + 0.36f, 0, 0.5f + 0.36f}, false, 0},
+    };
+    // Far out, a coordinate holds steps of 2.4e-4, and the grazing times move by several times that.
+    const std::pair<Vector3D, float> places[] = {{{0, 0, 0}, 1e-3f}, {{1000.0f, -500.0f, 2000.0f}, 0.03f}};
+    for (const auto &[place, tolerance] : places) {
+        for (const Case &c : cases) {
+            AABBCollider3D *aabb = Still<AABBCollider3D>(place);
+            OBBCollider3D *obb = Still<OBBCollider3D>(place);
+            const Vector3D centre = place + Vector3D(c.offset.x, 0.5f + start + c.offset.y, c.offset.z);
+            SphereCollider *sphere = Moving<SphereCollider>(centre, {0, -0.2f, 0});
+            std::ostringstream where;
+            where << c.label << " at " << place;
+            CollisionInfo info;
+            ASSERT_EQ(CM::TestSphereVsAABB(*sphere, *aabb, info), c.hit) << where.str();
+            const float expected = (start + c.offset.y - c.gap) / 0.2f;
+            if (c.hit) {
+                EXPECT_NEAR(info.timeOfImpact, expected, tolerance) << where.str();
+            }
+            CollisionInfo oriented;
+            ASSERT_EQ(CM::TestSphereVsOBB(*sphere, *obb, oriented), c.hit) << where.str();
+            if (c.hit) {
+                EXPECT_NEAR(oriented.timeOfImpact, expected, tolerance) << where.str();
+            }
+        }
+    }
 }
 
 TEST_F(ShapePairTest, SphereAgainstADiscFaceTouchesNowOrMissesWhenItLeavesTheDisc) {
