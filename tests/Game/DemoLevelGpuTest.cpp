@@ -117,7 +117,7 @@ TEST(DemoLevel, TheStartSceneLoadsBehindTheLoadingScreensAndEverythingInItIsGath
     EXPECT_NE(VulkanCore::LastDrawnImage, -1) << "frames of the level were drawn";
 
     // What the README says the start scene shows, read back from the frame: the sky above, the tiled floor, the
-    // cream pillars, a pillar's shadow cast by the low sun, and the falling large crate. The camera stands at
+    // stone pillars, a pillar's shadow cast by the low sun, and the falling large crate. The camera stands at
     // (0, 2.2, -8) looking along +Z; a missing draw shows the sky or black where an object stands, a constant
     // colour no difference between them.
     std::vector<uint8_t> pixels;
@@ -158,7 +158,7 @@ TEST(DemoLevel, TheStartSceneLoadsBehindTheLoadingScreensAndEverythingInItIsGath
     EXPECT_LT(floor.b, floor.r + 20) << "grey-green tiles, not blue " << Describe(floor);
     EXPECT_GT(pillar.r + pillar.g + pillar.b, floor.r + floor.g + floor.b)
         << "pillar " << Describe(pillar) << ", floor " << Describe(floor);
-    EXPECT_LT(std::abs(pillar.r - pillar.g), 25) << "cream, neither sky nor wood " << Describe(pillar);
+    EXPECT_LT(std::abs(pillar.r - pillar.g), 25) << "stone, neither sky nor wood " << Describe(pillar);
     EXPECT_GT(crate.r, crate.b + 30) << "crate " << Describe(crate);
     EXPECT_GT(crate.r - crate.b, pillar.r - pillar.b + 20)
         << "crate " << Describe(crate) << ", pillar " << Describe(pillar);
