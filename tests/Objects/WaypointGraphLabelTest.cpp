@@ -25,7 +25,7 @@
 
 namespace {
 
-using testing_support::EdgeSpec;
+using testing_support::EdgeEnds;
 
 std::vector<Vector3D> Points(int count, float z) {
     std::vector<Vector3D> points;
@@ -35,8 +35,8 @@ std::vector<Vector3D> Points(int count, float z) {
     return points;
 }
 
-std::vector<EdgeSpec> Chain(int count) {
-    std::vector<EdgeSpec> edges;
+std::vector<EdgeEnds> Chain(int count) {
+    std::vector<EdgeEnds> edges;
     for (int i = 0; i + 1 < count; ++i) {
         edges.push_back({i, i + 1, i % 2 == 1});
     }
@@ -107,7 +107,7 @@ protected:
         }
         graph->waypointEdges.clear();
         graph->wallEdges.clear();
-        for (const EdgeSpec &e : Chain(wallPoints)) {
+        for (const EdgeEnds &e : Chain(wallPoints)) {
             WaypointEdge &edge = graph->wallEdges.emplace_back();
             edge.nodeA = e.a;
             edge.nodeB = e.b;
@@ -241,14 +241,14 @@ TEST_F(WaypointLabels, TheNextScenesGraphAndShutDownDestroyTheLabelsOnce) {
 // what a graph without any renderer gives.
 TEST_F(WaypointLabels, LabelsPastTheFreeSlotsAreMadeWithoutOneAndSaySoOnce) {
     const std::vector<Vector3D> points = Points(200, 0.0f);
-    std::vector<EdgeSpec> edges = Chain(200);
+    std::vector<EdgeEnds> edges = Chain(200);
     edges.push_back({0, 150});
     edges.push_back({20, 90});
     std::vector<Vector3D> wall;
     for (int i = 0; i < 100; ++i) {
         wall.push_back({static_cast<float>(i) * 2.0f, 0.0f, i % 2 == 0 ? 1.0f : -1.0f});
     }
-    const std::vector<EdgeSpec> wallEdges = Chain(100);
+    const std::vector<EdgeEnds> wallEdges = Chain(100);
 
     struct Answers {
         std::vector<bool> blocked;

@@ -19,7 +19,7 @@
 
 namespace {
 
-using testing_support::EdgeSpec;
+using testing_support::EdgeEnds;
 using testing_support::ListScanFindPath;
 using testing_support::MakeCurrentGraph;
 using testing_support::ReMetRule;
@@ -114,7 +114,7 @@ TEST_F(WaypointGraphQuery, AWallEdgeNamingAMissingPointKeepsTheGraphAndItsNormal
 
 TEST_F(WaypointGraphQuery, FindNearestVisibleNodeSkipsHiddenNodesAndPrefersTheFirstOfEquals) {
     const std::vector<Vector3D> wall = {{-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}};
-    const std::vector<EdgeSpec> wallEdge = {{0, 1, false}};
+    const std::vector<EdgeEnds> wallEdge = {{0, 1, false}};
     struct Case {
         const char *name;
         std::vector<Vector3D> points;
@@ -146,7 +146,7 @@ TEST_F(WaypointGraphQuery, FindNearestVisibleNodeSkipsHiddenNodesAndPrefersTheFi
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         MakeCurrentGraph(c.points, {}, c.walls ? wall : std::vector<Vector3D>{},
-                         c.walls ? wallEdge : std::vector<EdgeSpec>{});
+                         c.walls ? wallEdge : std::vector<EdgeEnds>{});
         WaypointNode *found = WaypointGraph::FindNearestVisibleNode(c.from);
         EXPECT_EQ(found, c.expected < 0 ? nullptr : Node(c.expected));
     }
@@ -180,7 +180,7 @@ TEST_F(WaypointGraphQuery, NeitherQueryAllocates) {
 struct PathCase {
     const char *name;
     std::vector<Vector3D> points;
-    std::vector<EdgeSpec> edges;
+    std::vector<EdgeEnds> edges;
     int start;
     int goal;
     std::vector<int> route;
@@ -264,7 +264,7 @@ TEST_F(WaypointGraphQuery, AClosedNodeMetAgainKeepsItsCostAndParent) {
 // A seeded random graph of the given size: positions on a coarse grid for some seeds (equal f values are common
 // there), scattered for others; edges to near points, a few long ones, repeats, and now and then an edge that
 // names a missing point or joins a point to itself.
-std::vector<EdgeSpec> RandomGraph(std::mt19937 &random, int count, std::vector<Vector3D> &points) {
+std::vector<EdgeEnds> RandomGraph(std::mt19937 &random, int count, std::vector<Vector3D> &points) {
     std::uniform_real_distribution<float> coordinate(0.0f, 50.0f);
     std::uniform_int_distribution<int> cell(0, 24);
     std::uniform_int_distribution<int> pick(0, count - 1);
@@ -277,12 +277,12 @@ std::vector<EdgeSpec> RandomGraph(std::mt19937 &random, int count, std::vector<V
             points.push_back({coordinate(random), coordinate(random) * 0.1f, coordinate(random)});
         }
     }
-    std::vector<EdgeSpec> edges;
+    std::vector<EdgeEnds> edges;
     const float reach = grid ? 2.5f : 7.0f;
     for (int a = 0; a < count; ++a) {
         for (int b = a + 1; b < count; ++b) {
             if (WaypointGraph::Distance(points[a], points[b]) < reach && random() % 3 != 0) {
-                edges.push_back(random() % 2 ? EdgeSpec{a, b} : EdgeSpec{b, a});
+                edges.push_back(random() % 2 ? EdgeEnds{a, b} : EdgeEnds{b, a});
             }
         }
     }
@@ -328,7 +328,7 @@ TEST_F(WaypointGraphQuery, FindPathMatchesTheListScanOnSeededRandomGraphs) {
         std::mt19937 random(seed);
         const int count = 10 + static_cast<int>(random() % 491);
         std::vector<Vector3D> points;
-        const std::vector<EdgeSpec> edges = RandomGraph(random, count, points);
+        const std::vector<EdgeEnds> edges = RandomGraph(random, count, points);
         MakeCurrentGraph(points, edges);
         std::uniform_int_distribution<int> pick(0, count - 1);
         for (int pair = 0; pair < 3; ++pair) {
@@ -369,7 +369,7 @@ TEST_F(WaypointGraphQuery, ASecondSearchFindsWhatAFreshlyReadGraphGives) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
         std::vector<Vector3D> points;
-        const std::vector<EdgeSpec> edges = RandomGraph(random, 150, points);
+        const std::vector<EdgeEnds> edges = RandomGraph(random, 150, points);
         WaypointGraph *written = MakeCurrentGraph(points, edges);
         written->SetFilePath(path);
         ASSERT_TRUE(written->Save());

@@ -6,8 +6,8 @@
 
 namespace testing_support {
 
-WaypointGraph *MakeCurrentGraph(const std::vector<Vector3D> &points, const std::vector<EdgeSpec> &edges,
-                                const std::vector<Vector3D> &wallPoints, const std::vector<EdgeSpec> &wallEdges) {
+WaypointGraph *MakeCurrentGraph(const std::vector<Vector3D> &points, const std::vector<EdgeEnds> &edges,
+                                const std::vector<Vector3D> &wallPoints, const std::vector<EdgeEnds> &wallEdges) {
     auto *graph = MemoryPool::New<WaypointGraph>("");
     const auto fill = [](std::vector<WaypointNode> &nodes, const std::vector<Vector3D> &positions) {
         nodes.clear();
@@ -17,13 +17,13 @@ WaypointGraph *MakeCurrentGraph(const std::vector<Vector3D> &points, const std::
             nodes.push_back(node);
         }
     };
-    const auto link = [](std::vector<WaypointEdge> &list, const std::vector<EdgeSpec> &specs) {
+    const auto link = [](std::vector<WaypointEdge> &list, const std::vector<EdgeEnds> &ends) {
         list.clear();
-        for (const EdgeSpec &spec : specs) {
+        for (const EdgeEnds &pair : ends) {
             WaypointEdge edge;
-            edge.nodeA = spec.a;
-            edge.nodeB = spec.b;
-            edge.flip = spec.flip;
+            edge.nodeA = pair.a;
+            edge.nodeB = pair.b;
+            edge.flip = pair.flip;
             list.push_back(edge);
         }
     };

@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-struct EdgeSpec {
+struct EdgeEnds {
     std::int32_t a = 0;
     std::int32_t b = 0;
     bool flip = false;
@@ -15,9 +15,9 @@ struct EdgeSpec {
 
 // A graph of exactly these points and edges (no default elements), made current in place of any earlier one and
 // built, as a read graph would be.
-WaypointGraph *MakeCurrentGraph(const std::vector<Vector3D> &points, const std::vector<EdgeSpec> &edges,
+WaypointGraph *MakeCurrentGraph(const std::vector<Vector3D> &points, const std::vector<EdgeEnds> &edges,
                                 const std::vector<Vector3D> &wallPoints = {},
-                                const std::vector<EdgeSpec> &wallEdges = {});
+                                const std::vector<EdgeEnds> &wallEdges = {});
 
 // Deletes the current graph.
 void DeleteCurrentGraph();
