@@ -1,4 +1,5 @@
 #include "EngineLib/AI/C_Selector.h"
+#include "EngineLib/AI/CompositeWalk.h"
 
 namespace BehaviourTreeNamespace {
 
@@ -10,27 +11,7 @@ void C_Selector::Enter() {
 }
 
 void C_Selector::Update() {
-    const std::size_t count = children.size();
-    // A clone keeps its source's place, which Enter puts back to the first child before any update.
-    if (currentChild >= count) {
-        return;
-    }
-    for (std::size_t pass = 0; pass < count; ++pass) {
-        BehaviourNode *child = children[currentChild];
-        Drive(child);
-        if (child->result == NodeResult::Success) {
-            result = NodeResult::Success;
-            state = NodeState::Finished;
-            return;
-        }
-        if (child->result == NodeResult::Failure) {
-            if (++currentChild == count) {
-                result = NodeResult::Failure;
-                state = NodeState::Finished;
-                return;
-            }
-        }
-    }
+    WalkChildren(*this, currentChild, NodeResult::Success);
 }
 
 } // namespace BehaviourTreeNamespace

@@ -1,0 +1,15 @@
+#pragma once
+#include "EngineLib/Objects/BehaviourNode.h"
+
+#include <cstdint>
+
+namespace BehaviourTreeNamespace {
+
+// One update of a composite that walks its children in order from `currentChild`: each is driven in turn, at most
+// once per child. A child ending in `decisive` ends the composite with that result; a child ending in the other
+// result moves the walk on, and when that was the last child the composite ends with the other result. A child
+// with no result yet ends the update. A place at or beyond the last child does nothing (a clone keeps its source's
+// place, which Enter puts back to the first child before any update).
+void WalkChildren(BehaviourNode &composite, std::uint64_t &currentChild, NodeResult decisive);
+
+} // namespace BehaviourTreeNamespace
