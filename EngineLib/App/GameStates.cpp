@@ -12,6 +12,7 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/UI/CursorController.h"
 #include "EngineLib/GameSystems/UI/GameConfig.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -178,6 +179,7 @@ namespace GameStates {
 
 void InstallSceneHooks() {
     SceneManager::Hooks.forgetPausedSounds = UIManager::ForgetPausedSounds;
+    SceneManager::Hooks.forgetEvents = Event::ForgetAll;
     SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
     SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
 }

@@ -25,7 +25,7 @@
     MISSING(GameCameraController) /* 15 */ \
     BUILT(PlayerPuppet) /* 16 */ \
     BUILT(ParticleSystem) /* 17 */ \
-    MISSING(TriggerableInterface) /* 18 */ \
+    BUILT(TriggerableInterface) /* 18 */ \
     MISSING(SingleSwitch) /* 19 */ \
     MISSING(DoubleSwitch) /* 20 */ \
     MISSING(Door) /* 21 */ \
@@ -85,7 +85,7 @@
     MISSING(BossSpinningTop) /* 75 */ \
     BUILT(DiscCollider) /* 76 */ \
     MISSING(LevelSelectMenu) /* 77 */ \
-    MISSING(Respawner) /* 78 */ \
+    BUILT(Respawner) /* 78 */ \
     MISSING(Collectable) /* 79 */ \
     MISSING(BossSpawnerRing) /* 80 */ \
     MISSING(BossWindowSpawner) /* 81 */ \
