@@ -12,6 +12,7 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/UI/CursorController.h"
 #include "EngineLib/GameSystems/UI/GameConfig.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -70,9 +71,7 @@ void GameLoad() {
     std::sort(ComponentTypeNames.begin(), ComponentTypeNames.end(), ComponentRegistry::NameLess);
     std::sort(ComponentShortNames.begin(), ComponentShortNames.end(), ComponentRegistry::NameLess);
     GameConfig::Load();
-    SceneManager::Hooks.forgetPausedSounds = [] { UIManager::PausedSounds.clear(); };
-    SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
-    SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
+    GameStates::InstallSceneHooks();
     SceneManager::Init();
 }
 
@@ -177,6 +176,13 @@ void GameUnload() {
 }
 
 namespace GameStates {
+
+void InstallSceneHooks() {
+    SceneManager::Hooks.forgetPausedSounds = UIManager::ForgetPausedSounds;
+    SceneManager::Hooks.forgetEvents = Event::ForgetAll;
+    SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
+    SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
+}
 
 void RunFixedStep() {
     if (SceneManager::CurrentScene != nullptr) {

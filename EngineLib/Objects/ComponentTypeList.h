@@ -25,7 +25,7 @@
     MISSING(GameCameraController) /* 15 */ \
     BUILT(PlayerPuppet) /* 16 */ \
     BUILT(ParticleSystem) /* 17 */ \
-    MISSING(TriggerableInterface) /* 18 */ \
+    BUILT(TriggerableInterface) /* 18 */ \
     MISSING(SingleSwitch) /* 19 */ \
     MISSING(DoubleSwitch) /* 20 */ \
     MISSING(Door) /* 21 */ \
@@ -69,11 +69,11 @@
     MISSING(SliderController) /* 59 */ \
     MISSING(FloorBreakTrigger) /* 60 */ \
     MISSING(DebrisTumble) /* 61 */ \
-    MISSING(TimedDestructorComponent) /* 62 */ \
+    BUILT(TimedDestructorComponent) /* 62 */ \
     MISSING(DoorPetal) /* 63 */ \
     MISSING(AIDirector) /* 64 */ \
     MISSING(GauntletEvent) /* 65 */ \
-    MISSING(Rotator) /* 66 */ \
+    BUILT(Rotator) /* 66 */ \
     MISSING(GraphicsTrigger) /* 67 */ \
     MISSING(ColourDistanceDisplay) /* 68 */ \
     MISSING(PoisonZone) /* 69 */ \
@@ -85,7 +85,7 @@
     MISSING(BossSpinningTop) /* 75 */ \
     BUILT(DiscCollider) /* 76 */ \
     MISSING(LevelSelectMenu) /* 77 */ \
-    MISSING(Respawner) /* 78 */ \
+    BUILT(Respawner) /* 78 */ \
     MISSING(Collectable) /* 79 */ \
     MISSING(BossSpawnerRing) /* 80 */ \
     MISSING(BossWindowSpawner) /* 81 */ \

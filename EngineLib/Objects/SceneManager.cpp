@@ -251,6 +251,9 @@ void LoadScene() {
     if (Hooks.forgetPausedSounds) {
         Hooks.forgetPausedSounds();
     }
+    if (Hooks.forgetEvents) {
+        Hooks.forgetEvents();
+    }
 
     LoadProblem = "No scene was pending: the scene list named none";
     if (!PendingSceneName.empty()) {

@@ -45,10 +45,11 @@ extern SceneTransition *LevelTransition;
 extern GameObject *FadeTransitionObject; // standalone copy of the "Fade Transition" prefab, or null
 extern SceneTransition *FadeTransition;
 
-// The game layer's part in a scene change, handed in by the game state before Init: the sounds that stay paused while
-// a change is under way. A call left empty does nothing.
+// The game layer's part in a scene change, handed in by the game state before Init: the lists of the old scene that a
+// load empties, and the sounds that stay paused while a change is under way. A call left empty does nothing.
 struct ChangeHooks {
     std::function<void()> forgetPausedSounds; // a scene is about to load: the list of paused sounds is emptied
+    std::function<void()> forgetEvents;       // a scene is about to load: the list of registered events is emptied
     std::function<void()> stopPausedSounds;   // the new scene loaded while a change is under way
     std::function<void()> resumePausedSounds; // the Level Transition revealed the scene
 };

@@ -4,6 +4,8 @@
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Level/Event.h"
+#include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/LoadingScreen.h"
@@ -27,6 +29,8 @@ const bool kLayerResetsAdded = [] {
     });
     EngineState::AddLayerReset(ResetStage::AfterScenes, [] {
         PlayerCharacter::Instance.Reset();
+        Event::ForgetAll();
+        Respawner::ResetGlobals();
         SoundPlayer::ResetList();
         SoundSystem::Reset();
         CollisionManager::Reset();
