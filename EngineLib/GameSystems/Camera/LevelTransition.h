@@ -28,9 +28,9 @@ class LevelTransition : public SceneTransition {
     COMPONENT_TYPE(LevelTransition);
 
 public:
-    float fadeInSpeed = 0.01f;  // opacity lost per second of fixed-step time while uncovering
-    float fadeOutSpeed = 0.01f; // opacity gained per second of fixed-step time while covering
-    float coverAlpha_ = 0.0f;   // 0 clear, 1 covered; may pass 1 while covering
+    float fadeInSpeed = 0.01f;                  // opacity lost per second of fixed-step time while uncovering
+    float fadeOutSpeed = 0.01f;                 // opacity gained per second of fixed-step time while covering
+    float coverAlpha_ = 0.0f;                   // 0 clear, 1 covered; may pass 1 while covering
     SpriteRenderer *sprite_ = nullptr;          // the cover: the first SpriteRenderer of its own object
     SpriteAnimator *loadingAnimator_ = nullptr; // the first SpriteAnimator of its first child, when it has one
     SoundPlayer *soundPlayer_ = nullptr;        // sounds 0 and 1 go with the loading animation

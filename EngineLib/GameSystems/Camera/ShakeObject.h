@@ -10,7 +10,7 @@ class ShakeObject : public Component {
     COMPONENT_TYPE(ShakeObject);
 
 public:
-    bool resetPosAfterShake_ = false; // stored with the component; the shake puts its object back in every case
+    bool resetPosAfterShake_ = false;   // stored with the component; the shake puts its object back in every case
     Vector3D offset_{0.0f, 0.0f, 0.0f}; // displacement the shake has added so far
     float magnitude_ = 0.0f;            // length of one step and the bound of offset_ on each axis
     float baseMagnitude_ = 0.0f;        // magnitude_ at OnInit; restored when a shake ends

@@ -301,8 +301,7 @@ void CameraPivot::OnFixedUpdate() {
         haveTarget = true;
     } else if (riding && puppetTransform != nullptr) {
         target = puppetTransform->GetPosition() - puppetTransform->GetRight() * mountedOffset_.x +
-                 puppetTransform->GetUp() * mountedOffset_.y - puppetTransform->GetForward() * mountedOffset_.z +
-                 lift;
+                 puppetTransform->GetUp() * mountedOffset_.y - puppetTransform->GetForward() * mountedOffset_.z + lift;
         haveTarget = true;
     }
     if (haveTarget) {
@@ -317,9 +316,9 @@ void CameraPivot::OnFixedUpdate() {
         float fov = fovWhenNotMounted_;
         if (puppet != nullptr && puppet->isDead_) {
             fov = fovWhenPuppetDead_;
-        } else if (puppet != nullptr &&
-                   ((puppet->pullingPlayer_ && puppet->pullPlayerExplosionRequiredGauge_ <= puppet->comboGauge_ / 100.0f) ||
-                    puppet->inHi5Pose_)) {
+        } else if (puppet != nullptr && ((puppet->pullingPlayer_ &&
+                                          puppet->pullPlayerExplosionRequiredGauge_ <= puppet->comboGauge_ / 100.0f) ||
+                                         puppet->inHi5Pose_)) {
             fov = fovWhenPullingPlayer_;
         } else if (riding) {
             fov = fovWhenMounted_;

@@ -38,9 +38,9 @@ public:
     float fovWhenPullingPlayer_ = 55.0f;
     float fovLerpSpeed_ = 0.1f; // fraction of the way to the target field of view per fixed update
     bool initialised_ = false;
-    bool rotating_ = false;       // a commanded rotation is in progress or held
-    bool rotateRelative_ = false; // set with rotating_ by every RotateBy
-    bool rotateHold_ = false;     // keep rotating_ once the rotation has reached its end
+    bool rotating_ = false;                     // a commanded rotation is in progress or held
+    bool rotateRelative_ = false;               // set with rotating_ by every RotateBy
+    bool rotateHold_ = false;                   // keep rotating_ once the rotation has reached its end
     Vector3D rotateDelta_{0.0f, 0.0f, 0.0f};    // the whole commanded rotation
     Vector3D rotateProgress_{0.0f, 0.0f, 0.0f}; // the part of it applied so far
     float rotateBySpeed_ = 0.05f;               // fraction of rotateDelta_ applied per fixed update

@@ -53,8 +53,8 @@ void ScreenFlashEffect::OnInit() {
         sprite->isEnabled = true;
         sprite->color.a = 0.0f;
     }
-    const std::size_t n = std::max({fadeInLerpSpeed_.size(), fadeOutLerpSpeed_.size(), minColor_.size(),
-                                    maxColor_.size(), stayTime_.size()});
+    const std::size_t n = std::max(
+        {fadeInLerpSpeed_.size(), fadeOutLerpSpeed_.size(), minColor_.size(), maxColor_.size(), stayTime_.size()});
     const Color white(1.0f, 1.0f, 1.0f, 1.0f);
     fadeInLerpSpeed_.resize(n, 1.0f);
     fadeOutLerpSpeed_.resize(n, 1.0f);

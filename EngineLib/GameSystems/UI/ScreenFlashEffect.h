@@ -17,20 +17,20 @@ class ScreenFlashEffect : public Component {
 
 public:
     // One element per flash entry; OnInit pads the shorter lists to the longest.
-    std::vector<float> fadeInLerpSpeed_{0.0f};  // blend factor per frame toward the maximum colour
-    std::vector<float> fadeOutLerpSpeed_{0.0f}; // blend factor per frame toward the minimum colour
+    std::vector<float> fadeInLerpSpeed_{0.0f};                   // blend factor per frame toward the maximum colour
+    std::vector<float> fadeOutLerpSpeed_{0.0f};                  // blend factor per frame toward the minimum colour
     std::vector<Color> minColor_{Color(1.0f, 1.0f, 1.0f, 1.0f)}; // at the start and the end of the flash
     std::vector<Color> maxColor_{Color(1.0f, 1.0f, 1.0f, 1.0f)}; // held at the peak
-    std::vector<float> stayTime_{0.0f};                           // seconds the peak is held
+    std::vector<float> stayTime_{0.0f};                          // seconds the peak is held
 
     ObjectRef<Component> sprite_; // the first SpriteRenderer of its own object
     float stayTimer_ = 0.0f;      // seconds left at the peak
     bool fadingIn_ = false;
     bool staying_ = false;
     bool fadingOut_ = false;
-    bool active_ = false;           // a flash is running
-    std::int64_t colourIndex_ = 0;  // entry of the running flash
-    int lastIndex_ = -1;            // highest valid entry; -1 until OnInit has run
+    bool active_ = false;          // a flash is running
+    std::int64_t colourIndex_ = 0; // entry of the running flash
+    int lastIndex_ = -1;           // highest valid entry; -1 until OnInit has run
 
     ScreenFlashEffect() = default;
     ScreenFlashEffect(const ScreenFlashEffect &source) = default;

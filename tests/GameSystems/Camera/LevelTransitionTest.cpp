@@ -1,7 +1,7 @@
 // The level transition's state machine on a real object, step by fixed step: covering, the callbacks, the reveal,
 // the loading hold and Reset; also without a sprite to draw.
-#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
@@ -55,10 +55,9 @@ TEST_F(LevelTransitionTest, DefaultsThePropertyTableAndTheRegistry) {
     EXPECT_EQ(fresh.fadeOutSpeed, 0.01f);
     EXPECT_EQ(fresh.state_, TRANSITION_IDLE);
     EXPECT_EQ(fresh.fadeColour_, Color(0.0f, 0.0f, 0.0f, 1.0f));
-    testing_support::ExpectTableRows(LevelTransition::PropertyTable(), "LevelTransition",
-                                     {{"Component", 41, 0, nullptr},
-                                      {"fadeInSpeed", 2, 0, nullptr},
-                                      {"fadeOutSpeed", 2, 0, nullptr}});
+    testing_support::ExpectTableRows(
+        LevelTransition::PropertyTable(), "LevelTransition",
+        {{"Component", 41, 0, nullptr}, {"fadeInSpeed", 2, 0, nullptr}, {"fadeOutSpeed", 2, 0, nullptr}});
     GameObject *named = Make("Named");
     EXPECT_NE(ComponentRegistry::AddComponent("class LevelTransition", named), nullptr);
     GameObject::Destroy(named);

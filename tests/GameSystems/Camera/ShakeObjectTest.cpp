@@ -1,7 +1,7 @@
 // The object shake on a manual clock: steps of the magnitude kept within it per axis, the object put back exactly
 // where it started, the delay counted in unscaled time, and the magnitude restored at the end.
-#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"

@@ -1,7 +1,7 @@
 // The progress bar's link to its sprite: found by name anywhere in the scene, reset full or empty, the two debug
 // lines, and a clone that must link again.
-#include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
+#include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/ObjectWorld.h"
@@ -42,12 +42,11 @@ protected:
 TEST_F(ProgressBarControllerTest, ThePropertyTable) {
     EXPECT_EQ(bar_->value_, 1.0f);
     EXPECT_FALSE(bar_->resetToFull_);
-    testing_support::ExpectTableRows(
-        ProgressBarController::PropertyTable(), "ProgressBarController",
-        {{"Component", 41, 0, nullptr},
-         {"barObjectName_", 3, 0, "Name of the Object that owns the SpriteRenderer"},
-         {"resetToFull_", 1, 0, "Set true to reset to 100%, else resets to 0%"},
-         {"value_", 2, 0, "Current Percentage"}});
+    testing_support::ExpectTableRows(ProgressBarController::PropertyTable(), "ProgressBarController",
+                                     {{"Component", 41, 0, nullptr},
+                                      {"barObjectName_", 3, 0, "Name of the Object that owns the SpriteRenderer"},
+                                      {"resetToFull_", 1, 0, "Set true to reset to 100%, else resets to 0%"},
+                                      {"value_", 2, 0, "Current Percentage"}});
 }
 
 TEST_F(ProgressBarControllerTest, ABarFoundByNameIsResetFullOrEmptyAndTheLinkIsLogged) {

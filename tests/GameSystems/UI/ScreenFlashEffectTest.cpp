@@ -1,7 +1,7 @@
 // The screen flash frame by frame: ignored before OnInit, padded lists, clamped entries, the per-frame blend
 // factors, the hold in real time and the object pinned to the origin.
-#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
