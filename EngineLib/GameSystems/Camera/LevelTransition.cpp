@@ -20,6 +20,18 @@ PROPERTY_TABLE(LevelTransition,
 
 COMPONENT_REGISTRY_ENTRY(LevelTransition)
 
+namespace {
+
+// Runs a copy: a callback may start another fade on this transition, which replaces the stored one while it runs.
+void RunCallback(const std::function<void()> &callback) {
+    if (callback) {
+        std::function<void()> copy = callback;
+        copy();
+    }
+}
+
+} // namespace
+
 GameObject *LevelTransition::CoverObject() {
     return owner_.Get();
 }
@@ -86,17 +98,13 @@ void LevelTransition::OnFixedUpdate() {
                 }
             } else {
                 state_ = TRANSITION_IDLE;
-                if (onCovered_) {
-                    onCovered_();
-                }
+                RunCallback(onCovered_);
             }
         }
         break;
     case TRANSITION_LOADING_IN:
         if (LoadingClipDone()) {
-            if (onCovered_) {
-                onCovered_();
-            }
+            RunCallback(onCovered_);
             state_ = TRANSITION_IDLE;
             if (loadingAnimator_ != nullptr) {
                 loadingAnimator_->Play("Loading");
@@ -132,9 +140,7 @@ void LevelTransition::OnFixedUpdate() {
             if (GameObject *cover = CoverObject()) {
                 cover->SetActive(false, true);
             }
-            if (onRevealed_) {
-                onRevealed_();
-            }
+            RunCallback(onRevealed_);
         }
         break;
     }

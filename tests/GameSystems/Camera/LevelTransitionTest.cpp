@@ -115,6 +115,26 @@ TEST_F(LevelTransitionTest, ASecondFadeOutRestartsFromClearAndReplacesTheCallbac
     EXPECT_EQ(second, 1);
 }
 
+// A callback that starts the next fade on the same transition replaces itself while it runs (ASan reports a
+// callback destroyed under its own call).
+TEST_F(LevelTransitionTest, ACallbackMayStartTheNextFadeOnItsOwnTransition) {
+    int first = 0;
+    int second = 0;
+    transition_->FadeOut([this, &first, &second] {
+        transition_->FadeOut([&second] { ++second; });
+        ++first; // reads the closure after the replacement
+    });
+    for (int i = 0; i < 100 && first == 0; ++i) {
+        transition_->OnFixedUpdate();
+    }
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(transition_->state_, TRANSITION_FADING_OUT) << "the second fade has begun";
+    EXPECT_EQ(transition_->coverAlpha_, 0.0f);
+    StepWhile(TRANSITION_FADING_OUT);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
 TEST_F(LevelTransitionTest, FadeInClearsFromFullSwitchesTheCoverOffAndReportsTheReveal) {
     int revealed = 0;
     transition_->onRevealed_ = [&revealed] { ++revealed; };
