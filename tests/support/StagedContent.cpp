@@ -34,11 +34,11 @@ void StagedContent::TearDown() {
     PendingMeshFiles.clear();
     MegaMeshPath.clear();
     MeshRegistryReady = false;
-    for (auto *list : {&RawFolderLoader::TextureFiles, &RawFolderLoader::MeshFiles, &RawFolderLoader::MaterialFiles,
-                       &RawFolderLoader::PrefabFiles, &RawFolderLoader::SoundFiles,
-                       &RawFolderLoader::BehaviourTreeFiles, &RawFolderLoader::AnimationFiles,
-                       &RawFolderLoader::MaterialGraphFiles, &RawFolderLoader::AvatarMaskFiles,
-                       &RawFolderLoader::SpriteAnimationFiles, &RawFolderLoader::SceneFileNames, &PendingTextureFiles}) {
+    for (auto *list :
+         {&RawFolderLoader::TextureFiles, &RawFolderLoader::MeshFiles, &RawFolderLoader::MaterialFiles,
+          &RawFolderLoader::PrefabFiles, &RawFolderLoader::SoundFiles, &RawFolderLoader::BehaviourTreeFiles,
+          &RawFolderLoader::AnimationFiles, &RawFolderLoader::MaterialGraphFiles, &RawFolderLoader::AvatarMaskFiles,
+          &RawFolderLoader::SpriteAnimationFiles, &RawFolderLoader::SceneFileNames, &PendingTextureFiles}) {
         list->clear();
     }
     RawFolderLoader::SoundAssets.clear();

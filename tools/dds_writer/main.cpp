@@ -245,11 +245,11 @@ int main(int argc, char **argv) {
     ok &= Write(root, 42, "Characters/HandTrail_Gradient.dds", {HandTrailGradient()}, Compression::DXT5, false);
     ok &= Write(root, 43, "Characters/ChargeBar.dds", {Bar({250, 210, 60, 255}, {240, 110, 30, 255})},
                 Compression::DXT5, false);
-    ok &= Write(root, 44, "Characters/HealthBar.dds", {Bar({200, 40, 40, 255}, {60, 200, 70, 255})},
-                Compression::DXT5, false);
-    ok &= Write(root, 45, "Characters/Puppet_ParticleSheet.dds", {PuppetParticleSheet()}, Compression::DXT5, false);
-    ok &= Write(root, 46, "Characters/Explosion_ParticleSheet.dds", {ExplosionParticleSheet()}, Compression::DXT5,
+    ok &= Write(root, 44, "Characters/HealthBar.dds", {Bar({200, 40, 40, 255}, {60, 200, 70, 255})}, Compression::DXT5,
                 false);
+    ok &= Write(root, 45, "Characters/Puppet_ParticleSheet.dds", {PuppetParticleSheet()}, Compression::DXT5, false);
+    ok &=
+        Write(root, 46, "Characters/Explosion_ParticleSheet.dds", {ExplosionParticleSheet()}, Compression::DXT5, false);
 
     std::string list;
     for (int entry = 0; entry < 512; ++entry) {

@@ -32,7 +32,8 @@ Turns Mirror(const Turns &turns) {
     Turns out;
     for (KeyTurn turn : turns) {
         const size_t length = turn.bone.size();
-        if (length > 2 && turn.bone[length - 2] == '_' && (turn.bone[length - 1] == 'R' || turn.bone[length - 1] == 'L')) {
+        if (length > 2 && turn.bone[length - 2] == '_' &&
+            (turn.bone[length - 1] == 'R' || turn.bone[length - 1] == 'L')) {
             turn.bone[length - 1] = turn.bone[length - 1] == 'R' ? 'L' : 'R';
         }
         turn.degrees.y = -turn.degrees.y;
@@ -191,18 +192,32 @@ CharacterDescription PlayerDescription() {
     AddSides(boxes, "foot", {10.0f, 4.0f, -4.0f}, {14.0f, 8.0f, 24.0f}, boots);
 
     // Poses the clips share.
-    const Turns crouch = {Shift("root", 0.0f, -16.0f, 0.0f), Turn("thigh_R", 45.0f), Turn("thigh_L", 45.0f),
-                          Turn("shin_R", -70.0f),            Turn("shin_L", -70.0f), Turn("foot_R", 25.0f),
-                          Turn("foot_L", 25.0f),             Turn("spine_1", -15.0f)};
-    const Turns tuck = {Turn("thigh_R", 60.0f),   Turn("thigh_L", 60.0f),          Turn("shin_R", -80.0f),
-                        Turn("shin_L", -80.0f),   Turn("upper_arm_R", 80.0f, 0, 35), Turn("upper_arm_L", 80.0f, 0, -35),
+    const Turns crouch = {Shift("root", 0.0f, -16.0f, 0.0f),
+                          Turn("thigh_R", 45.0f),
+                          Turn("thigh_L", 45.0f),
+                          Turn("shin_R", -70.0f),
+                          Turn("shin_L", -70.0f),
+                          Turn("foot_R", 25.0f),
+                          Turn("foot_L", 25.0f),
+                          Turn("spine_1", -15.0f)};
+    const Turns tuck = {Turn("thigh_R", 60.0f),
+                        Turn("thigh_L", 60.0f),
+                        Turn("shin_R", -80.0f),
+                        Turn("shin_L", -80.0f),
+                        Turn("upper_arm_R", 80.0f, 0, 35),
+                        Turn("upper_arm_L", 80.0f, 0, -35),
                         Turn("spine_1", -10.0f)};
-    const Turns ride = {Shift("root", 0.0f, -4.0f, 0.0f), Turn("thigh_R", 80.0f, 0, 12), Turn("thigh_L", 80.0f, 0, -12),
-                        Turn("shin_R", -75.0f),           Turn("shin_L", -75.0f),        Turn("spine_1", -8.0f),
-                        Turn("upper_arm_R", 20.0f, 0, 10), Turn("upper_arm_L", 20.0f, 0, -10)};
-    const Turns reach = {Turn("spine_1", -30.0f),     Turn("upper_arm_R", 95.0f),  Turn("upper_arm_L", 95.0f),
-                         Turn("forearm_R", 10.0f),    Turn("forearm_L", 10.0f),    Turn("thigh_R", 30.0f),
-                         Turn("thigh_L", -20.0f),     Turn("shin_L", -25.0f)};
+    const Turns ride = {Shift("root", 0.0f, -4.0f, 0.0f),
+                        Turn("thigh_R", 80.0f, 0, 12),
+                        Turn("thigh_L", 80.0f, 0, -12),
+                        Turn("shin_R", -75.0f),
+                        Turn("shin_L", -75.0f),
+                        Turn("spine_1", -8.0f),
+                        Turn("upper_arm_R", 20.0f, 0, 10),
+                        Turn("upper_arm_L", 20.0f, 0, -10)};
+    const Turns reach = {Turn("spine_1", -30.0f),  Turn("upper_arm_R", 95.0f), Turn("upper_arm_L", 95.0f),
+                         Turn("forearm_R", 10.0f), Turn("forearm_L", 10.0f),   Turn("thigh_R", 30.0f),
+                         Turn("thigh_L", -20.0f),  Turn("shin_L", -25.0f)};
     const Turns fly = {Turn("spine_1", -45.0f), Turn("upper_arm_R", 110.0f), Turn("upper_arm_L", 110.0f),
                        Turn("thigh_R", -15.0f), Turn("thigh_L", -25.0f),     Turn("shin_R", -35.0f),
                        Turn("shin_L", -20.0f)};
@@ -213,8 +228,8 @@ CharacterDescription PlayerDescription() {
     // A stride: the right leg forward and the left behind (mirrored for the other half of a cycle), arms against
     // the legs; and the passing pose between two strides, the right foot lifted.
     auto stride = [](float legs, float arms) {
-        return Turns{Turn("thigh_R", legs),       Turn("thigh_L", -legs),        Turn("shin_L", -0.7f * legs),
-                     Turn("upper_arm_R", -arms),  Turn("upper_arm_L", arms),     Shift("root", 0.0f, -2.0f, 0.0f)};
+        return Turns{Turn("thigh_R", legs),      Turn("thigh_L", -legs),    Turn("shin_L", -0.7f * legs),
+                     Turn("upper_arm_R", -arms), Turn("upper_arm_L", arms), Shift("root", 0.0f, -2.0f, 0.0f)};
     };
     auto passing = [](float lift) {
         return Turns{Turn("thigh_R", 0.5f * lift), Turn("shin_R", -lift), Shift("root", 0.0f, 2.0f, 0.0f)};
@@ -228,10 +243,12 @@ CharacterDescription PlayerDescription() {
     };
     const std::vector<ClipKey> sideStep = {
         {0.0f, {}},
-        {0.3f, {Turn("thigh_L", 0, 0, -24.0f), Turn("thigh_R", 0, 0, -6.0f), Turn("spine_1", 0, 0, 5.0f),
-                Turn("upper_arm_L", 0, 0, -14.0f), Shift("root", 0.0f, 2.0f, 0.0f)}},
-        {0.55f, {Turn("thigh_L", 0, 0, -8.0f), Turn("thigh_R", 0, 0, -14.0f), Turn("shin_R", -20.0f),
-                 Turn("spine_1", 0, 0, -3.0f), Shift("root", 0.0f, -1.0f, 0.0f)}},
+        {0.3f,
+         {Turn("thigh_L", 0, 0, -24.0f), Turn("thigh_R", 0, 0, -6.0f), Turn("spine_1", 0, 0, 5.0f),
+          Turn("upper_arm_L", 0, 0, -14.0f), Shift("root", 0.0f, 2.0f, 0.0f)}},
+        {0.55f,
+         {Turn("thigh_L", 0, 0, -8.0f), Turn("thigh_R", 0, 0, -14.0f), Turn("shin_R", -20.0f),
+          Turn("spine_1", 0, 0, -3.0f), Shift("root", 0.0f, -1.0f, 0.0f)}},
         {0.85f, {Turn("thigh_R", 0, 0, -4.0f), Turn("upper_arm_R", 0, 0, 10.0f)}},
         {1.0f, {}}};
     const std::vector<ClipKey> slashRight = {
@@ -241,98 +258,181 @@ CharacterDescription PlayerDescription() {
         {1.0f, {}}};
 
     std::vector<ClipDescription> &clips = player.clips;
-    clips.push_back({"MC_Idle", 16, 2.0f, kClipLoop, {},
-                     {{0.0f, {}},
-                      {0.5f, {Turn("spine_2", -3.0f), Turn("spine_3", -2.0f), Turn("head", 3.0f),
-                              Turn("upper_arm_R", 0, 0, 7.0f), Turn("upper_arm_L", 0, 0, -7.0f),
-                              Shift("root", 0.0f, -1.5f, 0.0f)}},
-                      {1.0f, {}}}});
+    clips.push_back(
+        {"MC_Idle",
+         16,
+         2.0f,
+         kClipLoop,
+         {},
+         {{0.0f, {}},
+          {0.5f,
+           {Turn("spine_2", -3.0f), Turn("spine_3", -2.0f), Turn("head", 3.0f), Turn("upper_arm_R", 0, 0, 7.0f),
+            Turn("upper_arm_L", 0, 0, -7.0f), Shift("root", 0.0f, -1.5f, 0.0f)}},
+          {1.0f, {}}}});
     clips.push_back({"MC_WalkFront", 32, 1.0f, kClipLoop, {7, 28}, walkKeys(28.0f, 22.0f, {Turn("spine_1", -5.0f)})});
     clips.push_back({"MC_WalkBack", 24, 1.0f, kClipLoop, {5, 20}, walkKeys(-20.0f, -14.0f, {Turn("spine_1", 4.0f)})});
     clips.push_back({"MC_WalkLeft", 18, 0.8f, kClipLoop, {5, 15}, sideStep});
     clips.push_back({"MC_WalkRight", 18, 0.8f, kClipLoop, {5, 15}, Mirror(sideStep)});
-    clips.push_back({"MC_PreJump", 8, 0.25f, kClipOnce, {},
-                     {{0.0f, {}},
-                      {1.0f, Join(crouch, {Turn("upper_arm_R", -30.0f), Turn("upper_arm_L", -30.0f)})}}});
-    clips.push_back({"MC_JumpRising", 10, 0.4f, kClipOnce, {},
+    clips.push_back({"MC_PreJump",
+                     8,
+                     0.25f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, {}}, {1.0f, Join(crouch, {Turn("upper_arm_R", -30.0f), Turn("upper_arm_L", -30.0f)})}}});
+    clips.push_back({"MC_JumpRising",
+                     10,
+                     0.4f,
+                     kClipOnce,
+                     {},
                      {{0.0f, crouch},
-                      {1.0f, {Turn("upper_arm_R", 140.0f), Turn("upper_arm_L", 140.0f), Turn("foot_R", -30.0f),
-                              Turn("foot_L", -30.0f), Turn("spine_1", 6.0f)}}}});
-    clips.push_back({"MC_JumpHighest", 8, 0.3f, kClipOnce, {},
+                      {1.0f,
+                       {Turn("upper_arm_R", 140.0f), Turn("upper_arm_L", 140.0f), Turn("foot_R", -30.0f),
+                        Turn("foot_L", -30.0f), Turn("spine_1", 6.0f)}}}});
+    clips.push_back({"MC_JumpHighest",
+                     8,
+                     0.3f,
+                     kClipOnce,
+                     {},
                      {{0.0f, {Turn("upper_arm_R", 140.0f), Turn("upper_arm_L", 140.0f)}}, {1.0f, tuck}}});
-    clips.push_back({"MC_JumpFalling", 10, 0.5f, kClipOnce, {},
+    clips.push_back({"MC_JumpFalling",
+                     10,
+                     0.5f,
+                     kClipOnce,
+                     {},
                      {{0.0f, tuck},
-                      {1.0f, {Turn("upper_arm_R", 0, 0, 80.0f), Turn("upper_arm_L", 0, 0, -80.0f),
-                              Turn("thigh_R", 20.0f), Turn("thigh_L", -10.0f), Turn("shin_R", -30.0f),
-                              Turn("shin_L", -30.0f)}}}});
-    clips.push_back({"MC_JumpLanding", 10, 0.35f, kClipOnce, {},
-                     {{0.0f, {Turn("upper_arm_R", 0, 0, 60.0f), Turn("upper_arm_L", 0, 0, -60.0f)}},
-                      {0.3f, Join(crouch, {Turn("upper_arm_R", 30.0f, 0, 30.0f), Turn("upper_arm_L", 30.0f, 0, -30.0f)})},
-                      {1.0f, {}}}});
-    clips.push_back({"MC_Entrance_Idle", 16, 2.4f, kClipLoop, {},
+                      {1.0f,
+                       {Turn("upper_arm_R", 0, 0, 80.0f), Turn("upper_arm_L", 0, 0, -80.0f), Turn("thigh_R", 20.0f),
+                        Turn("thigh_L", -10.0f), Turn("shin_R", -30.0f), Turn("shin_L", -30.0f)}}}});
+    clips.push_back(
+        {"MC_JumpLanding",
+         10,
+         0.35f,
+         kClipOnce,
+         {},
+         {{0.0f, {Turn("upper_arm_R", 0, 0, 60.0f), Turn("upper_arm_L", 0, 0, -60.0f)}},
+          {0.3f, Join(crouch, {Turn("upper_arm_R", 30.0f, 0, 30.0f), Turn("upper_arm_L", 30.0f, 0, -30.0f)})},
+          {1.0f, {}}}});
+    clips.push_back({"MC_Entrance_Idle",
+                     16,
+                     2.4f,
+                     kClipLoop,
+                     {},
                      {{0.0f, {}},
-                      {0.5f, {Turn("head", 0, 14.0f), Turn("spine_3", 0, 6.0f), Turn("upper_arm_R", 0, 0, 9.0f),
-                              Turn("upper_arm_L", 0, 0, -4.0f)}},
+                      {0.5f,
+                       {Turn("head", 0, 14.0f), Turn("spine_3", 0, 6.0f), Turn("upper_arm_R", 0, 0, 9.0f),
+                        Turn("upper_arm_L", 0, 0, -4.0f)}},
                       {1.0f, {}}}});
-    clips.push_back({"MC_Entrance_Idle_Look", 24, 2.5f, kClipOnce, {},
+    clips.push_back({"MC_Entrance_Idle_Look",
+                     24,
+                     2.5f,
+                     kClipOnce,
+                     {},
                      {{0.0f, {}},
-                      {0.3f, {Turn("head", 22.0f, -20.0f), Turn("spine_3", 8.0f), Turn("upper_arm_R", 110.0f, 0, 20.0f),
-                              Turn("forearm_R", 70.0f)}},
-                      {0.7f, {Turn("head", 18.0f, 28.0f), Turn("spine_3", 6.0f, 10.0f),
-                              Turn("upper_arm_R", 110.0f, 0, 20.0f), Turn("forearm_R", 70.0f)}},
+                      {0.3f,
+                       {Turn("head", 22.0f, -20.0f), Turn("spine_3", 8.0f), Turn("upper_arm_R", 110.0f, 0, 20.0f),
+                        Turn("forearm_R", 70.0f)}},
+                      {0.7f,
+                       {Turn("head", 18.0f, 28.0f), Turn("spine_3", 6.0f, 10.0f), Turn("upper_arm_R", 110.0f, 0, 20.0f),
+                        Turn("forearm_R", 70.0f)}},
                       {1.0f, {}}}});
-    clips.push_back({"MC_Death", 24, 1.2f, kClipHold, {},
+    clips.push_back({"MC_Death",
+                     24,
+                     1.2f,
+                     kClipHold,
+                     {},
                      {{0.0f, {}},
-                      {0.3f, {Shift("root", 0.0f, -12.0f, 0.0f), Turn("thigh_R", 30.0f), Turn("thigh_L", 30.0f),
-                              Turn("shin_R", -45.0f), Turn("shin_L", -45.0f), Turn("spine_1", -20.0f),
-                              Turn("head", -15.0f)}},
-                      {1.0f, {Turn("root", 86.0f), Shift("root", 0.0f, 12.0f, 0.0f), Turn("upper_arm_R", 0, 0, 65.0f),
-                              Turn("upper_arm_L", 0, 0, -55.0f), Turn("head", 20.0f, 25.0f), Turn("thigh_R", 12.0f),
-                              Turn("shin_R", -25.0f)}}}});
-    clips.push_back({"MC_LaunchPuppet", 16, 0.6f, kClipOnce, {},
+                      {0.3f,
+                       {Shift("root", 0.0f, -12.0f, 0.0f), Turn("thigh_R", 30.0f), Turn("thigh_L", 30.0f),
+                        Turn("shin_R", -45.0f), Turn("shin_L", -45.0f), Turn("spine_1", -20.0f), Turn("head", -15.0f)}},
+                      {1.0f,
+                       {Turn("root", 86.0f), Shift("root", 0.0f, 12.0f, 0.0f), Turn("upper_arm_R", 0, 0, 65.0f),
+                        Turn("upper_arm_L", 0, 0, -55.0f), Turn("head", 20.0f, 25.0f), Turn("thigh_R", 12.0f),
+                        Turn("shin_R", -25.0f)}}}});
+    clips.push_back({"MC_LaunchPuppet",
+                     16,
+                     0.6f,
+                     kClipOnce,
+                     {},
                      {{0.0f, {}},
                       {0.35f, {Turn("spine_2", 0, 20.0f), Turn("spine_1", 10.0f), Turn("upper_arm_R", -40.0f)}},
-                      {0.6f, {Turn("spine_1", -20.0f), Turn("upper_arm_R", 100.0f), Turn("forearm_R", 10.0f),
-                              Turn("upper_arm_L", 60.0f), Turn("thigh_R", 25.0f), Turn("thigh_L", -10.0f)}},
+                      {0.6f,
+                       {Turn("spine_1", -20.0f), Turn("upper_arm_R", 100.0f), Turn("forearm_R", 10.0f),
+                        Turn("upper_arm_L", 60.0f), Turn("thigh_R", 25.0f), Turn("thigh_L", -10.0f)}},
                       {1.0f, {}}}});
     clips.push_back({"MC_LightAttack1", 14, 0.5f, kClipOnce, {}, slashRight});
     clips.push_back({"MC_LightAttack1ToLightAttack2", 14, 0.5f, kClipOnce, {}, Mirror(slashRight)});
-    clips.push_back({"MC_HeavyAttack", 24, 1.0f, kClipOnce, {},
+    clips.push_back(
+        {"MC_HeavyAttack",
+         24,
+         1.0f,
+         kClipOnce,
+         {},
+         {{0.0f, {}},
+          {0.35f,
+           {Turn("upper_arm_R", 165.0f), Turn("upper_arm_L", 165.0f), Turn("spine_1", 10.0f), Turn("spine_2", 10.0f)}},
+          {0.55f,
+           {Turn("upper_arm_R", 60.0f), Turn("upper_arm_L", 60.0f), Turn("spine_1", -25.0f), Turn("spine_2", -15.0f)}},
+          {1.0f, {}}}});
+    clips.push_back({"MC_CallbackPuppet",
+                     24,
+                     0.8f,
+                     kClipOnce,
+                     {18},
                      {{0.0f, {}},
-                      {0.35f, {Turn("upper_arm_R", 165.0f), Turn("upper_arm_L", 165.0f), Turn("spine_1", 10.0f),
-                               Turn("spine_2", 10.0f)}},
-                      {0.55f, {Turn("upper_arm_R", 60.0f), Turn("upper_arm_L", 60.0f), Turn("spine_1", -25.0f),
-                               Turn("spine_2", -15.0f)}},
+                      {0.3f,
+                       {Turn("upper_arm_R", 0, 0, 100.0f), Turn("upper_arm_L", 0, 0, -100.0f), Turn("spine_1", 8.0f),
+                        Turn("head", 10.0f)}},
+                      {0.75f,
+                       {Turn("upper_arm_R", 60.0f), Turn("upper_arm_L", 60.0f), Turn("forearm_R", 90.0f),
+                        Turn("forearm_L", 90.0f), Turn("spine_1", -8.0f)}},
                       {1.0f, {}}}});
-    clips.push_back({"MC_CallbackPuppet", 24, 0.8f, kClipOnce, {18},
+    clips.push_back({"MC_Flinch",
+                     10,
+                     0.4f,
+                     kClipOnce,
+                     {},
                      {{0.0f, {}},
-                      {0.3f, {Turn("upper_arm_R", 0, 0, 100.0f), Turn("upper_arm_L", 0, 0, -100.0f),
-                              Turn("spine_1", 8.0f), Turn("head", 10.0f)}},
-                      {0.75f, {Turn("upper_arm_R", 60.0f), Turn("upper_arm_L", 60.0f), Turn("forearm_R", 90.0f),
-                               Turn("forearm_L", 90.0f), Turn("spine_1", -8.0f)}},
-                      {1.0f, {}}}});
-    clips.push_back({"MC_Flinch", 10, 0.4f, kClipOnce, {},
-                     {{0.0f, {}},
-                      {0.3f, {Turn("spine_1", 18.0f), Turn("spine_2", 10.0f), Turn("head", 15.0f),
-                              Turn("upper_arm_R", -25.0f, 0, 20.0f), Turn("upper_arm_L", -25.0f, 0, -20.0f)}},
+                      {0.3f,
+                       {Turn("spine_1", 18.0f), Turn("spine_2", 10.0f), Turn("head", 15.0f),
+                        Turn("upper_arm_R", -25.0f, 0, 20.0f), Turn("upper_arm_L", -25.0f, 0, -20.0f)}},
                       {1.0f, {}}}});
     clips.push_back({"MC_IdleToPullForward", 12, 0.4f, kClipOnce, {}, {{0.0f, {}}, {1.0f, reach}}});
-    clips.push_back({"MC_PullForward", 16, 0.6f, kClipOnce, {},
+    clips.push_back({"MC_PullForward",
+                     16,
+                     0.6f,
+                     kClipOnce,
+                     {},
                      {{0.0f, reach}, {0.5f, fly}, {1.0f, Join(fly, {Turn("thigh_R", -10.0f), Turn("head", 10.0f)})}}});
-    clips.push_back({"MC_PullForwardToIdle", 52, 1.6f, kClipOnce, {46},
+    clips.push_back({"MC_PullForwardToIdle",
+                     52,
+                     1.6f,
+                     kClipOnce,
+                     {46},
                      {{0.0f, fly},
                       {0.3f, Join(tuck, {Turn("upper_arm_R", 90.0f, 0, -35.0f), Turn("spine_1", 25.0f)})},
                       {0.7f, Join(ride, {Turn("upper_arm_R", 140.0f), Shift("root", 0.0f, 10.0f, 0.0f)})},
                       {0.88f, Join(ride, {Shift("root", 0.0f, -6.0f, 0.0f), Turn("spine_1", -15.0f)})},
                       {1.0f, ride}}});
-    clips.push_back({"MC_Riding", 16, 1.5f, kClipLoop, {},
+    clips.push_back({"MC_Riding",
+                     16,
+                     1.5f,
+                     kClipLoop,
+                     {},
                      {{0.0f, ride},
                       {0.5f, Join(ride, {Turn("spine_2", -6.0f), Turn("head", -4.0f), Shift("root", 0.0f, -2.0f, 0.0f),
                                          Turn("upper_arm_R", 0, 0, 6.0f), Turn("upper_arm_L", 0, 0, -6.0f)})},
                       {1.0f, ride}}});
-    clips.push_back({"MC_Reviving_Puppet", 16, 1.0f, kClipLoop, {8},
+    clips.push_back({"MC_Reviving_Puppet",
+                     16,
+                     1.0f,
+                     kClipLoop,
+                     {8},
                      {{0.0f, channel}, {0.5f, Join(channel, pulse)}, {1.0f, channel}}});
-    clips.push_back({"MC_Reviving_Puppet_Fast", 16, 0.5f, kClipLoop, {8},
+    clips.push_back({"MC_Reviving_Puppet_Fast",
+                     16,
+                     0.5f,
+                     kClipLoop,
+                     {8},
                      {{0.0f, channel}, {0.5f, Join(channel, pulse, pulse)}, {1.0f, channel}}});
     return player;
 }
@@ -394,19 +494,34 @@ CharacterDescription PuppetDescription() {
 
     // The ridden stance on its feet; the fighting hover (off the ground, legs hanging, claws up); a crouch.
     const Turns stand = {Turn("spine_1", -5.0f)};
-    const Turns hover = {Shift("root", 0.0f, 40.0f, 0.0f), Turn("thigh_R", 20.0f),  Turn("thigh_L", 14.0f),
-                         Turn("shin_R", -25.0f),           Turn("shin_L", -20.0f),  Turn("upper_arm_R", 40.0f, 0, 25.0f),
-                         Turn("upper_arm_L", 40.0f, 0, -25.0f), Turn("forearm_R", 50.0f), Turn("forearm_L", 50.0f),
+    const Turns hover = {Shift("root", 0.0f, 40.0f, 0.0f),
+                         Turn("thigh_R", 20.0f),
+                         Turn("thigh_L", 14.0f),
+                         Turn("shin_R", -25.0f),
+                         Turn("shin_L", -20.0f),
+                         Turn("upper_arm_R", 40.0f, 0, 25.0f),
+                         Turn("upper_arm_L", 40.0f, 0, -25.0f),
+                         Turn("forearm_R", 50.0f),
+                         Turn("forearm_L", 50.0f),
                          Turn("spine_1", -10.0f)};
-    const Turns crouch = {Shift("root", 0.0f, -20.0f, 0.0f), Turn("thigh_R", 40.0f), Turn("thigh_L", 40.0f),
-                          Turn("shin_R", -60.0f),            Turn("shin_L", -60.0f), Turn("foot_R", 20.0f),
-                          Turn("foot_L", 20.0f),             Turn("spine_1", -25.0f)};
-    const Turns curled = {Shift("root", 0.0f, -50.0f, 0.0f), Turn("spine_1", -55.0f),   Turn("spine_2", -20.0f),
+    const Turns crouch = {Shift("root", 0.0f, -20.0f, 0.0f),
+                          Turn("thigh_R", 40.0f),
+                          Turn("thigh_L", 40.0f),
+                          Turn("shin_R", -60.0f),
+                          Turn("shin_L", -60.0f),
+                          Turn("foot_R", 20.0f),
+                          Turn("foot_L", 20.0f),
+                          Turn("spine_1", -25.0f)};
+    const Turns curled = {Shift("root", 0.0f, -50.0f, 0.0f), Turn("spine_1", -55.0f),     Turn("spine_2", -20.0f),
                           Turn("upper_arm_R", 120.0f),       Turn("upper_arm_L", 120.0f), Turn("forearm_R", 110.0f),
-                          Turn("forearm_L", 110.0f),         Turn("thigh_R", 100.0f),   Turn("thigh_L", 100.0f),
+                          Turn("forearm_L", 110.0f),         Turn("thigh_R", 100.0f),     Turn("thigh_L", 100.0f),
                           Turn("shin_R", -130.0f),           Turn("shin_L", -130.0f)};
-    const Turns fallen = {Turn("root", -84.0f), Shift("root", 0.0f, 26.0f, 0.0f), Turn("upper_arm_R", 0, 0, 70.0f),
-                          Turn("upper_arm_L", 0, 0, -60.0f), Turn("head", 0, 30.0f), Turn("thigh_L", 20.0f)};
+    const Turns fallen = {Turn("root", -84.0f),
+                          Shift("root", 0.0f, 26.0f, 0.0f),
+                          Turn("upper_arm_R", 0, 0, 70.0f),
+                          Turn("upper_arm_L", 0, 0, -60.0f),
+                          Turn("head", 0, 30.0f),
+                          Turn("thigh_L", 20.0f)};
     auto swipe = [&](float raise) {
         return std::vector<ClipKey>{
             {0.0f, hover},
@@ -417,9 +532,10 @@ CharacterDescription PuppetDescription() {
     const Turns swipeLeftEnd =
         Join(hover, Mirror({Turn("upper_arm_R", 20.0f, -70.0f, -25.0f), Turn("spine_2", 0, 30.0f)}));
     auto walk = [](float legs, float arms, const Turns &base) {
-        const Turns one = {Turn("thigh_R", legs),      Turn("thigh_L", -legs),   Turn("shin_L", -0.8f * legs),
+        const Turns one = {Turn("thigh_R", legs),      Turn("thigh_L", -legs),    Turn("shin_L", -0.8f * legs),
                            Turn("upper_arm_R", -arms), Turn("upper_arm_L", arms), Shift("root", 0.0f, -3.0f, 0.0f)};
-        const Turns pass = {Turn("thigh_R", 0.5f * legs), Turn("shin_R", -1.2f * legs), Shift("root", 0.0f, 3.0f, 0.0f)};
+        const Turns pass = {Turn("thigh_R", 0.5f * legs), Turn("shin_R", -1.2f * legs),
+                            Shift("root", 0.0f, 3.0f, 0.0f)};
         return std::vector<ClipKey>{{0.0f, Join(base, one)},
                                     {0.25f, Join(base, pass)},
                                     {0.5f, Join(base, Mirror(one))},
@@ -428,119 +544,217 @@ CharacterDescription PuppetDescription() {
     };
 
     std::vector<ClipDescription> &clips = puppet.clips;
-    clips.push_back({"Puppet_Idle_Defense", 16, 2.0f, kClipLoop, {},
+    clips.push_back({"Puppet_Idle_Defense",
+                     16,
+                     2.0f,
+                     kClipLoop,
+                     {},
                      {{0.0f, stand},
                       {0.5f, Join(stand, {Turn("spine_2", -4.0f), Turn("head", 6.0f), Shift("root", 0.0f, -3.0f, 0.0f),
                                           Turn("upper_arm_R", 0, 0, 6.0f), Turn("upper_arm_L", 0, 0, -6.0f)})},
                       {1.0f, stand}}});
     clips.push_back({"Puppet_Move_Defense", 20, 0.9f, kClipLoop, {}, walk(24.0f, 16.0f, stand)});
-    clips.push_back({"Puppet_Idle_Offense", 16, 1.6f, kClipLoop, {},
+    clips.push_back({"Puppet_Idle_Offense",
+                     16,
+                     1.6f,
+                     kClipLoop,
+                     {},
                      {{0.0f, hover},
                       {0.5f, Join(hover, {Shift("root", 0.0f, 8.0f, 0.0f), Turn("upper_arm_R", 0, 0, 8.0f),
                                           Turn("upper_arm_L", 0, 0, -8.0f), Turn("shin_R", -8.0f)})},
                       {1.0f, hover}}});
-    clips.push_back({"Puppet_Move_Offense", 16, 0.8f, kClipLoop, {},
-                     {{0.0f, Join(hover, {Turn("spine_1", -20.0f), Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f)})},
-                      {0.5f, Join(hover, {Turn("spine_1", -24.0f), Turn("thigh_R", -38.0f), Turn("thigh_L", -24.0f),
-                                          Shift("root", 0.0f, 6.0f, 0.0f), Turn("upper_arm_R", -10.0f)})},
-                      {1.0f, Join(hover, {Turn("spine_1", -20.0f), Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f)})}}});
+    clips.push_back(
+        {"Puppet_Move_Offense",
+         16,
+         0.8f,
+         kClipLoop,
+         {},
+         {{0.0f, Join(hover, {Turn("spine_1", -20.0f), Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f)})},
+          {0.5f, Join(hover, {Turn("spine_1", -24.0f), Turn("thigh_R", -38.0f), Turn("thigh_L", -24.0f),
+                              Shift("root", 0.0f, 6.0f, 0.0f), Turn("upper_arm_R", -10.0f)})},
+          {1.0f, Join(hover, {Turn("spine_1", -20.0f), Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f)})}}});
     clips.push_back({"Puppet_LightAttack1", 14, 0.45f, kClipOnce, {}, swipe(1.0f)});
     clips.push_back({"Puppet_LightAttack1ToLightAttack2", 14, 0.45f, kClipOnce, {}, Mirror(swipe(1.0f))});
     clips.push_back({"Puppet_LightAttack2EndToIdle", 10, 0.35f, kClipOnce, {}, {{0.0f, swipeLeftEnd}, {1.0f, hover}}});
-    clips.push_back({"Puppet_LightAttack2ToLightAttack3", 14, 0.45f, kClipOnce, {},
-                     {{0.0f, hover},
-                      {0.4f, Join(hover, {Turn("upper_arm_R", -70.0f), Turn("spine_1", -15.0f),
-                                          Shift("root", 0.0f, -20.0f, 0.0f)})},
-                      {0.7f, Join(hover, {Turn("upper_arm_R", 130.0f), Turn("spine_1", 25.0f),
-                                          Shift("root", 0.0f, 30.0f, 0.0f)})},
-                      {1.0f, hover}}});
-    clips.push_back({"Puppet_LightAttack3ToLightAttack4", 16, 0.55f, kClipOnce, {},
-                     {{0.0f, hover},
-                      {0.4f, Join(hover, {Turn("upper_arm_R", -40.0f, 0, 80.0f), Turn("upper_arm_L", -40.0f, 0, -80.0f)})},
-                      {0.7f, Join(hover, {Turn("upper_arm_R", 50.0f, -30.0f), Turn("upper_arm_L", 50.0f, 30.0f),
-                                          Turn("spine_1", -15.0f)})},
-                      {1.0f, hover}}});
-    clips.push_back({"Puppet_HeavyAttack1", 20, 0.7f, kClipOnce, {},
+    clips.push_back(
+        {"Puppet_LightAttack2ToLightAttack3",
+         14,
+         0.45f,
+         kClipOnce,
+         {},
+         {{0.0f, hover},
+          {0.4f,
+           Join(hover, {Turn("upper_arm_R", -70.0f), Turn("spine_1", -15.0f), Shift("root", 0.0f, -20.0f, 0.0f)})},
+          {0.7f, Join(hover, {Turn("upper_arm_R", 130.0f), Turn("spine_1", 25.0f), Shift("root", 0.0f, 30.0f, 0.0f)})},
+          {1.0f, hover}}});
+    clips.push_back(
+        {"Puppet_LightAttack3ToLightAttack4",
+         16,
+         0.55f,
+         kClipOnce,
+         {},
+         {{0.0f, hover},
+          {0.4f, Join(hover, {Turn("upper_arm_R", -40.0f, 0, 80.0f), Turn("upper_arm_L", -40.0f, 0, -80.0f)})},
+          {0.7f, Join(hover, {Turn("upper_arm_R", 50.0f, -30.0f), Turn("upper_arm_L", 50.0f, 30.0f),
+                              Turn("spine_1", -15.0f)})},
+          {1.0f, hover}}});
+    clips.push_back({"Puppet_HeavyAttack1",
+                     20,
+                     0.7f,
+                     kClipOnce,
+                     {},
                      {{0.0f, hover},
                       {0.5f, Join(hover, {Turn("spine_2", 0, 55.0f), Turn("upper_arm_R", -10.0f, 0, 70.0f)})},
                       {1.0f, Join(hover, {Turn("spine_2", 0, -45.0f), Turn("upper_arm_R", 40.0f, -60.0f)})}}});
-    clips.push_back({"Puppet_HeavyAttack2", 24, 0.9f, kClipOnce, {},
+    clips.push_back({"Puppet_HeavyAttack2",
+                     24,
+                     0.9f,
+                     kClipOnce,
+                     {},
                      {{0.0f, Join(hover, {Turn("spine_2", 0, -45.0f), Turn("upper_arm_R", 40.0f, -60.0f)})},
                       {0.4f, Join(hover, {Turn("upper_arm_R", 130.0f), Turn("upper_arm_L", 130.0f),
                                           Shift("root", 0.0f, 40.0f, 0.0f), Turn("spine_1", 20.0f)})},
-                      {0.58f, Join(hover, {Turn("upper_arm_R", 20.0f), Turn("upper_arm_L", 20.0f), Turn("spine_1", -25.0f),
-                                           Shift("root", 0.0f, -35.0f, 0.0f)})},
+                      {0.58f, Join(hover, {Turn("upper_arm_R", 20.0f), Turn("upper_arm_L", 20.0f),
+                                           Turn("spine_1", -25.0f), Shift("root", 0.0f, -35.0f, 0.0f)})},
                       {1.0f, hover}}});
-    clips.push_back({"Puppet_MountedAttack", 36, 1.2f, kClipOnce, {29},
-                     {{0.0f, stand},
-                      {0.5f, Join(stand, {Shift("root", 0.0f, 60.0f, 0.0f), Turn("upper_arm_R", 160.0f),
-                                          Turn("upper_arm_L", 160.0f), Turn("spine_1", 10.0f), Turn("thigh_R", 20.0f),
-                                          Turn("thigh_L", 20.0f), Turn("shin_R", -30.0f), Turn("shin_L", -30.0f)})},
-                      {0.8f, Join(stand, {Shift("root", 0.0f, 70.0f, 0.0f), Turn("upper_arm_R", 175.0f),
-                                          Turn("upper_arm_L", 175.0f), Turn("spine_1", 14.0f)})},
-                      {0.92f, Join(crouch, {Turn("upper_arm_R", 50.0f), Turn("upper_arm_L", 50.0f), Turn("spine_1", -15.0f)})},
-                      {1.0f, stand}}});
-    clips.push_back({"Puppet_DashAttack", 14, 0.5f, kClipOnce, {},
+    clips.push_back(
+        {"Puppet_MountedAttack",
+         36,
+         1.2f,
+         kClipOnce,
+         {29},
+         {{0.0f, stand},
+          {0.5f, Join(stand, {Shift("root", 0.0f, 60.0f, 0.0f), Turn("upper_arm_R", 160.0f),
+                              Turn("upper_arm_L", 160.0f), Turn("spine_1", 10.0f), Turn("thigh_R", 20.0f),
+                              Turn("thigh_L", 20.0f), Turn("shin_R", -30.0f), Turn("shin_L", -30.0f)})},
+          {0.8f, Join(stand, {Shift("root", 0.0f, 70.0f, 0.0f), Turn("upper_arm_R", 175.0f),
+                              Turn("upper_arm_L", 175.0f), Turn("spine_1", 14.0f)})},
+          {0.92f, Join(crouch, {Turn("upper_arm_R", 50.0f), Turn("upper_arm_L", 50.0f), Turn("spine_1", -15.0f)})},
+          {1.0f, stand}}});
+    clips.push_back({"Puppet_DashAttack",
+                     14,
+                     0.5f,
+                     kClipOnce,
+                     {},
                      {{0.0f, hover},
-                      {0.25f, {Turn("root", 0, 90.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
-                               Turn("upper_arm_L", 0, 0, -90.0f)}},
-                      {0.5f, {Turn("root", 0, 180.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
-                              Turn("upper_arm_L", 0, 0, -90.0f)}},
-                      {0.75f, {Turn("root", 0, 270.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
-                               Turn("upper_arm_L", 0, 0, -90.0f)}},
-                      {1.0f, {Turn("root", 0, 360.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
-                              Turn("upper_arm_L", 0, 0, -90.0f)}}}});
-    clips.push_back({"Puppet_DashAttackToIdle", 10, 0.35f, kClipOnce, {},
-                     {{0.0f, {Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
-                              Turn("upper_arm_L", 0, 0, -90.0f)}},
-                      {1.0f, hover}}});
-    clips.push_back({"Puppet_Charge", 16, 0.8f, kClipOnce, {},
-                     {{0.0f, stand},
-                      {0.5f, Join(crouch, {Turn("upper_arm_R", -50.0f), Turn("upper_arm_L", -50.0f)})},
-                      {1.0f, Join(crouch, {Turn("upper_arm_R", -60.0f), Turn("upper_arm_L", -60.0f), Turn("head", 12.0f)})}}});
-    clips.push_back({"Puppet_ChargeToDash", 10, 0.3f, kClipOnce, {},
+                      {0.25f,
+                       {Turn("root", 0, 90.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
+                        Turn("upper_arm_L", 0, 0, -90.0f)}},
+                      {0.5f,
+                       {Turn("root", 0, 180.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
+                        Turn("upper_arm_L", 0, 0, -90.0f)}},
+                      {0.75f,
+                       {Turn("root", 0, 270.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
+                        Turn("upper_arm_L", 0, 0, -90.0f)}},
+                      {1.0f,
+                       {Turn("root", 0, 360.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
+                        Turn("upper_arm_L", 0, 0, -90.0f)}}}});
+    clips.push_back(
+        {"Puppet_DashAttackToIdle",
+         10,
+         0.35f,
+         kClipOnce,
+         {},
+         {{0.0f,
+           {Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f), Turn("upper_arm_L", 0, 0, -90.0f)}},
+          {1.0f, hover}}});
+    clips.push_back(
+        {"Puppet_Charge",
+         16,
+         0.8f,
+         kClipOnce,
+         {},
+         {{0.0f, stand},
+          {0.5f, Join(crouch, {Turn("upper_arm_R", -50.0f), Turn("upper_arm_L", -50.0f)})},
+          {1.0f, Join(crouch, {Turn("upper_arm_R", -60.0f), Turn("upper_arm_L", -60.0f), Turn("head", 12.0f)})}}});
+    clips.push_back({"Puppet_ChargeToDash",
+                     10,
+                     0.3f,
+                     kClipOnce,
+                     {},
                      {{0.0f, Join(crouch, {Turn("upper_arm_R", -60.0f), Turn("upper_arm_L", -60.0f)})},
-                      {1.0f, {Turn("spine_1", -50.0f), Turn("upper_arm_R", -80.0f), Turn("upper_arm_L", -80.0f),
-                              Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f), Shift("root", 0.0f, 30.0f, 0.0f)}}}});
+                      {1.0f,
+                       {Turn("spine_1", -50.0f), Turn("upper_arm_R", -80.0f), Turn("upper_arm_L", -80.0f),
+                        Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f), Shift("root", 0.0f, 30.0f, 0.0f)}}}});
     clips.push_back({"Puppet_WarpAway", 12, 0.4f, kClipOnce, {}, {{0.0f, hover}, {1.0f, curled}}});
-    clips.push_back({"Puppet_WarpBack", 10, 0.4f, kClipOnce, {4},
+    clips.push_back({"Puppet_WarpBack",
+                     10,
+                     0.4f,
+                     kClipOnce,
+                     {4},
                      {{0.0f, Join(curled, {Shift("root", 0.0f, 80.0f, 0.0f)})}, {0.4f, crouch}, {1.0f, stand}}});
-    clips.push_back({"Puppet_PullForwardStart", 12, 0.4f, kClipOnce, {},
-                     {{0.0f, hover},
-                      {1.0f, Join(hover, {Turn("upper_arm_R", 50.0f, 0, -25.0f), Turn("upper_arm_L", 50.0f, 0, 25.0f),
-                                          Turn("forearm_R", -50.0f), Turn("forearm_L", -50.0f), Turn("spine_1", -10.0f)})}}});
-    clips.push_back({"Puppet_PullForwardEnd", 20, 0.8f, kClipOnce, {},
+    clips.push_back(
+        {"Puppet_PullForwardStart",
+         12,
+         0.4f,
+         kClipOnce,
+         {},
+         {{0.0f, hover},
+          {1.0f, Join(hover, {Turn("upper_arm_R", 50.0f, 0, -25.0f), Turn("upper_arm_L", 50.0f, 0, 25.0f),
+                              Turn("forearm_R", -50.0f), Turn("forearm_L", -50.0f), Turn("spine_1", -10.0f)})}}});
+    clips.push_back({"Puppet_PullForwardEnd",
+                     20,
+                     0.8f,
+                     kClipOnce,
+                     {},
                      {{0.0f, hover},
                       {0.4f, Join(hover, {Turn("upper_arm_R", 120.0f), Turn("spine_1", 25.0f), Turn("head", 15.0f)})},
                       {1.0f, stand}}});
-    clips.push_back({"Puppet_Flinch_Offense", 10, 0.35f, kClipOnce, {},
+    clips.push_back({"Puppet_Flinch_Offense",
+                     10,
+                     0.35f,
+                     kClipOnce,
+                     {},
                      {{0.0f, hover},
                       {0.3f, Join(hover, {Turn("spine_1", 25.0f), Turn("head", 25.0f), Turn("upper_arm_R", -20.0f),
                                           Turn("upper_arm_L", -20.0f)})},
                       {1.0f, hover}}});
-    clips.push_back({"Puppet_Flinch_Defense", 10, 0.35f, kClipOnce, {},
+    clips.push_back({"Puppet_Flinch_Defense",
+                     10,
+                     0.35f,
+                     kClipOnce,
+                     {},
                      {{0.0f, stand},
                       {0.3f, Join(stand, {Turn("spine_1", 20.0f), Turn("head", 20.0f), Turn("upper_arm_R", 0, 0, 25.0f),
                                           Turn("upper_arm_L", 0, 0, -25.0f)})},
                       {1.0f, stand}}});
-    clips.push_back({"Puppet_Death", 24, 1.2f, kClipHold, {},
+    clips.push_back({"Puppet_Death",
+                     24,
+                     1.2f,
+                     kClipHold,
+                     {},
                      {{0.0f, stand}, {0.35f, Join(crouch, {Turn("head", -20.0f)})}, {1.0f, fallen}}});
-    clips.push_back({"Puppet_Revive", 30, 1.0f, kClipOnce, {},
+    clips.push_back({"Puppet_Revive",
+                     30,
+                     1.0f,
+                     kClipOnce,
+                     {},
                      {{0.0f, fallen},
-                      {0.5f, {Turn("root", -25.0f), Shift("root", 0.0f, -30.0f, 0.0f), Turn("thigh_R", 70.0f),
-                              Turn("thigh_L", 70.0f), Turn("shin_R", -95.0f), Turn("shin_L", -95.0f)}},
+                      {0.5f,
+                       {Turn("root", -25.0f), Shift("root", 0.0f, -30.0f, 0.0f), Turn("thigh_R", 70.0f),
+                        Turn("thigh_L", 70.0f), Turn("shin_R", -95.0f), Turn("shin_L", -95.0f)}},
                       {1.0f, stand}}});
-    clips.push_back({"Puppet_ReviveExplosion", 20, 0.8f, kClipOnce, {},
+    clips.push_back({"Puppet_ReviveExplosion",
+                     20,
+                     0.8f,
+                     kClipOnce,
+                     {},
                      {{0.0f, stand},
                       {0.3f, crouch},
-                      {0.5f, {Turn("upper_arm_R", 0, 0, 120.0f), Turn("upper_arm_L", 0, 0, -120.0f), Turn("spine_1", 20.0f),
-                              Turn("head", 20.0f), Shift("root", 0.0f, 30.0f, 0.0f)}},
+                      {0.5f,
+                       {Turn("upper_arm_R", 0, 0, 120.0f), Turn("upper_arm_L", 0, 0, -120.0f), Turn("spine_1", 20.0f),
+                        Turn("head", 20.0f), Shift("root", 0.0f, 30.0f, 0.0f)}},
                       {1.0f, stand}}});
-    clips.push_back({"Puppet_Entrance_Idle_Look", 24, 2.5f, kClipOnce, {},
-                     {{0.0f, stand},
-                      {0.35f, Join(stand, {Turn("neck", 10.0f, -35.0f), Turn("head", 12.0f), Turn("spine_3", 0, -10.0f)})},
-                      {0.7f, Join(stand, {Turn("neck", 10.0f, 35.0f), Turn("head", 12.0f), Turn("spine_3", 0, 10.0f)})},
-                      {1.0f, stand}}});
+    clips.push_back(
+        {"Puppet_Entrance_Idle_Look",
+         24,
+         2.5f,
+         kClipOnce,
+         {},
+         {{0.0f, stand},
+          {0.35f, Join(stand, {Turn("neck", 10.0f, -35.0f), Turn("head", 12.0f), Turn("spine_3", 0, -10.0f)})},
+          {0.7f, Join(stand, {Turn("neck", 10.0f, 35.0f), Turn("head", 12.0f), Turn("spine_3", 0, 10.0f)})},
+          {1.0f, stand}}});
     return puppet;
 }
 

@@ -72,7 +72,8 @@ std::string Encode(const Mesh &mesh);
 // Writes text to path (folders are made); false when the file cannot be written.
 bool WriteFile(const std::string &path, const std::string &text);
 
-// The demo meshes by file name below "Meshes" ("/" between folders), in their list order (a mesh's place is its slot in the mesh list).
+// The demo meshes by file name below "Meshes" ("/" between folders), in their list order (a mesh's place is its slot in
+// the mesh list).
 struct NamedMesh {
     std::string file;
     Mesh mesh;
