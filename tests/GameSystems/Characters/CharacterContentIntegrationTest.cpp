@@ -8,6 +8,9 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
+#include "EngineLib/Objects/TagRegistry.h"
+#include "EngineLib/Objects/UsedTagList.h"
+#include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/OggDecoder.h"
@@ -390,6 +393,43 @@ TEST_F(CharacterContent, EachSoundIsAMonoToneTellingItsIndexAndOnlyTheLoopsAreLo
         EXPECT_EQ(byIndex.rbegin()->first, table.count - 1) << "indices 0 to count - 1, each once";
         EXPECT_EQ(loops, table.loops);
     }
+}
+
+// The staged collision matrix reads without a refused line; the demo's rows stay, the player's, the pulled
+// player's and the puppet's layers meet the ground layers, the hitboxes and explosions meet the enemies, and the
+// no-send-out zones meet both of the puppet's tags.
+TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners) {
+    const std::map<std::string, std::uint64_t> savedNames = TagRegistry::Names();
+    const std::vector<Tag> savedUsed = UsedTagList::Tags();
+    const CollisionManager::LayerMatrix savedMatrix = CollisionManager::CollisionMatrix;
+    const std::string savedPath = CollisionManager::MatrixFilePath;
+    AssetRoot = stagedAssets_.string() + "/";
+    testing_support::CaptureOutput();
+    CollisionManager::LoadCollisionMatrix();
+    const std::string output = testing_support::TakeCapturedOutput();
+    std::map<std::string, std::vector<std::string>> matrix;
+    for (const auto &[layer, list] : CollisionManager::CollisionMatrix) {
+        for (const Tag &other : list) {
+            matrix[layer.name].push_back(other.name);
+        }
+    }
+    TagRegistry::Names() = savedNames;
+    UsedTagList::Tags() = savedUsed;
+    CollisionManager::CollisionMatrix = savedMatrix;
+    CollisionManager::MatrixFilePath = savedPath;
+
+    EXPECT_EQ(output, "");
+    using Names = std::vector<std::string>;
+    const Names ground = {"Floor", "Obstacle", "FloorProp", "None"};
+    EXPECT_EQ(matrix["Player"], (Names{"Floor", "Props", "Obstacle", "FloorProp", "None"}));
+    EXPECT_EQ(matrix["Props"], (Names{"Floor", "Props"}));
+    for (const char *layer : {"PulledPlayer", "Puppet", "PuppetDashing"}) {
+        EXPECT_EQ(matrix[layer], ground) << layer;
+    }
+    EXPECT_EQ(matrix["PuppetHitbox"], Names{"Enemy"});
+    EXPECT_EQ(matrix["PuppetExplosion"], Names{"Enemy"});
+    EXPECT_EQ(matrix["NoSendOutZone"], (Names{"Puppet", "PuppetDashing"}));
+    EXPECT_EQ(matrix.size(), 8u) << "no other layer";
 }
 
 } // namespace
