@@ -70,9 +70,7 @@ void GameLoad() {
     std::sort(ComponentTypeNames.begin(), ComponentTypeNames.end(), ComponentRegistry::NameLess);
     std::sort(ComponentShortNames.begin(), ComponentShortNames.end(), ComponentRegistry::NameLess);
     GameConfig::Load();
-    SceneManager::Hooks.forgetPausedSounds = [] { UIManager::PausedSounds.clear(); };
-    SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
-    SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
+    GameStates::InstallSceneHooks();
     SceneManager::Init();
 }
 
@@ -177,6 +175,12 @@ void GameUnload() {
 }
 
 namespace GameStates {
+
+void InstallSceneHooks() {
+    SceneManager::Hooks.forgetPausedSounds = UIManager::ForgetPausedSounds;
+    SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
+    SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
+}
 
 void RunFixedStep() {
     if (SceneManager::CurrentScene != nullptr) {

@@ -8,6 +8,7 @@ std::int32_t FixedStepCount = 0;
 std::int32_t FrameClock = 0;
 
 std::uint8_t SceneRunning = 1;
+std::uint8_t CursorVisible = 0;
 std::uint8_t EditorMode = 0;
 
 namespace GameTime {
@@ -20,6 +21,7 @@ void Reset() {
     FixedStepCount = 0;
     FrameClock = 0;
     SceneRunning = 1;
+    CursorVisible = 0;
     EditorMode = 0;
 }
 

@@ -11,7 +11,10 @@ extern std::int32_t FixedStepCount; // whole fixed steps counted at the end of t
 extern std::int32_t FrameClock;     // platform::clock() at the end of the last pass
 
 extern std::uint8_t SceneRunning; // 1 while the loaded scene gets its update and fixed steps
-extern std::uint8_t EditorMode;   // always 0: editor behaviour stays off
+// 1 while the mouse cursor is free (menus, pause) and the cursor controller shows its software cursor; 0 while the
+// game captures it.
+extern std::uint8_t CursorVisible;
+extern std::uint8_t EditorMode; // always 0: editor behaviour stays off
 
 namespace GameTime {
 

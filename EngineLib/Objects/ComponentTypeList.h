@@ -69,11 +69,11 @@
     MISSING(SliderController) /* 59 */ \
     MISSING(FloorBreakTrigger) /* 60 */ \
     MISSING(DebrisTumble) /* 61 */ \
-    MISSING(TimedDestructorComponent) /* 62 */ \
+    BUILT(TimedDestructorComponent) /* 62 */ \
     MISSING(DoorPetal) /* 63 */ \
     MISSING(AIDirector) /* 64 */ \
     MISSING(GauntletEvent) /* 65 */ \
-    MISSING(Rotator) /* 66 */ \
+    BUILT(Rotator) /* 66 */ \
     MISSING(GraphicsTrigger) /* 67 */ \
     MISSING(ColourDistanceDisplay) /* 68 */ \
     MISSING(PoisonZone) /* 69 */ \

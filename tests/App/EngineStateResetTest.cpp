@@ -63,7 +63,8 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     DebugManager::ShowColliders = 1;
     DebugManager::VelocityMode = 1;
     OnScreenMessageList.push_back({"left over", 0.0f, 1});
-    UIManager::PausedSounds.push_back({nullptr, 1});
+    UIManager::PausedSounds.push_back({{}, 7, 1});
+    CursorVisible = 1;
     UIManager::PauseRequestPending = 1;
     UIManager::PauseRequestIsPause = 1;
     SceneManager::ScenePaths = {"Scenes\\A.scn"};
@@ -109,6 +110,7 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     EXPECT_EQ(FixedStepCount, 0);
     EXPECT_EQ(FrameClock, 0);
     EXPECT_EQ(SceneRunning, 1);
+    EXPECT_EQ(CursorVisible, 0);
     EXPECT_EQ(EditorMode, 0);
     EXPECT_EQ(DebugManager::ShowDebug + DebugManager::ShowColliders + DebugManager::VelocityMode, 0);
     EXPECT_TRUE(OnScreenMessageList.empty());

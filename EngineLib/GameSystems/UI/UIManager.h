@@ -1,15 +1,29 @@
 #pragma once
+#include "EngineLib/Objects/ObjectRef.h"
+
 #include <cstdint>
-#include <utility>
 #include <vector>
 
+class GameObject;
 class SoundPlayer;
 
-// The UI manager's screens and menu flow. Stand-in until the UI subsystem exists: no call opens a screen.
+// The UI manager's screens and menu flow. Only the list of paused sounds is built: no call opens a screen yet.
 namespace UIManager {
 
-// Sounds stopped while a scene change is under way and played again when it is revealed: (player, sound index).
-extern std::vector<std::pair<SoundPlayer *, int>> PausedSounds;
+// One looping sound that the pause menu stops and plays again: a sound player's instance by index. The player is
+// held by its object (a watched reference) and its own uid, never by a pointer: an object destroyed without its
+// unload hook leaves an entry that simply stops resolving.
+struct PausedSound {
+    ObjectRef<GameObject> object; // the player's object
+    std::uint64_t playerUid = 0;
+    int index = 0;
+
+    // The sound player, while its object lives and still holds it; null otherwise.
+    SoundPlayer *Player();
+};
+
+// The paused sounds in the order they were added (duplicates allowed). Emptied at the start of every scene load.
+extern std::vector<PausedSound> PausedSounds;
 // The pause requests the report screens leave for the pause key handling: one is waiting, and whether it pauses.
 extern std::uint8_t PauseRequestPending;
 extern std::uint8_t PauseRequestIsPause;
@@ -17,8 +31,18 @@ extern std::uint8_t PauseRequestIsPause;
 void Init();
 void HandlePauseKey();
 void Update();
-void ResumePausedSounds();
+
+// Appends (player, index); false, with nothing added, for a null player or one attached to no object.
+bool AddPausedSound(SoundPlayer *player, int index);
+// Removes the first entry of that player with that index; true when one was removed.
+bool RemovePausedSound(SoundPlayer *player, int index);
+// Stops the channel of every listed sound whose player is still there and forgets the channel; the entries stay.
 void StopPausedSounds();
+// Plays every listed sound whose player is still there again, in list order: 3D at pitch 1.
+void ResumePausedSounds();
+// Empties the list of paused sounds (a scene is about to load).
+void ForgetPausedSounds();
+
 // No paused sound and no pause request.
 void Reset();
 
