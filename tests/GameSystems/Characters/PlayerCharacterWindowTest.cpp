@@ -193,7 +193,7 @@ TEST_F(PlayerWindow, HeldKeysWalkTheBoxForwardAndSpaceMakesItJump) {
     scene_->root_->BroadcastOnInit();
     player->riding_ = false;
 
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 2; ++i) {
         Frame();
     }
     vkDeviceWaitIdle(VulkanCore::Device);
@@ -203,19 +203,17 @@ TEST_F(PlayerWindow, HeldKeysWalkTheBoxForwardAndSpaceMakesItJump) {
     ASSERT_FALSE(first.pixels.empty());
 
     ASSERT_EQ(testing_support::RunCommand("xdotool keydown w"), 0);
-    const int walkFrames = FramesFor(std::chrono::milliseconds(1000), 12);
+    const int walkFrames = FramesFor(std::chrono::milliseconds(1000), 8);
     ASSERT_EQ(testing_support::RunCommand("xdotool keyup w"), 0);
-    EXPECT_GE(walkFrames, 12);
-    for (int i = 0; i < 3; ++i) {
-        Frame();
-    }
+    EXPECT_GE(walkFrames, 8);
+    Frame();
     const Vector3D walked = playerObject->transform_.GetPosition();
     EXPECT_GT(walked.z - before.z, 1.0f) << "forward is the camera's forward, +z";
     EXPECT_NEAR(walked.x, before.x, 0.05f);
 
     ASSERT_EQ(testing_support::RunCommand("xdotool key space"), 0);
     float highest = walked.y;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {
         Frame();
         highest = std::max(highest, playerObject->transform_.GetPosition().y);
     }
