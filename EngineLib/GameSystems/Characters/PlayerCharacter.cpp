@@ -3,6 +3,7 @@
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Core/Window.h"
@@ -471,6 +472,10 @@ void PlayerCharacter::OnInit() {
     regenRadiusSq_ = radiusToRegenPuppetHealth_ * radiusToRegenPuppetHealth_;
     const float maxReviveTime = maxTimeToRevivePuppet_ > 0.0f ? maxTimeToRevivePuppet_ : kDefaultMaxReviveTime;
     const float minReviveTime = minTimeToRevivePuppet_ > 0.0f ? minTimeToRevivePuppet_ : kDefaultMinReviveTime;
+    if (!(maxTimeToRevivePuppet_ > 0.0f) || !(minTimeToRevivePuppet_ > 0.0f)) {
+        Output::Stream() << "WARNING: PlayerCharacter revive times must be above 0, using maxTimeToRevivePuppet_ "
+                         << maxReviveTime << " and minTimeToRevivePuppet_ " << minReviveTime << std::endl;
+    }
     regenHealthRate_ = puppet->maxHp_ / maxReviveTime;
     reviveRateFactor_ = maxReviveTime / minReviveTime;
 

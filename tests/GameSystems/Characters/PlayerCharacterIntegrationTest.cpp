@@ -30,6 +30,7 @@
 #include "Platform/Headless.h"
 #include "Platform/Random.h"
 #include "tests/support/AssetFiles.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/SoundWorld.h"
 #include "tests/support/TempDir.h"
 
@@ -280,7 +281,11 @@ TEST_F(PlayerWorld, SetUpBindsTheCompletePlayerAndPlacesItsEffects) {
     ASSERT_EQ(nearString->GetComponent<LineRenderer>(), nullptr);
     player_->NUM_STEPS_PI = 1000;
 
-    LoadAndInit();
+    {
+        testing_support::CapturedOutput output;
+        LoadAndInit();
+        EXPECT_EQ(output.Text().find("revive times"), std::string::npos);
+    }
 
     EXPECT_TRUE(player_->initialised_);
     EXPECT_EQ(PlayerCharacter::Instance.Get(), player_);
@@ -377,7 +382,12 @@ TEST_F(PlayerWorld, SetUpCreatesWhatIsMissingWhereItCan) {
     player_->maxHpEmissiveColor_ = Color(1.0f, 0.5f, 0.0f, 1.0f);
     player_->minTimeToRevivePuppet_ = 0.0f;
     player_->maxTimeToRevivePuppet_ = -2.0f;
-    LoadAndInit();
+    {
+        testing_support::CapturedOutput output;
+        LoadAndInit();
+        EXPECT_EQ(output.Text(), "WARNING: PlayerCharacter revive times must be above 0, using "
+                                 "maxTimeToRevivePuppet_ 8 and minTimeToRevivePuppet_ 3\n");
+    }
 
     Animator *created = dynamic_cast<Animator *>(player_->animator_.Get());
     ASSERT_NE(created, nullptr);
