@@ -52,7 +52,7 @@ PipelineRow Additive(PipelineRow row) {
 // against the G-buffer's depth, so the rasteriser shades only the pixels something was drawn at. A software
 // rasteriser runs every instruction of a shader at every pixel it shades, whichever way the shader's own test of
 // "nothing here" goes; the pixels its early depth test rejects it does not shade at all.
-PipelineRow OverDrawnPixels(PipelineRow row) {
+PipelineRow OnDrawnPixels(PipelineRow row) {
     row.depthTest = true;
     row.depthWrite = false;
     row.depthCompare = VK_COMPARE_OP_GREATER;
@@ -91,9 +91,9 @@ PipelineRow MakeRow(PipelineId id) {
         return gbuffer;
     }
     case I::DeferredLighting:
-        return Additive(OverDrawnPixels(Row(id, P::Lighting, {{kF, 0, 16}})));
+        return Additive(OnDrawnPixels(Row(id, P::Lighting, {{kF, 0, 16}})));
     case I::Fog:
-        return OverDrawnPixels(Row(id, P::Lighting, {{kV, 0, 4}}));
+        return OnDrawnPixels(Row(id, P::Lighting, {{kV, 0, 4}}));
     case I::Emissive:
         return Additive(NoDepth(Row(id, P::Lighting, {{kF, 0, 16}})));
     case I::Screen:
