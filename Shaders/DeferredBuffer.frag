@@ -3,6 +3,13 @@
 // Writes the four G-buffer targets: world position with the metalness, the normal with the roughness, albedo times
 // the base colour (alpha: opacity) and the emissive colour. A texture index of -1 stands for white albedo, the
 // surface normal, no emission, no metalness and full roughness.
+// One constant per material texture: a pipeline built with one false leaves that texture's read out altogether,
+// for draws that name no such texture (the software rasteriser pays for every read it meets, taken or not).
+layout(constant_id = 0) const bool kAlbedoMap = true;
+layout(constant_id = 1) const bool kNormalMap = true;
+layout(constant_id = 2) const bool kEmissiveMap = true;
+layout(constant_id = 3) const bool kMetallicMap = true;
+layout(constant_id = 4) const bool kRoughnessMap = true;
 layout(set = 1, binding = 0) uniform sampler2D albedoTexture;
 layout(set = 1, binding = 1) uniform sampler2D normalTexture;
 layout(set = 1, binding = 2) uniform sampler2D emissiveTexture;
@@ -33,7 +40,7 @@ vec4 Material(sampler2D map, int index) {
 // The surface normal, bent by the normal map in the surface's tangent frame when the mesh has tangents.
 vec3 MappedNormal(vec3 normal) {
     vec3 tangent = inTangent - normal * dot(normal, inTangent);
-    if (inIndices.y < 0 || length(tangent) < 1e-5) {
+    if (!kNormalMap || inIndices.y < 0 || length(tangent) < 1e-5) {
         return normal;
     }
     tangent = normalize(tangent);
@@ -44,16 +51,16 @@ vec3 MappedNormal(vec3 normal) {
 }
 
 void main() {
-    vec4 albedo = (inIndices.x >= 0 ? Material(albedoTexture, inIndices.x) : vec4(1.0)) * inBaseColour;
+    vec4 albedo = (kAlbedoMap && inIndices.x >= 0 ? Material(albedoTexture, inIndices.x) : vec4(1.0)) * inBaseColour;
     // A fully faded object leaves the G-buffer as it was.
     if (albedo.a <= 0.0) {
         discard;
     }
     vec3 normal = length(inNormal) > 1e-5 ? normalize(inNormal) : vec3(0.0, 1.0, 0.0);
     normal = MappedNormal(normal);
-    vec3 emissive = inIndices.z >= 0 ? Material(emissiveTexture, inIndices.z).rgb : vec3(0.0);
-    float metallic = inIndices.w >= 0 ? Material(metallicTexture, inIndices.w).r : 0.0;
-    float roughness = inRoughnessIndex >= 0 ? Material(roughnessTexture, inRoughnessIndex).r : 1.0;
+    vec3 emissive = kEmissiveMap && inIndices.z >= 0 ? Material(emissiveTexture, inIndices.z).rgb : vec3(0.0);
+    float metallic = kMetallicMap && inIndices.w >= 0 ? Material(metallicTexture, inIndices.w).r : 0.0;
+    float roughness = kRoughnessMap && inRoughnessIndex >= 0 ? Material(roughnessTexture, inRoughnessIndex).r : 1.0;
     outPosition = vec4(inWorldPosition, clamp(metallic, 0.0, 1.0));
     outNormal = vec4(normal, clamp(roughness, 0.0, 1.0) * 2.0 - 1.0);
     outAlbedo = vec4(albedo.rgb, clamp(albedo.a, 0.0, 1.0));

@@ -6,6 +6,8 @@
 
 #include <vulkan/vulkan.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The draw helpers the camera pass recorders share: table pipelines with their variant, binding the frame set and
@@ -32,6 +34,16 @@ struct BoundPipeline {
     explicit operator bool() const { return record != nullptr && record->pipelines[variant] != VK_NULL_HANDLE; }
     VkPipelineLayout Layout() const { return record->pipelineLayouts[variant]; }
 };
+
+// The material textures a draw names, one bit each in draw-set order (albedo, normal, emissive, metallic,
+// roughness): the specialization of the G-buffer pipeline that reads only those.
+inline uint32_t MaterialTextureMask(const std::array<int32_t, 5> &textures) {
+    uint32_t mask = 0;
+    for (size_t i = 0; i < textures.size(); ++i) {
+        mask |= textures[i] >= 0 ? 1u << i : 0u;
+    }
+    return mask;
+}
 
 // Binds the frame set as set 0 with the pipeline's layout, then the pipeline with its dynamic state. False when the
 // pipeline cannot draw (no pipeline or no frame set).
@@ -66,6 +78,14 @@ inline VkViewport Viewport(float width, float height) {
 
 inline VkViewport Viewport(VkExtent2D extent) {
     return Viewport(static_cast<float>(extent.width), static_cast<float>(extent.height));
+}
+
+// The viewport with its depth range at the far plane: a full-screen quad drawn through it lies at the depth the
+// G-buffer clears to, so that a depth test of "greater" passes only where something was drawn.
+inline VkViewport FarViewport(VkViewport viewport) {
+    viewport.minDepth = 1.0f;
+    viewport.maxDepth = 1.0f;
+    return viewport;
 }
 
 inline void BeginPass(VkCommandBuffer commandBuffer, VkRenderPass pass, VkFramebuffer framebuffer, VkExtent2D area,

@@ -246,8 +246,10 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32
     if (groups != nullptr && instances != nullptr && instances->buffer != VK_NULL_HANDLE &&
         Bind(commandBuffer, geometry, frameSet, Viewport(extent_), {{0, 0}, extent_}, {})) {
         Push(commandBuffer, geometry, kVertex, 0, CameraPositionPush{camera.position, static_cast<int32_t>(slot)});
+        VkPipeline bound = geometry.record->pipelines[geometry.variant];
         for (const auto &[mesh, group] : *groups) {
-            // One draw per run of equal textures, each with the draw set of its five textures.
+            // One draw per run of equal textures, each with the draw set of its five textures and the pipeline
+            // that reads only the textures it names.
             std::vector<InstanceTextureGroup> runs = group.textureGroups;
             if (runs.empty() && group.count != 0) {
                 runs.push_back({{-1, -1, -1, -1, -1}, group.count, group.offset});
@@ -255,6 +257,12 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32
             for (const InstanceTextureGroup &run : runs) {
                 if (run.count == 0) {
                     continue;
+                }
+                const VkPipeline specialized =
+                    geometry.record->Specialized(geometry.variant, MaterialTextureMask(run.textures));
+                if (specialized != bound && specialized != VK_NULL_HANDLE) {
+                    vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, specialized);
+                    bound = specialized;
                 }
                 BindDrawSet(commandBuffer, geometry, DrawSetKey{run.textures, -1});
                 const VkDeviceSize offset = run.offset;
@@ -359,7 +367,7 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
         }
 
         const BoundPipeline deferred = Pipeline(PipelineId::DeferredLighting);
-        if (Bind(commandBuffer, deferred, frameSet, viewport, scissor)) {
+        if (Bind(commandBuffer, deferred, frameSet, FarViewport(viewport), scissor)) {
             Push(commandBuffer, deferred, kFragment, 0, CameraPositionPush{camera.position, slot});
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
         }

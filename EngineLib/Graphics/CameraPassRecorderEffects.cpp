@@ -233,7 +233,7 @@ void CameraPassRecorder::RecordBlurAndOcclusion(VkCommandBuffer commandBuffer, u
 void CameraPassRecorder::RecordFogAndEmissive(VkCommandBuffer commandBuffer, const CameraSlot &camera, int32_t slot,
                                               VkDescriptorSet frameSet, const VkRect2D &scissor) const {
     const BoundPipeline fog = Pipeline(PipelineId::Fog);
-    if (Bind(commandBuffer, fog, frameSet, Viewport(extent_), scissor)) {
+    if (Bind(commandBuffer, fog, frameSet, FarViewport(Viewport(extent_)), scissor)) {
         Push(commandBuffer, fog, kVertex, 0, slot);
         VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
     }

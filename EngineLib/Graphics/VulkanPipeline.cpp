@@ -5,6 +5,8 @@
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanUtil.h"
 
+#include <algorithm>
+
 VulkanPipeline::VulkanPipeline()
     : vertexBindings{Vertex::BindingDescription()},
       vertexAttributes(Vertex::AttributeDescriptions()), pushConstantRanges{{VK_SHADER_STAGE_VERTEX_BIT, 0, 64},
@@ -34,6 +36,7 @@ void VulkanPipeline::Configure(const PipelineRow &row) {
     destinationAlphaBlendFactor = row.destinationAlphaFactor;
     vertexBindings = VulkanPipelineTable::VertexBindings(row.input);
     vertexAttributes = VulkanPipelineTable::VertexAttributes(row.input);
+    specializationConstants = row.specializationConstants;
     pushConstantRanges.clear();
     for (const PushRange &range : row.push) {
         pushConstantRanges.push_back({range.stages, range.offset, range.end - range.offset});
@@ -89,6 +92,32 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
     }
     // A variant built before is replaced, not leaked.
     DestroyVariant(variant);
+
+    // The pipeline layout, shared by every pipeline of the variant.
+    VkPipelineLayoutCreateInfo layoutInfo{};
+    layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
+    layoutInfo.setLayoutCount = static_cast<uint32_t>(setLayouts.size());
+    layoutInfo.pSetLayouts = setLayouts.data();
+    layoutInfo.pushConstantRangeCount = static_cast<uint32_t>(pushConstantRanges.size());
+    layoutInfo.pPushConstantRanges = pushConstantRanges.data();
+    if (vkCreatePipelineLayout(VulkanDevice::Device, &layoutInfo, nullptr, &pipelineLayouts[variant]) != VK_SUCCESS) {
+        pipelineLayouts[variant] = VK_NULL_HANDLE;
+        Output::Stream() << "Failed to create pipeline layout!" << std::endl;
+    }
+
+    // Without a layout or a shader stage there is nothing valid to build.
+    if (pipelineLayouts[variant] == VK_NULL_HANDLE || vertexStage.module == VK_NULL_HANDLE ||
+        fragmentStage.module == VK_NULL_HANDLE) {
+        Output::Stream() << failureLine << std::endl;
+        return;
+    }
+    builtFor_[variant] = {width, height, renderPass};
+    pipelines[variant] = Build(variant, nullptr);
+}
+
+VkPipeline VulkanPipeline::Build(uint32_t variant, const VkSpecializationInfo *specialization) const {
+    const uint32_t width = builtFor_[variant].width;
+    const uint32_t height = builtFor_[variant].height;
 
     // 1. Vertex input.
     VkPipelineVertexInputStateCreateInfo vertexInput{};
@@ -159,32 +188,17 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
     depthStencil.front = frontStencil;
     depthStencil.back = backStencil;
 
-    // 8. Pipeline layout.
-    VkPipelineLayoutCreateInfo layoutInfo{};
-    layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
-    layoutInfo.setLayoutCount = static_cast<uint32_t>(setLayouts.size());
-    layoutInfo.pSetLayouts = setLayouts.data();
-    layoutInfo.pushConstantRangeCount = static_cast<uint32_t>(pushConstantRanges.size());
-    layoutInfo.pPushConstantRanges = pushConstantRanges.data();
-    if (vkCreatePipelineLayout(VulkanDevice::Device, &layoutInfo, nullptr, &pipelineLayouts[variant]) != VK_SUCCESS) {
-        pipelineLayouts[variant] = VK_NULL_HANDLE;
-        Output::Stream() << "Failed to create pipeline layout!" << std::endl;
-    }
-
-    // 9. Dynamic states.
+    // 8. Dynamic states.
     const std::vector<VkDynamicState> &dynamicStates = DynamicStates();
     VkPipelineDynamicStateCreateInfo dynamic{};
     dynamic.sType = VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO;
     dynamic.dynamicStateCount = static_cast<uint32_t>(dynamicStates.size());
     dynamic.pDynamicStates = dynamicStates.data();
 
-    // 10. The pipeline. Without a layout or a shader stage there is nothing valid to build.
-    if (pipelineLayouts[variant] == VK_NULL_HANDLE || vertexStage.module == VK_NULL_HANDLE ||
-        fragmentStage.module == VK_NULL_HANDLE) {
-        Output::Stream() << failureLine << std::endl;
-        return;
-    }
-    const VkPipelineShaderStageCreateInfo stages[] = {vertexStage, fragmentStage};
+    // 9. The pipeline.
+    VkPipelineShaderStageCreateInfo fragment = fragmentStage;
+    fragment.pSpecializationInfo = specialization;
+    const VkPipelineShaderStageCreateInfo stages[] = {vertexStage, fragment};
     VkGraphicsPipelineCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO;
     info.stageCount = 2;
@@ -198,14 +212,44 @@ void VulkanPipeline::Create(uint32_t width, uint32_t height, const std::vector<V
     info.pColorBlendState = &blending;
     info.pDynamicState = &dynamic;
     info.layout = pipelineLayouts[variant];
-    info.renderPass = renderPass;
+    info.renderPass = builtFor_[variant].renderPass;
     info.subpass = 0;
     info.basePipelineHandle = VK_NULL_HANDLE;
     info.basePipelineIndex = -1;
-    if (vkCreateGraphicsPipelines(VulkanDevice::Device, cache, 1, &info, nullptr, &pipelines[variant]) != VK_SUCCESS) {
-        pipelines[variant] = VK_NULL_HANDLE;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    if (vkCreateGraphicsPipelines(VulkanDevice::Device, cache, 1, &info, nullptr, &pipeline) != VK_SUCCESS) {
+        pipeline = VK_NULL_HANDLE;
         Output::Stream() << failureLine << std::endl;
     }
+    return pipeline;
+}
+
+VkPipeline VulkanPipeline::Specialized(uint32_t variant, uint32_t mask) const {
+    if (variant >= kVariantCount || pipelines[variant] == VK_NULL_HANDLE) {
+        return VK_NULL_HANDLE;
+    }
+    const uint32_t count = std::min(specializationConstants, 32u);
+    const uint32_t all = count == 32 ? ~0u : (1u << count) - 1u;
+    mask &= all;
+    if (mask == all) {
+        return pipelines[variant];
+    }
+    for (const auto &[built, pipeline] : specialized_[variant]) {
+        if (built == mask) {
+            return pipeline;
+        }
+    }
+    std::vector<VkSpecializationMapEntry> entries;
+    std::vector<VkBool32> values;
+    for (uint32_t i = 0; i < count; ++i) {
+        entries.push_back({i, static_cast<uint32_t>(i * sizeof(VkBool32)), sizeof(VkBool32)});
+        values.push_back((mask & (1u << i)) != 0 ? VK_TRUE : VK_FALSE);
+    }
+    const VkSpecializationInfo specialization{count, entries.data(), values.size() * sizeof(VkBool32), values.data()};
+    VkPipeline pipeline = Build(variant, &specialization);
+    // A failed build is remembered too (as the variant's own pipeline), so that it is not tried on every draw.
+    specialized_[variant].emplace_back(mask, pipeline != VK_NULL_HANDLE ? pipeline : pipelines[variant]);
+    return specialized_[variant].back().second;
 }
 
 void VulkanPipeline::Recreate(uint32_t width, uint32_t height, const std::vector<VkDescriptorSetLayout> &setLayouts,
@@ -222,6 +266,12 @@ void VulkanPipeline::DestroyVariant(uint32_t variant) {
         vkDestroyPipelineLayout(VulkanDevice::Device, pipelineLayouts[variant], nullptr);
         pipelineLayouts[variant] = VK_NULL_HANDLE;
     }
+    for (const auto &[mask, pipeline] : specialized_[variant]) {
+        if (pipeline != pipelines[variant]) {
+            vkDestroyPipeline(VulkanDevice::Device, pipeline, nullptr);
+        }
+    }
+    specialized_[variant].clear();
     if (pipelines[variant] != VK_NULL_HANDLE) {
         vkDestroyPipeline(VulkanDevice::Device, pipelines[variant], nullptr);
         pipelines[variant] = VK_NULL_HANDLE;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The dynamic depth bias a recording sets when it binds a pipeline.
@@ -61,6 +62,9 @@ public:
     VkPipelineCache cache = VK_NULL_HANDLE;
     // The line a build that makes no pipeline prints.
     std::string failureLine = "Failed to create graphics pipeline";
+    // The number of boolean specialization constants of the fragment shader (ids 0 up); 0 for none. A variant's
+    // own pipeline keeps every constant at its default, true.
+    uint32_t specializationConstants = 0;
 
     // Takes a table row's fixed-function settings, vertex input and push-constant ranges; the shaders, the set
     // layouts and the pass are given to SetShaders and Create.
@@ -80,6 +84,12 @@ public:
     // Once: destroys both shader modules and both variants. Later calls do nothing.
     void Destroy();
 
+    // The variant's pipeline with the constants of the mask's clear bits false (bit i: constant i), built on first
+    // use for the variant's render pass and kept until the variant is built again or destroyed. A mask that clears
+    // no constant gives the variant's own pipeline; so does a build that fails, which that pipeline (every constant
+    // true) stands in for. Null only when the variant has no pipeline.
+    VkPipeline Specialized(uint32_t variant, uint32_t mask) const;
+
     // Binds the variant's pipeline and sets every dynamic state it has: viewport, scissor and depth bias (every
     // pipeline of this record has the depth bias as a dynamic state, so a command buffer binding it must set it
     // before drawing, whether the bias is enabled or not).
@@ -92,5 +102,18 @@ public:
     std::vector<VkPipelineColorBlendAttachmentState> BlendAttachments() const;
 
 private:
+    // What a variant was last built for, so that a specialization is built the same way.
+    struct BuiltFor {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        VkRenderPass renderPass = VK_NULL_HANDLE;
+    };
+
     void DestroyVariant(uint32_t variant);
+    // Builds a pipeline of the settings with the variant's layout; null (after the failure line) when it fails.
+    VkPipeline Build(uint32_t variant, const VkSpecializationInfo *specialization) const;
+
+    std::array<BuiltFor, kVariantCount> builtFor_{};
+    // Per variant: the specializations built so far, by mask.
+    mutable std::array<std::vector<std::pair<uint32_t, VkPipeline>>, kVariantCount> specialized_{};
 };

@@ -48,6 +48,17 @@ PipelineRow Additive(PipelineRow row) {
     return row;
 }
 
+// A full-screen pass that adds nothing where nothing was drawn: drawn at the far plane (FarViewport) and tested
+// against the G-buffer's depth, so the rasteriser shades only the pixels something was drawn at. A software
+// rasteriser runs every instruction of a shader at every pixel it shades, whichever way the shader's own test of
+// "nothing here" goes; the pixels its early depth test rejects it does not shade at all.
+PipelineRow OnDrawnPixels(PipelineRow row) {
+    row.depthTest = true;
+    row.depthWrite = false;
+    row.depthCompare = VK_COMPARE_OP_GREATER;
+    return row;
+}
+
 // The light volumes: drawn from inside, never depth tested, added to the lighting target.
 PipelineRow LightVolume(PipelineRow row) {
     row = Additive(NoDepth(std::move(row)));
@@ -75,12 +86,14 @@ PipelineRow MakeRow(PipelineId id) {
         gbuffer.colourAttachments = 4;
         gbuffer.blend = VK_FALSE;
         gbuffer.input = VertexInput::GBuffer;
+        // One per material texture: a draw without one gets a pipeline with its read compiled out.
+        gbuffer.specializationConstants = 5;
         return gbuffer;
     }
     case I::DeferredLighting:
-        return Additive(NoDepth(Row(id, P::Lighting, {{kF, 0, 16}})));
+        return Additive(OnDrawnPixels(Row(id, P::Lighting, {{kF, 0, 16}})));
     case I::Fog:
-        return NoDepth(Row(id, P::Lighting, {{kV, 0, 4}}));
+        return OnDrawnPixels(Row(id, P::Lighting, {{kV, 0, 4}}));
     case I::Emissive:
         return Additive(NoDepth(Row(id, P::Lighting, {{kF, 0, 16}})));
     case I::Screen:

@@ -81,6 +81,8 @@ struct PipelineRow {
     VertexInput input = VertexInput::Vertex;
     std::vector<PushRange> push = {{VK_SHADER_STAGE_VERTEX_BIT, 0, 64}, {VK_SHADER_STAGE_FRAGMENT_BIT, 64, 76}};
     PipelineLayoutId layout = PipelineLayoutId::Scene;
+    // The boolean specialization constants the fragment shader declares (ids 0 up, each true by default).
+    uint32_t specializationConstants = 0;
     // The row's place in the table; Count for a row that is not in it.
     PipelineId id = PipelineId::Count;
 };

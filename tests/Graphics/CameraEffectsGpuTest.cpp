@@ -198,6 +198,36 @@ TEST_F(CameraEffectsGpuTest, AnEmissiveCrateGlowsPastItsSilhouetteUnlessTheGlowS
     }
 }
 
+// Two white crates side by side in one frame under a light from the camera's side, the right one with a white
+// metallic map as well: a metal keeps no diffuse light, so its face shows only the highlight, well below its twin's,
+// while the twin, drawn through the pipeline that reads no metallic map, keeps its full diffuse light.
+TEST_F(CameraEffectsGpuTest, AWhiteMetallicMapTakesTheDiffuseLightOffTheCrateThatNamesItAlone) {
+    scene_->Camera({0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    GraphicsSettings::Live().ambientColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    const VulkanTextureData white{static_cast<uint32_t>(WhiteTexture())};
+    const Vector3D plainCentre{-1.2f, 0.0f, 0.0f};
+    const Vector3D metalCentre{1.2f, 0.0f, 0.0f};
+    VulkanRenderer *plain = scene_->Box(plainCentre, {1.0f, 1.0f, 1.0f});
+    VulkanRenderer *metal = scene_->Box(metalCentre, {1.0f, 1.0f, 1.0f});
+    plain->indexTexture = white;
+    metal->indexTexture = white;
+    metal->indexMetallic = white;
+    plain->OnLoad();
+    metal->OnLoad();
+    // Light travelling along +z, straight onto the faces towards the camera, at 0.6 so that nothing saturates.
+    scene_->Sun(testing_support::LitScene::LookRotation({0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 0.0f}), 0.6f, false);
+    Frames();
+    const LitImage image = Read();
+    const float plainFace = LuminanceAt(image, plainCentre - Vector3D(0.0f, 0.0f, 0.5f));
+    const float metalFace = LuminanceAt(image, metalCentre - Vector3D(0.0f, 0.0f, 0.5f));
+    // Diffuse white at 0.6 is about 155 of 255; the metal keeps the highlight of a fully rough surface, about 0.4 of
+    // the light (about 60).
+    EXPECT_GT(plainFace, 120.0f);
+    EXPECT_GT(metalFace, 25.0f) << "the metal face is drawn and lit";
+    EXPECT_LT(metalFace, 0.6f * plainFace) << metalFace << " against " << plainFace;
+}
+
 // Fog of a strong blue over a white-lit floor: a far floor pixel is nearer the fog colour than a near one, and
 // without fog both are the floor's own colour.
 TEST_F(CameraEffectsGpuTest, FogMakesFarFloorCloserToTheFogColourThanNearFloor) {

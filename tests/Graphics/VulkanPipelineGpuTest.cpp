@@ -175,6 +175,41 @@ TEST_F(VulkanPipelineGpuTest, VariantsShareTheModulesAndRecreatingOneLeavesTheOt
     }
 }
 
+// The G-buffer record builds a specialization per mask of its material constants once, gives the variant's own
+// pipeline for the mask that clears none, and drops its specializations when the variant is built again; the
+// validation layer checks each build against the shader's constants.
+TEST_F(VulkanPipelineGpuTest, ASpecializationIsBuiltOnceAndGoesWithItsVariant) {
+    const PipelineRow &row = *VulkanPipelineTable::Find("DeferredBuffer");
+    ASSERT_EQ(row.specializationConstants, 5u);
+    VulkanPipeline pipeline;
+    Configure(pipeline, row);
+    pipeline.colourAttachmentCount = 4;
+    pipeline.blendEnable = VK_FALSE;
+    pipeline.specializationConstants = row.specializationConstants;
+    const std::vector<VkDescriptorSetLayout> sets = VulkanCore::SetLayoutsOf(row.layout);
+    testing_support::CaptureOutput();
+    pipeline.Create(64, 64, sets, VulkanCore::GBufferPass, 0);
+    ASSERT_TRUE(Built(pipeline, 0));
+    EXPECT_EQ(pipeline.Specialized(0, 0x1f), pipeline.pipelines[0]) << "every texture read: the variant itself";
+    EXPECT_EQ(pipeline.Specialized(0, 0xff), pipeline.pipelines[0]) << "bits past the constants count for nothing";
+    const VkPipeline albedoOnly = pipeline.Specialized(0, 0x01);
+    const VkPipeline none = pipeline.Specialized(0, 0x00);
+    EXPECT_NE(albedoOnly, VK_NULL_HANDLE);
+    EXPECT_NE(albedoOnly, pipeline.pipelines[0]);
+    EXPECT_NE(none, albedoOnly);
+    EXPECT_EQ(pipeline.Specialized(0, 0x01), albedoOnly) << "built once";
+    EXPECT_EQ(pipeline.Specialized(1, 0x01), VK_NULL_HANDLE) << "a variant never built has none";
+
+    pipeline.Recreate(64, 64, sets, VulkanCore::GBufferPass, 0);
+    ASSERT_TRUE(Built(pipeline, 0));
+    const VkPipeline rebuilt = pipeline.Specialized(0, 0x01);
+    EXPECT_NE(rebuilt, VK_NULL_HANDLE);
+    EXPECT_NE(rebuilt, pipeline.pipelines[0]);
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    pipeline.Destroy();
+    EXPECT_EQ(pipeline.Specialized(0, 0x01), VK_NULL_HANDLE);
+}
+
 // The second Destroy does nothing: destroying the modules again would be reported by the validation layer (and
 // freed twice under AddressSanitizer). A destroyed record builds nothing more.
 TEST_F(VulkanPipelineGpuTest, DestroyTwiceDestroysTheModulesOnce) {
