@@ -88,10 +88,10 @@ void GameInit() {
 
     auto *transition = dynamic_cast<::LevelTransition *>(SceneManager::LevelTransition);
     if (SceneManager::TransitionPending && transition != nullptr) {
-        transition->onRevealed = SceneManager::OnTransitionFinished;
-        if (transition->loadingAnimation != nullptr) {
-            transition->state = TRANSITION_LOADING_HOLD;
-            transition->holdTimer = 2.0f;
+        transition->onRevealed_ = SceneManager::OnTransitionFinished;
+        if (transition->loadingAnimator_ != nullptr) {
+            transition->state_ = TRANSITION_LOADING_HOLD;
+            transition->holdTimer_ = 2.0f;
         }
     }
 }

@@ -44,10 +44,10 @@
     MISSING(DamageApplier) /* 34 */ \
     BUILT(CapsuleCollider) /* 35 */ \
     MISSING(JumpEnabler) /* 36 */ \
-    MISSING(CameraPivot) /* 37 */ \
+    BUILT(CameraPivot) /* 37 */ \
     MISSING(CameraPivotFollower) /* 38 */ \
     MISSING(Button) /* 39 */ \
-    MISSING(ProgressBarController) /* 40 */ \
+    BUILT(ProgressBarController) /* 40 */ \
     BUILT(SpotLight) /* 41 */ \
     MISSING(FlowerDoor) /* 42 */ \
     BUILT(FontRenderer) /* 43 */ \
@@ -55,7 +55,7 @@
     MISSING(KillZone) /* 45 */ \
     MISSING(DoorTriggerSpawn) /* 46 */ \
     BUILT(BGMController) /* 47 */ \
-    MISSING(ShakeObject) /* 48 */ \
+    BUILT(ShakeObject) /* 48 */ \
     MISSING(TriggerWin) /* 49 */ \
     BUILT(BoneAttachment) /* 50 */ \
     MISSING(StringSegment) /* 51 */ \
@@ -100,7 +100,7 @@
     MISSING(DirectionalLightCompanion) /* 90 */ \
     MISSING(LightFlickerController) /* 91 */ \
     MISSING(DeadPuppetScreenEffect) /* 92 */ \
-    MISSING(LevelTransition) /* 93 */ \
+    BUILT(LevelTransition) /* 93 */ \
     MISSING(BossTierThree) /* 94 */ \
     MISSING(BossHand) /* 95 */ \
     MISSING(BossBarrier) /* 96 */ \
@@ -115,7 +115,7 @@
     MISSING(CinematicCamera) /* 105 */ \
     MISSING(GodRayActivator) /* 106 */ \
     MISSING(BossActivator) /* 107 */ \
-    MISSING(ScreenFlashEffect) /* 108 */ \
+    BUILT(ScreenFlashEffect) /* 108 */ \
     MISSING(AttackPrompt) /* 109 */ \
     MISSING(ButtonLayoutHelper) /* 110 */ \
     MISSING(PlayerCinematics) /* 111 */ \

@@ -164,7 +164,7 @@ void Init() {
         return;
     }
     if (FadeTransition != nullptr) {
-        FadeTransition->fadeColour = Color(0.0f, 0.0f, 0.0f, 1.0f);
+        FadeTransition->fadeColour_ = Color(0.0f, 0.0f, 0.0f, 1.0f);
     }
     FadeTransitionObject->BroadcastOnLoad();
 }

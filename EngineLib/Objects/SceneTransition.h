@@ -9,12 +9,12 @@
 // the "Level Transition" and "Fade Transition" prefabs.
 class SceneTransition : public Component {
 public:
-    Color fadeColour{1.0f, 1.0f, 1.0f, 1.0f};
+    Color fadeColour_{0.0f, 0.0f, 0.0f, 1.0f}; // the cover's colour; its alpha is not used
 
-    // Starts covering the screen; the callback replaces any earlier one and is meant to run once it is covered.
+    // Starts covering the screen; the callback replaces any earlier one and runs once the screen is covered.
     virtual void FadeOut(std::function<void()> callback) = 0;
     // Starts uncovering the screen.
     virtual void FadeIn() = 0;
-    // Back to idle and uncovered; the callbacks stay.
+    // Back to idle and uncovered at once; the callbacks stay.
     virtual void Reset() = 0;
 };

@@ -14,6 +14,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
+#include "EngineLib/Graphics/SpriteAnimator.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -563,8 +564,8 @@ TEST_F(GamePass, OnScreenMessagesExpireAfterFiveSecondsOrHalfASecondWhenCrowded)
 
 TEST_F(GamePass, InitHandsTheLevelTransitionTheRevealAndHoldsItsLoadingAnimation) {
     LevelTransition level;
-    int animation = 0;
-    level.loadingAnimation = reinterpret_cast<GameObject *>(&animation);
+    SpriteAnimator animator;
+    level.loadingAnimator_ = &animator;
     SceneManager::LevelTransition = &level;
     SceneManager::TransitionPending = 1;
     SceneRunning = 0;
@@ -578,12 +579,12 @@ TEST_F(GamePass, InitHandsTheLevelTransitionTheRevealAndHoldsItsLoadingAnimation
     EXPECT_EQ(SceneRunning, 1);
     EXPECT_EQ(UIManager::PauseRequestPending, 0);
     EXPECT_EQ(UIManager::PauseRequestIsPause, 0);
-    EXPECT_EQ(level.state, TRANSITION_LOADING_HOLD);
-    EXPECT_FLOAT_EQ(level.holdTimer, 2.0f);
-    ASSERT_TRUE(level.onRevealed);
+    EXPECT_EQ(level.state_, TRANSITION_LOADING_HOLD);
+    EXPECT_FLOAT_EQ(level.holdTimer_, 2.0f);
+    ASSERT_TRUE(level.onRevealed_);
 
     SceneRunning = 0;
-    level.onRevealed();
+    level.onRevealed_();
     EXPECT_EQ(SceneRunning, 1);
     EXPECT_EQ(SceneManager::TransitionPending, 0);
 
@@ -592,8 +593,8 @@ TEST_F(GamePass, InitHandsTheLevelTransitionTheRevealAndHoldsItsLoadingAnimation
     SceneManager::LevelTransition = &plain;
     SceneManager::TransitionPending = 1;
     GameInit();
-    EXPECT_TRUE(plain.onRevealed);
-    EXPECT_EQ(plain.state, TRANSITION_IDLE);
+    EXPECT_TRUE(plain.onRevealed_);
+    EXPECT_EQ(plain.state_, TRANSITION_IDLE);
 }
 
 TEST_F(GamePass, FreeDeletesTreeInstancesAndUnloadDeletesTheWaypointGraph) {

@@ -318,9 +318,9 @@ TEST_F(SceneManagerWorld, AnIndexOutsideTheListIsRefusedBeforeAnyFadeStarts) {
     for (const auto &[index, withTransition] :
          {std::pair{-1, true}, std::pair{3, true}, std::pair{3, false}, std::pair{-1, false}, std::pair{1000, true}}) {
         EXPECT_FALSE(SceneManager::GoToScene(index, withTransition)) << index;
-        EXPECT_EQ(level.state, TRANSITION_IDLE) << index;
-        EXPECT_FALSE(level.onCovered) << index;
-        EXPECT_EQ(fade.state, TRANSITION_IDLE) << index;
+        EXPECT_EQ(level.state_, TRANSITION_IDLE) << index;
+        EXPECT_FALSE(level.onCovered_) << index;
+        EXPECT_EQ(fade.state_, TRANSITION_IDLE) << index;
         EXPECT_EQ(SceneManager::TransitionPending, 0) << index;
         EXPECT_EQ(SceneManager::FadeOnLoad, 0) << index;
         EXPECT_EQ(GameStateManager::NextState, kRunning) << index;
@@ -339,20 +339,20 @@ TEST_F(SceneManagerWorld, APlainChangeFadesOutWithTheFadeTransitionAndFadesInAft
     SceneManager::FadeTransition = &fade;
 
     EXPECT_TRUE(SceneManager::GoToScene(1, false));
-    EXPECT_EQ(level.state, TRANSITION_IDLE);
-    EXPECT_EQ(fade.state, TRANSITION_FADING_OUT);
+    EXPECT_EQ(level.state_, TRANSITION_IDLE);
+    EXPECT_EQ(fade.state_, TRANSITION_FADING_OUT);
     EXPECT_EQ(SceneManager::FadeOnLoad, 1);
     EXPECT_EQ(SceneManager::TransitionPending, 0);
     EXPECT_EQ(SceneManager::PendingScenePath, "Game\\Scenes\\Yard.scn");
     EXPECT_EQ(SceneManager::CurrentSceneIndex, 1);
     EXPECT_EQ(GameStateManager::NextState, kRunning) << "the restart waits for the screen to be covered";
-    ASSERT_TRUE(fade.onCovered);
-    fade.onCovered();
+    ASSERT_TRUE(fade.onCovered_);
+    fade.onCovered_();
     EXPECT_EQ(GameStateManager::NextState, GS_RESTART);
 
     const std::string output = Restart();
     EXPECT_EQ(output, "Successfully loaded scene : Yard\nWARNING: No camera in scene : Yard\n");
-    EXPECT_EQ(fade.state, TRANSITION_FADING_IN) << "the fade-in starts at once";
+    EXPECT_EQ(fade.state_, TRANSITION_FADING_IN) << "the fade-in starts at once";
     EXPECT_EQ(SceneManager::FadeOnLoad, 0);
     EXPECT_EQ(SceneRunning, 1);
 }
@@ -365,12 +365,12 @@ TEST_F(SceneManagerWorld, AChangeThroughTheLevelTransitionHoldsTheSceneUntilTheR
     SceneManager::FadeTransition = &fade;
 
     EXPECT_TRUE(SceneManager::GoToScene(1, true));
-    EXPECT_EQ(level.state, TRANSITION_FADING_OUT);
-    EXPECT_EQ(fade.state, TRANSITION_IDLE);
+    EXPECT_EQ(level.state_, TRANSITION_FADING_OUT);
+    EXPECT_EQ(fade.state_, TRANSITION_IDLE);
     EXPECT_EQ(SceneManager::TransitionPending, 1);
     EXPECT_EQ(SceneManager::FadeOnLoad, 0);
-    ASSERT_TRUE(level.onCovered);
-    level.onCovered();
+    ASSERT_TRUE(level.onCovered_);
+    level.onCovered_();
     EXPECT_EQ(GameStateManager::NextState, GS_RESTART);
 
     EXPECT_TRUE(SceneManager::NextScene()) << "a change is pending already";
@@ -410,16 +410,16 @@ TEST_F(SceneManagerWorld, NextSceneFollowsTheListAndStopsAtItsEnd) {
 
     EXPECT_TRUE(SceneManager::NextScene());
     EXPECT_EQ(SceneManager::CurrentSceneIndex, 1);
-    EXPECT_EQ(level.state, TRANSITION_FADING_OUT);
-    level.onCovered();
+    EXPECT_EQ(level.state_, TRANSITION_FADING_OUT);
+    level.onCovered_();
     Restart();
     SceneManager::OnTransitionFinished();
     level.Reset();
-    level.onCovered = nullptr;
+    level.onCovered_ = nullptr;
 
     EXPECT_FALSE(SceneManager::NextScene()) << "the last scene has no next one";
-    EXPECT_EQ(level.state, TRANSITION_IDLE);
-    EXPECT_FALSE(level.onCovered);
+    EXPECT_EQ(level.state_, TRANSITION_IDLE);
+    EXPECT_FALSE(level.onCovered_);
     EXPECT_EQ(SceneManager::TransitionPending, 0);
     EXPECT_EQ(GameStateManager::NextState, kRunning);
 }
@@ -473,7 +473,7 @@ TEST_F(SceneKeys, ControlAndEqualsGoesOnControlAndMinusGoesBackButNotBeforeTheFi
 
     PressWithControl(0xBD);
     SceneManager::Update();
-    EXPECT_EQ(level.state, TRANSITION_IDLE) << "the first scene has no previous one";
+    EXPECT_EQ(level.state_, TRANSITION_IDLE) << "the first scene has no previous one";
     EXPECT_EQ(SceneManager::TransitionPending, 0);
 
     PressWithControl(0xBB);
@@ -484,7 +484,7 @@ TEST_F(SceneKeys, ControlAndEqualsGoesOnControlAndMinusGoesBackButNotBeforeTheFi
     SceneManager::Update();
     EXPECT_EQ(SceneManager::TransitionPending, 1);
     EXPECT_EQ(SceneManager::PendingSceneName, "Yard");
-    level.onCovered();
+    level.onCovered_();
     Restart();
     SceneManager::OnTransitionFinished();
 
@@ -493,7 +493,7 @@ TEST_F(SceneKeys, ControlAndEqualsGoesOnControlAndMinusGoesBackButNotBeforeTheFi
     EXPECT_EQ(SceneManager::TransitionPending, 1);
     EXPECT_EQ(SceneManager::CurrentSceneIndex, 0);
     EXPECT_EQ(SceneManager::PendingSceneName, "Hall");
-    level.onCovered();
+    level.onCovered_();
     EXPECT_EQ(GameStateManager::NextState, GS_RESTART);
 }
 
@@ -594,7 +594,7 @@ TEST_F(SceneManagerWorld, SavingWithoutASceneWritesNothing) {
 TEST_F(SceneManagerWorld, TransitionPrefabsBecomeStandaloneCopiesThatTheAssetManagerFrees) {
     for (const char *name : {"Level Transition", "Fade Transition"}) {
         GameObject *source = MemoryPool::New<GameObject>(name, Vector3D(), Vector3D(), Vector3D(1, 1, 1));
-        source->AddComponent<LevelTransition>();
+        source->AddComponent<LevelTransition>()->fadeColour_ = Color(1.0f, 1.0f, 1.0f, 1.0f);
         MakeChild(source, "Cover");
         auto *prefab = MemoryPool::New<Prefab>(name, source, std::uint64_t(-1));
         AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
@@ -611,8 +611,8 @@ TEST_F(SceneManagerWorld, TransitionPrefabsBecomeStandaloneCopiesThatTheAssetMan
     ASSERT_NE(SceneManager::LevelTransition, nullptr);
     ASSERT_NE(SceneManager::FadeTransition, nullptr);
     EXPECT_EQ(SceneManager::LevelTransition->owner_.Get(), SceneManager::LevelTransitionObject);
-    EXPECT_EQ(SceneManager::FadeTransition->fadeColour, Color(0.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(SceneManager::LevelTransition->fadeColour, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(SceneManager::FadeTransition->fadeColour_, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(SceneManager::LevelTransition->fadeColour_, Color(1.0f, 1.0f, 1.0f, 1.0f));
 
     // The copies outlive the scene and go with the assets.
     Restart();

@@ -123,7 +123,8 @@ TEST(SceneRestart, TheGameChangesScenesThroughRestartsAndKeepsItsAssets) {
     EXPECT_EQ(run.lanterns[1], run.lanterns[0]);
     EXPECT_EQ(run.lanterns[2], run.lanterns[0]);
     EXPECT_EQ(run.standalone, (std::vector<std::size_t>(3, run.standalone[0]))) << "the templates stay loaded";
-    EXPECT_EQ(run.standalone[0], 4u);
+    // The Lantern's four template objects, the Fade Transition's template and the scene manager's copy of it.
+    EXPECT_EQ(run.standalone[0], 6u);
     EXPECT_TRUE(run.refusedOutOfRange);
     EXPECT_FALSE(run.pendingAfterRefusal) << "the refused change started nothing";
 
