@@ -15,6 +15,7 @@
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/CharacterFigures.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/GameWindowCleanup.h"
 #include "tests/support/LitScene.h"
@@ -23,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +33,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +92,13 @@ protected:
         scene_.reset();
         const int32_t figureSlot = figure_ != nullptr ? figure_->slot : -1;
         figure_.reset();
+        std::vector<int32_t> characterSlots;
+        for (auto *rig : {&player_, &puppet_}) {
+            if (*rig != nullptr && (*rig)->slot >= 0) {
+                characterSlots.push_back((*rig)->slot);
+            }
+            rig->reset();
+        }
         if (VulkanCore::Instance != VK_NULL_HANDLE) {
             testing_support::CaptureOutput();
             VulkanCore::Shutdown();
@@ -96,6 +107,9 @@ protected:
         // Shut-down freed the buffers of every mesh slot; the loaded figure leaves no record behind.
         if (figureSlot >= 0) {
             MeshSlots[static_cast<size_t>(figureSlot)] = VulkanMesh();
+        }
+        for (int32_t slot : characterSlots) {
+            MeshSlots[static_cast<size_t>(slot)] = VulkanMesh();
         }
         testing_support::CloseGameWindow();
         EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
@@ -114,6 +128,8 @@ protected:
 
     std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
     std::unique_ptr<testing_support::SkinnedFigure> figure_;
+    std::unique_ptr<testing_support::CharacterFigures> player_;
+    std::unique_ptr<testing_support::CharacterFigures> puppet_;
     uint32_t errorsBefore_ = 0;
     uint32_t warningsBefore_ = 0;
 };
@@ -198,4 +214,75 @@ TEST_F(CameraPassesWindow, TheTestFigureMidClipReachesTheWindow) {
     // The hand is raised: above the figure's head on the screen.
     const Pixel head = scene_->ScreenOf({0.0f, 1.74f, 0.0f}, kScreenWidth, kScreenHeight);
     EXPECT_LT(hand.y, static_cast<float>(head.y));
+}
+
+// The two characters side by side on a floor in the sunlight, each in three clips: the player walking, swinging its
+// heavy attack with both arms overhead and lying dead; the puppet hovering in its fighting stance, at the top of its
+// mounted attack's rise and fallen. Every figure is on the screen (against a frame without them), and the fallen
+// ones reach less high than the others.
+TEST_F(CameraPassesWindow, TheCharactersStandSideBySideInThreeClipsEach) {
+    scene_->Camera({0.5f, 1.8f, -9.0f}, {0.5f, 1.0f, 0.0f});
+    scene_->Floor();
+    // No shadows: a figure's shadow on the floor would count as that figure's, or a neighbour's, pixels.
+    scene_->Sun({40.0f, 25.0f, 0.0f}, 0.9f, false);
+    player_ = std::make_unique<testing_support::CharacterFigures>();
+    puppet_ = std::make_unique<testing_support::CharacterFigures>();
+    ASSERT_TRUE(player_->Load("Player", "MC_"));
+    ASSERT_TRUE(puppet_->Load("Puppet", "Puppet_"));
+    struct Placed {
+        bool player;
+        const char *clip;
+        float fraction;
+        float x;
+        bool fallen;
+    };
+    const Placed placed[] = {{true, "MC_WalkFront", 0.5f, -3.2f, false},
+                             {true, "MC_HeavyAttack", 0.35f, -2.0f, false},
+                             {true, "MC_Death", 1.0f, -0.8f, true},
+                             {false, "Puppet_Idle_Offense", 0.5f, 0.8f, false},
+                             {false, "Puppet_MountedAttack", 0.8f, 2.5f, false},
+                             {false, "Puppet_Death", 1.0f, 4.2f, true}};
+    std::vector<testing_support::CharacterFigures::Figure> figures;
+    for (const Placed &p : placed) {
+        testing_support::CharacterFigures &rig = p.player ? *player_ : *puppet_;
+        figures.push_back(rig.Add(*scene_, {p.x, 0.0f, 0.0f}));
+        testing_support::CharacterFigures::Pose(figures.back(), p.clip, p.fraction);
+    }
+    Frames(6);
+    testing_support::TempDir dir;
+    const LitImage shown = Screenshot(dir, "CharacterLineup.png");
+    ASSERT_EQ(shown.pixels.size(), size_t{kScreenWidth} * kScreenHeight * 4) << "no screenshot";
+    for (const auto &figure : figures) {
+        figure.renderer->isEnabled = false;
+    }
+    Frames(6);
+    const LitImage empty = Screenshot(dir);
+    ASSERT_EQ(empty.pixels.size(), shown.pixels.size()) << "no screenshot";
+
+    // In a band of columns around each figure: the pixels that differ from the empty floor, and the highest row.
+    int highestFallen = static_cast<int>(kScreenHeight);
+    int lowestStandingTop = 0;
+    for (size_t i = 0; i < std::size(placed); ++i) {
+        SCOPED_TRACE(placed[i].clip);
+        const Pixel foot = scene_->ScreenOf({placed[i].x, 0.0f, 0.0f}, kScreenWidth, kScreenHeight);
+        int count = 0;
+        int top = static_cast<int>(kScreenHeight);
+        for (int y = 0; y < static_cast<int>(kScreenHeight); ++y) {
+            for (int x = std::max(0, foot.x - 50); x < std::min(static_cast<int>(kScreenWidth), foot.x + 50); ++x) {
+                const std::array<int, 3> a = shown.Colour(x, y);
+                const std::array<int, 3> b = empty.Colour(x, y);
+                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 45) {
+                    ++count;
+                    top = std::min(top, y);
+                }
+            }
+        }
+        EXPECT_GT(count, 1500) << "the figure is on the screen";
+        if (placed[i].fallen) {
+            highestFallen = std::min(highestFallen, top);
+        } else {
+            lowestStandingTop = std::max(lowestStandingTop, top);
+        }
+    }
+    EXPECT_GT(highestFallen, lowestStandingTop + 40) << "the fallen figures lie lower than every standing one";
 }

@@ -10,7 +10,8 @@
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/StagedContent.h"
+#include "tools/mesh_generator/CharacterRigs.h"
 #include "tools/mesh_generator/MeshGenerator.h"
 #include "tools/mesh_generator/Rig.h"
 
@@ -25,52 +26,7 @@
 
 namespace {
 
-class GeneratedMeshes : public testing::Test {
-protected:
-    void SetUp() override {
-        const char *stage = std::getenv("LUMENWICK_STAGE");
-        ASSERT_NE(stage, nullptr);
-        savedRoot_ = AssetRoot;
-        previous_ = std::filesystem::current_path();
-        dir_.Write("folderLoc.txt", "Raw asset folder\r\n" + std::string(stage) + "/Assets\r\n");
-        std::filesystem::current_path(dir_.Path());
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        for (VulkanMesh &mesh : MeshSlots) {
-            mesh.FreeBuffers();
-            mesh = VulkanMesh();
-        }
-        MeshFreeSlots.clear();
-        MeshLoadQueue.clear();
-        MeshLoadTotal = 0;
-        PendingMeshFiles.clear();
-        MegaMeshPath.clear();
-        MeshRegistryReady = false;
-        for (auto *list :
-             {&RawFolderLoader::TextureFiles, &RawFolderLoader::MeshFiles, &RawFolderLoader::MaterialFiles,
-              &RawFolderLoader::PrefabFiles, &RawFolderLoader::SoundFiles, &RawFolderLoader::BehaviourTreeFiles,
-              &RawFolderLoader::AnimationFiles, &RawFolderLoader::MaterialGraphFiles, &RawFolderLoader::AvatarMaskFiles,
-              &RawFolderLoader::SpriteAnimationFiles, &RawFolderLoader::SceneFileNames, &PendingTextureFiles}) {
-            list->clear();
-        }
-        RawFolderLoader::SoundAssets.clear();
-        RawFolderLoader::FileTimes.clear();
-        AssetRoot = savedRoot_;
-        for (auto &[uid, clip] : AssetManager::AnimationMap) {
-            MemoryPool::Delete(clip);
-        }
-        AssetManager::AnimationMap.clear();
-        for (auto &[uid, mask] : AssetManager::AvatarMaskMap) {
-            MemoryPool::Delete(mask);
-        }
-        AssetManager::AvatarMaskMap.clear();
-    }
-
-    testing_support::TempDir dir_;
-    std::filesystem::path previous_;
-    std::string savedRoot_;
-};
+using GeneratedMeshes = testing_support::StagedContent;
 
 float Radius(const VulkanMesh &mesh) {
     float largest = 0.0f;
@@ -81,19 +37,20 @@ float Radius(const VulkanMesh &mesh) {
     return largest;
 }
 
-// The walk finds the seven meshes and hands them to the registry before it is ready; the list names all seven in
-// slots 0 to 6, so none is filed twice, and every one reads with the counts and bounds it was made with.
+// The walk finds the nine meshes and hands them to the registry before it is ready; the list names all nine in
+// slots 0 to 8, so none is filed twice, and every one reads; the first seven with the counts and bounds they were
+// made with (the two characters have tests of their own).
 TEST_F(GeneratedMeshes, TheWalkHandsThemOverAndTheListFilesEachOnceInItsSlot) {
     testing_support::CaptureOutput();
     RawFolderLoader::Init();
-    ASSERT_EQ(RawFolderLoader::MeshFiles.size(), 7u);
+    ASSERT_EQ(RawFolderLoader::MeshFiles.size(), 9u);
     EXPECT_EQ(PendingMeshFiles, RawFolderLoader::MeshFiles);
 
     VulkanMesh::InitBuiltInMeshes();
     ASSERT_TRUE(VulkanMesh::LoadMegaMesh(AssetRoot + "MegaMesh.mgm"));
     EXPECT_TRUE(PendingMeshFiles.empty());
-    EXPECT_EQ(MeshLoadQueue, (std::deque<int32_t>{0, 1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(MeshFreeSlots.size(), 300u - 7u - 4u) << "the built-in slots are never free";
+    EXPECT_EQ(MeshLoadQueue, (std::deque<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(MeshFreeSlots.size(), 300u - 9u - 4u) << "the built-in slots are never free";
     for (int32_t slot : MeshLoadQueue) {
         EXPECT_TRUE(MeshSlots[slot].Load()) << MeshSlots[slot].fullPath_;
     }
@@ -166,12 +123,15 @@ TEST_F(GeneratedMeshes, TheFiguresClipsAndArmMaskReadBackFromTheStagedFolder) {
     VulkanMesh::InitBuiltInMeshes();
     ASSERT_TRUE(VulkanMesh::LoadMegaMesh(AssetRoot + "MegaMesh.mgm"));
     const std::vector<meshgen::FigureClip> made = meshgen::FigureClips();
-    ASSERT_EQ(RawFolderLoader::AnimationFiles.size(), made.size());
-    ASSERT_EQ(RawFolderLoader::AvatarMaskFiles.size(), 1u);
+    // The figure's clips and mask beside the characters'.
+    ASSERT_EQ(RawFolderLoader::AnimationFiles.size(),
+              made.size() + meshgen::PlayerDescription().clips.size() + meshgen::PuppetDescription().clips.size());
+    ASSERT_EQ(RawFolderLoader::AvatarMaskFiles.size(), 2u);
     for (const std::string &path : RawFolderLoader::AnimationFiles) {
         std::ifstream in = Serializer::OpenFile(path);
         ASSERT_NE(Animation::Load(in), nullptr) << path;
     }
+    ASSERT_NE(RawFolderLoader::AvatarMaskFiles[0].find("Figure_ArmR.ask"), std::string::npos) << "walked by name";
     std::ifstream maskFile = Serializer::OpenFile(RawFolderLoader::AvatarMaskFiles[0]);
     const AvatarMask *mask = Serializer::ReadAvatarMask(maskFile);
     VulkanMesh &figure = MeshSlots[meshgen::kTestFigureSlot];

@@ -56,8 +56,8 @@ protected:
 TEST_F(GeneratedTextures, TheStagedListNamesEveryGeneratedTextureAndAllOfThemLoad) {
     ASSERT_TRUE(listRead_);
     EXPECT_EQ(output_, "");
-    EXPECT_EQ(TextureLoadTotal, 14);
-    EXPECT_EQ(TextureFreeSlots.size(), 498u) << "no listed texture failed to load";
+    EXPECT_EQ(TextureLoadTotal, 21);
+    EXPECT_EQ(TextureFreeSlots.size(), 491u) << "no listed texture failed to load";
     int32_t listed = 0;
     for (const VulkanTexture &texture : TextureSlots) {
         if (texture.slotIndex >= 0 && texture.slotIndex < VulkanTexture::kListedSlots) {

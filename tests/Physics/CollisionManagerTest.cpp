@@ -27,6 +27,7 @@
 #include <functional>
 #include <initializer_list>
 #include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,7 +205,14 @@ TEST_F(CollisionManagerTest, TheShippedMatrixLetsPlayersAndPropsMeetTheFloorAndP
     ASSERT_NE(stage, nullptr);
     AssetRoot = std::string(stage) + "/Assets/";
     CollisionManager::LoadCollisionMatrix();
-    EXPECT_EQ(MatrixNames(), (Blocks{{"Player", {"Floor", "Props"}}, {"Props", {"Floor", "Props"}}}));
+    // The demo's rows; the characters' layers that follow them are the characters' content test's.
+    std::map<std::string, Strings> rows;
+    for (const auto &[layer, names] : MatrixNames()) {
+        rows[layer] = names;
+    }
+    ASSERT_GE(rows["Player"].size(), 2u);
+    EXPECT_EQ(Strings(rows["Player"].begin(), rows["Player"].begin() + 2), (Strings{"Floor", "Props"}));
+    EXPECT_EQ(rows["Props"], (Strings{"Floor", "Props"}));
 }
 
 TEST_F(CollisionManagerTest, QueueingListsAColliderOnceAndTheSnapshotDropsInactiveOnes) {

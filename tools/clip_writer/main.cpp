@@ -1,7 +1,8 @@
-// Writes the test figure's skeletal clips ("Animations\<name>.ani") and its arm mask ("AvatarMasks\<name>.ask")
-// into an asset folder with the engine's own writers (the build runs it on the staged folder):
+// Writes the skeletal clips ("Animations\<name>.ani") and avatar masks ("AvatarMasks\<name>.ask") of the test
+// figure and the two characters into an asset folder with the engine's own writers (the build runs it on the
+// staged folder):
 //   clip_writer <asset folder>
-// Every clip plays the figure's frame table: its "meshID" is the figure's slot in the generated mesh list.
+// Every clip plays its rig's frame table: its "meshID" is the rig's slot in the generated mesh list.
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AssetFilePath.h"
@@ -9,6 +10,7 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 #include "EngineLib/Properties/StaticAssetSerializer.h"
+#include "tools/mesh_generator/CharacterRigs.h"
 #include "tools/mesh_generator/MeshGenerator.h"
 #include "tools/mesh_generator/Rig.h"
 
@@ -16,10 +18,12 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace {
 
-bool WriteClip(const meshgen::FigureClip &clip) {
+bool WriteClip(const meshgen::FigureClip &clip, uint32_t slot) {
     Animation *animation = MemoryPool::New<Animation>();
     if (animation == nullptr) {
         return false;
@@ -27,7 +31,7 @@ bool WriteClip(const meshgen::FigureClip &clip) {
     // Fixed uids, so that every build writes the same files.
     animation->uid_ = clip.uid;
     animation->playMode = clip.playMode;
-    animation->meshID = meshgen::kTestFigureSlot;
+    animation->meshID = slot;
     animation->startingKeyFrame = clip.firstFrame;
     animation->endingKeyFrame = clip.lastFrame;
     animation->duration = clip.duration;
@@ -77,16 +81,25 @@ int main(int argc, char **argv) {
     AssetRoot.clear();
     MemoryPool::AddPage(0x10000);
     bool ok = true;
-    for (const meshgen::FigureClip &clip : meshgen::FigureClips()) {
-        if (!WriteClip(clip)) {
-            std::fprintf(stderr, "clip_writer: cannot write the clip %s\n", clip.name.c_str());
-            ok = false;
+    std::vector<std::pair<std::vector<meshgen::FigureClip>, uint32_t>> rigs = {
+        {meshgen::FigureClips(), meshgen::kTestFigureSlot}};
+    for (const meshgen::CharacterDescription &character :
+         {meshgen::PlayerDescription(), meshgen::PuppetDescription()}) {
+        rigs.emplace_back(meshgen::CharacterClips(character), character.slot);
+    }
+    for (const auto &[clips, slot] : rigs) {
+        for (const meshgen::FigureClip &clip : clips) {
+            if (!WriteClip(clip, slot)) {
+                std::fprintf(stderr, "clip_writer: cannot write the clip %s\n", clip.name.c_str());
+                ok = false;
+            }
         }
     }
-    const meshgen::FigureMask mask = meshgen::FigureArmMask();
-    if (!WriteMask(mask)) {
-        std::fprintf(stderr, "clip_writer: cannot write the mask %s\n", mask.name.c_str());
-        ok = false;
+    for (const meshgen::FigureMask &mask : {meshgen::FigureArmMask(), meshgen::PlayerUpperBodyMask()}) {
+        if (!WriteMask(mask)) {
+            std::fprintf(stderr, "clip_writer: cannot write the mask %s\n", mask.name.c_str());
+            ok = false;
+        }
     }
     MemoryPool::ReportLeaksAndRelease();
     return ok ? 0 : 1;

@@ -3,6 +3,7 @@
 #include "tools/dds_writer/DdsWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -99,6 +100,89 @@ Image LawnGrass() {
     });
 }
 
+// The characters' effects. Distances in a picture are measured from its centre in units of half its width.
+float FromCentre(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) * 2.0f - 1.0f;
+    const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) * 2.0f - 1.0f;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+uint8_t Byte(float value) {
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// The regen zone's ground ring: a soft green band near the edge, clear inside and out.
+Image RegenZoneRing() {
+    return Pattern(128, 128, [](uint32_t x, uint32_t y) {
+        const float d = FromCentre(x, y, 128, 128);
+        const float band = std::max(0.0f, 1.0f - std::fabs(d - 0.82f) / 0.12f);
+        return Rgba{Byte(0.35f + 0.4f * band), 255, Byte(0.45f + 0.3f * band), Byte(band)};
+    });
+}
+
+// The launch target: an orange ring with four ticks pointing at its centre and a dot there.
+Image LaunchTargetMarker() {
+    return Pattern(128, 128, [](uint32_t x, uint32_t y) {
+        const float d = FromCentre(x, y, 128, 128);
+        const bool ring = d > 0.78f && d < 0.9f;
+        const bool tick = (x >= 60 && x < 68 && (y < 34 || y >= 94)) || (y >= 60 && y < 68 && (x < 34 || x >= 94));
+        const bool dot = d < 0.1f;
+        return ring || tick || dot ? Rgba{255, 150, 30, 255} : Rgba{255, 150, 30, 0};
+    });
+}
+
+// The hand trails: bright at the hand (u = 0), fading to nothing at the trail's end, brighter along the middle.
+Image HandTrailGradient() {
+    return Pattern(128, 16, [](uint32_t x, uint32_t y) {
+        const float along = 1.0f - static_cast<float>(x) / 127.0f;
+        const float across = 1.0f - std::fabs((static_cast<float>(y) + 0.5f) / 8.0f - 1.0f);
+        return Rgba{255, Byte(0.6f + 0.4f * across), Byte(0.3f + 0.5f * across), Byte(along * (0.4f + 0.6f * across))};
+    });
+}
+
+// A bar sprite: a dark frame round a fill running from the first colour on the left to the second on the right.
+Image Bar(Rgba left, Rgba right) {
+    return Pattern(128, 16, [left, right](uint32_t x, uint32_t y) {
+        if (x < 2 || x >= 126 || y < 2 || y >= 14) {
+            return Rgba{30, 24, 20, 255};
+        }
+        const float t = static_cast<float>(x - 2) / 123.0f;
+        auto mix = [t](uint8_t a, uint8_t b) { return Byte((a + (b - a) * t) / 255.0f); };
+        const int shine = y < 6 ? 20 : 0;
+        return Shade(Rgba{mix(left.r, right.r), mix(left.g, right.g), mix(left.b, right.b), 255}, shine);
+    });
+}
+
+// A sheet of 4 x 4 cells, played row by row: in cell i the function gives the colour at a distance from the cell's
+// centre (in half cells) for the cell's progress i / 15.
+template <typename Cell> Image Sheet(Cell cell) {
+    return Pattern(256, 256, [cell](uint32_t x, uint32_t y) {
+        const uint32_t index = (y / 64) * 4 + x / 64;
+        return cell(FromCentre(x % 64, y % 64, 64, 64), static_cast<float>(index) / 15.0f);
+    });
+}
+
+// The puppet's sparks: a soft violet-gold glow that shrinks and dims over the sheet.
+Image PuppetParticleSheet() {
+    return Sheet([](float d, float t) {
+        const float radius = 0.9f - 0.6f * t;
+        const float glow = std::max(0.0f, 1.0f - d / radius);
+        return Rgba{Byte(0.85f + 0.15f * glow), Byte(0.45f + 0.45f * glow * (1.0f - t)), Byte(0.9f - 0.4f * t),
+                    Byte(glow * glow * (1.0f - 0.5f * t))};
+    });
+}
+
+// The explosions: a fire ring that grows from the centre and thins out, white-hot inside, red at its edge.
+Image ExplosionParticleSheet() {
+    return Sheet([](float d, float t) {
+        const float front = 0.15f + 0.8f * t;
+        const float width = 0.35f - 0.2f * t;
+        const float ring = std::max(0.0f, 1.0f - std::fabs(d - front) / width);
+        const float heat = std::max(0.0f, 1.0f - d / std::max(front, 0.2f));
+        return Rgba{255, Byte(0.35f + 0.6f * heat), Byte(0.1f + 0.5f * heat * heat), Byte(ring * (1.0f - 0.6f * t))};
+    });
+}
+
 // The texture list the engine reads: each generated texture at its own slot as "slot colour-space :
 // $(PROJECT)path", the other slots of 0 to 511 free; CR LF. Scenes name textures by these slot numbers.
 std::map<int, std::pair<std::string, int>> listed;
@@ -155,6 +239,17 @@ int main(int argc, char **argv) {
         cube.push_back(ddswriter::Solid(64, 64, colour));
     }
     ok &= Write(root, 9, "SkyCube.dds", cube, Compression::DXT5, true);
+    // The characters' effects and bars.
+    ok &= Write(root, 40, "Characters/RegenZone_Ring.dds", {RegenZoneRing()}, Compression::DXT5, true);
+    ok &= Write(root, 41, "Characters/LaunchTarget_Marker.dds", {LaunchTargetMarker()}, Compression::DXT5, true);
+    ok &= Write(root, 42, "Characters/HandTrail_Gradient.dds", {HandTrailGradient()}, Compression::DXT5, false);
+    ok &= Write(root, 43, "Characters/ChargeBar.dds", {Bar({250, 210, 60, 255}, {240, 110, 30, 255})},
+                Compression::DXT5, false);
+    ok &= Write(root, 44, "Characters/HealthBar.dds", {Bar({200, 40, 40, 255}, {60, 200, 70, 255})}, Compression::DXT5,
+                false);
+    ok &= Write(root, 45, "Characters/Puppet_ParticleSheet.dds", {PuppetParticleSheet()}, Compression::DXT5, false);
+    ok &=
+        Write(root, 46, "Characters/Explosion_ParticleSheet.dds", {ExplosionParticleSheet()}, Compression::DXT5, false);
 
     std::string list;
     for (int entry = 0; entry < 512; ++entry) {

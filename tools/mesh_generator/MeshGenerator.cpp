@@ -1,4 +1,5 @@
 #include "tools/mesh_generator/MeshGenerator.h"
+#include "tools/mesh_generator/CharacterRigs.h"
 #include "tools/mesh_generator/Rig.h"
 
 #include <cmath>
@@ -288,7 +289,9 @@ std::vector<NamedMesh> DemoMeshes() {
             {"Ramp.boi", Ramp()},
             {"Step.boi", Step()},
             {"SkinnedBar.boi", SkinnedBar()},
-            {"TestFigure.boi", TestFigure()}};
+            {"TestFigure.boi", TestFigure()},
+            {PlayerDescription().file, CharacterMesh(PlayerDescription())},
+            {PuppetDescription().file, CharacterMesh(PuppetDescription())}};
 }
 
 std::string MeshList(const std::vector<std::string> &files) {

@@ -72,13 +72,14 @@ std::string Encode(const Mesh &mesh);
 // Writes text to path (folders are made); false when the file cannot be written.
 bool WriteFile(const std::string &path, const std::string &text);
 
-// The demo meshes by file name below "Meshes", in their list order (a mesh's place is its slot in the mesh list).
+// The demo meshes by file name below "Meshes" ("/" between folders), in their list order (a mesh's place is its slot in
+// the mesh list).
 struct NamedMesh {
     std::string file;
     Mesh mesh;
 };
 std::vector<NamedMesh> DemoMeshes();
-// The test figure's slot in that list (its clips' "meshID").
+// The test figure's slot in that list (its clips' "meshID"); the characters follow it (CharacterRigs.h).
 inline constexpr uint32_t kTestFigureSlot = 6;
 
 // The mesh list naming files (engine paths below the asset root, "\" separators) in slots 0 upwards: 300 lines,

@@ -84,7 +84,7 @@ std::vector<Matrix> Rig::Posed(const RigPose &pose) const {
     std::vector<Matrix> turns(bones_.size(), Identity());
     for (const BoneTurn &turn : pose) {
         if (turn.bone >= 0 && static_cast<size_t>(turn.bone) < bones_.size()) {
-            turns[static_cast<size_t>(turn.bone)] = Rotation(turn.degrees);
+            turns[static_cast<size_t>(turn.bone)] = Multiply(Translation(turn.shift), Rotation(turn.degrees));
         }
     }
     // Parents come before their children, so each parent is posed by the time its children need it.

@@ -18,10 +18,15 @@ struct RigBone {
     Vec3 joint;         // where the bone turns, at rest, in mesh units
 };
 
-// Rotation of one bone about its joint, in degrees about x, then y, then z (in the parent's frame).
+// Rotation of one bone about its joint, in degrees about x, then y, then z (in the parent's frame), after the joint
+// is moved by shift (mesh units, in the parent's frame): a root that rises, sinks or slides carries the whole rig.
 struct BoneTurn {
+    BoneTurn() = default;
+    BoneTurn(int32_t turned, const Vec3 &by, const Vec3 &moved = {}) : bone(turned), degrees(by), shift(moved) {}
+
     int32_t bone = 0;
     Vec3 degrees;
+    Vec3 shift;
 };
 // One frame: the turned bones; bones not listed keep their rest orientation.
 using RigPose = std::vector<BoneTurn>;
@@ -36,7 +41,7 @@ public:
     const std::vector<RigBone> &Bones() const { return bones_; }
 
     // Every bone's posed transform: the parent's posed transform, the step from the parent's joint to the bone's,
-    // then the bone's own turn.
+    // the bone's own shift, then its own turn.
     std::vector<Matrix> Posed(const RigPose &pose) const;
     // The bind matrices: each bone's transform at rest, inverted.
     std::vector<Matrix> BindMatrices() const;

@@ -20,7 +20,12 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "mesh_generator: cannot write %s\n", path.c_str());
             ok = false;
         }
-        listed.push_back("Meshes\\" + named.file);
+        // The list names engine paths: "\" between folders.
+        std::string enginePath = "Meshes\\" + named.file;
+        for (char &c : enginePath) {
+            c = c == '/' ? '\\' : c;
+        }
+        listed.push_back(enginePath);
     }
     if (!meshgen::WriteFile(root + "/MegaMesh.mgm", meshgen::MeshList(listed))) {
         std::fprintf(stderr, "mesh_generator: cannot write the mesh list\n");

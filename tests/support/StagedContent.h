@@ -1,0 +1,28 @@
+#pragma once
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace testing_support {
+
+// A test on the content the build staged: the current folder is a fresh one whose "folderLoc.txt" names the staged
+// asset folder, so that the raw folder walk finds the staged files as the game does. TearDown empties the mesh
+// registry, the walk's lists and the asset manager's clips and masks again.
+class StagedContent : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The staged asset folder.
+    std::filesystem::path stagedAssets_;
+
+private:
+    TempDir dir_;
+    std::filesystem::path previous_;
+    std::string savedRoot_;
+};
+
+} // namespace testing_support

@@ -1,0 +1,773 @@
+#include "tools/mesh_generator/CharacterRigs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace meshgen {
+
+namespace {
+
+using Turns = std::vector<KeyTurn>;
+
+KeyTurn Turn(const char *bone, float x, float y = 0.0f, float z = 0.0f) {
+    return {bone, {x, y, z}, {0.0f, 0.0f, 0.0f}};
+}
+KeyTurn Shift(const char *bone, float x, float y, float z) {
+    return {bone, {0.0f, 0.0f, 0.0f}, {x, y, z}};
+}
+
+// Both lists in one key: turns of the same bone add up.
+Turns Join(Turns a, const Turns &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Turns Join(const Turns &a, const Turns &b, const Turns &c) {
+    return Join(Join(a, b), c);
+}
+
+// The same motion on the other side: "_R" and "_L" bones swapped, turns about y and z and shifts along x negated.
+Turns Mirror(const Turns &turns) {
+    Turns out;
+    for (KeyTurn turn : turns) {
+        const size_t length = turn.bone.size();
+        if (length > 2 && turn.bone[length - 2] == '_' &&
+            (turn.bone[length - 1] == 'R' || turn.bone[length - 1] == 'L')) {
+            turn.bone[length - 1] = turn.bone[length - 1] == 'R' ? 'L' : 'R';
+        }
+        turn.degrees.y = -turn.degrees.y;
+        turn.degrees.z = -turn.degrees.z;
+        turn.shift.x = -turn.shift.x;
+        out.push_back(turn);
+    }
+    return out;
+}
+std::vector<ClipKey> Mirror(const std::vector<ClipKey> &keys) {
+    std::vector<ClipKey> out;
+    for (const ClipKey &key : keys) {
+        out.push_back({key.at, Mirror(key.turns)});
+    }
+    return out;
+}
+
+// A body box's bone joint and the box, both per side: x given for the right side (+x), mirrored for the left.
+void AddSides(std::vector<BodyBox> &boxes, const std::string &bone, const Vec3 &centre, const Vec3 &size,
+              const Vec3 &colour) {
+    boxes.push_back({bone + "_R", centre, size, colour});
+    boxes.push_back({bone + "_L", {-centre.x, centre.y, centre.z}, size, colour});
+}
+
+float Ease(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
+
+} // namespace
+
+bool IsUpperBodyBone(const std::string &name) {
+    if (name.rfind("spine", 0) == 0) {
+        return true;
+    }
+    for (const char *arm : {"shoulder_", "upper_arm_", "forearm_", "hand_"}) {
+        if (name.rfind(arm, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+RigPose PoseAt(const Rig &rig, const ClipDescription &clip, float t) {
+    RigPose pose;
+    if (clip.keys.empty()) {
+        return pose;
+    }
+    t = std::clamp(t, 0.0f, 1.0f);
+    size_t next = 0;
+    while (next < clip.keys.size() && clip.keys[next].at < t) {
+        ++next;
+    }
+    const ClipKey &to = clip.keys[std::min(next, clip.keys.size() - 1)];
+    const ClipKey &from = clip.keys[next == 0 ? 0 : next - 1];
+    const float span = to.at - from.at;
+    const float w = span > 0.0f ? Ease((t - from.at) / span) : 1.0f;
+    // Per bone: the turn and shift of each key (summed when a key names a bone twice), then eased between.
+    std::map<int32_t, std::pair<KeyTurn, KeyTurn>> bones;
+    auto gather = [&rig, &bones](const ClipKey &key, bool second) {
+        for (const KeyTurn &turn : key.turns) {
+            const int32_t bone = rig.Find(turn.bone);
+            if (bone < 0) {
+                continue;
+            }
+            KeyTurn &into = second ? bones[bone].second : bones[bone].first;
+            into.degrees = {into.degrees.x + turn.degrees.x, into.degrees.y + turn.degrees.y,
+                            into.degrees.z + turn.degrees.z};
+            into.shift = {into.shift.x + turn.shift.x, into.shift.y + turn.shift.y, into.shift.z + turn.shift.z};
+        }
+    };
+    gather(from, false);
+    gather(to, true);
+    auto mix = [w](const Vec3 &a, const Vec3 &b) {
+        return Vec3{a.x + (b.x - a.x) * w, a.y + (b.y - a.y) * w, a.z + (b.z - a.z) * w};
+    };
+    for (const auto &[bone, pair] : bones) {
+        pose.push_back({bone, mix(pair.first.degrees, pair.second.degrees), mix(pair.first.shift, pair.second.shift)});
+    }
+    return pose;
+}
+
+std::vector<FigureClip> CharacterClips(const CharacterDescription &character) {
+    std::vector<FigureClip> clips;
+    int32_t first = 0;
+    uint64_t uid = character.firstUid;
+    for (const ClipDescription &clip : character.clips) {
+        clips.push_back({clip.name, first, first + clip.frameCount, clip.duration, clip.playMode, uid++});
+        first += clip.frameCount + 1;
+    }
+    return clips;
+}
+
+Mesh CharacterMesh(const CharacterDescription &character) {
+    Mesh mesh;
+    for (const BodyBox &box : character.boxes) {
+        AddBoneBox(mesh, character.rig.Find(box.bone), box.centre, box.size, box.colour);
+    }
+    std::vector<RigPose> frames;
+    for (const ClipDescription &clip : character.clips) {
+        for (int32_t f = 0; f <= clip.frameCount; ++f) {
+            const float t = clip.frameCount > 0 ? static_cast<float>(f) / static_cast<float>(clip.frameCount) : 0.0f;
+            frames.push_back(PoseAt(character.rig, clip, t));
+        }
+    }
+    character.rig.Bake(mesh, frames);
+    return mesh;
+}
+
+// The player: a traveller about 1.8 units tall, standing on "root" at its feet, facing -z; twenty bones.
+CharacterDescription PlayerDescription() {
+    CharacterDescription player;
+    player.file = "Characters/Player.boi";
+    player.slot = kPlayerSlot;
+    player.firstUid = 7320000000000001ull;
+    Rig &rig = player.rig;
+    rig.AddBone("root", "", {0.0f, 0.0f, 0.0f});
+    rig.AddBone("pelvis", "root", {0.0f, 95.0f, 0.0f});
+    rig.AddBone("spine_1", "pelvis", {0.0f, 105.0f, 0.0f});
+    rig.AddBone("spine_2", "spine_1", {0.0f, 120.0f, 0.0f});
+    rig.AddBone("spine_3", "spine_2", {0.0f, 136.0f, 0.0f});
+    rig.AddBone("head", "spine_3", {0.0f, 156.0f, 0.0f});
+    for (const auto &[side, x] : {std::pair<const char *, float>{"_R", 1.0f}, {"_L", -1.0f}}) {
+        const std::string s = side;
+        rig.AddBone("shoulder" + s, "spine_3", {10.0f * x, 150.0f, 0.0f});
+        rig.AddBone("upper_arm" + s, "shoulder" + s, {24.0f * x, 149.0f, 0.0f});
+        rig.AddBone("forearm" + s, "upper_arm" + s, {24.0f * x, 120.0f, 0.0f});
+        rig.AddBone("hand" + s, "forearm" + s, {24.0f * x, 93.0f, 0.0f});
+    }
+    for (const auto &[side, x] : {std::pair<const char *, float>{"_R", 1.0f}, {"_L", -1.0f}}) {
+        const std::string s = side;
+        rig.AddBone("thigh" + s, "pelvis", {10.0f * x, 92.0f, 0.0f});
+        rig.AddBone("shin" + s, "thigh" + s, {10.0f * x, 50.0f, 0.0f});
+        rig.AddBone("foot" + s, "shin" + s, {10.0f * x, 8.0f, 0.0f});
+    }
+
+    const Vec3 tunic{0.16f, 0.52f, 0.56f};
+    const Vec3 collar{0.26f, 0.66f, 0.68f};
+    const Vec3 belt{0.32f, 0.2f, 0.12f};
+    const Vec3 skin{0.86f, 0.67f, 0.52f};
+    const Vec3 hood{0.62f, 0.16f, 0.14f};
+    const Vec3 trousers{0.24f, 0.24f, 0.32f};
+    const Vec3 boots{0.38f, 0.24f, 0.14f};
+    std::vector<BodyBox> &boxes = player.boxes;
+    boxes.push_back({"pelvis", {0.0f, 99.0f, 0.0f}, {34.0f, 14.0f, 20.0f}, belt});
+    boxes.push_back({"spine_1", {0.0f, 112.0f, 0.0f}, {33.0f, 14.0f, 19.0f}, tunic});
+    boxes.push_back({"spine_2", {0.0f, 127.0f, 0.0f}, {37.0f, 17.0f, 21.0f}, tunic});
+    boxes.push_back({"spine_3", {0.0f, 143.0f, 0.0f}, {42.0f, 15.0f, 23.0f}, collar});
+    boxes.push_back({"head", {0.0f, 168.0f, 0.0f}, {21.0f, 23.0f, 21.0f}, skin});
+    boxes.push_back({"head", {0.0f, 177.0f, 3.0f}, {24.0f, 10.0f, 24.0f}, hood});
+    AddSides(boxes, "shoulder", {17.0f, 148.0f, 0.0f}, {14.0f, 10.0f, 16.0f}, collar);
+    AddSides(boxes, "upper_arm", {24.0f, 135.0f, 0.0f}, {11.0f, 28.0f, 11.0f}, tunic);
+    AddSides(boxes, "forearm", {24.0f, 107.0f, 0.0f}, {10.0f, 26.0f, 10.0f}, skin);
+    AddSides(boxes, "hand", {24.0f, 88.0f, 0.0f}, {11.0f, 11.0f, 11.0f}, belt);
+    AddSides(boxes, "thigh", {10.0f, 71.0f, 0.0f}, {15.0f, 40.0f, 16.0f}, trousers);
+    AddSides(boxes, "shin", {10.0f, 30.0f, 0.0f}, {13.0f, 40.0f, 14.0f}, trousers);
+    AddSides(boxes, "foot", {10.0f, 4.0f, -4.0f}, {14.0f, 8.0f, 24.0f}, boots);
+
+    // Poses the clips share.
+    const Turns crouch = {Shift("root", 0.0f, -16.0f, 0.0f),
+                          Turn("thigh_R", 45.0f),
+                          Turn("thigh_L", 45.0f),
+                          Turn("shin_R", -70.0f),
+                          Turn("shin_L", -70.0f),
+                          Turn("foot_R", 25.0f),
+                          Turn("foot_L", 25.0f),
+                          Turn("spine_1", -15.0f)};
+    const Turns tuck = {Turn("thigh_R", 60.0f),
+                        Turn("thigh_L", 60.0f),
+                        Turn("shin_R", -80.0f),
+                        Turn("shin_L", -80.0f),
+                        Turn("upper_arm_R", 80.0f, 0, 35),
+                        Turn("upper_arm_L", 80.0f, 0, -35),
+                        Turn("spine_1", -10.0f)};
+    const Turns ride = {Shift("root", 0.0f, -4.0f, 0.0f),
+                        Turn("thigh_R", 80.0f, 0, 12),
+                        Turn("thigh_L", 80.0f, 0, -12),
+                        Turn("shin_R", -75.0f),
+                        Turn("shin_L", -75.0f),
+                        Turn("spine_1", -8.0f),
+                        Turn("upper_arm_R", 20.0f, 0, 10),
+                        Turn("upper_arm_L", 20.0f, 0, -10)};
+    const Turns reach = {Turn("spine_1", -30.0f),  Turn("upper_arm_R", 95.0f), Turn("upper_arm_L", 95.0f),
+                         Turn("forearm_R", 10.0f), Turn("forearm_L", 10.0f),   Turn("thigh_R", 30.0f),
+                         Turn("thigh_L", -20.0f),  Turn("shin_L", -25.0f)};
+    const Turns fly = {Turn("spine_1", -45.0f), Turn("upper_arm_R", 110.0f), Turn("upper_arm_L", 110.0f),
+                       Turn("thigh_R", -15.0f), Turn("thigh_L", -25.0f),     Turn("shin_R", -35.0f),
+                       Turn("shin_L", -20.0f)};
+    const Turns channel = {Turn("upper_arm_R", 80.0f, 0, 10), Turn("upper_arm_L", 80.0f, 0, -10),
+                           Turn("forearm_R", 20.0f), Turn("forearm_L", 20.0f), Turn("spine_1", -6.0f)};
+    const Turns pulse = {Turn("upper_arm_R", 15.0f), Turn("upper_arm_L", 15.0f), Turn("spine_1", -6.0f),
+                         Turn("head", -8.0f)};
+    // A stride: the right leg forward and the left behind (mirrored for the other half of a cycle), arms against
+    // the legs; and the passing pose between two strides, the right foot lifted.
+    auto stride = [](float legs, float arms) {
+        return Turns{Turn("thigh_R", legs),      Turn("thigh_L", -legs),    Turn("shin_L", -0.7f * legs),
+                     Turn("upper_arm_R", -arms), Turn("upper_arm_L", arms), Shift("root", 0.0f, -2.0f, 0.0f)};
+    };
+    auto passing = [](float lift) {
+        return Turns{Turn("thigh_R", 0.5f * lift), Turn("shin_R", -lift), Shift("root", 0.0f, 2.0f, 0.0f)};
+    };
+    auto walkKeys = [&](float legs, float arms, const Turns &lean) {
+        return std::vector<ClipKey>{{0.0f, Join(stride(legs, arms), lean)},
+                                    {0.25f, Join(passing(35.0f), lean)},
+                                    {0.5f, Join(Mirror(stride(legs, arms)), lean)},
+                                    {0.75f, Join(Mirror(passing(35.0f)), lean)},
+                                    {1.0f, Join(stride(legs, arms), lean)}};
+    };
+    const std::vector<ClipKey> sideStep = {
+        {0.0f, {}},
+        {0.3f,
+         {Turn("thigh_L", 0, 0, -24.0f), Turn("thigh_R", 0, 0, -6.0f), Turn("spine_1", 0, 0, 5.0f),
+          Turn("upper_arm_L", 0, 0, -14.0f), Shift("root", 0.0f, 2.0f, 0.0f)}},
+        {0.55f,
+         {Turn("thigh_L", 0, 0, -8.0f), Turn("thigh_R", 0, 0, -14.0f), Turn("shin_R", -20.0f),
+          Turn("spine_1", 0, 0, -3.0f), Shift("root", 0.0f, -1.0f, 0.0f)}},
+        {0.85f, {Turn("thigh_R", 0, 0, -4.0f), Turn("upper_arm_R", 0, 0, 10.0f)}},
+        {1.0f, {}}};
+    const std::vector<ClipKey> slashRight = {
+        {0.0f, {}},
+        {0.3f, {Turn("upper_arm_R", 80.0f, 0, 60.0f), Turn("forearm_R", 40.0f), Turn("spine_2", 0, -20.0f)}},
+        {0.6f, {Turn("upper_arm_R", 70.0f, -60.0f, -20.0f), Turn("spine_2", 0, 25.0f), Turn("spine_3", 0, 10.0f)}},
+        {1.0f, {}}};
+
+    std::vector<ClipDescription> &clips = player.clips;
+    clips.push_back(
+        {"MC_Idle",
+         16,
+         2.0f,
+         kClipLoop,
+         {},
+         {{0.0f, {}},
+          {0.5f,
+           {Turn("spine_2", -3.0f), Turn("spine_3", -2.0f), Turn("head", 3.0f), Turn("upper_arm_R", 0, 0, 7.0f),
+            Turn("upper_arm_L", 0, 0, -7.0f), Shift("root", 0.0f, -1.5f, 0.0f)}},
+          {1.0f, {}}}});
+    clips.push_back({"MC_WalkFront", 32, 1.0f, kClipLoop, {7, 28}, walkKeys(28.0f, 22.0f, {Turn("spine_1", -5.0f)})});
+    clips.push_back({"MC_WalkBack", 24, 1.0f, kClipLoop, {5, 20}, walkKeys(-20.0f, -14.0f, {Turn("spine_1", 4.0f)})});
+    clips.push_back({"MC_WalkLeft", 18, 0.8f, kClipLoop, {5, 15}, sideStep});
+    clips.push_back({"MC_WalkRight", 18, 0.8f, kClipLoop, {5, 15}, Mirror(sideStep)});
+    clips.push_back({"MC_PreJump",
+                     8,
+                     0.25f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, {}}, {1.0f, Join(crouch, {Turn("upper_arm_R", -30.0f), Turn("upper_arm_L", -30.0f)})}}});
+    clips.push_back({"MC_JumpRising",
+                     10,
+                     0.4f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, crouch},
+                      {1.0f,
+                       {Turn("upper_arm_R", 140.0f), Turn("upper_arm_L", 140.0f), Turn("foot_R", -30.0f),
+                        Turn("foot_L", -30.0f), Turn("spine_1", 6.0f)}}}});
+    clips.push_back({"MC_JumpHighest",
+                     8,
+                     0.3f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, {Turn("upper_arm_R", 140.0f), Turn("upper_arm_L", 140.0f)}}, {1.0f, tuck}}});
+    clips.push_back({"MC_JumpFalling",
+                     10,
+                     0.5f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, tuck},
+                      {1.0f,
+                       {Turn("upper_arm_R", 0, 0, 80.0f), Turn("upper_arm_L", 0, 0, -80.0f), Turn("thigh_R", 20.0f),
+                        Turn("thigh_L", -10.0f), Turn("shin_R", -30.0f), Turn("shin_L", -30.0f)}}}});
+    clips.push_back(
+        {"MC_JumpLanding",
+         10,
+         0.35f,
+         kClipOnce,
+         {},
+         {{0.0f, {Turn("upper_arm_R", 0, 0, 60.0f), Turn("upper_arm_L", 0, 0, -60.0f)}},
+          {0.3f, Join(crouch, {Turn("upper_arm_R", 30.0f, 0, 30.0f), Turn("upper_arm_L", 30.0f, 0, -30.0f)})},
+          {1.0f, {}}}});
+    clips.push_back({"MC_Entrance_Idle",
+                     16,
+                     2.4f,
+                     kClipLoop,
+                     {},
+                     {{0.0f, {}},
+                      {0.5f,
+                       {Turn("head", 0, 14.0f), Turn("spine_3", 0, 6.0f), Turn("upper_arm_R", 0, 0, 9.0f),
+                        Turn("upper_arm_L", 0, 0, -4.0f)}},
+                      {1.0f, {}}}});
+    clips.push_back({"MC_Entrance_Idle_Look",
+                     24,
+                     2.5f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, {}},
+                      {0.3f,
+                       {Turn("head", 22.0f, -20.0f), Turn("spine_3", 8.0f), Turn("upper_arm_R", 110.0f, 0, 20.0f),
+                        Turn("forearm_R", 70.0f)}},
+                      {0.7f,
+                       {Turn("head", 18.0f, 28.0f), Turn("spine_3", 6.0f, 10.0f), Turn("upper_arm_R", 110.0f, 0, 20.0f),
+                        Turn("forearm_R", 70.0f)}},
+                      {1.0f, {}}}});
+    clips.push_back({"MC_Death",
+                     24,
+                     1.2f,
+                     kClipHold,
+                     {},
+                     {{0.0f, {}},
+                      {0.3f,
+                       {Shift("root", 0.0f, -12.0f, 0.0f), Turn("thigh_R", 30.0f), Turn("thigh_L", 30.0f),
+                        Turn("shin_R", -45.0f), Turn("shin_L", -45.0f), Turn("spine_1", -20.0f), Turn("head", -15.0f)}},
+                      {1.0f,
+                       {Turn("root", 86.0f), Shift("root", 0.0f, 12.0f, 0.0f), Turn("upper_arm_R", 0, 0, 65.0f),
+                        Turn("upper_arm_L", 0, 0, -55.0f), Turn("head", 20.0f, 25.0f), Turn("thigh_R", 12.0f),
+                        Turn("shin_R", -25.0f)}}}});
+    clips.push_back({"MC_LaunchPuppet",
+                     16,
+                     0.6f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, {}},
+                      {0.35f, {Turn("spine_2", 0, 20.0f), Turn("spine_1", 10.0f), Turn("upper_arm_R", -40.0f)}},
+                      {0.6f,
+                       {Turn("spine_1", -20.0f), Turn("upper_arm_R", 100.0f), Turn("forearm_R", 10.0f),
+                        Turn("upper_arm_L", 60.0f), Turn("thigh_R", 25.0f), Turn("thigh_L", -10.0f)}},
+                      {1.0f, {}}}});
+    clips.push_back({"MC_LightAttack1", 14, 0.5f, kClipOnce, {}, slashRight});
+    clips.push_back({"MC_LightAttack1ToLightAttack2", 14, 0.5f, kClipOnce, {}, Mirror(slashRight)});
+    clips.push_back(
+        {"MC_HeavyAttack",
+         24,
+         1.0f,
+         kClipOnce,
+         {},
+         {{0.0f, {}},
+          {0.35f,
+           {Turn("upper_arm_R", 165.0f), Turn("upper_arm_L", 165.0f), Turn("spine_1", 10.0f), Turn("spine_2", 10.0f)}},
+          {0.55f,
+           {Turn("upper_arm_R", 60.0f), Turn("upper_arm_L", 60.0f), Turn("spine_1", -25.0f), Turn("spine_2", -15.0f)}},
+          {1.0f, {}}}});
+    clips.push_back({"MC_CallbackPuppet",
+                     24,
+                     0.8f,
+                     kClipOnce,
+                     {18},
+                     {{0.0f, {}},
+                      {0.3f,
+                       {Turn("upper_arm_R", 0, 0, 100.0f), Turn("upper_arm_L", 0, 0, -100.0f), Turn("spine_1", 8.0f),
+                        Turn("head", 10.0f)}},
+                      {0.75f,
+                       {Turn("upper_arm_R", 60.0f), Turn("upper_arm_L", 60.0f), Turn("forearm_R", 90.0f),
+                        Turn("forearm_L", 90.0f), Turn("spine_1", -8.0f)}},
+                      {1.0f, {}}}});
+    clips.push_back({"MC_Flinch",
+                     10,
+                     0.4f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, {}},
+                      {0.3f,
+                       {Turn("spine_1", 18.0f), Turn("spine_2", 10.0f), Turn("head", 15.0f),
+                        Turn("upper_arm_R", -25.0f, 0, 20.0f), Turn("upper_arm_L", -25.0f, 0, -20.0f)}},
+                      {1.0f, {}}}});
+    clips.push_back({"MC_IdleToPullForward", 12, 0.4f, kClipOnce, {}, {{0.0f, {}}, {1.0f, reach}}});
+    clips.push_back({"MC_PullForward",
+                     16,
+                     0.6f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, reach}, {0.5f, fly}, {1.0f, Join(fly, {Turn("thigh_R", -10.0f), Turn("head", 10.0f)})}}});
+    clips.push_back({"MC_PullForwardToIdle",
+                     52,
+                     1.6f,
+                     kClipOnce,
+                     {46},
+                     {{0.0f, fly},
+                      {0.3f, Join(tuck, {Turn("upper_arm_R", 90.0f, 0, -35.0f), Turn("spine_1", 25.0f)})},
+                      {0.7f, Join(ride, {Turn("upper_arm_R", 140.0f), Shift("root", 0.0f, 10.0f, 0.0f)})},
+                      {0.88f, Join(ride, {Shift("root", 0.0f, -6.0f, 0.0f), Turn("spine_1", -15.0f)})},
+                      {1.0f, ride}}});
+    clips.push_back({"MC_Riding",
+                     16,
+                     1.5f,
+                     kClipLoop,
+                     {},
+                     {{0.0f, ride},
+                      {0.5f, Join(ride, {Turn("spine_2", -6.0f), Turn("head", -4.0f), Shift("root", 0.0f, -2.0f, 0.0f),
+                                         Turn("upper_arm_R", 0, 0, 6.0f), Turn("upper_arm_L", 0, 0, -6.0f)})},
+                      {1.0f, ride}}});
+    clips.push_back({"MC_Reviving_Puppet",
+                     16,
+                     1.0f,
+                     kClipLoop,
+                     {8},
+                     {{0.0f, channel}, {0.5f, Join(channel, pulse)}, {1.0f, channel}}});
+    clips.push_back({"MC_Reviving_Puppet_Fast",
+                     16,
+                     0.5f,
+                     kClipLoop,
+                     {8},
+                     {{0.0f, channel}, {0.5f, Join(channel, pulse, pulse)}, {1.0f, channel}}});
+    return player;
+}
+
+// The puppet: a hunched wooden giant about 2.4 units tall, facing -z, with a saddle on its back ("spine_4_bone",
+// where the player rides) and claws on its hands; twenty-four bones.
+CharacterDescription PuppetDescription() {
+    CharacterDescription puppet;
+    puppet.file = "Characters/Puppet.boi";
+    puppet.slot = kPuppetSlot;
+    puppet.firstUid = 7330000000000001ull;
+    Rig &rig = puppet.rig;
+    rig.AddBone("root", "", {0.0f, 0.0f, 0.0f});
+    rig.AddBone("pelvis", "root", {0.0f, 110.0f, 0.0f});
+    rig.AddBone("spine_1", "pelvis", {0.0f, 125.0f, 0.0f});
+    rig.AddBone("spine_2", "spine_1", {0.0f, 150.0f, 0.0f});
+    rig.AddBone("spine_3", "spine_2", {0.0f, 174.0f, 0.0f});
+    rig.AddBone("spine_4_bone", "spine_3", {0.0f, 198.0f, 6.0f});
+    rig.AddBone("neck", "spine_4_bone", {0.0f, 200.0f, -26.0f});
+    rig.AddBone("head", "neck", {0.0f, 210.0f, -44.0f});
+    for (const auto &[side, x] : {std::pair<const char *, float>{"_R", 1.0f}, {"_L", -1.0f}}) {
+        const std::string s = side;
+        rig.AddBone("shoulder" + s, "spine_3", {26.0f * x, 186.0f, 0.0f});
+        rig.AddBone("upper_arm" + s, "shoulder" + s, {50.0f * x, 184.0f, 0.0f});
+        rig.AddBone("forearm" + s, "upper_arm" + s, {50.0f * x, 136.0f, 0.0f});
+        rig.AddBone("hand" + s, "forearm" + s, {50.0f * x, 92.0f, 0.0f});
+        rig.AddBone("claw" + s, "hand" + s, {50.0f * x, 72.0f, 0.0f});
+    }
+    for (const auto &[side, x] : {std::pair<const char *, float>{"_R", 1.0f}, {"_L", -1.0f}}) {
+        const std::string s = side;
+        rig.AddBone("thigh" + s, "pelvis", {22.0f * x, 104.0f, 0.0f});
+        rig.AddBone("shin" + s, "thigh" + s, {22.0f * x, 58.0f, 0.0f});
+        rig.AddBone("foot" + s, "shin" + s, {22.0f * x, 10.0f, 0.0f});
+    }
+
+    const Vec3 wood{0.72f, 0.42f, 0.18f};
+    const Vec3 darkWood{0.5f, 0.28f, 0.12f};
+    const Vec3 lacquer{0.46f, 0.22f, 0.52f};
+    const Vec3 saddle{0.3f, 0.16f, 0.34f};
+    const Vec3 bone{0.92f, 0.88f, 0.72f};
+    const Vec3 eyes{0.98f, 0.82f, 0.2f};
+    std::vector<BodyBox> &boxes = puppet.boxes;
+    boxes.push_back({"pelvis", {0.0f, 114.0f, 0.0f}, {58.0f, 26.0f, 40.0f}, darkWood});
+    boxes.push_back({"spine_1", {0.0f, 137.0f, 0.0f}, {64.0f, 24.0f, 44.0f}, wood});
+    boxes.push_back({"spine_2", {0.0f, 161.0f, 0.0f}, {74.0f, 24.0f, 48.0f}, lacquer});
+    boxes.push_back({"spine_3", {0.0f, 184.0f, 0.0f}, {86.0f, 22.0f, 50.0f}, wood});
+    boxes.push_back({"spine_4_bone", {0.0f, 202.0f, 8.0f}, {58.0f, 12.0f, 42.0f}, saddle});
+    boxes.push_back({"neck", {0.0f, 204.0f, -34.0f}, {24.0f, 16.0f, 22.0f}, darkWood});
+    boxes.push_back({"head", {0.0f, 220.0f, -50.0f}, {40.0f, 34.0f, 38.0f}, wood});
+    boxes.push_back({"head", {0.0f, 226.0f, -70.0f}, {30.0f, 8.0f, 2.0f}, eyes});
+    AddSides(boxes, "shoulder", {38.0f, 186.0f, 0.0f}, {24.0f, 22.0f, 30.0f}, lacquer);
+    AddSides(boxes, "upper_arm", {50.0f, 160.0f, 0.0f}, {22.0f, 48.0f, 22.0f}, wood);
+    AddSides(boxes, "forearm", {50.0f, 114.0f, 0.0f}, {20.0f, 44.0f, 20.0f}, darkWood);
+    AddSides(boxes, "hand", {50.0f, 82.0f, 0.0f}, {26.0f, 20.0f, 26.0f}, wood);
+    AddSides(boxes, "claw", {50.0f, 64.0f, 0.0f}, {22.0f, 16.0f, 10.0f}, bone);
+    AddSides(boxes, "thigh", {22.0f, 82.0f, 0.0f}, {28.0f, 44.0f, 30.0f}, lacquer);
+    AddSides(boxes, "shin", {22.0f, 34.0f, 0.0f}, {24.0f, 46.0f, 26.0f}, darkWood);
+    AddSides(boxes, "foot", {22.0f, 5.0f, -8.0f}, {28.0f, 10.0f, 40.0f}, wood);
+
+    // The ridden stance on its feet; the fighting hover (off the ground, legs hanging, claws up); a crouch.
+    const Turns stand = {Turn("spine_1", -5.0f)};
+    const Turns hover = {Shift("root", 0.0f, 40.0f, 0.0f),
+                         Turn("thigh_R", 20.0f),
+                         Turn("thigh_L", 14.0f),
+                         Turn("shin_R", -25.0f),
+                         Turn("shin_L", -20.0f),
+                         Turn("upper_arm_R", 40.0f, 0, 25.0f),
+                         Turn("upper_arm_L", 40.0f, 0, -25.0f),
+                         Turn("forearm_R", 50.0f),
+                         Turn("forearm_L", 50.0f),
+                         Turn("spine_1", -10.0f)};
+    const Turns crouch = {Shift("root", 0.0f, -20.0f, 0.0f),
+                          Turn("thigh_R", 40.0f),
+                          Turn("thigh_L", 40.0f),
+                          Turn("shin_R", -60.0f),
+                          Turn("shin_L", -60.0f),
+                          Turn("foot_R", 20.0f),
+                          Turn("foot_L", 20.0f),
+                          Turn("spine_1", -25.0f)};
+    const Turns curled = {Shift("root", 0.0f, -50.0f, 0.0f), Turn("spine_1", -55.0f),     Turn("spine_2", -20.0f),
+                          Turn("upper_arm_R", 120.0f),       Turn("upper_arm_L", 120.0f), Turn("forearm_R", 110.0f),
+                          Turn("forearm_L", 110.0f),         Turn("thigh_R", 100.0f),     Turn("thigh_L", 100.0f),
+                          Turn("shin_R", -130.0f),           Turn("shin_L", -130.0f)};
+    const Turns fallen = {Turn("root", -84.0f),
+                          Shift("root", 0.0f, 26.0f, 0.0f),
+                          Turn("upper_arm_R", 0, 0, 70.0f),
+                          Turn("upper_arm_L", 0, 0, -60.0f),
+                          Turn("head", 0, 30.0f),
+                          Turn("thigh_L", 20.0f)};
+    auto swipe = [&](float raise) {
+        return std::vector<ClipKey>{
+            {0.0f, hover},
+            {0.35f, Join(hover, {Turn("upper_arm_R", 80.0f * raise, 0, 25.0f), Turn("spine_2", 0, -25.0f)})},
+            {0.65f, Join(hover, {Turn("upper_arm_R", 20.0f, -70.0f, -25.0f), Turn("spine_2", 0, 30.0f)})},
+            {1.0f, hover}};
+    };
+    const Turns swipeLeftEnd =
+        Join(hover, Mirror({Turn("upper_arm_R", 20.0f, -70.0f, -25.0f), Turn("spine_2", 0, 30.0f)}));
+    auto walk = [](float legs, float arms, const Turns &base) {
+        const Turns one = {Turn("thigh_R", legs),      Turn("thigh_L", -legs),    Turn("shin_L", -0.8f * legs),
+                           Turn("upper_arm_R", -arms), Turn("upper_arm_L", arms), Shift("root", 0.0f, -3.0f, 0.0f)};
+        const Turns pass = {Turn("thigh_R", 0.5f * legs), Turn("shin_R", -1.2f * legs),
+                            Shift("root", 0.0f, 3.0f, 0.0f)};
+        return std::vector<ClipKey>{{0.0f, Join(base, one)},
+                                    {0.25f, Join(base, pass)},
+                                    {0.5f, Join(base, Mirror(one))},
+                                    {0.75f, Join(base, Mirror(pass))},
+                                    {1.0f, Join(base, one)}};
+    };
+
+    std::vector<ClipDescription> &clips = puppet.clips;
+    clips.push_back({"Puppet_Idle_Defense",
+                     16,
+                     2.0f,
+                     kClipLoop,
+                     {},
+                     {{0.0f, stand},
+                      {0.5f, Join(stand, {Turn("spine_2", -4.0f), Turn("head", 6.0f), Shift("root", 0.0f, -3.0f, 0.0f),
+                                          Turn("upper_arm_R", 0, 0, 6.0f), Turn("upper_arm_L", 0, 0, -6.0f)})},
+                      {1.0f, stand}}});
+    clips.push_back({"Puppet_Move_Defense", 20, 0.9f, kClipLoop, {}, walk(24.0f, 16.0f, stand)});
+    clips.push_back({"Puppet_Idle_Offense",
+                     16,
+                     1.6f,
+                     kClipLoop,
+                     {},
+                     {{0.0f, hover},
+                      {0.5f, Join(hover, {Shift("root", 0.0f, 8.0f, 0.0f), Turn("upper_arm_R", 0, 0, 8.0f),
+                                          Turn("upper_arm_L", 0, 0, -8.0f), Turn("shin_R", -8.0f)})},
+                      {1.0f, hover}}});
+    clips.push_back(
+        {"Puppet_Move_Offense",
+         16,
+         0.8f,
+         kClipLoop,
+         {},
+         {{0.0f, Join(hover, {Turn("spine_1", -20.0f), Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f)})},
+          {0.5f, Join(hover, {Turn("spine_1", -24.0f), Turn("thigh_R", -38.0f), Turn("thigh_L", -24.0f),
+                              Shift("root", 0.0f, 6.0f, 0.0f), Turn("upper_arm_R", -10.0f)})},
+          {1.0f, Join(hover, {Turn("spine_1", -20.0f), Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f)})}}});
+    clips.push_back({"Puppet_LightAttack1", 14, 0.45f, kClipOnce, {}, swipe(1.0f)});
+    clips.push_back({"Puppet_LightAttack1ToLightAttack2", 14, 0.45f, kClipOnce, {}, Mirror(swipe(1.0f))});
+    clips.push_back({"Puppet_LightAttack2EndToIdle", 10, 0.35f, kClipOnce, {}, {{0.0f, swipeLeftEnd}, {1.0f, hover}}});
+    clips.push_back(
+        {"Puppet_LightAttack2ToLightAttack3",
+         14,
+         0.45f,
+         kClipOnce,
+         {},
+         {{0.0f, hover},
+          {0.4f,
+           Join(hover, {Turn("upper_arm_R", -70.0f), Turn("spine_1", -15.0f), Shift("root", 0.0f, -20.0f, 0.0f)})},
+          {0.7f, Join(hover, {Turn("upper_arm_R", 130.0f), Turn("spine_1", 25.0f), Shift("root", 0.0f, 30.0f, 0.0f)})},
+          {1.0f, hover}}});
+    clips.push_back(
+        {"Puppet_LightAttack3ToLightAttack4",
+         16,
+         0.55f,
+         kClipOnce,
+         {},
+         {{0.0f, hover},
+          {0.4f, Join(hover, {Turn("upper_arm_R", -40.0f, 0, 80.0f), Turn("upper_arm_L", -40.0f, 0, -80.0f)})},
+          {0.7f, Join(hover, {Turn("upper_arm_R", 50.0f, -30.0f), Turn("upper_arm_L", 50.0f, 30.0f),
+                              Turn("spine_1", -15.0f)})},
+          {1.0f, hover}}});
+    clips.push_back({"Puppet_HeavyAttack1",
+                     20,
+                     0.7f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, hover},
+                      {0.5f, Join(hover, {Turn("spine_2", 0, 55.0f), Turn("upper_arm_R", -10.0f, 0, 70.0f)})},
+                      {1.0f, Join(hover, {Turn("spine_2", 0, -45.0f), Turn("upper_arm_R", 40.0f, -60.0f)})}}});
+    clips.push_back({"Puppet_HeavyAttack2",
+                     24,
+                     0.9f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, Join(hover, {Turn("spine_2", 0, -45.0f), Turn("upper_arm_R", 40.0f, -60.0f)})},
+                      {0.4f, Join(hover, {Turn("upper_arm_R", 130.0f), Turn("upper_arm_L", 130.0f),
+                                          Shift("root", 0.0f, 40.0f, 0.0f), Turn("spine_1", 20.0f)})},
+                      {0.58f, Join(hover, {Turn("upper_arm_R", 20.0f), Turn("upper_arm_L", 20.0f),
+                                           Turn("spine_1", -25.0f), Shift("root", 0.0f, -35.0f, 0.0f)})},
+                      {1.0f, hover}}});
+    clips.push_back(
+        {"Puppet_MountedAttack",
+         36,
+         1.2f,
+         kClipOnce,
+         {29},
+         {{0.0f, stand},
+          {0.5f, Join(stand, {Shift("root", 0.0f, 60.0f, 0.0f), Turn("upper_arm_R", 160.0f),
+                              Turn("upper_arm_L", 160.0f), Turn("spine_1", 10.0f), Turn("thigh_R", 20.0f),
+                              Turn("thigh_L", 20.0f), Turn("shin_R", -30.0f), Turn("shin_L", -30.0f)})},
+          {0.8f, Join(stand, {Shift("root", 0.0f, 70.0f, 0.0f), Turn("upper_arm_R", 175.0f),
+                              Turn("upper_arm_L", 175.0f), Turn("spine_1", 14.0f)})},
+          {0.92f, Join(crouch, {Turn("upper_arm_R", 50.0f), Turn("upper_arm_L", 50.0f), Turn("spine_1", -15.0f)})},
+          {1.0f, stand}}});
+    clips.push_back({"Puppet_DashAttack",
+                     14,
+                     0.5f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, hover},
+                      {0.25f,
+                       {Turn("root", 0, 90.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
+                        Turn("upper_arm_L", 0, 0, -90.0f)}},
+                      {0.5f,
+                       {Turn("root", 0, 180.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
+                        Turn("upper_arm_L", 0, 0, -90.0f)}},
+                      {0.75f,
+                       {Turn("root", 0, 270.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
+                        Turn("upper_arm_L", 0, 0, -90.0f)}},
+                      {1.0f,
+                       {Turn("root", 0, 360.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
+                        Turn("upper_arm_L", 0, 0, -90.0f)}}}});
+    clips.push_back(
+        {"Puppet_DashAttackToIdle",
+         10,
+         0.35f,
+         kClipOnce,
+         {},
+         {{0.0f,
+           {Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f), Turn("upper_arm_L", 0, 0, -90.0f)}},
+          {1.0f, hover}}});
+    clips.push_back(
+        {"Puppet_Charge",
+         16,
+         0.8f,
+         kClipOnce,
+         {},
+         {{0.0f, stand},
+          {0.5f, Join(crouch, {Turn("upper_arm_R", -50.0f), Turn("upper_arm_L", -50.0f)})},
+          {1.0f, Join(crouch, {Turn("upper_arm_R", -60.0f), Turn("upper_arm_L", -60.0f), Turn("head", 12.0f)})}}});
+    clips.push_back({"Puppet_ChargeToDash",
+                     10,
+                     0.3f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, Join(crouch, {Turn("upper_arm_R", -60.0f), Turn("upper_arm_L", -60.0f)})},
+                      {1.0f,
+                       {Turn("spine_1", -50.0f), Turn("upper_arm_R", -80.0f), Turn("upper_arm_L", -80.0f),
+                        Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f), Shift("root", 0.0f, 30.0f, 0.0f)}}}});
+    clips.push_back({"Puppet_WarpAway", 12, 0.4f, kClipOnce, {}, {{0.0f, hover}, {1.0f, curled}}});
+    clips.push_back({"Puppet_WarpBack",
+                     10,
+                     0.4f,
+                     kClipOnce,
+                     {4},
+                     {{0.0f, Join(curled, {Shift("root", 0.0f, 80.0f, 0.0f)})}, {0.4f, crouch}, {1.0f, stand}}});
+    clips.push_back(
+        {"Puppet_PullForwardStart",
+         12,
+         0.4f,
+         kClipOnce,
+         {},
+         {{0.0f, hover},
+          {1.0f, Join(hover, {Turn("upper_arm_R", 50.0f, 0, -25.0f), Turn("upper_arm_L", 50.0f, 0, 25.0f),
+                              Turn("forearm_R", -50.0f), Turn("forearm_L", -50.0f), Turn("spine_1", -10.0f)})}}});
+    clips.push_back({"Puppet_PullForwardEnd",
+                     20,
+                     0.8f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, hover},
+                      {0.4f, Join(hover, {Turn("upper_arm_R", 120.0f), Turn("spine_1", 25.0f), Turn("head", 15.0f)})},
+                      {1.0f, stand}}});
+    clips.push_back({"Puppet_Flinch_Offense",
+                     10,
+                     0.35f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, hover},
+                      {0.3f, Join(hover, {Turn("spine_1", 25.0f), Turn("head", 25.0f), Turn("upper_arm_R", -20.0f),
+                                          Turn("upper_arm_L", -20.0f)})},
+                      {1.0f, hover}}});
+    clips.push_back({"Puppet_Flinch_Defense",
+                     10,
+                     0.35f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, stand},
+                      {0.3f, Join(stand, {Turn("spine_1", 20.0f), Turn("head", 20.0f), Turn("upper_arm_R", 0, 0, 25.0f),
+                                          Turn("upper_arm_L", 0, 0, -25.0f)})},
+                      {1.0f, stand}}});
+    clips.push_back({"Puppet_Death",
+                     24,
+                     1.2f,
+                     kClipHold,
+                     {},
+                     {{0.0f, stand}, {0.35f, Join(crouch, {Turn("head", -20.0f)})}, {1.0f, fallen}}});
+    clips.push_back({"Puppet_Revive",
+                     30,
+                     1.0f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, fallen},
+                      {0.5f,
+                       {Turn("root", -25.0f), Shift("root", 0.0f, -30.0f, 0.0f), Turn("thigh_R", 70.0f),
+                        Turn("thigh_L", 70.0f), Turn("shin_R", -95.0f), Turn("shin_L", -95.0f)}},
+                      {1.0f, stand}}});
+    clips.push_back({"Puppet_ReviveExplosion",
+                     20,
+                     0.8f,
+                     kClipOnce,
+                     {},
+                     {{0.0f, stand},
+                      {0.3f, crouch},
+                      {0.5f,
+                       {Turn("upper_arm_R", 0, 0, 120.0f), Turn("upper_arm_L", 0, 0, -120.0f), Turn("spine_1", 20.0f),
+                        Turn("head", 20.0f), Shift("root", 0.0f, 30.0f, 0.0f)}},
+                      {1.0f, stand}}});
+    clips.push_back(
+        {"Puppet_Entrance_Idle_Look",
+         24,
+         2.5f,
+         kClipOnce,
+         {},
+         {{0.0f, stand},
+          {0.35f, Join(stand, {Turn("neck", 10.0f, -35.0f), Turn("head", 12.0f), Turn("spine_3", 0, -10.0f)})},
+          {0.7f, Join(stand, {Turn("neck", 10.0f, 35.0f), Turn("head", 12.0f), Turn("spine_3", 0, 10.0f)})},
+          {1.0f, stand}}});
+    return puppet;
+}
+
+FigureMask PlayerUpperBodyMask() {
+    const CharacterDescription player = PlayerDescription();
+    FigureMask mask;
+    mask.name = "MC_UpperBody";
+    mask.uid = 7320000000000101ull;
+    for (const RigBone &bone : player.rig.Bones()) {
+        mask.values.push_back(IsUpperBodyBone(bone.name) ? 1 : 0);
+        mask.parents.push_back(bone.parent);
+    }
+    return mask;
+}
+
+} // namespace meshgen
