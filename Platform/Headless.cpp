@@ -80,6 +80,7 @@ void Reset() {
     s.focus = nullptr;
     s.keyboardFailure = 0;
     s.cursorCounter = 0;
+    s.cursorWarps.clear();
     s.scriptedPadConnected = false;
     s.scriptedPad = XINPUT_GAMEPAD{};
     s.sdlControllers = false;
@@ -124,6 +125,18 @@ void TypeText(const std::string &utf8) {
         return;
     }
     PostText(w, utf8);
+}
+
+POINT CursorPosition() {
+    return GetState().cursor;
+}
+
+const std::vector<POINT> &CursorWarps() {
+    return GetState().cursorWarps;
+}
+
+int CursorCounter() {
+    return GetState().cursorCounter;
 }
 
 void MoveMouse(int x, int y) {

@@ -39,6 +39,11 @@ void PressMouseButton(int vkButton);
 void ReleaseMouseButton(int vkButton);
 void DoubleClick(int vkButton); // WM_xBUTTONDBLCLK for the second press, as a class with CS_DBLCLKS gets it
 void Wheel(int steps);          // WM_MOUSEWHEEL of steps * 120
+// The cursor in screen coordinates; every position SetCursorPos moved it to since Reset, oldest first; and the
+// display counter ShowCursor keeps (the cursor shows while it is 0 or more).
+POINT CursorPosition();
+const std::vector<POINT> &CursorWarps();
+int CursorCounter();
 
 // Focus: the given window gets it (WM_ACTIVATE to the old and new one); null takes it away from every window.
 // Keys still held lose their state when the focus leaves, as on a desktop.

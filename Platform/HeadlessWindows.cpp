@@ -92,6 +92,10 @@ POINT HeadlessWindows::Cursor() {
     return GetState().cursor;
 }
 
+void HeadlessWindows::WarpCursor(POINT screen) {
+    GetState().cursor = screen;
+}
+
 void HeadlessWindows::CursorCounterChanged(int) {}
 
 bool HeadlessWindows::ShowMessageBox(HWND, const std::string &, const std::string &, UINT) {

@@ -176,6 +176,14 @@ POINT SdlWindows::Cursor() {
     return POINT{x, y};
 }
 
+void SdlWindows::WarpCursor(POINT screen) {
+    if (!GetState().sdlVideo) {
+        HeadlessWindows::WarpCursor(screen);
+        return;
+    }
+    SDL_WarpMouseGlobal(screen.x, screen.y);
+}
+
 void SdlWindows::CursorCounterChanged(int counter) {
     SDL_ShowCursor(counter >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }

@@ -23,6 +23,7 @@ public:
     void PumpEvents() override;
     HWND Focus() override;
     POINT Cursor() override;
+    void WarpCursor(POINT screen) override;
     void CursorCounterChanged(int counter) override;
     bool ShowMessageBox(HWND owner, const std::string &text, const std::string &caption, UINT type) override;
 

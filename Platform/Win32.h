@@ -311,6 +311,9 @@ HWND GetFocus();
 BOOL GetKeyboardState(BYTE *keyState);
 BOOL GetCursorPos(POINT *point);
 BOOL ScreenToClient(HWND window, POINT *point);
+BOOL ClientToScreen(HWND window, POINT *point);
+// Moves the cursor to the point in screen coordinates.
+BOOL SetCursorPos(int x, int y);
 int MapWindowPoints(HWND from, HWND to, POINT *points, UINT count);
 int ShowCursor(BOOL show);
 

@@ -310,6 +310,25 @@ BOOL ScreenToClient(HWND window, POINT *point) {
     return TRUE;
 }
 
+BOOL ClientToScreen(HWND window, POINT *point) {
+    WindowRecord *r = Find(window);
+    if (!r || !point) {
+        return FALSE;
+    }
+    POINT origin = ClientOrigin(*r);
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    State &s = GetState();
+    const POINT screen{x, y};
+    s.cursorWarps.push_back(screen);
+    ActiveWindows().WarpCursor(screen);
+    return TRUE;
+}
+
 int MapWindowPoints(HWND from, HWND to, POINT *points, UINT count) {
     POINT a{0, 0}, b{0, 0};
     if (from) {

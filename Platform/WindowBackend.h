@@ -40,6 +40,8 @@ public:
     virtual void PumpEvents() = 0;
     virtual HWND Focus() = 0;
     virtual POINT Cursor() = 0;
+    // Moves the cursor to the screen point.
+    virtual void WarpCursor(POINT screen) = 0;
     virtual void CursorCounterChanged(int counter) = 0;
     // A modal message box; false when the backend has none to show (the text then goes to standard error).
     virtual bool ShowMessageBox(HWND owner, const std::string &text, const std::string &caption, UINT type) = 0;

@@ -90,6 +90,7 @@ struct State {
     HWND focus = nullptr;
     DWORD keyboardFailure = 0;
     int cursorCounter = 0;
+    std::vector<POINT> cursorWarps; // every SetCursorPos since Reset, in screen coordinates
 
     // pad
     bool scriptedPadConnected = false;

@@ -1,8 +1,31 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 
+#include "EngineLib/Core/ErrorLog.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/ScreenSize.h"
+#include "EngineLib/Core/TolvaException.h"
+#include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/LineRenderer.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
+#include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/CollisionInfo.h"
+#include "EngineLib/Physics/RigidBody.h"
+#include "Platform/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
 
 // clang-format off
 PROPERTY_TABLE(PlayerCharacter,
@@ -72,8 +95,908 @@ COMPONENT_REGISTRY_ENTRY(PlayerCharacter)
 
 ObjectRef<PlayerCharacter> PlayerCharacter::Instance;
 
+namespace {
+
+const wchar_t *const kSourcePath = L"EngineLib/GameSystems/Characters/PlayerCharacter";
+// Reports of what the player cannot do without; the first two name the lines people look them up by.
+constexpr ErrorLog::ReportText kNoSoundPlayerReport{L"false", kSourcePath, 210};
+constexpr ErrorLog::ReportText kNoRegenZoneReport{L"false", kSourcePath, 229};
+constexpr ErrorLog::ReportText kMissingObjectReport{L"false", kSourcePath, {}};
+
+constexpr float kPi = 3.1415927f;
+constexpr float kDegreesPerRadian = 180.0f / kPi;
+constexpr float kStickRange = 32767.0f;
+constexpr float kStickRest = 0.00001f;
+constexpr float kWalkThreshold = 0.1f;
+constexpr float kWalkBrake = 50.0f;
+// A revive time of no length would divide by zero: these stand in for it.
+constexpr float kDefaultMaxReviveTime = 8.0f;
+constexpr float kDefaultMinReviveTime = 3.0f;
+constexpr int kGodModeKey = 0x32; // '2'
+
+// The walk clips with their two step frames. The step flags are shared by every player.
+struct WalkClip {
+    const char *name;
+    std::int32_t firstStep;
+    std::int32_t secondStep;
+};
+constexpr WalkClip kWalkClips[] = {
+    {"MC_WalkBack", 5, 20},
+    {"MC_WalkFront", 7, 28},
+    {"MC_WalkLeft", 5, 15},
+    {"MC_WalkRight", 5, 15},
+};
+constexpr int kWalkClipCount = 4;
+bool StepFlags[kWalkClipCount] = {};
+
+const char *const kActionClips[] = {
+    "MC_LaunchPuppet",
+    "MC_LightAttack1EndToIdle",
+    "MC_LightAttack2EndToIdle",
+    "MC_LightAttack1",
+    "MC_LightAttack1ToLightAttack2",
+    "MC_HeavyAttack",
+    "MC_CallbackPuppet",
+    "MC_Flinch",
+    "MC_JumpFalling",
+    "MC_JumpHighest",
+    "MC_JumpLanding",
+    "MC_JumpRising",
+    "MC_PreJump",
+    "MC_IdleToPullForward",
+    "MC_PullForwardToIdle",
+    "MC_Death",
+    "MC_SlowCallback",
+    "MC_SlowCallbackHopOn",
+    "MC_Reviving_Puppet",
+};
+const char *const kMoveLockClips[] = {
+    "MC_LaunchPuppet",      "MC_CallbackPuppet",    "MC_Flinch",     "MC_JumpFalling",
+    "MC_JumpHighest",       "MC_JumpLanding",       "MC_JumpRising", "MC_PreJump",
+    "MC_IdleToPullForward", "MC_PullForwardToIdle", "MC_Death",      "MC_SlowCallback",
+    "MC_SlowCallbackHopOn",
+};
+
+template <class T> void Bind(ObjectRef<T> &reference, Component *component) {
+    reference.Set(component->uid_, component->GetName(), component->owner_.Get()->uid_);
+}
+
+template <class T> ObjectRef<T> RefTo(Component *component) {
+    ObjectRef<T> reference;
+    Bind(reference, component);
+    return reference;
+}
+
+ObjectRef<GameObject> WatchedRef(GameObject *object) {
+    return ObjectRef<GameObject>(object->uid_, object->GetName());
+}
+
+// A new object of that name at the origin with no turn and unit scale, under the parent (world placement kept).
+GameObject *NewChild(const std::string &name, Transform &parent) {
+    GameObject *object = MemoryPool::New<GameObject>(name, Vector3D(0.0f, 0.0f, 0.0f), Vector3D(0.0f, 0.0f, 0.0f),
+                                                     Vector3D(1.0f, 1.0f, 1.0f));
+    parent.AddChild(&object->transform_);
+    return object;
+}
+
+// The object and its children out of play.
+void Deactivate(GameObject *object) {
+    object->isActive = false;
+    object->isActiveSelf = false;
+    for (std::size_t i = 0; i < object->transform_.GetChildCount(); ++i) {
+        if (Transform *child = object->transform_.GetChild(i)) {
+            if (GameObject *childObject = child->GetGameObject()) {
+                childObject->SetActive(false, false);
+            }
+        }
+    }
+}
+
+// Every object of the tree, breadth-first from its root, children in their order.
+std::vector<GameObject *> BreadthFirst(GameObject *root) {
+    std::vector<GameObject *> order;
+    std::deque<GameObject *> queue{root};
+    while (!queue.empty()) {
+        GameObject *object = queue.front();
+        queue.pop_front();
+        order.push_back(object);
+        for (std::size_t i = 0; i < object->transform_.GetChildCount(); ++i) {
+            if (Transform *child = object->transform_.GetChild(i)) {
+                if (GameObject *childObject = child->GetGameObject()) {
+                    queue.push_back(childObject);
+                }
+            }
+        }
+    }
+    return order;
+}
+
+// A fresh instance of the named prefab, loaded and set up and put under the scene's root; null when the asset
+// manager knows no such prefab or it cannot be instantiated.
+GameObject *PlaceEffect(const std::string &prefabName, bool hidden) {
+    Prefab *prefab = AssetManager::FindPrefab(prefabName);
+    if (prefab == nullptr) {
+        return nullptr;
+    }
+    GameObject *instance = prefab->Instantiate(0);
+    if (instance == nullptr) {
+        return nullptr;
+    }
+    instance->BroadcastOnLoad();
+    instance->BroadcastOnInit();
+    if (hidden) {
+        Deactivate(instance);
+    }
+    SceneManager::AddToScene(instance);
+    return instance;
+}
+
+bool InMenu() {
+    return SceneManager::CurrentScene != nullptr && SceneManager::CurrentScene->sceneName_ == "MainMenu";
+}
+
+bool WindowFocused() {
+    return Window::Token != nullptr && GetFocus() == Window::Handle;
+}
+
+} // namespace
+
+// What the player asks of the menus and the effect objects: the sounds the pause menu pauses, the software cursor
+// and the self-destruction of effect instances.
+namespace {
+
+void ListPausedSound(SoundPlayer * /*player*/, int /*index*/) {}
+void UnlistPausedSound(SoundPlayer * /*player*/, int /*index*/) {}
+void SetCursorVisible(bool /*visible*/) {}
+void KeepEffectAlive(GameObject * /*root*/) {}
+
+} // namespace
+
 PlayerCharacter::PlayerCharacter() = default;
 
 PlayerCharacter::PlayerCharacter(const PlayerCharacter &source) = default;
 
 PlayerCharacter::~PlayerCharacter() = default;
+
+Animator *PlayerCharacter::AnimatorOf() {
+    return dynamic_cast<Animator *>(animator_.Get());
+}
+
+SoundPlayer *PlayerCharacter::Sounds() {
+    return soundPlayer_.Get();
+}
+
+void PlayerCharacter::OnLoad() {
+    PlayerObject = owner_.Get();
+}
+
+void PlayerCharacter::OnInstantiate() {
+    OnLoad();
+}
+
+void PlayerCharacter::OnInit() {
+    if (initialised_) {
+        return;
+    }
+    initialised_ = true;
+    GameCharacter::OnInit();
+    Instance = RefTo<PlayerCharacter>(this);
+    mouseTurnStep_ = kPi / static_cast<float>(NUM_STEPS_PI);
+
+    GameObject *owner = owner_.Get();
+    Transform &own = owner->transform_;
+
+    // The camera and the puppet: the player steers by the one and is tied to the other.
+    GameObject *cameraObject = ObjectRegistry::FindByName("Camera");
+    ErrorLog::Critical(cameraObject != nullptr, "PlayerCharacter could not find Camera object in scene",
+                       kMissingObjectReport);
+    VulkanCamera *camera = cameraObject->GetComponent<VulkanCamera>();
+    ErrorLog::Critical(camera != nullptr, "PlayerCharacter could not find VulkanCamera component on Camera object",
+                       kMissingObjectReport);
+    Bind(camera_, camera);
+    GameObject *puppetObject = ObjectRegistry::FindByName("Puppet");
+    ErrorLog::Critical(puppetObject != nullptr, "PlayerCharacter could not find Puppet object in scene",
+                       kMissingObjectReport);
+    PlayerPuppet *puppet = puppetObject->GetComponent<PlayerPuppet>();
+    ErrorLog::Critical(puppet != nullptr, "PlayerCharacter could not find PlayerPuppet component on Puppet object",
+                       kMissingObjectReport);
+    Bind(puppet_, puppet);
+
+    // The animator: on the descendant "Animator", else on a new child of that name.
+    Animator *animator = nullptr;
+    try {
+        Transform *found = own.FindChild("Animator", true);
+        animator = found != nullptr ? found->GetGameObject()->GetComponent<Animator>() : nullptr;
+        if (animator == nullptr) {
+            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no animator child");
+        }
+    } catch (const TolvaException &) {
+        animator = NewChild("Animator", own)->AddComponent<Animator>();
+    }
+    Bind(animator_, animator);
+    animator->crossFading_ = false;
+
+    // The light the player carries, in the colour of full health.
+    PointLight *light = nullptr;
+    try {
+        Transform *found = own.FindChild("Light", true);
+        light = found != nullptr ? found->GetGameObject()->GetComponent<PointLight>() : nullptr;
+        if (light == nullptr) {
+            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no Light child");
+        }
+    } catch (const TolvaException &) {
+        light = NewChild("Light", own)->AddComponent<PointLight>();
+    }
+    Bind(light_, light);
+    light->color = maxHpEmissiveColor_;
+
+    // The animated model's renderer glows in the same colour.
+    GameObject *modelObject = animator->owner_.Get();
+    VulkanRenderer *renderer = nullptr;
+    try {
+        renderer = modelObject->GetComponent<VulkanRenderer>();
+        if (renderer == nullptr) {
+            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no VulkanRenderer component");
+        }
+    } catch (const TolvaException &) {
+        renderer = modelObject->AddComponent<VulkanRenderer>();
+    }
+    Bind(animatorRenderer_, renderer);
+    renderer->colorEmissive = maxHpEmissiveColor_;
+
+    CapsuleCollider *capsule = nullptr;
+    try {
+        capsule = owner->GetComponent<CapsuleCollider>();
+        if (capsule == nullptr) {
+            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no CapsuleCollider component");
+        }
+    } catch (const TolvaException &) {
+        capsule = owner->AddComponent<CapsuleCollider>();
+    }
+    Bind(capsule_, capsule);
+
+    // Every string manager of the tree with the line that draws it, breadth-first.
+    for (GameObject *object : BreadthFirst(owner)) {
+        StringPhysicsManager *manager = object->GetComponent<StringPhysicsManager>();
+        if (manager == nullptr) {
+            continue;
+        }
+        stringManagers_.push_back(RefTo<Component>(manager));
+        LineRenderer *line = nullptr;
+        try {
+            line = object->GetComponent<LineRenderer>();
+            if (line == nullptr) {
+                throw TolvaException(TolvaException::NULLPTR_EXCEPTION,
+                                     "PlayerCharacter StringPhysicsManager object no LineRenderer component");
+            }
+        } catch (const TolvaException &) {
+            line = object->AddComponent<LineRenderer>();
+        }
+        stringLines_.push_back(RefTo<Component>(line));
+    }
+
+    try {
+        SoundPlayer *sounds = owner->GetComponent<SoundPlayer>();
+        if (sounds == nullptr) {
+            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no SoundPlayer component");
+        }
+        Bind(soundPlayer_, sounds);
+    } catch (const TolvaException &) {
+        ErrorLog::Critical(false, nullptr, kNoSoundPlayerReport);
+    }
+
+    // The regen zone: scaled to the radius and hidden until the puppet lies dead.
+    try {
+        GameObject *zone = ObjectRegistry::FindByName("RegenZone");
+        if (zone == nullptr) {
+            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no RegenZone object");
+        }
+        const float size = 2.0f * radiusToRegenPuppetHealth_;
+        zone->transform_.SetScale(Vector3D(size, size, size));
+        Deactivate(zone);
+        regenZone_ = WatchedRef(zone);
+    } catch (const TolvaException &) {
+        ErrorLog::Critical(false, nullptr, kNoRegenZoneReport);
+    }
+
+    // The regen-zone effects, each with the particle systems of its tree.
+    struct Effect {
+        const std::string &prefabName;
+        ObjectRef<Transform> &instance;
+        std::vector<ObjectRef<Component>> &particles;
+    };
+    const Effect effects[] = {
+        {regenZoneParticlePrefabName_, regenPermInstance_, regenPermParticles_},
+        {regenZoneActivePrefabName_, regenActiveInstance_, regenActiveParticles_},
+        {regenZoneInactivePrefabName_, regenInactiveInstance_, regenInactiveParticles_},
+        {regenZoneIncreasedRatePrefabName_, regenIncreasedInstance_, regenIncreasedParticles_},
+    };
+    for (const Effect &effect : effects) {
+        GameObject *instance = PlaceEffect(effect.prefabName, false);
+        if (instance == nullptr) {
+            continue;
+        }
+        effect.instance.Set(instance->uid_, instance->GetName());
+        KeepEffectAlive(instance);
+        for (GameObject *object : BreadthFirst(instance)) {
+            if (ParticleSystem *system = object->GetComponent<ParticleSystem>()) {
+                effect.particles.push_back(RefTo<Component>(system));
+            }
+        }
+    }
+
+    // The pools of revive pulses, hidden until the revive shows them.
+    for (std::uint32_t i = 0; i < maxNumOfPulseEffects_ && AssetManager::FindPrefab(pulseEffectPrefabName_); ++i) {
+        if (GameObject *pulse = PlaceEffect(pulseEffectPrefabName_, true)) {
+            pulseEffects_.push_back(WatchedRef(pulse));
+        }
+    }
+    for (std::uint32_t i = 0; i < maxNumOfFastPulseEffects_ && AssetManager::FindPrefab(fastPulseEffectPrefabName_);
+         ++i) {
+        if (GameObject *pulse = PlaceEffect(fastPulseEffectPrefabName_, true)) {
+            fastPulseEffects_.push_back(WatchedRef(pulse));
+        }
+    }
+
+    // The cursor is held at the anchor and hidden for play. Without the focus the anchor stays where it was (the
+    // client area's corner) and is computed once the focus comes.
+    if (WindowFocused()) {
+        ComputeCursorAnchor();
+    }
+    POINT anchor{cursorAnchorX_, cursorAnchorY_};
+    ClientToScreen(Window::Handle, &anchor);
+    cursorAnchorX_ = anchor.x;
+    cursorAnchorY_ = anchor.y;
+    SetCursorPos(cursorAnchorX_, cursorAnchorY_);
+    HideSystemCursor();
+    cursorShown_ = false;
+
+    regenRadiusSq_ = radiusToRegenPuppetHealth_ * radiusToRegenPuppetHealth_;
+    const float maxReviveTime = maxTimeToRevivePuppet_ > 0.0f ? maxTimeToRevivePuppet_ : kDefaultMaxReviveTime;
+    const float minReviveTime = minTimeToRevivePuppet_ > 0.0f ? minTimeToRevivePuppet_ : kDefaultMinReviveTime;
+    regenHealthRate_ = puppet->maxHp_ / maxReviveTime;
+    reviveRateFactor_ = maxReviveTime / minReviveTime;
+
+    lookPitchDelta_ = 0.0f;
+    stringClampTimer_ = 0.0f;
+    if (minStringSegments_ == 0) {
+        minStringSegments_ = 1;
+    }
+    if (SoundPlayer *sounds = Sounds()) {
+        ListPausedSound(sounds, kRegenZoneSound);
+    }
+}
+
+void PlayerCharacter::ComputeCursorAnchor() {
+    VulkanCamera *camera = camera_.Get();
+    const Vector2D ratio = camera != nullptr ? camera->ratioPosition : Vector2D(0.0f, 0.0f);
+    RECT client{};
+    GetClientRect(Window::Handle, &client);
+    cursorAnchorX_ = client.right / 2 + static_cast<std::int32_t>(ScreenSize.x * ratio.x);
+    GetClientRect(Window::Handle, &client);
+    cursorAnchorY_ = client.bottom / 2 + static_cast<std::int32_t>(ScreenSize.y * ratio.y);
+    cursorCaptured_ = true;
+}
+
+void PlayerCharacter::HideSystemCursor() {
+    while (ShowCursor(FALSE) >= 0) {
+    }
+}
+
+void PlayerCharacter::OnUnload() {
+    PlayerObject = nullptr;
+    if (EditorMode) {
+        while (ShowCursor(TRUE) < 0) {
+        }
+        cursorShown_ = true;
+    }
+    for (auto *list : {&stringManagers_, &stringLines_, &regenPermParticles_, &regenActiveParticles_,
+                       &regenInactiveParticles_, &regenIncreasedParticles_}) {
+        for (ObjectRef<Component> &reference : *list) {
+            reference.Reset();
+        }
+        list->clear();
+    }
+    for (auto *list : {&pulseEffects_, &fastPulseEffects_}) {
+        for (ObjectRef<GameObject> &reference : *list) {
+            reference.Reset();
+        }
+        list->clear();
+    }
+    UnlistPausedSound(Sounds(), kRegenZoneSound);
+    cursorCaptured_ = false;
+}
+
+void PlayerCharacter::OnUpdate() {
+    // The pitch change is the frame's own: it stays 0 unless the mouse look runs to its end this frame.
+    lookPitchDelta_ = 0.0f;
+    PlayerPuppet *puppet = puppet_.Get();
+    if (Input::InputActive && Input::KeyWentDown(kGodModeKey)) {
+        godMode_ = !godMode_;
+        if (puppet != nullptr) {
+            puppet->godMode_ = godMode_;
+        }
+    }
+    GameCharacter::OnUpdate();
+    UpdateSlowMotion();
+    UpdateCursorVisibility();
+    if (playerDead_) {
+        return;
+    }
+    const bool inMenu = InMenu();
+    VulkanCamera *camera = camera_.Get();
+    const bool focused = WindowFocused() && camera != nullptr && camera->isEnabled && !inMenu;
+    if (focused && !cinematicLock_) {
+        HandleInput();
+        UpdateMouseLook();
+    } else {
+        if (!focused && !cinematicLock_) {
+            if (RigidBody *body = Body()) {
+                const float stop = std::numeric_limits<float>::max();
+                body->Brake(Vector3D(stop, 0.0f, stop));
+            }
+        }
+        Animator *animator = AnimatorOf();
+        if (inMenu && puppet != nullptr && !puppet->calledBack_ && !riding_ && animator != nullptr) {
+            if (!animator->IsPlaying("MC_Entrance_Idle_Look")) {
+                if (platform::rand() % 1500 == 0) {
+                    animator->Play("MC_Entrance_Idle_Look", Animator::kBaseLayer);
+                } else {
+                    animator->Play("MC_Entrance_Idle", Animator::kBaseLayer);
+                }
+            }
+        }
+    }
+    HandleRevive();
+    UpdateStrings();
+    UpdatePuppetLight();
+    UpdateRevivePulses();
+}
+
+void PlayerCharacter::UpdateSlowMotion() {
+    if (slowMoRampIn_) {
+        const float t = TimeScale - DeltaTime * slowMoLerpInSpeed_;
+        if (slowMoSpeed_ >= t) {
+            TimeScale = slowMoSpeed_;
+            slowMoTimer_ = slowMoTime_;
+            slowMoRampIn_ = false;
+            slowMoHold_ = true;
+        } else {
+            TimeScale = t;
+        }
+    } else if (slowMoHold_) {
+        slowMoTimer_ -= DeltaTime;
+        if (slowMoTimer_ <= 0.0f) {
+            slowMoHold_ = false;
+            slowMoRampOut_ = true;
+        }
+    } else if (slowMoRampOut_) {
+        const float t = TimeScale + DeltaTime * slowMoLerpOutSpeed_;
+        if (t >= 1.0f) {
+            TimeScale = 1.0f;
+            slowMoRampOut_ = false;
+        } else {
+            TimeScale = t;
+        }
+    }
+}
+
+void PlayerCharacter::UpdateCursorVisibility() {
+    const bool show = (Input::InputActive && Input::KeyWentDown(VK_ESCAPE)) || !SceneRunning ||
+                      SceneManager::Mode == SceneManager::kModePaused || InMenu();
+    if (show) {
+        if (EditorMode) {
+            while (ShowCursor(TRUE) < 0) {
+            }
+            cursorShown_ = true;
+        }
+        SetCursorVisible(true);
+    } else {
+        HideSystemCursor();
+        cursorShown_ = false;
+        SetCursorVisible(false);
+    }
+}
+
+void PlayerCharacter::Silence(unsigned index) {
+    SoundPlayer *sounds = Sounds();
+    if (sounds == nullptr || index >= sounds->sounds.size()) {
+        return;
+    }
+    SoundPlayer::SoundInstance &sound = sounds->sounds[index];
+    if (sound.hasFade) {
+        sound.state = SoundPlayer::kFadingOut;
+    } else if (sound.type.value == SOUND_LOOP && sound.channel) {
+        if (SoundSystem::System) {
+            SoundSystem::System->SetPaused(sound.channel, true);
+        }
+    }
+}
+
+void PlayerCharacter::HandleInput() {
+    if (inputLocked_ || riding_ || playerDead_) {
+        Silence(kWalkSound);
+        return;
+    }
+    Transform *cameraTransform = camera_.Get()->GetTransform();
+    Vector3D forward = cameraTransform->GetForward();
+    forward.y = 0.0f;
+    forward.Normalize();
+    const Vector3D right = cameraTransform->GetRight();
+    Animator *animator = AnimatorOf();
+    PlayerPuppet *puppet = puppet_.Get();
+    RigidBody *body = Body();
+    const bool lock = IsInMoveLock();
+    auto restartUnlessPlaying = [animator](const char *clip) {
+        if (!animator->IsPlaying(clip)) {
+            animator->Restart(clip, Animator::kBaseLayer);
+        }
+    };
+    auto idle = [&]() {
+        if (body != nullptr) {
+            body->Brake(Vector3D(kWalkBrake, 0.0f, kWalkBrake));
+        }
+        if (!lock && !animator->IsPlaying("MC_Idle") && !puppet->calledBack_) {
+            animator->Restart("MC_Idle", Animator::kBaseLayer);
+        }
+        Silence(kWalkSound);
+    };
+
+    if (Input::GamepadConnected) {
+        const float x = Input::CurrentPad.leftStick.x;
+        const float y = Input::CurrentPad.leftStick.y;
+        if (std::fabs(x) < kStickRest && std::fabs(y) < kStickRest) {
+            idle();
+        } else {
+            const float xs = x / kStickRange;
+            const float ys = y / kStickRange;
+            Vector3D direction = forward * ys + right * xs;
+            const float deflection = std::min(1.0f, std::sqrt(xs * xs + ys * ys));
+            Move(direction, moveForce_ * deflection);
+            if (!lock) {
+                const float weight = std::fabs(xs) / (std::fabs(xs) + std::fabs(ys));
+                const char *clip = ys >= kWalkThreshold ? "MC_WalkFront" : "MC_WalkBack";
+                const bool toRight = xs >= kWalkThreshold;
+                animator->PlayBlend(clip, toRight ? "MC_WalkRight" : "MC_WalkLeft", weight, toRight ? 6 : 0);
+            }
+            if (SoundPlayer *sounds = Sounds()) {
+                sounds->Play(kWalkSound, true, 1.0f);
+            }
+        }
+    } else {
+        Vector3D direction(0.0f, 0.0f, 0.0f);
+        bool moved = false;
+        bool front = false;
+        bool back = false;
+        if (Input::GetAction(UP, InputState::HELD)) {
+            if (!lock) {
+                restartUnlessPlaying("MC_WalkFront");
+            }
+            direction += forward;
+            moved = front = true;
+        } else if (Input::GetAction(DOWN, InputState::HELD)) {
+            if (!lock) {
+                restartUnlessPlaying("MC_WalkBack");
+            }
+            direction -= forward;
+            moved = back = true;
+        }
+        auto side = [&](const char *clip, std::int32_t offset) {
+            if (lock) {
+                return;
+            }
+            if (front) {
+                animator->PlayBlend("MC_WalkFront", clip, 0.5f, offset);
+            } else if (back) {
+                animator->PlayBlend("MC_WalkBack", clip, 0.5f, offset);
+            } else {
+                restartUnlessPlaying(clip);
+            }
+        };
+        if (Input::GetAction(LEFT, InputState::HELD)) {
+            side("MC_WalkLeft", 0);
+            direction -= right;
+            moved = true;
+        } else if (Input::GetAction(RIGHT, InputState::HELD)) {
+            side("MC_WalkRight", 6);
+            direction += right;
+            moved = true;
+        }
+        stringClampTimer_ -= TimeScale * DeltaTime;
+        if (moved) {
+            if (IsWithinStringReach(1.0f)) {
+                Move(direction, kUseMoveForce);
+            } else {
+                ClampToStringReach(direction, 1.0f);
+            }
+            if (SoundPlayer *sounds = Sounds()) {
+                sounds->Play(kWalkSound, true, 1.0f);
+            }
+        } else {
+            idle();
+        }
+    }
+    if (Input::GetAction(JUMP, InputState::PRESSED)) {
+        Jump();
+    }
+}
+
+bool PlayerCharacter::Jump() {
+    PlayerPuppet *puppet = puppet_.Get();
+    if (puppet != nullptr && puppet->calledBack_) {
+        return false;
+    }
+    if (!GameCharacter::Jump()) {
+        return false;
+    }
+    if (Animator *animator = AnimatorOf()) {
+        animator->Play("MC_PreJump", Animator::kBaseLayer);
+    }
+    if (SoundPlayer *sounds = Sounds()) {
+        sounds->Play(kJumpSound, true, 1.0f);
+    }
+    jumpStarted_ = true;
+    return true;
+}
+
+bool PlayerCharacter::IsWithinStringReach(float margin) {
+    PlayerPuppet *puppet = puppet_.Get();
+    const Vector3D p = puppetDown_ ? puppetDownPosition_ : puppet->GetTransform()->GetPosition();
+    const Vector3D o = GetTransform()->GetPosition();
+    const float dx = o.x - p.x;
+    const float dz = o.z - p.z;
+    return std::sqrt(dx * dx + dz * dz) - margin <= puppet->tetherLength_;
+}
+
+void PlayerCharacter::ClampToStringReach(Vector3D direction, float margin) {
+    PlayerPuppet *puppet = puppet_.Get();
+    RigidBody *body = Body();
+    if (body == nullptr) {
+        return;
+    }
+    const float s = TimeScale * FixedTimeStep;
+    const Vector3D p = puppet->GetTransform()->GetPosition();
+    const Vector3D o = GetTransform()->GetPosition();
+    const float length = puppet->tetherLength_;
+    const Vector3D v = body->vel_;
+    Vector3D n = direction;
+    n.Normalize();
+    const float hx = (n.x * moveForce_ * s + v.x) * s + o.x - p.x;
+    const float hz = (n.z * moveForce_ * s + v.z) * s + o.z - p.z;
+    const float reach = length + margin;
+    if (hx * hx + hz * hz > reach * reach && stringClampTimer_ <= 0.0f) {
+        stringClampTimer_ = kStringClampHold;
+        Vector3D u(hx, 0.0f, hz);
+        u.Normalize();
+        const Vector3D target = p + u * length;
+        Vector3D redirected(target.x - o.x, 0.0f, target.z - o.z);
+        Vector3D q = redirected;
+        q.Normalize();
+        const float k = q.x * v.x + q.z * v.z;
+        body->SetVelocity(Vector3D(q.x * k, v.y, q.z * k));
+        Move(redirected, 1.1f * moveForce_);
+    } else {
+        Move(direction, kUseMoveForce);
+    }
+}
+
+void PlayerCharacter::UpdateMouseLook() {
+    PlayerPuppet *puppet = puppet_.Get();
+    if (puppet->pullingPlayer_ || puppet->inHi5Pose_) {
+        return;
+    }
+    float a = 0.0f;
+    float b = 0.0f;
+    if (Input::GamepadConnected) {
+        const float scale = 100.0f / kStickRange * TimeScale * DeltaTime * controllerSensitivity_;
+        a = Input::CurrentPad.rightStick.x * scale;
+        b = -(Input::CurrentPad.rightStick.y * scale);
+    } else if (!cursorShown_) {
+        if (!cursorCaptured_ && WindowFocused()) {
+            // The anchor is kept in screen coordinates, the ones SetCursorPos takes.
+            ComputeCursorAnchor();
+            POINT anchor{cursorAnchorX_, cursorAnchorY_};
+            ClientToScreen(Window::Handle, &anchor);
+            cursorAnchorX_ = anchor.x;
+            cursorAnchorY_ = anchor.y;
+        }
+        const POINT m = Input::GetMouseScreenPosition();
+        SetCursorPos(cursorAnchorX_, cursorAnchorY_);
+        a = static_cast<float>(m.x - cursorAnchorX_);
+        b = static_cast<float>(m.y - cursorAnchorY_);
+    }
+    const float yaw = a * mouseTurnStep_ * kDegreesPerRadian;
+    Transform *own = GetTransform();
+    if (riding_) {
+        Transform *puppetTransform = puppet->GetTransform();
+        const Vector3D r = puppetTransform->GetRotation();
+        puppetTransform->SetRotation(r.x, r.y + yaw, r.z);
+        own->SetRotation(r.x, r.y + yaw, r.z);
+    } else {
+        const Vector3D r = own->GetRotation();
+        own->SetRotation(r.x, r.y + yaw, r.z);
+    }
+    lookPitchDelta_ = b * mouseTurnStep_ * kDegreesPerRadian;
+}
+
+void PlayerCharacter::OnFixedUpdate() {
+    if (playerDead_) {
+        if (RigidBody *body = Body()) {
+            body->SetVelocity(Vector3D(0.0f, 0.0f, 0.0f));
+        }
+        return;
+    }
+    UpdateFootsteps();
+    UpdateRevivePulseSound();
+    grounded_ = false;
+}
+
+void PlayerCharacter::OnLateUpdate() {
+    if (playerDead_) {
+        return;
+    }
+    UpdateActionClips();
+    if (RigidBody *body = Body()) {
+        if (riding_) {
+            body->isEnabled = false;
+            body->SetVelocity(Vector3D(0.0f, 0.0f, 0.0f));
+        } else {
+            body->isEnabled = true;
+        }
+    }
+}
+
+void PlayerCharacter::OnCollision(CollisionInfo &info) {
+    GameCharacter::OnCollision(info);
+    if (info.colliderA == nullptr) {
+        return;
+    }
+    GameObject *touching = info.colliderA->owner_.Get();
+    if (touching != nullptr && touching->GetName() == "Player" && !info.aabbBump && !info.obbBump) {
+        pulledByPuppet_ = false;
+    }
+}
+
+void PlayerCharacter::UpdateActionClips() {
+    UpdateJumpClips();
+}
+
+void PlayerCharacter::UpdateJumpClips() {
+    Animator *animator = AnimatorOf();
+    if (animator == nullptr) {
+        return;
+    }
+    if (jumpStarted_) {
+        if (!animator->IsPlaying("MC_PreJump")) {
+            animator->Restart("MC_JumpRising", Animator::kBaseLayer);
+            jumpStarted_ = false;
+            jumpRising_ = true;
+        }
+    } else if (jumpRising_) {
+        RigidBody *body = Body();
+        if (body != nullptr && body->vel_.y <= 1.0f) {
+            animator->Restart("MC_JumpHighest", Animator::kBaseLayer);
+            jumpRising_ = false;
+            jumpFalling_ = true;
+        }
+    } else if (jumpFalling_) {
+        if (grounded_) {
+            animator->Restart("MC_JumpLanding", Animator::kBaseLayer);
+            if (SoundPlayer *sounds = Sounds()) {
+                sounds->Play(kLandingSound, true, 1.0f);
+            }
+            jumpFalling_ = false;
+        } else if (!animator->IsPlaying("MC_JumpHighest")) {
+            animator->Play("MC_JumpFalling", Animator::kBaseLayer);
+        }
+    }
+}
+
+bool PlayerCharacter::IsInAction() {
+    if (pullingForward_ || slowCallback_) {
+        return true;
+    }
+    Animator *animator = AnimatorOf();
+    return animator != nullptr && std::any_of(std::begin(kActionClips), std::end(kActionClips),
+                                              [animator](const char *clip) { return animator->IsPlaying(clip); });
+}
+
+bool PlayerCharacter::IsInMoveLock() {
+    if (pullingForward_ || slowCallback_) {
+        return true;
+    }
+    Animator *animator = AnimatorOf();
+    return animator != nullptr && std::any_of(std::begin(kMoveLockClips), std::end(kMoveLockClips),
+                                              [animator](const char *clip) { return animator->IsPlaying(clip); });
+}
+
+void PlayerCharacter::UpdateFootsteps() {
+    Animator *animator = AnimatorOf();
+    const auto walking = [animator]() {
+        return std::any_of(std::begin(kWalkClips), std::end(kWalkClips),
+                           [animator](const WalkClip &clip) { return animator->IsPlaying(clip.name); });
+    };
+    if (!grounded_ || animator == nullptr || !walking()) {
+        std::fill(std::begin(StepFlags), std::end(StepFlags), false);
+        footstepClip_ = -1;
+        return;
+    }
+    for (auto &[index, layer] : animator->layers_) {
+        Animation *clip = layer.animation.Get();
+        if (clip == nullptr) {
+            continue;
+        }
+        int walk = 0;
+        while (walk < kWalkClipCount && clip->GetName() != kWalkClips[walk].name) {
+            ++walk;
+        }
+        if (walk == kWalkClipCount) {
+            continue;
+        }
+        for (int other = 0; other < kWalkClipCount; ++other) {
+            if (other != walk) {
+                StepFlags[other] = false;
+            }
+        }
+        const float u = layer.duration > 0.0f ? std::clamp(layer.time / layer.duration, 0.0f, 1.0f) : 1.0f;
+        const auto frame = static_cast<std::int32_t>(static_cast<float>(layer.frameCount) * u);
+        // The frames passed since the last update: from the one after the last frame seen to this one, over the
+        // loop's end when the clock wrapped. A clip that just started counts from before its first frame.
+        const std::int32_t previous = footstepClip_ == walk ? footstepFrame_ : -1;
+        footstepClip_ = walk;
+        footstepFrame_ = frame;
+        const WalkClip &steps = kWalkClips[walk];
+        bool handled = false;
+        auto passStep = [&](std::int32_t from, std::int32_t to) {
+            // Steps whose frame lies in (from, to], in frame order.
+            if (from < steps.firstStep && steps.firstStep <= to && !StepFlags[walk]) {
+                PlayFootstep();
+                StepFlags[walk] = true;
+                handled = true;
+            }
+            if (from < steps.secondStep && steps.secondStep <= to && StepFlags[walk]) {
+                PlayFootstep();
+                StepFlags[walk] = false;
+                handled = true;
+            }
+        };
+        if (frame >= previous) {
+            passStep(previous, frame);
+        } else {
+            passStep(previous, layer.frameCount);
+            passStep(-1, frame);
+        }
+        if (handled) {
+            return;
+        }
+    }
+}
+
+void PlayerCharacter::PlayFootstep() {
+    const std::uint32_t n = numOfFootstepSounds_;
+    if (n == 0) {
+        return; // no footstep sounds listed
+    }
+    std::uint32_t k = n == 1 ? 0 : static_cast<std::uint32_t>(platform::rand()) % (n - 1);
+    if (k == lastFootstep_) {
+        k = (k + 1) % n;
+    }
+    lastFootstep_ = k;
+    if (SoundPlayer *sounds = Sounds()) {
+        sounds->Play(kFirstFootstepSound + k, false, 1.0f);
+    }
+}
+
+// Reviving the puppet, the strings, the puppet's light and the revive pulses are not built yet: these parts of
+// the frame do nothing so far.
+void PlayerCharacter::HandleRevive() {}
+void PlayerCharacter::UpdateStrings() {}
+void PlayerCharacter::UpdatePuppetLight() {}
+void PlayerCharacter::UpdateRevivePulses() {}
+void PlayerCharacter::UpdateRevivePulseSound() {}
+
+void PlayerCharacter::DeactivatePulse(GameObject *object) {
+    if (object != nullptr) {
+        Deactivate(object);
+    }
+}

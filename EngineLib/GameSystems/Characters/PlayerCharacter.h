@@ -15,15 +15,17 @@
 #include <string>
 #include <vector>
 
+class Animator;
 class GameObject;
 class Transform;
+struct CollisionInfo;
 
 // The character the user steers: the component of the object "Player". This is its data: its reflected settings
 // with the constructor's defaults, its run-time state and the collaborators its set-up binds. The puppet and the
 // string simulation read and write these members directly.
 //
-// References to components of classes the engine does not have yet (the string managers, the line renderers, the
-// particle systems of the regen-zone effects) are plain component references, cast where they are used.
+// The string managers, their line renderers and the particle systems of the regen-zone effects are held as plain
+// component references and cast where they are used.
 class PlayerCharacter : public GameCharacter {
     PROPERTY_CLASS(PlayerCharacter);
     COMPONENT_TYPE(PlayerCharacter);
@@ -148,4 +150,76 @@ public:
     // References resolve at once to their source's targets; game-object references watch them.
     PlayerCharacter(const PlayerCharacter &source);
     ~PlayerCharacter() override;
+
+    // Sets the player's object as the one the 3D listener follows and sounds are measured from.
+    void OnLoad() override;
+    void OnInstantiate() override;
+    // Finds and binds the camera, puppet, animator, light, renderer, collider, string managers and sound player,
+    // creating what may be created; places the regen zone and the revive effects; captures the cursor. Once.
+    void OnInit() override;
+    // Lets the player's object go, frees the cursor and empties the lists of the set-up.
+    void OnUnload() override;
+    void OnUpdate() override;
+    void OnFixedUpdate() override;
+    void OnLateUpdate() override;
+    // Grounding as for every character; a contact of the player's own object that is no capsule bump ends a pull.
+    void OnCollision(CollisionInfo &info) override;
+
+    // Refused while the puppet is called back; otherwise the character's jump with its first clip and sound.
+    bool Jump() override;
+
+    // Walking, the walk clips and sound, and the jump, from the keyboard or the pad.
+    void HandleInput();
+    // Turning with the mouse or the right stick, and the pitch change of the frame for the camera.
+    void UpdateMouseLook();
+    // The horizontal distance to the puppet (or where it lies dead), less the margin, is within its tether.
+    bool IsWithinStringReach(float margin);
+    // A move that steers back towards the reach circle when one step would carry the player past it.
+    void ClampToStringReach(Vector3D direction, float margin);
+    // Plays a footstep at the step frames of the walk clips.
+    void UpdateFootsteps();
+    void PlayFootstep();
+    // One step of the slow-motion phases (ramp in, hold, ramp out) on the global time scale, in real time.
+    void UpdateSlowMotion();
+    // Shows the cursor in menus, while paused and on Escape; hides it in play.
+    void UpdateCursorVisibility();
+    // The clips of the player's actions and animation state; the last step runs the jump clips.
+    void UpdateActionClips();
+    void UpdateJumpClips();
+    // An action clip plays (or a forward pull or slow call-back runs); the shorter set that locks walking.
+    bool IsInAction();
+    bool IsInMoveLock();
+
+    // The parts of the frame that revive the puppet and run the strings, the puppet light and the revive pulses.
+    void HandleRevive();
+    void UpdateStrings();
+    void UpdatePuppetLight();
+    void UpdateRevivePulses();
+    void UpdateRevivePulseSound();
+
+    // Hides an object and its children (a pulse that reached the end of its string).
+    static void DeactivatePulse(GameObject *object);
+
+    // Sound slots of the player's sound player used here.
+    static constexpr unsigned kJumpSound = 1;
+    static constexpr unsigned kWalkSound = 4;
+    static constexpr unsigned kLandingSound = 5;
+    static constexpr int kRegenZoneSound = 21;
+    static constexpr unsigned kFirstFootstepSound = 24;
+    // Scaled seconds a string-reach redirection holds before the next.
+    static constexpr float kStringClampHold = 0.007f;
+
+private:
+    Animator *AnimatorOf();
+    SoundPlayer *Sounds();
+    // Silences a sound slot: fades a fading sound out, pauses a loop, leaves it able to resume.
+    void Silence(unsigned index);
+    // The cursor anchor at the client centre offset by the camera's place on the screen.
+    void ComputeCursorAnchor();
+    // Hides the system cursor: ShowCursor(false) until its counter is negative.
+    static void HideSystemCursor();
+
+    // The walk clip (its index among the four) and the frame the footsteps last looked at; -1: none.
+    std::int32_t footstepClip_ = -1;
+    std::int32_t footstepFrame_ = -1;
 };
