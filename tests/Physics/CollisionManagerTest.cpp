@@ -26,8 +26,8 @@
 #include <cstring>
 #include <functional>
 #include <initializer_list>
-#include <set>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
