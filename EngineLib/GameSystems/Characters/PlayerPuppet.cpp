@@ -814,7 +814,7 @@ void PlayerPuppet::MountPlayer(bool withEffect) {
             seat->transform_.AddChild(&playerTransform);
         } else {
             // Without the seat bone the player stays where he is rather than being lost.
-            Output::Print("PlayerPuppet could not find spine_4_bone to seat the player on\n");
+            Output::Print("PlayerPuppet could not find spine_4_bone to seat the player on");
         }
     }
     playerTransform.SetLocalScale(1.0f, 1.0f, 1.0f);
