@@ -77,7 +77,7 @@ void PuppetWorld::SetUp() {
     Clip("Puppet_HeavyAttack2", 2.0f);
     Clip("Puppet_MountedAttack", 1.4f);
     Clip("Puppet_DashAttack", 1.0f);
-    Clip("Puppet_WarpBack", 1.0f);
+    Clip("Puppet_WarpBack", 1.0f, 0, 30); // at 12 passes a second the clip steps from frame 2 to frame 5
     Clip("Puppet_WarpAway", 1.0f);
     Clip("Puppet_Entrance_Idle_Look", 1.0f);
     Clip("MC_Idle", 1.0f, 1);
@@ -110,13 +110,13 @@ void PuppetWorld::TearDown() {
     ColliderWorld::TearDown();
 }
 
-Animation *PuppetWorld::Clip(const std::string &name, float seconds, std::int32_t mode) {
+Animation *PuppetWorld::Clip(const std::string &name, float seconds, std::int32_t mode, std::int32_t frames) {
     Animation *clip = MemoryPool::New<Animation>();
     clip->name_ = name;
     clip->playMode = mode;
     clip->meshID = 9999; // no mesh: the clip keeps time and poses nothing
     clip->startingKeyFrame = 0;
-    clip->endingKeyFrame = 10;
+    clip->endingKeyFrame = frames;
     clip->duration = seconds;
     AssetManager::AnimationMap[clip->uid_] = clip;
     clips_.push_back(clip);

@@ -49,8 +49,8 @@ protected:
     // Plays of the named sound recorded by the audio layer.
     int Plays(const std::string &sound) const;
 
-    // A clip of that name and length on frames 0 to 9.
-    Animation *Clip(const std::string &name, float seconds, std::int32_t mode = 0);
+    // A clip of that name and length with that many frames.
+    Animation *Clip(const std::string &name, float seconds, std::int32_t mode = 0, std::int32_t frames = 10);
 
     std::string sceneName_ = "Level";
     std::set<std::string> skip_;
