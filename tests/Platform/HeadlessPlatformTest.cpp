@@ -250,6 +250,41 @@ TEST_F(HeadlessPlatform, CursorPositionMapsBetweenScreenAndClient) {
     EXPECT_EQ(q.y, 90);
 }
 
+TEST_F(HeadlessPlatform, ClientPointsTurnIntoScreenPointsAndTheCursorWarpsThere) {
+    HWND w = MakeShownWindow(); // client origin at (100, 50)
+    POINT p{320, 240};
+    ASSERT_TRUE(ClientToScreen(w, &p));
+    EXPECT_EQ(p.x, 420);
+    EXPECT_EQ(p.y, 290);
+    POINT untouched{1, 2};
+    EXPECT_FALSE(ClientToScreen(nullptr, &untouched));
+    EXPECT_EQ(untouched.x, 1);
+    EXPECT_FALSE(ClientToScreen(w, nullptr));
+
+    EXPECT_TRUE(hl::CursorWarps().empty());
+    ASSERT_TRUE(SetCursorPos(p.x, p.y));
+    ASSERT_TRUE(SetCursorPos(-5, 7));
+    ASSERT_EQ(hl::CursorWarps().size(), 2u);
+    EXPECT_EQ(hl::CursorWarps()[0].x, 420);
+    EXPECT_EQ(hl::CursorWarps()[0].y, 290);
+    EXPECT_EQ(hl::CursorPosition().x, -5);
+    EXPECT_EQ(hl::CursorPosition().y, 7);
+    // The warped cursor is where the mouse is read from.
+    ASSERT_TRUE(SetCursorPos(150, 80));
+    POINT read{};
+    ASSERT_TRUE(GetCursorPos(&read));
+    EXPECT_EQ(read.x, 150);
+    ASSERT_TRUE(ScreenToClient(w, &read));
+    EXPECT_EQ(read.x, 50);
+    EXPECT_EQ(read.y, 30);
+
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(hl::CursorCounter(), -1);
+    hl::Reset();
+    EXPECT_TRUE(hl::CursorWarps().empty());
+    EXPECT_EQ(hl::CursorCounter(), 0);
+}
+
 TEST_F(HeadlessPlatform, FocusMovesAndDropsHeldKeys) {
     HWND w = MakeShownWindow();
     EXPECT_EQ(GetFocus(), w);

@@ -3,10 +3,12 @@
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
@@ -245,10 +247,26 @@ bool WindowFocused() {
 // and the self-destruction of effect instances.
 namespace {
 
-void ListPausedSound(SoundPlayer * /*player*/, int /*index*/) {}
-void UnlistPausedSound(SoundPlayer * /*player*/, int /*index*/) {}
-void SetCursorVisible(bool /*visible*/) {}
-void KeepEffectAlive(GameObject * /*root*/) {}
+void ListPausedSound(SoundPlayer *player, int index) {
+    UIManager::AddPausedSound(player, index);
+}
+
+void UnlistPausedSound(SoundPlayer *player, int index) {
+    UIManager::RemovePausedSound(player, index);
+}
+
+void SetCursorVisible(bool visible) {
+    CursorVisible = visible ? 1 : 0;
+}
+
+// An effect placed for good must not destroy itself: the root's timed destructor goes (one on a child stays). The
+// component lives in a subsystem above this one, so it is found by its type name.
+void KeepEffectAlive(GameObject *root) {
+    const auto found = root->FindComponentByTypeName("class TimedDestructorComponent");
+    if (found != root->components_.end()) {
+        root->EraseComponent(found);
+    }
+}
 
 } // namespace
 
@@ -454,6 +472,10 @@ void PlayerCharacter::OnInit() {
     regenRadiusSq_ = radiusToRegenPuppetHealth_ * radiusToRegenPuppetHealth_;
     const float maxReviveTime = maxTimeToRevivePuppet_ > 0.0f ? maxTimeToRevivePuppet_ : kDefaultMaxReviveTime;
     const float minReviveTime = minTimeToRevivePuppet_ > 0.0f ? minTimeToRevivePuppet_ : kDefaultMinReviveTime;
+    if (!(maxTimeToRevivePuppet_ > 0.0f) || !(minTimeToRevivePuppet_ > 0.0f)) {
+        Output::Stream() << "WARNING: PlayerCharacter revive times must be above 0, using maxTimeToRevivePuppet_ "
+                         << maxReviveTime << " and minTimeToRevivePuppet_ " << minReviveTime << std::endl;
+    }
     regenHealthRate_ = puppet->maxHp_ / maxReviveTime;
     reviveRateFactor_ = maxReviveTime / minReviveTime;
 
