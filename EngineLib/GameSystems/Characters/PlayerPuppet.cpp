@@ -452,6 +452,10 @@ void PlayerPuppet::OnInit() {
     GameObject *playerAnimatorObject = FindChildObject(playerObject, "Animator");
     Require(playerAnimatorObject != nullptr, "PlayerPuppet could not find Animator child of Player object");
     Animator *playerAnimator = playerAnimatorObject->GetComponent<Animator>();
+    if (playerAnimator == nullptr) {
+        // The player's set-up makes itself an animator when its model has none: the puppet reads that one.
+        playerAnimator = AnimatorOf(character->animator_);
+    }
     Require(playerAnimator != nullptr, "PlayerPuppet could not find Animator component on Player's Animator child");
     Bind(playerAnimator_, playerAnimator);
     RigidBody *playerBody = playerObject->GetComponent<RigidBody>();
