@@ -12,6 +12,7 @@
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
@@ -193,6 +194,49 @@ TEST_F(PuppetSetUp, OnTheMainMenuThePlayerStandsOffThePuppetAtTheCinematicDistan
         scene_ = nullptr;
         UIManager::ForgetPausedSounds();
     }
+}
+
+TEST_F(PuppetSetUp, HandTrailsAreBoundByNameSkippingNamesWithoutATrailAndQuietUntilTheirAttack) {
+    Build();
+    const char *names[] = {"HandL", "HandR", "Plain"};
+    std::vector<TrailRenderer *> trails;
+    for (const char *name : names) {
+        GameObject *object = Make(name);
+        SceneManager::AddToScene(object);
+        if (std::string(name) != "Plain") {
+            TrailRenderer *trail = object->AddComponent<TrailRenderer>();
+            trail->isEmitting = true;
+            trails.push_back(trail);
+        }
+    }
+    puppet_->handTrailObjNamesL2_ = {"HandL", "Nowhere", "Plain", "HandR"};
+    puppet_->handTrailObjNamesD_ = {"HandR"};
+    Init();
+
+    EXPECT_EQ(puppet_->handTrailNames_[1], puppet_->handTrailObjNamesL2_) << "the names are copied whole";
+    ASSERT_EQ(puppet_->handTrails_[1].size(), 2u) << "a missing object and one without a trail are skipped";
+    EXPECT_EQ(puppet_->handTrails_[1][0].Get(), trails[0]);
+    EXPECT_EQ(puppet_->handTrails_[1][1].Get(), trails[1]);
+    ASSERT_EQ(puppet_->handTrails_[7].size(), 1u);
+    EXPECT_TRUE(puppet_->handTrails_[0].empty());
+    EXPECT_FALSE(trails[0]->isEmitting);
+    EXPECT_FALSE(trails[1]->isEmitting);
+
+    // Arming the attack lights its trails, ending it quiets them and switches its hitbox off.
+    puppet_->hitTimes_[1] = 0.3f;
+    puppet_->originalCancelDelayTime_ = 0.2f;
+    puppet_->EnableHitbox(1);
+    EXPECT_TRUE(puppet_->hitboxActive_[1]);
+    EXPECT_FALSE(puppet_->hitboxLive_[1]);
+    EXPECT_FLOAT_EQ(puppet_->hitDelayTimers_[1], 0.3f);
+    EXPECT_FLOAT_EQ(puppet_->cancelDelayTimer_, 0.5f);
+    EXPECT_TRUE(trails[0]->isEmitting && trails[1]->isEmitting);
+    EXPECT_FALSE(puppet_->hitboxes_[1].Get()->isActive) << "the hit window switches the hitbox on later";
+    puppet_->hitboxes_[1].Get()->SetActive(true, true);
+    puppet_->DisableHitbox(1);
+    EXPECT_FALSE(puppet_->hitboxActive_[1]);
+    EXPECT_FALSE(puppet_->hitboxes_[1].Get()->isActive);
+    EXPECT_FALSE(trails[0]->isEmitting || trails[1]->isEmitting);
 }
 
 // Each required collaborator, missing, ends the process with the critical report naming the puppet's source and
