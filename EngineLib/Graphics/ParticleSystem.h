@@ -214,6 +214,8 @@ private:
     Vector3D EmitterRotation();
 };
 
+template <> struct ObjectRefLookup<ParticleSystem> : ComponentRefLookup<ParticleSystem> {};
+
 template <class Key> void ParticleSystem::NormaliseKeyTimes(std::vector<Key> &curve) {
     const size_t n = curve.size();
     if (n < 2) {

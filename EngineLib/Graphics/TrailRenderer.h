@@ -79,3 +79,5 @@ public:
     // The width factor of a point with that much life left.
     float WidthFactor(float life) const;
 };
+
+template <> struct ObjectRefLookup<TrailRenderer> : ComponentRefLookup<TrailRenderer> {};

@@ -1022,3 +1022,79 @@ void PlayerCharacter::DeactivatePulse(GameObject *object) {
         Deactivate(object);
     }
 }
+
+void PlayerCharacter::SeatPlayer() {
+    Transform &own = owner_.Get()->transform_;
+    Transform *parent = own.GetParent();
+    if (parent != nullptr && parent->GetName() == "spine_4_bone") {
+        own.SetLocalPosition(0.0f, yoffset, backoffset);
+    }
+}
+
+void PlayerCharacter::StartRiding(bool withEffect) {
+    riding_ = true;
+    if (CapsuleCollider *capsule = capsule_.Get()) {
+        capsule->isEnabled = false;
+    }
+    if (RigidBody *body = Body()) {
+        body->isEnabled = false;
+        body->SetVelocity(Vector3D(0.0f, 0.0f, 0.0f));
+    }
+    SeatPlayer();
+    GameObject *owner = owner_.Get();
+    if (PlayerPuppet *puppet = puppet_.Get()) {
+        if (GameObject *puppetObject = puppet->owner_.Get()) {
+            const Vector3D rotation = owner->transform_.GetRotation();
+            puppetObject->transform_.SetRotation(rotation.x, rotation.y, rotation.z);
+        }
+    }
+    if (withEffect) {
+        if (SoundPlayer *sounds = Sounds()) {
+            sounds->Play(2, true, 1.0f);
+        }
+        if (GameObject *effect = PlaceEffect(mountingEffectPrefabName_, false)) {
+            effect->transform_.SetPosition(owner->transform_.GetPosition());
+        }
+    }
+}
+
+void PlayerCharacter::EnablePhysics() {
+    riding_ = false;
+    if (CapsuleCollider *capsule = capsule_.Get()) {
+        capsule->isEnabled = true;
+    }
+    if (pullingForward_ || callingBack_) {
+        pullingForward_ = false;
+        callingBack_ = false;
+        if (RigidBody *body = Body()) {
+            body->isEnabled = true;
+        }
+    }
+}
+
+void PlayerCharacter::ResetTag() {
+    pulledByPuppet_ = false;
+    owner_.Get()->SetTag("Player");
+}
+
+void PlayerCharacter::PlayLightAttackSounds(bool grunt) {
+    SoundPlayer *sounds = Sounds();
+    if (sounds == nullptr) {
+        return;
+    }
+    sounds->Play(7, false, 1.0f);
+    if (grunt && lightAttackGruntChance_ >= static_cast<float>(platform::rand()) / 32767.0f) {
+        sounds->Play(6, false, 1.0f);
+    }
+}
+
+void PlayerCharacter::PlayDashAttackSounds() {
+    SoundPlayer *sounds = Sounds();
+    if (sounds == nullptr) {
+        return;
+    }
+    sounds->Play(15, false, 1.0f);
+    if (dashAttackGruntChance_ >= static_cast<float>(platform::rand()) / 32767.0f) {
+        sounds->Play(14, false, 1.0f);
+    }
+}

@@ -197,6 +197,19 @@ public:
     void UpdateRevivePulses();
     void UpdateRevivePulseSound();
 
+    // The player climbs on the puppet: riding, his collider and body off and still, seated, the puppet turned to
+    // his heading; with the effect, the mounting sound and effect.
+    void StartRiding(bool withEffect);
+    // The player walks again: riding off, his collider on, and his body too when a pull or call-back ends.
+    void EnablePhysics();
+    // The pull by the puppet is over: the tag is "Player" again.
+    void ResetTag();
+    // The light attack's swipe and, by chance when asked, a grunt; the dash attack's swipe and, by chance, a grunt.
+    void PlayLightAttackSounds(bool grunt);
+    void PlayDashAttackSounds();
+    // Under the seat bone "spine_4_bone": the player at his riding offsets.
+    void SeatPlayer();
+
     // Hides an object and its children (a pulse that reached the end of its string).
     static void DeactivatePulse(GameObject *object);
 

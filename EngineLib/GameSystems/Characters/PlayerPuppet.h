@@ -7,7 +7,9 @@
 #include "EngineLib/GameSystems/Characters/PuppetHitEntry.h"
 #include "EngineLib/GameSystems/Characters/PuppetInput.h"
 #include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/ObjectRef.h"
@@ -27,9 +29,8 @@ class Transform;
 // The per-attack arrays share one attack index: 0 to 3 light attacks 1 to 4, 4 and 5 heavy attacks 1 and 2,
 // 6 the mounted attack, 7 the dash attack.
 //
-// References to components of classes the engine does not have yet (the camera shake, the trail renderers, the
-// progress bar, the camera pivot, the particle systems, the screen flash) are plain component references, cast
-// where they are used.
+// The camera shake, the progress bar, the camera pivot and the screen flash are held as plain component references
+// and cast where they are used.
 class PlayerPuppet : public GameCharacter {
     PROPERTY_CLASS(PlayerPuppet);
     COMPONENT_TYPE(PlayerPuppet);
@@ -95,7 +96,7 @@ public:
     std::vector<std::string> handTrailObjNamesM_;
     std::vector<std::string> handTrailObjNamesD_;
     std::vector<std::string> handTrailNames_[kAttackCount];
-    std::vector<ObjectRef<Component>> handTrails_[kAttackCount]; // TrailRenderers
+    std::vector<ObjectRef<TrailRenderer>> handTrails_[kAttackCount];
     ObjectRef<GameObject> hitboxes_[kAttackCount];
     bool hitboxActive_[kAttackCount] = {};
     float hitDelayTimers_[kAttackCount] = {};
@@ -183,17 +184,17 @@ public:
     std::string reviveExplosionPrefabName_;
     std::string recoveryEffectPrefabName_;
     ObjectRef<GameObject> recoveryEffect_;
-    std::vector<ObjectRef<Component>> recoveryParticles_; // ParticleSystems
+    std::vector<ObjectRef<ParticleSystem>> recoveryParticles_;
     float recoverySuckInParticleSpeed_ = 0.0f;
     std::string nameOfObjToSuckParticlesTo_;
     std::string pullPlayerExplosionPrefabName_;
     std::string chargingEffectPrefabName_;
-    std::vector<ObjectRef<Component>> chargingEffects_; // ParticleSystems
+    std::vector<ObjectRef<ParticleSystem>> chargingEffects_;
     std::string callbackLandingEffectPrefabName_;
     std::string postRecoveryEffectPrefabName_;
     std::string hi5TouchEffectPrefabName_;
     std::string movingSmokeEffectPrefabName_;
-    std::vector<ObjectRef<Component>> movingSmokeEffects_; // ParticleSystems
+    std::vector<ObjectRef<ParticleSystem>> movingSmokeEffects_;
     std::string groundCrackEffectPrefabName_;
     ObjectRef<Component> screenFlash_; // the ScreenFlashEffect
 
@@ -237,7 +238,7 @@ public:
     float comboGauge_ = 0.0f;
     float gaugeRatio_ = 0.0f;
     ComboPSValues comboPSValues_;
-    std::vector<ObjectRef<Component>> comboGaugeEffects_; // ParticleSystems
+    std::vector<ObjectRef<ParticleSystem>> comboGaugeEffects_;
     std::string comboGaugePSPrefabName_;
     float comboGaugeParticleEffectYOffset_ = 0.0f;
     std::string objectToDelayName_;
@@ -287,8 +288,75 @@ public:
     // The base character's jump.
     bool Jump() override;
 
+    // Binds the camera, the player, the hitboxes, explosions, indicators, bar, sounds, animator, light, renderer,
+    // effects and trails; derives the clip times; puts the puppet into its defence idle. A collaborator the puppet
+    // cannot do without ends the process through the critical report.
+    void OnInit() override;
+    // The debug gauge key, slow motion, the end of the hi-5 pose, the input gate into combat, an interrupted pull,
+    // the main-menu idle, the recovery effect, the low-health blink and the move input.
+    void OnUpdate() override;
+    // Explosion timers, the warp back, the dash flight and the offence or defence movement of one fixed step.
+    void OnFixedUpdate() override;
+    // The ground probe under the marker, the markers and the bar, the combo-gauge effect.
+    void OnLateUpdate() override;
+
+    // The combat state machine and the warp away; built with their own behaviour elsewhere.
+    void UpdateCombat();
+    void WarpAway(bool immediate);
+
+    // Arms attack slot index: its hit window starts, its trails emit and its effect spawns.
+    void EnableHitbox(unsigned index);
+    // Ends attack slot index: its hitbox off, its trails stop.
+    void DisableHitbox(unsigned index);
+
+    // The ridden puppet steered by the player's keys or stick.
+    void UpdateDefenceMovement();
+    // Fills moveInput_ from the stick, the direction actions and the jump.
+    void ReadMoveInput();
+    // Turns about the vertical axis towards the direction, by the sine of the remaining angle.
+    void TurnTowards(const Vector3D &direction, float factor);
+    // A clip that movement must not replace plays, the puppet was just revived, or a cross-fade runs.
+    bool IsPlayingTransitionClip();
+    // The player climbs on: riding, gravity on, seated under "spine_4_bone".
+    void MountPlayer(bool withEffect);
+    // The puppet goes out on its own: floating, the player walks.
+    void DismountPlayer();
+    // The colour and alpha of the combo-gauge particles by the gauge.
+    void UpdateComboGaugeEffect();
+    // The emissive glow of the puppet's model: full above the threshold, blinking at low health.
+    void UpdateLowHpBlink();
+
+    // Height of the ground under the point: the nearest hit of the floor layers, 0.2 above it; without one 1000
+    // below the puppet.
+    float ProbeGround(const Vector3D &from);
+    // Fades out or pauses the moving loop (sound 13).
+    void StopMovingSound();
+
+    // Sound slot of the moving loop, which the pause menu pauses and resumes.
+    static constexpr unsigned kMovingSound = 13;
+    // The warp back's landing fired in this play of "Puppet_WarpBack"; one flag for the program.
+    static bool LandingFired;
+
     // The eight hand-trail name lists by attack index.
     std::vector<std::string> &HandTrailObjNames(int attack);
+
+private:
+    // The last current clip's name into previousClipName_, before a cross-fade replaces it.
+    void RememberClip();
+    // The warp back of a call-back and the send-out dash's flight, parts of the fixed update.
+    void UpdateWarpBack(const Vector3D &flatPlayerForward, const Vector3D &playerPosition);
+    void UpdateDashFlight(const Vector3D &playerForward, const Vector3D &playerPosition, const Vector3D &position,
+                          float dist);
+    // The three slow-motion phases on the global time scale, in real time.
+    void UpdateSlowMotion();
+    // The hi-5 pose's end: the pivot turns back, time runs again and the pull-player explosion goes off.
+    void UpdateHi5Pose();
+    // The pull that lost its input: the player falls, walks and mounts when close.
+    void FinishInterruptedPull();
+    void UpdateMenuIdle();
+    void UpdateRecoveryEffect();
+    // The window has the focus, the camera runs, no menu and no cinematic: the player's input reaches the puppet.
+    bool InputReachesPuppet();
 };
 
 template <> struct ObjectRefLookup<PlayerPuppet> : ComponentRefLookup<PlayerPuppet> {};

@@ -9,7 +9,9 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -45,6 +47,9 @@ protected:
         renderer_ = target_->AddComponent<VulkanRenderer>();
         capsule_ = target_->AddComponent<CapsuleCollider>();
         sound_ = target_->AddComponent<SoundPlayer>();
+        particles_ = target_->AddComponent<ParticleSystem>();
+        otherParticles_ = target_->AddComponent<ParticleSystem>();
+        trail_ = target_->AddComponent<TrailRenderer>();
     }
     void TearDown() override {
         GameObject::Destroy(target_);
@@ -107,6 +112,9 @@ protected:
     VulkanCamera *camera_ = nullptr;
     Animator *animator_ = nullptr;
     PointLight *light_ = nullptr;
+    ParticleSystem *particles_ = nullptr;
+    ParticleSystem *otherParticles_ = nullptr;
+    TrailRenderer *trail_ = nullptr;
     VulkanRenderer *renderer_ = nullptr;
     CapsuleCollider *capsule_ = nullptr;
     SoundPlayer *sound_ = nullptr;
@@ -284,7 +292,7 @@ TEST_F(CharacterCopyTest, ACopiedPuppetEqualsItsSourceInEveryMember) {
         &PlayerPuppet::cameraPivot_,
         &PlayerPuppet::screenFlash_,
     };
-    const Members<PlayerPuppet, std::vector<ObjectRef<Component>>> componentLists = {
+    const Members<PlayerPuppet, std::vector<ObjectRef<ParticleSystem>>> componentLists = {
         &PlayerPuppet::recoveryParticles_,
         &PlayerPuppet::chargingEffects_,
         &PlayerPuppet::movingSmokeEffects_,
@@ -318,7 +326,7 @@ TEST_F(CharacterCopyTest, ACopiedPuppetEqualsItsSourceInEveryMember) {
         p.*member = RefTo<Component>(body_);
     }
     for (auto member : componentLists) {
-        p.*member = {RefTo<Component>(body_), RefTo<Component>(light_)};
+        p.*member = {RefTo<ParticleSystem>(particles_), RefTo<ParticleSystem>(otherParticles_)};
     }
     for (auto member : hitLists) {
         p.*member = {PuppetHitEntry{static_cast<std::uint64_t>(++index), 0.0f}};
@@ -351,7 +359,7 @@ TEST_F(CharacterCopyTest, ACopiedPuppetEqualsItsSourceInEveryMember) {
         p.hitboxLive_[i] = i % 3 == 0;
         p.HandTrailObjNames(i) = {"trail " + std::to_string(i), "other"};
         p.handTrailNames_[i] = {"copy " + std::to_string(i)};
-        p.handTrails_[i] = {RefTo<Component>(body_)};
+        p.handTrails_[i] = {RefTo<TrailRenderer>(trail_)};
         p.hitboxes_[i] = WatchOther();
         p.attackEffectPrefabNames_[i] = "effect " + std::to_string(i);
     }
@@ -383,8 +391,8 @@ TEST_F(CharacterCopyTest, ACopiedPuppetEqualsItsSourceInEveryMember) {
     }
     for (auto member : componentLists) {
         ASSERT_EQ((copy->*member).size(), 2u);
-        EXPECT_EQ((copy->*member)[0].Get(), body_);
-        EXPECT_EQ((copy->*member)[1].Get(), light_);
+        EXPECT_EQ((copy->*member)[0].Get(), particles_);
+        EXPECT_EQ((copy->*member)[1].Get(), otherParticles_);
     }
     for (auto member : hitLists) {
         EXPECT_EQ(copy->*member, p.*member);
@@ -416,7 +424,7 @@ TEST_F(CharacterCopyTest, ACopiedPuppetEqualsItsSourceInEveryMember) {
         EXPECT_EQ(copy->HandTrailObjNames(i), p.HandTrailObjNames(i));
         EXPECT_EQ(copy->handTrailNames_[i], p.handTrailNames_[i]);
         ASSERT_EQ(copy->handTrails_[i].size(), 1u);
-        EXPECT_EQ(copy->handTrails_[i][0].Get(), body_);
+        EXPECT_EQ(copy->handTrails_[i][0].Get(), trail_);
         EXPECT_EQ(copy->hitboxes_[i].Get(), other_);
         EXPECT_EQ(copy->attackEffectPrefabNames_[i], p.attackEffectPrefabNames_[i]);
     }

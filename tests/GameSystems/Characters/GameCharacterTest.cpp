@@ -167,8 +167,8 @@ TEST_F(GameCharacterTest, ThePuppetJumpsAsTheBaseDoes) {
     RigidBody *body = object->AddComponent<RigidBody>();
     body->gravity_ = false;
     body->OnInit();
-    GameCharacter *puppet = object->AddComponent<PlayerPuppet>();
-    puppet->OnInit();
+    PlayerPuppet *puppet = object->AddComponent<PlayerPuppet>();
+    puppet->GameCharacter::OnInit(); // the base's binding of the body; the puppet's own set-up needs a scene
     puppet->jumpForce_ = 4.0f;
     EXPECT_TRUE(puppet->Jump());
     EXPECT_FALSE(puppet->Jump());

@@ -12,6 +12,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/GameSystems/Level/TimedDestructorComponent.h"
+#include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
@@ -141,11 +142,6 @@ protected:
     // the model's animator under "Model" and the light. Nothing is loaded or set up yet.
     void BuildScene(bool withSounds = true, bool withZone = true) {
         camera_ = Add("Camera", {0, 5, -10})->AddComponent<VulkanCamera>();
-        GameObject *puppetObject = Add("Puppet", {0, 0, 0});
-        puppetObject->AddComponent<RigidBody>()->gravity_ = false;
-        puppet_ = puppetObject->AddComponent<PlayerPuppet>();
-        puppet_->maxHp_ = 40.0f;
-        puppet_->tetherLength_ = 100.0f;
         if (withZone) {
             zone_ = Add("RegenZone", {3, 0, 3});
             Add("Glow", {}, zone_);
@@ -180,6 +176,25 @@ protected:
         }
         modelRenderer_ = animatorObject->AddComponent<VulkanRenderer>();
         light_ = Add("Light", {}, playerObject_)->AddComponent<PointLight>();
+        player_->yoffset = 0.5f; // the puppet's set-up seats the player at his offsets: here where he stands
+
+        // The puppet after the player, so that the player's own set-up is the one to refuse a scene, with what its
+        // set-up needs: hitboxes, explosions, model, sounds, bar and indicators.
+        GameObject *puppetObject = Add("Puppet", {0, 0, 0});
+        puppetObject->AddComponent<RigidBody>()->gravity_ = false;
+        puppetObject->AddComponent<SoundPlayer>();
+        puppetObject->AddComponent<ProgressBarController>();
+        for (const char *part :
+             {"LightAttack1", "LightAttack2", "LightAttack3", "LightAttack4", "HeavyAttack1", "HeavyAttack2",
+              "MountedAttack", "DashAttack", "CallbackExplosion", "PullPlayerExplosion", "ReviveExplosion"}) {
+            Add(part, {}, puppetObject);
+        }
+        Add("Animator", {}, puppetObject)->AddComponent<Animator>();
+        Add("PuppetIndicatorVisuals");
+        Add("PuppetIndicator");
+        puppet_ = puppetObject->AddComponent<PlayerPuppet>();
+        puppet_->maxHp_ = 40.0f;
+        puppet_->tetherLength_ = 100.0f;
     }
 
     void LoadAndInit() {
@@ -347,9 +362,10 @@ TEST_F(PlayerWorld, SetUpBindsTheCompletePlayerAndPlacesItsEffects) {
     EXPECT_FLOAT_EQ(player_->reviveRateFactor_, 8.0f / 3.0f);
     EXPECT_EQ(player_->minStringSegments_, 1u);
     EXPECT_FALSE(player_->cursorShown_);
-    ASSERT_EQ(UIManager::PausedSounds.size(), 1u);
+    ASSERT_EQ(UIManager::PausedSounds.size(), 2u) << "the player's, then the puppet's moving loop";
     EXPECT_EQ(UIManager::PausedSounds[0].Player(), sounds_);
     EXPECT_EQ(UIManager::PausedSounds[0].index, 21);
+    EXPECT_EQ(UIManager::PausedSounds[1].index, 13);
 
     // A second set-up changes nothing.
     const std::size_t children = scene_->rootTransform_->GetChildCount();
@@ -358,7 +374,7 @@ TEST_F(PlayerWorld, SetUpBindsTheCompletePlayerAndPlacesItsEffects) {
     EXPECT_EQ(scene_->rootTransform_->GetChildCount(), children);
     EXPECT_EQ(player_->minStringSegments_, 0u);
     EXPECT_EQ(player_->stringManagers_.size(), 2u);
-    EXPECT_EQ(UIManager::PausedSounds.size(), 1u);
+    EXPECT_EQ(UIManager::PausedSounds.size(), 2u);
 
     // Unloading lets the player's object go and empties the lists.
     player_->OnUnload();
@@ -367,7 +383,8 @@ TEST_F(PlayerWorld, SetUpBindsTheCompletePlayerAndPlacesItsEffects) {
     EXPECT_TRUE(player_->stringLines_.empty());
     EXPECT_TRUE(player_->regenPermParticles_.empty());
     EXPECT_TRUE(player_->pulseEffects_.empty());
-    EXPECT_TRUE(UIManager::PausedSounds.empty());
+    ASSERT_EQ(UIManager::PausedSounds.size(), 1u) << "only the puppet's entry is left";
+    EXPECT_EQ(UIManager::PausedSounds[0].index, 13);
     EXPECT_FALSE(player_->cursorCaptured_);
 }
 

@@ -1,0 +1,277 @@
+#include "tests/support/PuppetWorld.h"
+
+#include "EngineLib/App/GameStates.h"
+#include "EngineLib/Audio/SoundPlayer.h"
+#include "EngineLib/Audio/SoundSystem.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/UI/ProgressBarController.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/CapsuleCollider.h"
+#include "EngineLib/Physics/RigidBody.h"
+#include "Platform/Headless.h"
+#include "tests/support/CapturedOutput.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+
+void AddSounds(SoundPlayer *player, const std::string &prefix, int count) {
+    player->sounds.clear();
+    for (int i = 0; i < count; ++i) {
+        SoundPlayer::SoundInstance instance;
+        instance.assetName.soundName = prefix + std::to_string(i);
+        instance.type = SoundType{i == 13 ? SOUND_LOOP : SOUND_ONE_SHOT};
+        player->sounds.push_back(instance);
+        const std::string path = "Root\\Sounds\\" + prefix + std::to_string(i) + ".ogg";
+        SoundSystem::CreateSound(path, SoundSystem::kMode2D, false);
+        SoundSystem::CreateSound(path, SoundSystem::kMode3D, true);
+    }
+    player->OnLoad();
+    player->OnInit();
+}
+
+} // namespace
+
+void PuppetWorld::SetUp() {
+    ColliderWorld::SetUp();
+    setenv("XDG_DOCUMENTS_DIR", (dir_.Path() / "Documents").c_str(), 1);
+    if (MemoryPool::Pages.empty()) {
+        MemoryPool::AddPage(0x10000);
+    }
+    ASSERT_NE(Window::RegisterWindowClass(nullptr), 0);
+    Window::Token = Window::Create("Lumenwick", 1);
+    ASSERT_NE(Window::Token, nullptr);
+    platform::headless::SetFocus(Window::Handle);
+    Input::InitKeyStates();
+    audio_ = std::make_unique<SoundSystemScope>();
+    savedRoot_ = AssetRoot;
+    AssetRoot = "Root\\";
+    FixedTimeStep = 1.0f / 60.0f;
+    DeltaTime = 1.0f / 60.0f;
+    TimeScale = 1.0f;
+    SceneRunning = 1;
+    PlayerPuppet::LandingFired = false;
+    Clip("Puppet_Idle_Defense", 1.0f, 1);
+    Clip("Puppet_Idle_Offense", 1.0f, 1);
+    Clip("Puppet_Move_Offense", 1.0f, 1);
+    Clip("Puppet_Move_Defense", 1.0f, 1);
+    Clip("Puppet_HeavyAttack1", 1.0f);
+    Clip("Puppet_HeavyAttack2", 2.0f);
+    Clip("Puppet_MountedAttack", 1.4f);
+    Clip("Puppet_DashAttack", 1.0f);
+    Clip("Puppet_WarpBack", 1.0f, 0, 30); // at 12 passes a second the clip steps from frame 2 to frame 5
+    Clip("Puppet_WarpAway", 1.0f);
+    Clip("Puppet_Entrance_Idle_Look", 1.0f);
+    Clip("MC_Idle", 1.0f, 1);
+}
+
+void PuppetWorld::TearDown() {
+    if (scene_ != nullptr) {
+        SceneManager::CurrentScene = nullptr;
+        CaptureOutput();
+        MemoryPool::Delete(scene_);
+        TakeCapturedOutput();
+        scene_ = nullptr;
+    }
+    GameObject::DeferredDestroyList().clear();
+    UIManager::ForgetPausedSounds();
+    PlayerCharacter::Instance = ObjectRef<PlayerCharacter>();
+    for (Animation *clip : clips_) {
+        AssetManager::AnimationMap.erase(clip->uid_);
+        MemoryPool::Delete(clip);
+    }
+    audio_.reset();
+    AssetRoot = savedRoot_;
+    TimeScale = 1.0f;
+    DeltaTime = 0.01f;
+    SceneRunning = 0;
+    unsetenv("XDG_DOCUMENTS_DIR");
+    // The key states and the window's token are pool blocks: they go before the pool is checked.
+    Input::FreeKeyStates();
+    Window::Reset();
+    ColliderWorld::TearDown();
+}
+
+Animation *PuppetWorld::Clip(const std::string &name, float seconds, std::int32_t mode, std::int32_t frames) {
+    Animation *clip = MemoryPool::New<Animation>();
+    clip->name_ = name;
+    clip->playMode = mode;
+    clip->meshID = 9999; // no mesh: the clip keeps time and poses nothing
+    clip->startingKeyFrame = 0;
+    clip->endingKeyFrame = frames;
+    clip->duration = seconds;
+    AssetManager::AnimationMap[clip->uid_] = clip;
+    clips_.push_back(clip);
+    return clip;
+}
+
+void PuppetWorld::Build() {
+    scene_ = MemoryPool::New<Scene>(sceneName_);
+    SceneManager::CurrentScene = scene_;
+    const auto wanted = [this](const std::string &name) { return skip_.count(name) == 0; };
+    const auto component = [this](const std::string &name) { return skipComponents_.count(name) == 0; };
+    const auto inScene = [&](const std::string &name, const Vector3D &position = {}) -> GameObject * {
+        if (!wanted(name)) {
+            return nullptr;
+        }
+        GameObject *object = Make(name, position);
+        SceneManager::AddToScene(object);
+        return object;
+    };
+    const auto child = [&](GameObject *parent, const std::string &name, const Vector3D &local = {}) -> GameObject * {
+        if (parent == nullptr || !wanted(name)) {
+            return nullptr;
+        }
+        return MakeChild(parent, name, local);
+    };
+
+    camera_ = inScene("Camera", {0, 5, -10});
+    if (camera_ != nullptr && component("Camera")) {
+        camera_->AddComponent<VulkanCamera>();
+    }
+    inScene("RegenZone");
+    inScene("PuppetIndicatorVisuals");
+    inScene("PuppetIndicator");
+    inScene("PuppetBar");
+
+    puppetObject_ = inScene("Puppet", {0, 1, 0});
+    if (puppetObject_ != nullptr) {
+        puppetBody_ = puppetObject_->AddComponent<RigidBody>();
+        puppetBody_->gravity_ = false;
+        puppetBody_->OnInit();
+        if (component("PuppetSounds")) {
+            puppetSounds_ = puppetObject_->AddComponent<SoundPlayer>();
+            AddSounds(puppetSounds_, "puppet", 19);
+        }
+        if (component("ProgressBar")) {
+            ProgressBarController *bar = puppetObject_->AddComponent<ProgressBarController>();
+            bar->barObjectName_ = "PuppetBar";
+        }
+        puppet_ = puppetObject_->AddComponent<PlayerPuppet>();
+        puppet_->maxHp_ = 100.0f;
+        puppet_->rotateSpeed_ = 0.5f;
+        puppet_->moveForce_ = 40.0f;
+        puppet_->undeployedSpeed_ = 8.0f;
+        puppet_->followSpeed_ = 12.0f;
+        puppet_->minDistFromPlayer_ = 2.5f;
+        puppet_->maxDistFromPlayer_ = 12.0f;
+        const char *hitboxes[] = {"LightAttack1", "LightAttack2", "LightAttack3",  "LightAttack4",
+                                  "HeavyAttack1", "HeavyAttack2", "MountedAttack", "DashAttack"};
+        for (const char *name : hitboxes) {
+            child(puppetObject_, name, {0.5f, 0.25f, 1.0f});
+        }
+        child(puppetObject_, "CallbackExplosion", {0, 0, 2});
+        child(puppetObject_, "PullPlayerExplosion", {0, 0, 3});
+        child(puppetObject_, "ReviveExplosion", {0, 0, 4});
+        GameObject *model = child(puppetObject_, "Animator");
+        if (model != nullptr) {
+            if (component("PuppetAnimator")) {
+                puppetAnimator_ = model->AddComponent<Animator>();
+                for (Animation *clip : clips_) {
+                    if (clip->name_.rfind("Puppet_", 0) == 0) {
+                        puppetAnimator_->animatorClips.push_back(AnimatorClip{clip->name_});
+                    }
+                }
+                puppetAnimator_->OnInit();
+            }
+            if (component("PuppetRenderer")) {
+                model->AddComponent<VulkanRenderer>();
+            }
+            seat_ = child(model, "spine_4_bone", {0, 1, 0});
+        }
+        GameObject *light = child(puppetObject_, "PointLight");
+        if (light != nullptr && component("PointLight")) {
+            light->AddComponent<PointLight>();
+        }
+    }
+
+    player_ = inScene("Player", {0, 1, -1});
+    if (player_ != nullptr) {
+        if (component("PlayerBody")) {
+            playerBody_ = player_->AddComponent<RigidBody>();
+            playerBody_->maxXZ_speed = 6.0f;
+            playerBody_->OnInit();
+        }
+        player_->AddComponent<CapsuleCollider>();
+        playerSounds_ = player_->AddComponent<SoundPlayer>();
+        AddSounds(playerSounds_, "player", 25);
+        if (component("PlayerCharacter")) {
+            character_ = player_->AddComponent<PlayerCharacter>();
+            character_->maxHp_ = 50.0f;
+            character_->yoffset = 0.5f;
+            character_->backoffset = -0.25f;
+        }
+        GameObject *model = child(player_, "Animator");
+        if (model != nullptr && component("PlayerAnimator")) {
+            Animator *animator = model->AddComponent<Animator>();
+            animator->animatorClips.push_back(AnimatorClip{"MC_Idle"});
+            animator->OnInit();
+        }
+    }
+}
+
+void PuppetWorld::Init() {
+    CaptureOutput();
+    if (character_ != nullptr) {
+        character_->OnInit();
+    }
+    if (puppet_ != nullptr) {
+        puppet_->OnInit();
+    }
+    TakeCapturedOutput();
+}
+
+void PuppetWorld::Frame(float seconds) {
+    DeltaTime = seconds;
+    collected_ += seconds;
+    FixedStepCount = 0;
+    while (collected_ + 1e-6f >= FixedTimeStep) {
+        collected_ -= FixedTimeStep;
+        ++FixedStepCount;
+    }
+    CaptureOutput();
+    GameUpdate();
+    TakeCapturedOutput();
+}
+
+int PuppetWorld::Plays(const std::string &sound) const {
+    const std::string path = "Root\\Sounds\\" + sound + ".ogg";
+    std::set<std::string> ids;
+    const std::string create = "CreateSound " + path + " -> ";
+    for (const std::string &line : audio_->audio.log) {
+        if (line.rfind(create, 0) == 0) {
+            ids.insert(line.substr(create.size()));
+        }
+    }
+    int plays = 0;
+    for (const std::string &line : audio_->audio.log) {
+        if (line.rfind("Play ", 0) != 0) {
+            continue;
+        }
+        std::istringstream words(line.substr(5));
+        std::string id;
+        words >> id;
+        plays += ids.count(id) != 0 ? 1 : 0;
+    }
+    return plays;
+}
+
+} // namespace testing_support
