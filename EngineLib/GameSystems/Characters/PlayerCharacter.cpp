@@ -1,4 +1,5 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
 
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/GameTime.h"
@@ -576,31 +577,7 @@ void PlayerCharacter::OnUpdate() {
 }
 
 void PlayerCharacter::UpdateSlowMotion() {
-    if (slowMoRampIn_) {
-        const float t = TimeScale - DeltaTime * slowMoLerpInSpeed_;
-        if (slowMoSpeed_ >= t) {
-            TimeScale = slowMoSpeed_;
-            slowMoTimer_ = slowMoTime_;
-            slowMoRampIn_ = false;
-            slowMoHold_ = true;
-        } else {
-            TimeScale = t;
-        }
-    } else if (slowMoHold_) {
-        slowMoTimer_ -= DeltaTime;
-        if (slowMoTimer_ <= 0.0f) {
-            slowMoHold_ = false;
-            slowMoRampOut_ = true;
-        }
-    } else if (slowMoRampOut_) {
-        const float t = TimeScale + DeltaTime * slowMoLerpOutSpeed_;
-        if (t >= 1.0f) {
-            TimeScale = 1.0f;
-            slowMoRampOut_ = false;
-        } else {
-            TimeScale = t;
-        }
-    }
+    StepSlowMotion(*this, DeltaTime);
 }
 
 void PlayerCharacter::UpdateCursorVisibility() {

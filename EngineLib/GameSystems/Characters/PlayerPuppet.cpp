@@ -1,4 +1,5 @@
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
 
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/DebugLog.h"
@@ -1366,32 +1367,7 @@ void PlayerPuppet::OnUpdate() {
 }
 
 void PlayerPuppet::UpdateSlowMotion() {
-    const float dt = DeltaTime;
-    if (slowMoRampIn_) {
-        const float next = TimeScale - dt * slowMoLerpInSpeed_;
-        if (slowMoSpeed_ >= next) {
-            slowMoTimer_ = slowMoTime_;
-            slowMoRampIn_ = false;
-            slowMoHold_ = true;
-            TimeScale = slowMoSpeed_;
-        } else {
-            TimeScale = next;
-        }
-    } else if (slowMoHold_) {
-        slowMoTimer_ -= dt;
-        if (slowMoTimer_ <= 0.0f) {
-            slowMoHold_ = false;
-            slowMoRampOut_ = true;
-        }
-    } else if (slowMoRampOut_) {
-        const float next = dt * slowMoLerpOutSpeed_ + TimeScale;
-        if (next >= 1.0f) {
-            slowMoRampOut_ = false;
-            TimeScale = 1.0f;
-        } else {
-            TimeScale = next;
-        }
-    }
+    StepSlowMotion(*this, DeltaTime);
 }
 
 void PlayerPuppet::UpdateHi5Pose() {
