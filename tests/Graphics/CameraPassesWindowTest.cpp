@@ -19,6 +19,7 @@
 #include "tests/support/Desktop.h"
 #include "tests/support/GameWindowCleanup.h"
 #include "tests/support/LitScene.h"
+#include "tests/support/RendererWindow.h"
 #include "tests/support/SkinnedFigure.h"
 #include "tests/support/TempDir.h"
 
@@ -46,46 +47,15 @@ constexpr uint32_t kScreenHeight = 900;
 // The whole X screen as ImageMagick reads it (R, G, B, A); empty when the screenshot fails. With
 // LUMENWICK_SCREENSHOT_DIR set, the picture is also kept there under the name given, to be looked at.
 LitImage Screenshot(const testing_support::TempDir &dir, const std::string &keepAs = "") {
-    LitImage image;
-    const std::string shot = (dir.Path() / "shot.png").string();
-    const std::string raw = (dir.Path() / "shot.rgba").string();
-    if (testing_support::RunCommand("import -window root '" + shot + "'") != 0 ||
-        testing_support::RunCommand("convert '" + shot + "' -depth 8 'rgba:" + raw + "'") != 0) {
-        return image;
-    }
-    if (const char *keep = std::getenv("LUMENWICK_SCREENSHOT_DIR"); keep != nullptr && !keepAs.empty()) {
-        std::error_code error;
-        std::filesystem::copy_file(shot, std::filesystem::path(keep) / keepAs,
-                                   std::filesystem::copy_options::overwrite_existing, error);
-    }
-    std::ifstream in(raw, std::ios::binary);
-    image.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    image.width = kScreenWidth;
-    image.height = kScreenHeight;
-    image.channels = {0, 1, 2};
-    return image;
+    return testing_support::ScreenshotOfDisplay(dir, "shot", kScreenWidth, kScreenHeight, keepAs);
 }
 
 class CameraPassesWindow : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
         warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        RECT client{};
-        ASSERT_TRUE(testing_support::PumpUntil(
-            [&] { return GetClientRect(Window::Handle, &client) && client.right == static_cast<LONG>(kScreenWidth); }));
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
+        ASSERT_NO_FATAL_FAILURE(testing_support::OpenRendererWindow(kScreenWidth));
         ASSERT_FALSE(VulkanCore::Headless());
     }
     void TearDown() override {

@@ -100,7 +100,7 @@ ObjectRef<PlayerCharacter> PlayerCharacter::Instance;
 
 namespace {
 
-const wchar_t *const kSourcePath = L"EngineLib/GameSystems/Characters/PlayerCharacter";
+constexpr const wchar_t *kSourcePath = L"EngineLib/GameSystems/Characters/PlayerCharacter";
 // Reports of what the player cannot do without; the first two name the lines people look them up by.
 constexpr ErrorLog::ReportText kNoSoundPlayerReport{L"false", kSourcePath, 210};
 constexpr ErrorLog::ReportText kNoRegenZoneReport{L"false", kSourcePath, 229};

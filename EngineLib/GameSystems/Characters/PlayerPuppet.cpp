@@ -266,7 +266,7 @@ bool PlayerPuppet::LandingFired = false;
 
 namespace {
 
-const wchar_t *const kSourcePath = L"EngineLib\\GameSystems\\Characters\\PlayerPuppet";
+constexpr const wchar_t *kSourcePath = L"EngineLib\\GameSystems\\Characters\\PlayerPuppet";
 constexpr ErrorLog::ReportText kSetUpReport{L"false", kSourcePath, {}};
 
 constexpr float kStepMargin = 0.00001f; // a one-step force lasts the fixed step less this

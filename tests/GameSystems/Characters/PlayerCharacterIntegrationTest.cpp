@@ -32,6 +32,7 @@
 #include "Platform/Random.h"
 #include "tests/support/AssetFiles.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/PuppetEssentials.h"
 #include "tests/support/SoundWorld.h"
 #include "tests/support/TempDir.h"
 
@@ -181,17 +182,8 @@ protected:
         // The puppet after the player, so that the player's own set-up is the one to refuse a scene, with what its
         // set-up needs: hitboxes, explosions, model, sounds, bar and indicators.
         GameObject *puppetObject = Add("Puppet", {0, 0, 0});
-        puppetObject->AddComponent<RigidBody>()->gravity_ = false;
-        puppetObject->AddComponent<SoundPlayer>();
-        puppetObject->AddComponent<ProgressBarController>();
-        for (const char *part :
-             {"LightAttack1", "LightAttack2", "LightAttack3", "LightAttack4", "HeavyAttack1", "HeavyAttack2",
-              "MountedAttack", "DashAttack", "CallbackExplosion", "PullPlayerExplosion", "ReviveExplosion"}) {
-            Add(part, {}, puppetObject);
-        }
-        Add("Animator", {}, puppetObject)->AddComponent<Animator>();
-        Add("PuppetIndicatorVisuals");
-        Add("PuppetIndicator");
+        testing_support::AddPuppetEssentials(
+            puppetObject, [&](const std::string &name, GameObject *parent) { return Add(name, {}, parent); });
         puppet_ = puppetObject->AddComponent<PlayerPuppet>();
         puppet_->maxHp_ = 40.0f;
         puppet_->tetherLength_ = 100.0f;

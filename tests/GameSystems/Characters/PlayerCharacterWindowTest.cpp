@@ -26,6 +26,8 @@
 #include "tests/support/Desktop.h"
 #include "tests/support/GameWindowCleanup.h"
 #include "tests/support/LitScene.h"
+#include "tests/support/PuppetEssentials.h"
+#include "tests/support/RendererWindow.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -47,41 +49,15 @@ constexpr float kStep = 1.0f / 60.0f;
 
 // The whole X screen as ImageMagick reads it (R, G, B, A); empty when the screenshot fails.
 LitImage Screenshot(const testing_support::TempDir &dir, const std::string &name) {
-    LitImage image;
-    const std::string shot = (dir.Path() / (name + ".png")).string();
-    const std::string raw = (dir.Path() / (name + ".rgba")).string();
-    if (testing_support::RunCommand("import -window root '" + shot + "'") != 0 ||
-        testing_support::RunCommand("convert '" + shot + "' -depth 8 'rgba:" + raw + "'") != 0) {
-        return image;
-    }
-    std::ifstream in(raw, std::ios::binary);
-    image.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    image.width = kScreenWidth;
-    image.height = kScreenHeight;
-    image.channels = {0, 1, 2};
-    return image;
+    return testing_support::ScreenshotOfDisplay(dir, name, kScreenWidth, kScreenHeight);
 }
 
 class PlayerWindow : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests run with the validation layer forced on";
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
         warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        if (MemoryPool::Pages.empty()) {
-            MemoryPool::AddPage(0x10000);
-        }
-        ASSERT_NE(Window::RegisterWindowClass(GetModuleHandleW(nullptr)), 0);
-        Window::Token = Window::Create("Lumenwick", 1);
-        ASSERT_NE(Window::Token, nullptr);
-        RECT client{};
-        ASSERT_TRUE(testing_support::PumpUntil(
-            [&] { return GetClientRect(Window::Handle, &client) && client.right == static_cast<LONG>(kScreenWidth); }));
-        testing_support::CaptureOutput();
-        const bool initialised = VulkanCore::Init();
-        testing_support::TakeCapturedOutput();
-        ASSERT_TRUE(initialised);
+        ASSERT_NO_FATAL_FAILURE(testing_support::OpenRendererWindow(kScreenWidth));
         Input::InitKeyStates();
         Input::InitActionBindings();
         FixedTimeStep = kStep;
@@ -168,7 +144,8 @@ TEST_F(PlayerWindow, HeldKeysWalkTheBoxForwardAndSpaceMakesItJump) {
     floorBox->UpdateWorldShape();
 
     GameObject *puppetObject = Add("Puppet", {0, 0, 0});
-    puppetObject->AddComponent<RigidBody>()->gravity_ = false;
+    testing_support::AddPuppetEssentials(
+        puppetObject, [&](const std::string &name, GameObject *parent) { return Add(name, {}, parent); });
     PlayerPuppet *puppet = puppetObject->AddComponent<PlayerPuppet>();
     puppet->tetherLength_ = 100.0f;
     Add("RegenZone", {0, -5, 0});
@@ -185,6 +162,9 @@ TEST_F(PlayerWindow, HeldKeysWalkTheBoxForwardAndSpaceMakesItJump) {
     PlayerCharacter *player = playerObject->AddComponent<PlayerCharacter>();
     player->moveForce_ = 1200.0f;
     player->jumpForce_ = 600.0f;
+    // The puppet's set-up seats the player at his offsets: here, where he starts.
+    player->yoffset = start.y;
+    player->backoffset = start.z;
     Add("Animator", {}, playerObject)->AddComponent<Animator>();
     Add("Light", {}, playerObject)->AddComponent<PointLight>();
     VulkanRenderer *box = Add("Box", start, playerObject)->AddComponent<VulkanRenderer>();
