@@ -102,8 +102,10 @@ void VulkanFrame::ReleaseBuffer(const VulkanBuffer &buffer) {
 }
 
 void VulkanFrame::CollectReleased() {
-    // Runs every frame: the list keeps its capacity, so a warm frame allocates nothing here.
-    static std::vector<uint64_t> completed;
+    // Runs every frame: the list keeps its capacity, so a warm frame allocates nothing here. It is never destroyed,
+    // so a shut-down from an exit handler (which runs after the statics made since it was registered are gone) still
+    // finds it.
+    static std::vector<uint64_t> &completed = *new std::vector<uint64_t>();
     completed.clear();
     for (VulkanFrame &frame : All()) {
         frame.Poll();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -157,6 +158,27 @@ TEST(VulkanCoreDeathTest, StartUpWithoutAnyVulkanDriverIsACriticalError) {
             VulkanCore::Init();
         },
         testing::ExitedWithCode(1), "Failed to create Vulkan instance!");
+}
+
+// A shut-down from an exit handler registered after start-up runs after every static made since then is destroyed
+// (the frames, as the game runs them, make some); it must still find what it releases and end cleanly.
+TEST(VulkanCoreDeathTest, AShutDownFromAnExitHandlerAfterFramesEndsCleanly) {
+    EXPECT_EXIT(
+        {
+            if (!VulkanCore::Init()) {
+                std::_Exit(2);
+            }
+            std::atexit([] {
+                VulkanCore::Shutdown();
+                std::fputs("shut down after the frames\n", stderr);
+            });
+            for (int frame = 0; frame < 3; ++frame) {
+                VulkanCore::Update();
+                VulkanCore::DrawFrame();
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "shut down after the frames");
 }
 
 // With the headless backend the game's window has no surface: the offscreen target takes the window's size and
