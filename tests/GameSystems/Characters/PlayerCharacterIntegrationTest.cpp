@@ -54,13 +54,13 @@ constexpr float kFrame60 = 1.0f / 60.0f;
 constexpr int kSoundCount = 27; // up to three footstep sounds
 
 // The clips the player plays, over a one-bone table of 40 frames. The walks are 32-frame loops of one second.
-struct ClipSpec {
+struct FixtureClip {
     const char *name;
     std::int32_t mode;
     std::int32_t last;
     float seconds;
 };
-const ClipSpec kClips[] = {
+const FixtureClip kClips[] = {
     {"MC_Idle", ANIMATION_LOOP, 8, 1.0f},        {"MC_WalkFront", ANIMATION_LOOP, 32, 1.0f},
     {"MC_WalkBack", ANIMATION_LOOP, 32, 1.0f},   {"MC_WalkLeft", ANIMATION_LOOP, 32, 1.0f},
     {"MC_WalkRight", ANIMATION_LOOP, 32, 1.0f},  {"MC_PreJump", ANIMATION_ONCE, 4, 0.1f},
@@ -84,14 +84,14 @@ protected:
         SceneManager::CurrentScene = scene_;
         std::vector<std::vector<Matrix4x4>> frames(40, std::vector<Matrix4x4>(1, Matrix4x4()));
         MeshSlots[kMesh].animationFrames = frames;
-        for (const ClipSpec &spec : kClips) {
+        for (const FixtureClip &entry : kClips) {
             Animation *clip = MemoryPool::New<Animation>();
-            clip->name_ = spec.name;
-            clip->playMode = spec.mode;
+            clip->name_ = entry.name;
+            clip->playMode = entry.mode;
             clip->meshID = kMesh;
             clip->startingKeyFrame = 0;
-            clip->endingKeyFrame = spec.last;
-            clip->duration = spec.seconds;
+            clip->endingKeyFrame = entry.last;
+            clip->duration = entry.seconds;
             AssetManager::AnimationMap[clip->uid_] = clip;
             clips_.push_back(clip);
         }
@@ -172,8 +172,8 @@ protected:
         GameObject *model = Add("Model", {}, playerObject_);
         GameObject *animatorObject = Add("Animator", {}, model);
         animator_ = animatorObject->AddComponent<Animator>();
-        for (const ClipSpec &spec : kClips) {
-            animator_->animatorClips.push_back(AnimatorClip{spec.name});
+        for (const FixtureClip &entry : kClips) {
+            animator_->animatorClips.push_back(AnimatorClip{entry.name});
         }
         modelRenderer_ = animatorObject->AddComponent<VulkanRenderer>();
         light_ = Add("Light", {}, playerObject_)->AddComponent<PointLight>();
