@@ -1,4 +1,5 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
 
 #include "EngineLib/Core/ErrorLog.h"
@@ -100,6 +101,15 @@ ObjectRef<PlayerCharacter> PlayerCharacter::Instance;
 
 namespace {
 
+using characters::Bind;
+using characters::BreadthFirst;
+using characters::Deactivate;
+using characters::InMenu;
+using characters::RefTo;
+using characters::Spawn;
+using characters::WatchedRef;
+using characters::WindowFocused;
+
 constexpr const wchar_t *kSourcePath = L"EngineLib/GameSystems/Characters/PlayerCharacter";
 // Reports of what the player cannot do without; the first two name the lines people look them up by.
 constexpr ErrorLog::ReportText kNoSoundPlayerReport{L"false", kSourcePath, 210};
@@ -160,86 +170,12 @@ const char *const kMoveLockClips[] = {
     "MC_SlowCallbackHopOn",
 };
 
-template <class T> void Bind(ObjectRef<T> &reference, Component *component) {
-    reference.Set(component->uid_, component->GetName(), component->owner_.Get()->uid_);
-}
-
-template <class T> ObjectRef<T> RefTo(Component *component) {
-    ObjectRef<T> reference;
-    Bind(reference, component);
-    return reference;
-}
-
-ObjectRef<GameObject> WatchedRef(GameObject *object) {
-    return ObjectRef<GameObject>(object->uid_, object->GetName());
-}
-
 // A new object of that name at the origin with no turn and unit scale, under the parent (world placement kept).
 GameObject *NewChild(const std::string &name, Transform &parent) {
     GameObject *object = MemoryPool::New<GameObject>(name, Vector3D(0.0f, 0.0f, 0.0f), Vector3D(0.0f, 0.0f, 0.0f),
                                                      Vector3D(1.0f, 1.0f, 1.0f));
     parent.AddChild(&object->transform_);
     return object;
-}
-
-// The object and its children out of play.
-void Deactivate(GameObject *object) {
-    object->isActive = false;
-    object->isActiveSelf = false;
-    for (std::size_t i = 0; i < object->transform_.GetChildCount(); ++i) {
-        if (Transform *child = object->transform_.GetChild(i)) {
-            if (GameObject *childObject = child->GetGameObject()) {
-                childObject->SetActive(false, false);
-            }
-        }
-    }
-}
-
-// Every object of the tree, breadth-first from its root, children in their order.
-std::vector<GameObject *> BreadthFirst(GameObject *root) {
-    std::vector<GameObject *> order;
-    std::deque<GameObject *> queue{root};
-    while (!queue.empty()) {
-        GameObject *object = queue.front();
-        queue.pop_front();
-        order.push_back(object);
-        for (std::size_t i = 0; i < object->transform_.GetChildCount(); ++i) {
-            if (Transform *child = object->transform_.GetChild(i)) {
-                if (GameObject *childObject = child->GetGameObject()) {
-                    queue.push_back(childObject);
-                }
-            }
-        }
-    }
-    return order;
-}
-
-// A fresh instance of the named prefab, loaded and set up and put under the scene's root; null when the asset
-// manager knows no such prefab or it cannot be instantiated.
-GameObject *PlaceEffect(const std::string &prefabName, bool hidden) {
-    Prefab *prefab = AssetManager::FindPrefab(prefabName);
-    if (prefab == nullptr) {
-        return nullptr;
-    }
-    GameObject *instance = prefab->Instantiate(0);
-    if (instance == nullptr) {
-        return nullptr;
-    }
-    instance->BroadcastOnLoad();
-    instance->BroadcastOnInit();
-    if (hidden) {
-        Deactivate(instance);
-    }
-    SceneManager::AddToScene(instance);
-    return instance;
-}
-
-bool InMenu() {
-    return SceneManager::CurrentScene != nullptr && SceneManager::CurrentScene->sceneName_ == "MainMenu";
-}
-
-bool WindowFocused() {
-    return Window::Token != nullptr && GetFocus() == Window::Handle;
 }
 
 } // namespace
@@ -431,7 +367,7 @@ void PlayerCharacter::OnInit() {
         {regenZoneIncreasedRatePrefabName_, regenIncreasedInstance_, regenIncreasedParticles_},
     };
     for (const Effect &effect : effects) {
-        GameObject *instance = PlaceEffect(effect.prefabName, false);
+        GameObject *instance = Spawn(effect.prefabName);
         if (instance == nullptr) {
             continue;
         }
@@ -446,13 +382,13 @@ void PlayerCharacter::OnInit() {
 
     // The pools of revive pulses, hidden until the revive shows them.
     for (std::uint32_t i = 0; i < maxNumOfPulseEffects_ && AssetManager::FindPrefab(pulseEffectPrefabName_); ++i) {
-        if (GameObject *pulse = PlaceEffect(pulseEffectPrefabName_, true)) {
+        if (GameObject *pulse = Spawn(pulseEffectPrefabName_, nullptr, true)) {
             pulseEffects_.push_back(WatchedRef(pulse));
         }
     }
     for (std::uint32_t i = 0; i < maxNumOfFastPulseEffects_ && AssetManager::FindPrefab(fastPulseEffectPrefabName_);
          ++i) {
-        if (GameObject *pulse = PlaceEffect(fastPulseEffectPrefabName_, true)) {
+        if (GameObject *pulse = Spawn(fastPulseEffectPrefabName_, nullptr, true)) {
             fastPulseEffects_.push_back(WatchedRef(pulse));
         }
     }
@@ -1029,7 +965,7 @@ void PlayerCharacter::StartRiding(bool withEffect) {
         if (SoundPlayer *sounds = Sounds()) {
             sounds->Play(2, true, 1.0f);
         }
-        if (GameObject *effect = PlaceEffect(mountingEffectPrefabName_, false)) {
+        if (GameObject *effect = Spawn(mountingEffectPrefabName_)) {
             effect->transform_.SetPosition(owner->transform_.GetPosition());
         }
     }

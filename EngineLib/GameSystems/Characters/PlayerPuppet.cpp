@@ -1,4 +1,5 @@
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
 
 #include "EngineLib/Audio/SoundSystem.h"
@@ -266,6 +267,15 @@ bool PlayerPuppet::LandingFired = false;
 
 namespace {
 
+using characters::Bind;
+using characters::BreadthFirst;
+using characters::InMenu;
+using characters::NewInstance;
+using characters::RefTo;
+using characters::Spawn;
+using characters::WatchedRef;
+using characters::WindowFocused;
+
 constexpr const wchar_t *kSourcePath = L"EngineLib\\GameSystems\\Characters\\PlayerPuppet";
 constexpr ErrorLog::ReportText kSetUpReport{L"false", kSourcePath, {}};
 
@@ -317,20 +327,6 @@ void Require(bool present, const char *message, std::uint32_t line = __builtin_L
     }
 }
 
-template <class T> void Bind(ObjectRef<T> &reference, Component *component) {
-    reference.Set(component->uid_, component->GetName(), component->owner_.Get()->uid_);
-}
-
-template <class T> ObjectRef<T> RefTo(Component *component) {
-    ObjectRef<T> reference;
-    Bind(reference, component);
-    return reference;
-}
-
-ObjectRef<GameObject> WatchedRef(GameObject *object) {
-    return ObjectRef<GameObject>(object->uid_, object->GetName());
-}
-
 GameObject *FindChildObject(GameObject *root, const std::string &name) {
     Transform *found = root->transform_.FindChild(name, true);
     return found != nullptr ? found->GetGameObject() : nullptr;
@@ -341,70 +337,12 @@ GameObject *NewObject(const std::string &name) {
                                        Vector3D(1.0f, 1.0f, 1.0f));
 }
 
-// Every object of the tree, breadth-first from its root, children in their order.
-std::vector<GameObject *> BreadthFirst(GameObject *root) {
-    std::vector<GameObject *> order;
-    std::deque<GameObject *> queue{root};
-    while (!queue.empty()) {
-        GameObject *object = queue.front();
-        queue.pop_front();
-        order.push_back(object);
-        for (std::size_t i = 0; i < object->transform_.GetChildCount(); ++i) {
-            if (Transform *child = object->transform_.GetChild(i)) {
-                if (GameObject *childObject = child->GetGameObject()) {
-                    queue.push_back(childObject);
-                }
-            }
-        }
-    }
-    return order;
-}
-
 void CollectParticles(GameObject *root, std::vector<ObjectRef<ParticleSystem>> &into) {
     for (GameObject *object : BreadthFirst(root)) {
         if (ParticleSystem *system = object->GetComponent<ParticleSystem>()) {
             into.push_back(RefTo<ParticleSystem>(system));
         }
     }
-}
-
-// A fresh, set-up instance of the named prefab, not yet placed in the scene; null when there is no such prefab.
-GameObject *NewInstance(const std::string &prefabName) {
-    Prefab *prefab = AssetManager::FindPrefab(prefabName);
-    if (prefab == nullptr) {
-        return nullptr;
-    }
-    GameObject *instance = prefab->Instantiate(0);
-    if (instance == nullptr) {
-        return nullptr;
-    }
-    instance->BroadcastOnLoad();
-    instance->BroadcastOnInit();
-    return instance;
-}
-
-// The named prefab at the position under the scene's root; nothing when the prefab is missing.
-GameObject *Spawn(const std::string &prefabName, const Vector3D &position) {
-    Prefab *prefab = AssetManager::FindPrefab(prefabName);
-    if (prefab == nullptr) {
-        return nullptr;
-    }
-    GameObject *instance = prefab->Instantiate(0);
-    if (instance != nullptr) {
-        instance->transform_.SetPosition(position);
-        instance->BroadcastOnLoad();
-        instance->BroadcastOnInit();
-    }
-    SceneManager::AddToScene(instance);
-    return instance;
-}
-
-bool InMenu() {
-    return SceneManager::CurrentScene != nullptr && SceneManager::CurrentScene->sceneName_ == "MainMenu";
-}
-
-bool WindowFocused() {
-    return Window::Token != nullptr && GetFocus() == Window::Handle;
 }
 
 bool KeyDown(const std::uint8_t *state, int key) {
