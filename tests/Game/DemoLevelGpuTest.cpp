@@ -104,22 +104,25 @@ TEST(DemoLevel, TheStartSceneLoadsBehindTheLoadingScreensAndEverythingInItIsGath
     EXPECT_NE(ExtraTextureSlots[static_cast<size_t>(VulkanCamera::kFirstCubeRecord + camera->slot)].image,
               VK_NULL_HANDLE)
         << "the skybox cube is built from the six sky faces";
-    // Everything stands in front of the camera: the floor, four crates and two pillars, all but the floor casting
-    // shadows; the sun, the two lamps and the spot light.
+    // Everything stands in front of the camera: the floor, four crates, two pillars and the three dummies' posts
+    // (the pillar mesh), all but the floor casting shadows, and the player riding the puppet; the sun, the two
+    // lamps, the player's and the puppet's lights and the spot light.
     EXPECT_EQ(Instances(0), 1u);
     EXPECT_EQ(Instances(1), 4u);
-    EXPECT_EQ(Instances(2), 2u);
+    EXPECT_EQ(Instances(2), 5u);
+    EXPECT_EQ(Instances(7), 1u) << "the player";
+    EXPECT_EQ(Instances(8), 1u) << "the puppet";
     EXPECT_EQ(ShadowCasters(0), 0u);
-    EXPECT_EQ(ShadowCasters(1) + ShadowCasters(2), 6u);
+    EXPECT_EQ(ShadowCasters(1) + ShadowCasters(2), 9u);
     EXPECT_EQ(VulkanFrameRecords::Counts.directionalShadow, 1u);
-    EXPECT_EQ(VulkanFrameRecords::Counts.pointLights, 2u);
+    EXPECT_EQ(VulkanFrameRecords::Counts.pointLights, 4u);
     EXPECT_EQ(VulkanFrameRecords::Counts.spotLights + VulkanFrameRecords::Counts.godRaySpotLights, 1u);
     EXPECT_NE(VulkanCore::LastDrawnImage, -1) << "frames of the level were drawn";
 
     // What the README says the start scene shows, read back from the frame: the sky above, the tiled floor, the
     // stone pillars, a pillar's shadow cast by the low sun, and the falling large crate. The camera stands at
-    // (0, 2.2, -8) looking along +Z; a missing draw shows the sky or black where an object stands, a constant
-    // colour no difference between them.
+    // (0, 3, -9) behind the ridden puppet, looking along +Z; a missing draw shows the sky or black where an object
+    // stands, a constant colour no difference between them.
     std::vector<uint8_t> pixels;
     uint32_t width = 0;
     uint32_t height = 0;

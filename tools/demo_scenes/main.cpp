@@ -19,6 +19,9 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
 #include "EngineLib/Properties/SceneSerializer.h"
+#include "tools/demo_scenes/CharacterPrefabs.h"
+#include "tools/demo_scenes/DemoObjects.h"
+#include "tools/demo_scenes/PlayArea.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,42 +30,7 @@
 
 namespace {
 
-struct Placement {
-    Vector3D position{0.0f, 0.0f, 0.0f};
-    Vector3D rotation{0.0f, 0.0f, 0.0f};
-    Vector3D scale{1.0f, 1.0f, 1.0f};
-};
-
-// A plain scene object under the registered object with the parent uid (0: the scene root).
-GameObject *Place(const std::string &name, std::uint64_t uid, std::uint64_t parent, const Placement &at,
-                  const std::string &tag = "NoCollision") {
-    const Tag sceneTag(tag, TagRegistry::GetTagId(tag));
-    return MemoryPool::New<GameObject>(name, at.position, at.rotation, at.scale, sceneTag, uid, true, true, parent,
-                                       false);
-}
-
-// Gives the objects of an instance tree below its root fixed uids, in pre-order from first.
-void NumberInstance(Transform &transform, std::uint64_t &next) {
-    for (Transform *child : transform.children_) {
-        GameObject *object = child->GetGameObject();
-        object->SetUid(next++);
-        NumberInstance(object->transform_, next);
-    }
-}
-
-// An instance of the prefab under the parent, its root with the uid and the objects below with the uids after it.
-GameObject *Instance(Prefab *prefab, const std::string &name, std::uint64_t uid, GameObject *parent,
-                     const Placement &at) {
-    GameObject *root = prefab->Instantiate(uid);
-    root->SetName(name);
-    std::uint64_t next = uid + 1;
-    NumberInstance(root->transform_, next);
-    parent->transform_.AddChild(&root->transform_);
-    root->transform_.SetLocalScale(at.scale);
-    root->transform_.SetLocalRotation(at.rotation);
-    root->transform_.SetLocalPosition(at.position);
-    return root;
-}
+using namespace demo;
 
 // The level's music player: the music tracks at the indices of their music states (index 3 is unused) and the
 // controller that starts them and cross-fades between them.
@@ -85,31 +53,6 @@ bool Write(Scene *scene, const std::string &path) {
     const bool written = Serializer::WriteScene(scene, path);
     std::cout << (written ? "Wrote " : "Failed to write ") << path << std::endl;
     return written;
-}
-
-// Texture and mesh slots of the generated content (tools/dds_writer and tools/mesh_generator write the lists that
-// give them these numbers).
-constexpr std::uint32_t kFloorTexture = 2;
-constexpr std::uint32_t kSkyRight = 3; // then left, up, down, front, back
-constexpr std::uint32_t kCrateTexture = 10;
-constexpr std::uint32_t kPillarTexture = 11;
-constexpr std::uint32_t kLawnTexture = 12;
-constexpr std::uint32_t kFloorMesh = 0;
-constexpr std::uint32_t kCrateMesh = 1;
-constexpr std::uint32_t kPillarMesh = 2;
-constexpr std::uint32_t kRampMesh = 3;
-constexpr std::uint32_t kStepMesh = 4;
-constexpr std::uint32_t kSphereMesh = 258; // the built-in sphere, 1 across
-
-// A mesh renderer with its albedo texture; the other four textures stay the defaults.
-VulkanRenderer *Render(GameObject *object, std::uint32_t mesh, std::uint32_t texture, bool castShadows,
-                       Vector2D tiling = Vector2D(1.0f, 1.0f)) {
-    VulkanRenderer *renderer = object->AddComponent<VulkanRenderer>();
-    renderer->indexMesh = VulkanMeshData{mesh};
-    renderer->indexTexture = VulkanTextureData{texture};
-    renderer->castShadows = castShadows;
-    renderer->tiling = tiling;
-    return renderer;
 }
 
 // A level's camera at the position, looking along +Z, cleared with the sky and the given colour. The lighting pass
@@ -163,23 +106,6 @@ void Lights(std::uint64_t uid) {
     spot->castShadows = true;
 }
 
-// A body that falls with the default gravity; bounciness and friction as given.
-RigidBody *Body(GameObject *object, float bounciness, float friction) {
-    RigidBody *body = object->AddComponent<RigidBody>();
-    body->bounciness_ = bounciness;
-    body->frictionCoefficient_ = friction;
-    return body;
-}
-
-// An axis-aligned box collider over the local box from low to high.
-AABBCollider3D *BoxCollider(GameObject *object, const Vector3D &low, const Vector3D &high) {
-    AABBCollider3D *box = object->AddComponent<AABBCollider3D>();
-    box->centerPoint = (low + high) * 0.5f;
-    box->negOffsets = low - box->centerPoint;
-    box->posOffsets = high - box->centerPoint;
-    return box;
-}
-
 // Four crates dropped from above the floor (the crate mesh is a unit cube around its centre): the first two land
 // side by side, the third, dropped last and from highest, lands across both, and a large one lands on its own. Each
 // has a body and an axis-aligned box collider, so it comes to rest upright with its bottom on what it lands on.
@@ -229,7 +155,7 @@ void RampAndBall(std::uint64_t uid) {
     ball->AddComponent<SphereCollider>();
 }
 
-bool LanternHall(Prefab *lantern) {
+bool LanternHall(Prefab *lantern, Prefab *player, Prefab *puppet) {
     Scene *scene = MemoryPool::New<Scene>("Lantern Hall");
     GameObject *root = scene->root_;
     Place("Hall", 1001, 0, {});
@@ -250,12 +176,12 @@ bool LanternHall(Prefab *lantern) {
     Instance(lantern, "Floor Lantern", 1201, root, {{2.5f, 0.0f, -3.0f}, {0.0f, 30.0f, 0.0f}});
     Place("Spawn Point", 1301, 0, {{0.0f, 0.0f, -6.0f}}, "Player");
     MusicPlayer(1401);
-    // Down the hall from behind the spawn point.
-    // Black: any other colour would wash out the hall's lit surfaces.
-    Camera(1501, {0.0f, 2.2f, -8.0f}, Color(0.0f, 0.0f, 0.0f, 1.0f));
     Lights(1601);
     Crates(1701);
     RampAndBall(1801);
+    // The play area, its camera down the hall from behind the ridden puppet (cleared black: any other colour
+    // would wash out the hall's lit surfaces).
+    PlayArea(root, player, puppet);
     const bool written = Write(scene, "Assets\\Scenes\\LanternHall.scn");
     MemoryPool::Delete(scene);
     return written;
@@ -313,7 +239,16 @@ int main() {
         std::cout << "Run from the repository root: Assets\\Prefabs\\Lantern.pfb is needed" << std::endl;
         return 1;
     }
-    const bool written = LanternHall(lantern) && GardenWalk(lantern);
+    if (!WriteCharacterPrefabs()) {
+        return 1;
+    }
+    Prefab *player = Prefab::LoadFromFile("Assets\\Prefabs\\Player.pfb");
+    Prefab *puppet = Prefab::LoadFromFile("Assets\\Prefabs\\Puppet.pfb");
+    if (player == nullptr || puppet == nullptr) {
+        std::cout << "The character prefabs just written do not read back" << std::endl;
+        return 1;
+    }
+    const bool written = LanternHall(lantern, player, puppet) && GardenWalk(lantern);
     AssetManager::UnloadAllAssets();
     MemoryPool::ReportLeaksAndRelease();
     return written ? 0 : 1;
