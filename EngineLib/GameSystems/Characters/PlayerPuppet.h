@@ -309,6 +309,20 @@ public:
     // Ends attack slot index: its hitbox off, its trails stop.
     void DisableHitbox(unsigned index);
 
+    // The send-out, call-back, pull and reel-in steps of the combat state machine.
+    // Charges the send-out while the light button is held and the puppet is ridden.
+    void ChargeSendOut();
+    // The light button released with the charge showing: the dash, or a plain attack when the charge was short.
+    void ReleaseSendOut();
+    // The call-back button released while deployed: the explosion, then the warp away.
+    void FireCallbackExplosion();
+    // The pull button pressed: the player flies to the puppet.
+    void StartPullPlayer();
+    // The player's flight to the puppet, every frame of a pull.
+    void UpdatePulledPlayer();
+    // The dead puppet drawn back to the player while the call-back button is held.
+    void ReelInDeadPuppet();
+
     // The ridden puppet steered by the player's keys or stick.
     void UpdateDefenceMovement();
     // Fills moveInput_ from the stick, the direction actions and the jump.
