@@ -185,11 +185,12 @@ protected:
         }
     }
 
-    // A prefab of the object's tree under the name.
+    // A prefab of the object's tree under the name; the source is destroyed.
     void MakePrefab(const std::string &name, GameObject *source) {
         Prefab *prefab = MemoryPool::New<Prefab>(name, source, 7700 + prefabs_.size());
         AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
         prefabs_.push_back(prefab);
+        GameObject::Destroy(source);
     }
 
     ScreenFlashEffect *flash_ = nullptr;
@@ -270,6 +271,7 @@ TEST_F(PuppetHits, AnAttackHitsEachTargetOnceWhateverItsFramesOfOverlap) {
     EXPECT_EQ(dummy.character->hits.size(), 1u) << "four steps of overlap, one hit";
     EXPECT_EQ(puppet_->attackHitList_.size(), 1u);
     // The next attack starts with an empty list: it hits again.
+    puppet_->DisableHitbox(0);
     Arm(1);
     Step();
     Step();
@@ -484,6 +486,7 @@ protected:
         Place({0.0f, 1.0f, 0.0f});
         puppetBody_->vel_ = Vector3D(0.0f, 0.0f, 0.0f);
         puppet_->isDashing_ = true;
+        puppet_->distToPlayer_ = 0.0f;
         puppet_->dashKnockback_ = true;
         puppet_->dashHitUids_.clear();
         puppetObject_->SetTag("PuppetDashing");
@@ -531,7 +534,7 @@ TEST_F(PuppetDash, KnocksACharacterWithAChildColliderOnceButNotInTheDashsLastStr
 }
 
 TEST_F(PuppetDash, AWallEndsTheDashAndTheFloorDoesNot) {
-    // The floor's top just above the puppet's capsule bottom (0), a wall across the dash 1.5 ahead.
+    // The floor's top just above the puppet's capsule bottom (0).
     AABBCollider3D *floor = MakeCollider<AABBCollider3D>("Ground", "Floor", {0.0f, -0.49f, 0.0f});
     floor->owner_.Get()->transform_.SetLocalScale(40.0f, 1.0f, 40.0f);
     for (int frame = 0; frame < 3; ++frame) {
@@ -540,21 +543,37 @@ TEST_F(PuppetDash, AWallEndsTheDashAndTheFloorDoesNot) {
     EXPECT_GT(std::count(contacts_->otherTags.begin(), contacts_->otherTags.end(), "Floor"), 0)
         << "the puppet touched the floor";
     EXPECT_TRUE(puppet_->isDashing_) << "the floor does not end the dash";
-    EXPECT_EQ(puppetObject_->tag_.name, "PuppetDashing");
+    floor->owner_.Get()->SetActive(false, true);
 
-    AABBCollider3D *wall = MakeCollider<AABBCollider3D>("Wall", "Obstacle", PuppetAt() + Vector3D(0.0f, 0.0f, 2.0f));
-    wall->owner_.Get()->transform_.SetLocalScale(6.0f, 6.0f, 1.0f);
-    for (int frame = 0; frame < 8 && puppet_->isDashing_; ++frame) {
-        Step();
+    // A block across the dash 1.5 ahead: by its tag, floor to stand on or a wall.
+    struct Row {
+        const char *tag;
+        bool ends;
+    };
+    const Row rows[] = {{"Floor", false}, {"Obstacle", true}};
+    for (const Row &row : rows) {
+        StartDash();
+        contacts_->otherTags.clear();
+        AABBCollider3D *block =
+            MakeCollider<AABBCollider3D>(std::string("Block") + row.tag, row.tag, PuppetAt() + Vector3D(0.0f, 0.0f, 2.0f));
+        block->owner_.Get()->transform_.SetLocalScale(6.0f, 6.0f, 1.0f);
+        for (int frame = 0; frame < 8 && puppet_->isDashing_; ++frame) {
+            Step();
+        }
+        EXPECT_GT(std::count(contacts_->otherTags.begin(), contacts_->otherTags.end(), row.tag), 0) << row.tag;
+        EXPECT_EQ(puppet_->isDashing_, !row.ends) << row.tag;
+        EXPECT_LT(PuppetAt().z, 1.5f) << row.tag << ": stopped in front of the block";
+        if (row.ends) {
+            EXPECT_EQ(puppetObject_->tag_.name, "Puppet");
+            EXPECT_FLOAT_EQ(puppetBody_->maxXZ_speed, puppet_->followSpeed_);
+            EXPECT_FLOAT_EQ(puppet_->distToPlayer_, 10.0f) << "the tether's length";
+            EXPECT_TRUE(puppet_->isDeployed_);
+            EXPECT_FALSE(puppet_->hitboxActive_[7]) << "no dash attack without the light attack held";
+        } else {
+            EXPECT_EQ(puppetObject_->tag_.name, "PuppetDashing");
+        }
+        block->owner_.Get()->SetActive(false, true);
     }
-    EXPECT_GT(std::count(contacts_->otherTags.begin(), contacts_->otherTags.end(), "Obstacle"), 0);
-    EXPECT_FALSE(puppet_->isDashing_) << "the wall ends the dash";
-    EXPECT_EQ(puppetObject_->tag_.name, "Puppet");
-    EXPECT_FLOAT_EQ(puppetBody_->maxXZ_speed, puppet_->followSpeed_);
-    EXPECT_FLOAT_EQ(puppet_->distToPlayer_, 10.0f) << "the tether's length";
-    EXPECT_TRUE(puppet_->isDeployed_);
-    EXPECT_FALSE(puppet_->hitboxActive_[7]) << "no dash attack without the light attack held";
-    EXPECT_LT(PuppetAt().z, wall->worldMin.z) << "stopped in front of the wall";
 }
 
 TEST_F(PuppetHits, ANoSendOutZoneKeepsTheSendOutOffWhileItOverlaps) {
