@@ -325,6 +325,13 @@ public:
     void EnableHitbox(unsigned index);
     // Ends attack slot index: its hitbox off, its trails stop.
     void DisableHitbox(unsigned index);
+    // A hit of attack slot index fills the combo gauge while deployed; crossing the pull-explosion threshold shows
+    // the ready effect and plays its sound.
+    void AddComboCharge(unsigned index);
+    // The puppet warps away or back, or is pulled back to the player.
+    bool IsWarpingOrPulling();
+    // The ground crack of a slam, on the marker's ground under the puppet, while grounded.
+    void SpawnGroundCrack();
 
     // The send-out, call-back, pull and reel-in steps of the combat state machine.
     // Charges the send-out while the light button is held and the puppet is ridden.
@@ -396,6 +403,20 @@ private:
     void UpdateRecoveryEffect();
     // The window has the focus, the camera runs, no menu and no cinematic: the player's input reaches the puppet.
     bool InputReachesPuppet();
+
+    // Steps of the combat state machine.
+    // The running attack of slot index: its body, hit window, slam and end of clip.
+    void AdvanceAttack(unsigned index, const Vector3D &position, const Vector3D &playerPosition);
+    // The light button released: a mounted attack while ridden, otherwise the next swing of the light combo.
+    void ReleaseLightAttack(const Vector3D &position);
+    // The heavy button pressed while deployed: heavy attack 1, cancelling a light swing past its hit.
+    void PressHeavyAttack(const Vector3D &position);
+    // Light attack 1 (slot 0) or 3 (slot 2) with its sounds and the player's clip.
+    void StartLightSwing(unsigned index, const char *playerClip);
+    // Ends the slot and shows the cancel effect.
+    void CancelAttack(unsigned index, const Vector3D &position);
+    // A slam's shake of the camera, when the camera has one.
+    void ShakeCamera(float duration, float intensity);
 };
 
 template <> struct ObjectRefLookup<PlayerPuppet> : ComponentRefLookup<PlayerPuppet> {};
