@@ -922,13 +922,9 @@ void PlayerCharacter::PlayFootstep() {
     }
 }
 
-// Reviving the puppet, the strings, the puppet's light and the revive pulses are not built yet: these parts of
-// the frame do nothing so far.
-void PlayerCharacter::HandleRevive() {}
+// The strings and the puppet's light are not built yet: these parts of the frame do nothing so far.
 void PlayerCharacter::UpdateStrings() {}
 void PlayerCharacter::UpdatePuppetLight() {}
-void PlayerCharacter::UpdateRevivePulses() {}
-void PlayerCharacter::UpdateRevivePulseSound() {}
 
 void PlayerCharacter::DeactivatePulse(GameObject *object) {
     if (object != nullptr) {
