@@ -263,8 +263,8 @@ void PlayerCharacter::CompleteRevive() {
             manager->strings[0].gravityFactor = aliveStringGravity_;
         }
     }
-    for (auto *list : {&regenPermParticles_, &regenActiveParticles_, &regenInactiveParticles_,
-                       &regenIncreasedParticles_}) {
+    for (auto *list :
+         {&regenPermParticles_, &regenActiveParticles_, &regenInactiveParticles_, &regenIncreasedParticles_}) {
         for (ObjectRef<Component> &reference : *list) {
             if (ParticleSystem *system = Particles(reference)) {
                 system->KillAll();
