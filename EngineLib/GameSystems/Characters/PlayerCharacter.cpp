@@ -480,6 +480,7 @@ void PlayerCharacter::OnUpdate() {
     UpdateSlowMotion();
     UpdateCursorVisibility();
     if (playerDead_) {
+        UpdateDeath();
         return;
     }
     const bool inMenu = InMenu();
@@ -792,10 +793,6 @@ void PlayerCharacter::OnCollision(CollisionInfo &info) {
     }
 }
 
-void PlayerCharacter::UpdateActionClips() {
-    UpdateJumpClips();
-}
-
 void PlayerCharacter::UpdateJumpClips() {
     Animator *animator = AnimatorOf();
     if (animator == nullptr) {
@@ -922,9 +919,8 @@ void PlayerCharacter::PlayFootstep() {
     }
 }
 
-// The strings and the puppet's light are not built yet: these parts of the frame do nothing so far.
+// The strings are not built yet: this part of the frame does nothing so far.
 void PlayerCharacter::UpdateStrings() {}
-void PlayerCharacter::UpdatePuppetLight() {}
 
 void PlayerCharacter::DeactivatePulse(GameObject *object) {
     if (object != nullptr) {
