@@ -4,12 +4,13 @@
 
 #include "EngineLib/GameSystems/Characters/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Level/KillZone.h"
+#include "EngineLib/GameSystems/Level/PuppetKillBox.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
-#include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
@@ -92,19 +93,6 @@ void FloorGlow(GameObject *object, const Color &colour, float radius) {
     glow->playOnAwake = true;
 }
 
-// The hazard components by their registry names: the level's kill volumes carry them once they are built.
-void AddByName(const char *type, GameObject *object) {
-    ComponentRegistry::AddComponent(type, object);
-}
-
-void AddPuppetKillBox(GameObject *object) {
-    AddByName("PuppetKillBox", object);
-}
-
-void AddKillZone(GameObject *object) {
-    AddByName("KillZone", object);
-}
-
 } // namespace
 
 void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
@@ -155,7 +143,7 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
     // The kill box: whatever puppet enters it dies, once.
     GameObject *killBox = Place("PuppetKillBox", kHazardsUid + 1, 0, {}, "Hazard");
     BoxCollider(killBox, kKillBoxLow, kKillBoxHigh, true);
-    AddPuppetKillBox(killBox);
+    killBox->AddComponent<PuppetKillBox>();
     // The checkpoint between the kill box and the pit.
     GameObject *checkpoint = Place("Checkpoint", kHazardsUid + 2, 0, {}, "Checkpoint");
     BoxCollider(checkpoint, kCheckpointLow, kCheckpointHigh, true);
@@ -165,7 +153,7 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
     // The pit beyond the east edge of the floor: a fall into it kills.
     GameObject *pit = Place("Kill Pit", kHazardsUid + 3, 0, {}, "Hazard");
     BoxCollider(pit, kPitLow, kPitHigh, true);
-    AddKillZone(pit);
+    pit->AddComponent<KillZone>();
 }
 
 } // namespace demo
