@@ -145,9 +145,11 @@ Animator *Clips(GameObject *object, const char *const *names, std::size_t count)
     return animator;
 }
 
+// A capsule of that radius whose two hemisphere centres are height apart (the collider keeps its radius as a
+// diameter).
 CapsuleCollider *Capsule(GameObject *object, float radius, float height) {
     CapsuleCollider *capsule = object->AddComponent<CapsuleCollider>();
-    capsule->localRadius = radius;
+    capsule->localRadius = 2.0f * radius;
     capsule->worldRadius = radius;
     capsule->localHeight = height;
     capsule->worldHeight = height;
@@ -303,12 +305,14 @@ bool WritePlayer() {
     RigidBody *body = Body(player, 0.0f, 0.5f);
     body->maxXZ_speed = 6.0f;
     body->maxY_speed = 20.0f;
-    Capsule(player, 0.35f, 1.1f);
+    // The box stands on the floor (its bottom face grounds the player); the capsule rides over low bumps.
+    BoxCollider(player, {-0.3f, -0.9f, -0.3f}, {0.3f, 0.9f, 0.3f});
+    Capsule(player, 0.3f, 1.2f);
     Sounds(player, "Player", kPlayerSounds, std::size(kPlayerSounds));
     PlayerCharacter *character = player->AddComponent<PlayerCharacter>();
     character->maxHp_ = 100.0f;
     character->moveForce_ = 1200.0f;
-    character->jumpForce_ = 500.0f;
+    character->jumpForce_ = 60.0f;
     character->rotateSpeed_ = 0.3f;
     // Seated on the saddle bone, the feet rest on it.
     character->yoffset = 0.9f;
@@ -352,6 +356,7 @@ bool WritePuppet() {
     RigidBody *body = Body(puppet, 0.0f, 0.5f);
     body->maxXZ_speed = 8.0f;
     body->maxY_speed = 20.0f;
+    BoxCollider(puppet, {-0.6f, -1.2f, -0.6f}, {0.6f, 1.2f, 0.6f});
     Capsule(puppet, 0.6f, 1.2f);
     Sounds(puppet, "Puppet", kPuppetSounds, std::size(kPuppetSounds));
     ProgressBarController *bar = puppet->AddComponent<ProgressBarController>();
@@ -359,7 +364,7 @@ bool WritePuppet() {
     PlayerPuppet *character = puppet->AddComponent<PlayerPuppet>();
     character->maxHp_ = 100.0f;
     character->moveForce_ = 40.0f;
-    character->jumpForce_ = 500.0f;
+    character->jumpForce_ = 60.0f;
     character->rotateSpeed_ = 0.5f;
     character->followSpeed_ = 12.0f;
     character->undeployedSpeed_ = 8.0f;
@@ -369,8 +374,11 @@ bool WritePuppet() {
     character->dashSpeed_ = 30.0f;
     character->returnSpeed_ = 20.0f;
     character->pullPlayerSpeed_ = 20.0f;
+    // The send-out's marker runs out at 8 units a second while the light attack is held.
+    character->indicatorMoveSpeed_ = 8.0f;
     character->nameOfObjToPullTo_ = "spine_4_bone";
-    const float damage[PlayerPuppet::kAttackCount] = {4.0f, 4.0f, 5.0f, 6.0f, 8.0f, 10.0f, 8.0f, 8.0f};
+    // A dummy of 30 hit points takes the whole light combo and the heavy attack and still stands.
+    const float damage[PlayerPuppet::kAttackCount] = {2.0f, 2.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 3.0f};
     const float hitTimes[PlayerPuppet::kAttackCount] = {0.15f, 0.15f, 0.15f, 0.2f, 0.3f, 0.4f, 0.0f, 0.05f};
     const float charge[PlayerPuppet::kAttackCount] = {12.0f, 12.0f, 12.0f, 14.0f, 20.0f, 20.0f, 0.0f, 6.0f};
     for (int i = 0; i < PlayerPuppet::kAttackCount; ++i) {
@@ -378,7 +386,24 @@ bool WritePuppet() {
         character->hitTimes_[i] = hitTimes[i];
         character->comboCharge_[i] = charge[i];
     }
-    character->pullPlayerExplosionRequiredGauge_ = 50.0f;
+    character->pullPlayerExplosionRequiredGauge_ = 0.5f; // half the gauge
+    // The slow motions: of heavy hits, of the puppet's death, and of a pull with the gauge, which ends in the hi-5.
+    character->slowMoTime_ = 0.3f;
+    character->slowMoSpeed_ = 0.3f;
+    character->slowMoLerpInSpeed_ = 8.0f;
+    character->slowMoLerpOutSpeed_ = 2.0f;
+    character->deathSlowMoTime_ = 0.5f;
+    character->deathSlowMoSpeed_ = 0.2f;
+    character->deathSlowMoLerpInSpeed_ = 8.0f;
+    character->deathSlowMoLerpOutSpeed_ = 1.0f;
+    character->pullSlowMoTime_ = 0.5f;
+    character->pullSlowMoSpeed_ = 0.25f;
+    character->pullSlowMoLerpInSpeed_ = 8.0f;
+    character->pullSlowMoLerpOutSpeed_ = 1.0f;
+    character->distToStartPullSlowMo_ = 2.0f;
+    character->hi5poseTime_ = 0.6f;
+    character->hi5poseRotLerpInSpeed_ = 6.0f;
+    character->hi5poseRotLerpOutSpeed_ = 3.0f;
     character->callbackExplosionDamage_ = 6.0f;
     character->pullPlayerExplosionDamage_ = 12.0f;
     character->reviveExplosionDamage_ = 10.0f;

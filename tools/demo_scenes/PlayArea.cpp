@@ -62,7 +62,9 @@ void Dummy(const std::string &name, std::uint64_t uid, std::uint64_t parent, con
     body->maxXZ_speed = 10.0f;
     body->maxY_speed = 20.0f;
     CapsuleCollider *capsule = dummy->AddComponent<CapsuleCollider>();
-    capsule->localRadius = capsule->worldRadius = kDummyRadius;
+    // The collider keeps its radius as a diameter.
+    capsule->localRadius = 2.0f * kDummyRadius;
+    capsule->worldRadius = kDummyRadius;
     capsule->localHeight = capsule->worldHeight = kDummyHalfHeight * 2.0f - 2.0f * kDummyRadius;
     GameCharacter *character = dummy->AddComponent<GameCharacter>();
     character->maxHp_ = kDummyHp;

@@ -22,12 +22,12 @@ inline const Vector3D kPuppetStart{0.0f, 1.2f, -5.0f};
 // and behind the rider.
 inline const Vector3D kCameraOffset{0.0f, 1.8f, -4.0f};
 
-// The dummies: capsule centres at the start, down the hall in front of the puppet and to the right of the line
-// from the start camera to the lanterns, so that they hide none of the hall's landmarks from it.
+// The dummies: capsule centres at the start, down the hall between the crates and the ramp, where the puppet sent
+// out from the start lands in front of them; they hide none of the hall's landmarks from the start camera.
 inline constexpr float kDummyHp = 30.0f;
 inline constexpr float kDummyRadius = 0.4f;
 inline constexpr float kDummyHalfHeight = 0.9f;
-inline const Vector3D kDummyStarts[3] = {{0.4f, 0.9f, -0.8f}, {1.7f, 0.9f, -0.4f}, {3.0f, 0.9f, -0.8f}};
+inline const Vector3D kDummyStarts[3] = {{-0.1f, 0.9f, 1.2f}, {-0.9f, 0.9f, 1.2f}, {-0.5f, 0.9f, 2.2f}};
 
 // The trigger volumes, world boxes from low to high corner.
 inline const Vector3D kNoSendOutLow{-9.5f, 0.0f, -9.5f};
@@ -37,7 +37,8 @@ inline const Vector3D kKillBoxHigh{7.5f, 3.0f, -4.5f};
 inline const Vector3D kCheckpointLow{8.2f, 0.0f, -9.5f};
 inline const Vector3D kCheckpointHigh{9.0f, 3.0f, -1.0f};
 inline const Vector3D kRespawnPoint{7.0f, 1.0f, -2.5f};
-inline const Vector3D kPitLow{10.0f, -8.0f, -10.0f};
-inline const Vector3D kPitHigh{16.0f, -1.5f, 10.0f};
+// Below and beyond the east edge: what runs off the floor there falls into it before it is far out.
+inline const Vector3D kPitLow{10.0f, -30.0f, -30.0f};
+inline const Vector3D kPitHigh{40.0f, -0.5f, 30.0f};
 
 } // namespace demo

@@ -292,6 +292,9 @@ void PlayerCharacter::Respawn(Vector3D position) {
             }
         }
     }
+    // The zone marker of a puppet that died before the player and the pulses along the strings go with the
+    // respawn, as they go when a revive completes.
+    HideReviveMarkers();
 }
 
 void PlayerCharacter::UpdatePuppetLight() {

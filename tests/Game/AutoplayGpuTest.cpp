@@ -1,0 +1,437 @@
+// The demo played by its autoplay script on a copy of the staged content, headless on a 320 x 180 screen with the
+// validation layer on: at every checkpoint the play area holds what the script did by then (clips, flags, the
+// dummies' hit points, the time scale, positions the physics moved), the characters' sounds were played by their
+// indices, and read-backs of the level camera's image show the player and the puppet where they stand. The game
+// ends without a critical report and with the watch map as it was before it started.
+#include "EngineLib/Audio/SoundSystem.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRefWatchMap.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
+#include "Platform/Headless.h"
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/RecordingAudioSystem.h"
+#include "tests/support/TempDir.h"
+#include "tools/autoplay/AutoplayCheckpoints.h"
+#include "tools/autoplay/AutoplayRun.h"
+#include "tools/autoplay/AutoplayScript.h"
+#include "tools/demo_scenes/PlayAreaLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+testing_support::RecordingAudioSystem *Recorder = nullptr;
+
+std::unique_ptr<audio::AudioSystem> MakeRecorder() {
+    auto system = std::make_unique<testing_support::RecordingAudioSystem>();
+    Recorder = system.get();
+    return system;
+}
+
+// Plays of the sound file below "Sounds\" (the sound list's name) recorded so far.
+int Plays(const std::string &sound) {
+    if (Recorder == nullptr) {
+        return 0;
+    }
+    std::set<std::string> ids;
+    for (const std::string &line : Recorder->log) {
+        const std::size_t arrow = line.find(" -> ");
+        if (line.rfind("CreateSound ", 0) == 0 && arrow != std::string::npos &&
+            line.find("Sounds\\" + sound + ".ogg") != std::string::npos) {
+            ids.insert(line.substr(arrow + 4));
+        }
+    }
+    int plays = 0;
+    for (const std::string &line : Recorder->log) {
+        if (line.rfind("Play ", 0) == 0) {
+            std::istringstream words(line.substr(5));
+            std::string id;
+            words >> id;
+            plays += ids.count(id) != 0 ? 1 : 0;
+        }
+    }
+    return plays;
+}
+
+bool Has(const std::vector<std::string> &clips, const std::string &clip) {
+    for (const std::string &name : clips) {
+        if (name == clip) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The mean brightness of a 5 x 5 block of the read-back image around the pixel where the world point is seen by
+// the camera object; -1 when the point is behind the camera or off the image.
+float BrightnessAt(const std::vector<uint8_t> &pixels, uint32_t width, uint32_t height, GameObject *camera, float fov,
+                   const Vector3D &point) {
+    const Vector3D eye = camera->transform_.GetPosition();
+    const Vector3D forward = camera->transform_.GetForward();
+    const Vector3D up = camera->transform_.GetUp();
+    const Vector3D d = point - eye;
+    const float depth = d.Dot(forward);
+    if (depth <= 0.1f) {
+        return -1.0f;
+    }
+    // The points looked at stand on the camera's vertical centre plane: only the height moves them on the image.
+    const float t = std::tan(fov * 0.5f * 3.1415927f / 180.0f);
+    const float rowF = height * 0.5f - d.Dot(up) / (depth * t) * height * 0.5f;
+    const int column = static_cast<int>(width / 2);
+    const int row = static_cast<int>(rowF);
+    if (row < 2 || row + 2 >= static_cast<int>(height)) {
+        return -1.0f;
+    }
+    float sum = 0.0f;
+    for (int y = row - 2; y <= row + 2; ++y) {
+        for (int x = column - 2; x <= column + 2; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4;
+            sum += (pixels[at] + pixels[at + 1] + pixels[at + 2]) / 3.0f;
+        }
+    }
+    return sum / 25.0f;
+}
+
+class Autoplay : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(VulkanDebugMessenger::Requested());
+        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
+        const fs::path stage = std::getenv("LUMENWICK_STAGE");
+        fs::copy(stage / "Assets", dir_.Path() / "Assets", fs::copy_options::recursive);
+        fs::copy(stage / "folderLoc.txt", dir_.Path() / "folderLoc.txt");
+        setenv("XDG_DOCUMENTS_DIR", (dir_.Path() / "Documents").c_str(), 1);
+        previous_ = fs::current_path();
+        fs::current_path(dir_.Path());
+        savedRoot_ = AssetRoot;
+        AssetRoot.clear();
+        savedMaker_ = SoundSystem::MakeAudioSystem;
+        SoundSystem::MakeAudioSystem = &MakeRecorder;
+    }
+
+    void TearDown() override {
+        fs::current_path(previous_);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        AssetRoot = savedRoot_;
+        SoundSystem::MakeAudioSystem = savedMaker_;
+        Recorder = nullptr;
+    }
+
+    // The renderers of the two characters' models.
+    static std::vector<VulkanRenderer *> CharacterRenderers() {
+        std::vector<VulkanRenderer *> renderers;
+        for (const char *name : {"Player", "Puppet"}) {
+            GameObject *object = ObjectRegistry::FindByName(name);
+            Transform *model = object != nullptr ? object->transform_.FindChild("Animator", false) : nullptr;
+            if (model != nullptr && model->GetGameObject() != nullptr) {
+                if (auto *renderer = model->GetGameObject()->GetComponent<VulkanRenderer>()) {
+                    renderers.push_back(renderer);
+                }
+            }
+        }
+        return renderers;
+    }
+
+    testing_support::TempDir dir_;
+    fs::path previous_;
+    std::string savedRoot_;
+    SoundSystem::AudioSystemMaker savedMaker_ = nullptr;
+    uint32_t errorsBefore_ = 0;
+};
+
+TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
+    const fs::path script =
+        fs::path(std::getenv("LUMENWICK_SOURCE_DIR")) / "tools" / "autoplay" / "LanternHall.autoplay";
+    std::vector<autoplay::Event> events;
+    std::string error;
+    ASSERT_TRUE(autoplay::ReadScript(script.string(), events, error)) << error;
+    const std::size_t watchersBefore = ObjectRefWatchMap::TotalCount();
+
+    testing_support::CaptureOutput();
+    autoplay::StartGame(autoplay::Settings{});
+    ASSERT_NE(Recorder, nullptr) << "the game made its audio layer through the maker";
+    autoplay::Replay replay(events);
+    const autoplay::Snapshot start = autoplay::Take(0);
+    ASSERT_TRUE(start.found);
+
+    std::map<std::string, autoplay::Snapshot> at;
+    std::map<std::string, std::map<std::string, int>> sounds;
+    bool nanSeen = false;
+    std::string nanWhere;
+    // What the read-backs found: the brightness where the characters stand with their models drawn and without.
+    struct Lit {
+        float playerOn = -1.0f, playerOff = -1.0f, puppetOn = -1.0f, puppetOff = -1.0f;
+    };
+    std::map<std::string, Lit> lit;
+    const std::set<std::string> readBacks = {"rode forward", "sent out"};
+    const std::vector<std::string> tracked = {"Characters\\Player\\01_Jump",
+                                              "Characters\\Player\\06_LightAttackGrunt",
+                                              "Characters\\Player\\07_LightAttackSwing",
+                                              "Characters\\Puppet\\00_Swipe",
+                                              "Characters\\Puppet\\02_HeavyAttack1",
+                                              "Characters\\Puppet\\07_DashLaunch",
+                                              "Characters\\Puppet\\09_Death",
+                                              "Characters\\Puppet\\12_PullExplosion",
+                                              "Characters\\Puppet\\14_Hi5",
+                                              "Characters\\Player\\19_Death",
+                                              "Characters\\Player\\02_Mount",
+                                              "Characters\\Puppet\\11_CallbackExplosion"};
+
+    for (const autoplay::Checkpoint &checkpoint : autoplay::Checkpoints()) {
+        while (replay.Frame() < checkpoint.frame) {
+            replay.RunFrame();
+            for (const char *name : {"Player", "Puppet", "Dummy 1", "Dummy 2", "Dummy 3"}) {
+                GameObject *object = ObjectRegistry::FindByName(name);
+                const Vector3D p = object != nullptr ? object->transform_.GetPosition() : Vector3D();
+                if (!nanSeen && !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) {
+                    nanSeen = true;
+                    nanWhere = std::string(name) + " at frame " + std::to_string(replay.Frame());
+                }
+            }
+        }
+        at[checkpoint.name] = autoplay::Take(replay.Frame());
+        for (const std::string &sound : tracked) {
+            sounds[checkpoint.name][sound] = Plays(sound);
+        }
+        if (readBacks.count(checkpoint.name) != 0) {
+            GameObject *camera = ObjectRegistry::FindByName("Camera");
+            ASSERT_NE(camera, nullptr);
+            const float fov = camera->GetComponent<VulkanCamera>()->fov;
+            // The player's chest, above his capsule's centre, and the puppet's centre.
+            const Vector3D player =
+                ObjectRegistry::FindByName("Player")->transform_.GetPosition() + Vector3D(0.0f, 0.5f, 0.0f);
+            const Vector3D puppet = ObjectRegistry::FindByName("Puppet")->transform_.GetPosition();
+            std::vector<uint8_t> pixels;
+            uint32_t width = 0;
+            uint32_t height = 0;
+            ASSERT_TRUE(VulkanCore::ReadScreenPixels(pixels, width, height));
+            ASSERT_EQ(width, 320u);
+            ASSERT_EQ(height, 180u);
+            Lit &l = lit[checkpoint.name];
+            l.playerOn = BrightnessAt(pixels, width, height, camera, fov, player);
+            l.puppetOn = BrightnessAt(pixels, width, height, camera, fov, puppet);
+            // One drawn frame without the two models, then they are drawn again.
+            const std::vector<VulkanRenderer *> renderers = CharacterRenderers();
+            ASSERT_EQ(renderers.size(), 2u);
+            for (VulkanRenderer *renderer : renderers) {
+                renderer->isEnabled = false;
+            }
+            replay.RunFrame();
+            ASSERT_TRUE(VulkanCore::ReadScreenPixels(pixels, width, height));
+            l.playerOff = BrightnessAt(pixels, width, height, camera, fov, player);
+            l.puppetOff = BrightnessAt(pixels, width, height, camera, fov, puppet);
+            for (VulkanRenderer *renderer : renderers) {
+                renderer->isEnabled = true;
+            }
+        }
+    }
+    replay.RunTo(replay.LastEventFrame() + 1);
+    EXPECT_TRUE(replay.Finished());
+    const std::vector<platform::headless::MessageBoxRecord> boxes = platform::headless::CapturedMessageBoxes();
+    autoplay::StopGame();
+    const std::string output = testing_support::TakeCapturedOutput();
+
+    EXPECT_FALSE(nanSeen) << nanWhere;
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_EQ(output.find("Critical error"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(dir_.Path() / "Documents" / "Tolvanes" / "ErrorLog.txt")) << "no critical report";
+    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
+    EXPECT_EQ(ObjectRefWatchMap::TotalCount(), watchersBefore) << "the watch map as it was before the game";
+    EXPECT_TRUE(MemoryPool::Pages.empty());
+
+    // The start: the player rides the standing puppet.
+    EXPECT_TRUE(start.riding);
+    EXPECT_FALSE(start.deployed);
+    EXPECT_NEAR(start.puppet.z, demo::kPuppetStart.z, 0.05f);
+    for (float hp : start.dummyHp) {
+        EXPECT_FLOAT_EQ(hp, demo::kDummyHp);
+    }
+    EXPECT_TRUE(start.killBoxActive);
+    EXPECT_FALSE(start.regenZoneShown);
+
+    const autoplay::Snapshot &rode = at["rode forward"];
+    EXPECT_TRUE(rode.riding);
+    EXPECT_TRUE(Has(rode.playerClips, "MC_Riding"));
+    EXPECT_TRUE(Has(rode.puppetClips, "Puppet_Move_Defense"));
+    EXPECT_GT(rode.puppet.z, start.puppet.z + 0.3f) << "the ridden puppet walked forward";
+    EXPECT_NEAR(rode.puppet.x, start.puppet.x, 0.05f);
+
+    const autoplay::Snapshot &jumped = at["jumped"];
+    EXPECT_GT(jumped.puppet.y, rode.puppet.y + 0.05f) << "the puppet jumped with its rider";
+    EXPECT_TRUE(jumped.riding);
+
+    const autoplay::Snapshot &dashing = at["dashing"];
+    EXPECT_TRUE(dashing.deployed);
+    EXPECT_TRUE(dashing.dashing);
+    EXPECT_FALSE(dashing.riding);
+    EXPECT_TRUE(Has(dashing.puppetClips, "Puppet_ChargeToDash"));
+    EXPECT_TRUE(Has(dashing.playerClips, "MC_LaunchPuppet"));
+    EXPECT_GT(dashing.puppet.z, jumped.puppet.z + 1.0f) << "the dash carried the puppet away from the player";
+    EXPECT_GE(sounds["dashing"]["Characters\\Puppet\\07_DashLaunch"], 1);
+
+    const autoplay::Snapshot &out = at["sent out"];
+    EXPECT_TRUE(out.deployed);
+    EXPECT_FALSE(out.dashing);
+    EXPECT_LT(out.player.z, out.puppet.z - 2.0f) << "the player stayed behind";
+    EXPECT_LT(out.puppet.z + 0.6f, demo::kDummyStarts[0].z) << "the dash ended in front of the first dummy";
+
+    const autoplay::Snapshot &combo = at["light combo"];
+    EXPECT_LT(combo.dummyHp[0], demo::kDummyHp) << "the light combo hit the first dummy";
+    EXPECT_LT(combo.dummyHp[1], demo::kDummyHp);
+    EXPECT_GT(combo.comboGauge, 0.0f);
+    EXPECT_GE(sounds["light combo"]["Characters\\Puppet\\00_Swipe"], 2);
+    EXPECT_GE(sounds["light combo"]["Characters\\Player\\07_LightAttackSwing"], 2);
+
+    const autoplay::Snapshot &heavy = at["heavy attack"];
+    EXPECT_TRUE(Has(heavy.puppetClips, "Puppet_HeavyAttack2"));
+    EXPECT_LT(heavy.dummyHp[0], combo.dummyHp[0]) << "the heavy attack hit the first dummy again";
+    EXPECT_FLOAT_EQ(heavy.comboGauge, 100.0f);
+    EXPECT_GE(sounds["heavy attack"]["Characters\\Puppet\\02_HeavyAttack1"], 1);
+    EXPECT_GT(heavy.dummyHp[0], 0.0f) << "the dummies are worn, not destroyed";
+    EXPECT_FLOAT_EQ(heavy.dummyHp[2], demo::kDummyHp) << "the third dummy stood out of reach";
+
+    const autoplay::Snapshot &hi5 = at["hi-5"];
+    EXPECT_TRUE(hi5.inHi5Pose);
+    EXPECT_LT(hi5.timeScale, 0.2f) << "the hi-5 slows the game";
+    EXPECT_TRUE(hi5.riding) << "the pull ended on the puppet";
+    EXPECT_FLOAT_EQ(hi5.comboGauge, 0.0f) << "the pull explosion spent the gauge";
+    EXPECT_GT(hi5.player.z, out.player.z + 2.0f) << "the pull carried the player to the puppet";
+
+    const autoplay::Snapshot &after = at["hi-5 over"];
+    EXPECT_FALSE(after.inHi5Pose);
+    EXPECT_FLOAT_EQ(after.timeScale, 1.0f);
+    EXPECT_TRUE(after.riding);
+
+    const autoplay::Snapshot &again = at["sent out again"];
+    EXPECT_TRUE(again.deployed);
+    EXPECT_FALSE(again.riding);
+    const autoplay::Snapshot &back = at["called back"];
+    EXPECT_TRUE(back.riding) << "the call-back ended on the puppet";
+    EXPECT_TRUE(Has(back.playerClips, "MC_Riding"));
+    EXPECT_NEAR(back.puppet.x, back.player.x, 0.1f);
+    EXPECT_NEAR(back.puppet.z, back.player.z, 0.1f);
+    EXPECT_GE(sounds["called back"]["Characters\\Puppet\\11_CallbackExplosion"], 1);
+
+    const autoplay::Snapshot &pulled = at["pulled"];
+    EXPECT_TRUE(pulled.riding) << "the pull ended on the puppet";
+    EXPECT_FALSE(pulled.inHi5Pose) << "without the gauge no hi-5";
+    EXPECT_FLOAT_EQ(pulled.timeScale, 1.0f);
+
+    const autoplay::Snapshot &boxed = at["killed in the box"];
+    EXPECT_TRUE(boxed.puppetDead);
+    EXPECT_TRUE(boxed.puppetDown);
+    EXPECT_FALSE(boxed.riding);
+    EXPECT_FALSE(boxed.killBoxActive) << "the kill box acts once";
+    EXPECT_TRUE(boxed.regenZoneShown);
+    EXPECT_GT(boxed.puppet.x + 0.6f, demo::kKillBoxLow.x - 0.3f) << "the puppet reached the box";
+    EXPECT_FLOAT_EQ(boxed.playerHp, 100.0f) << "the kill box spares the player";
+    EXPECT_GE(sounds["killed in the box"]["Characters\\Puppet\\09_Death"], 1);
+
+    const autoplay::Snapshot &reviving = at["reviving"];
+    EXPECT_TRUE(reviving.puppetDead);
+    EXPECT_GT(reviving.puppetHp, 50.0f) << "the taps revive fast";
+    EXPECT_TRUE(Has(reviving.playerClips, "MC_Reviving_Puppet_Fast"));
+
+    const autoplay::Snapshot &revived = at["revived"];
+    EXPECT_FALSE(revived.puppetDead);
+    EXPECT_FALSE(revived.puppetDown);
+    EXPECT_FLOAT_EQ(revived.puppetHp, 100.0f);
+    EXPECT_FALSE(revived.regenZoneShown);
+    EXPECT_TRUE(revived.riding);
+
+    const autoplay::Snapshot &fell = at["fell into the pit"];
+    EXPECT_TRUE(fell.playerDead);
+    EXPECT_TRUE(fell.puppetDead);
+    EXPECT_GT(fell.player.x, demo::kPitLow.x) << "over the east edge";
+    EXPECT_LT(fell.timeScale, 1.0f) << "the player's death slows the game";
+    EXPECT_GE(sounds["fell into the pit"]["Characters\\Player\\19_Death"], 1);
+
+    const autoplay::Snapshot &respawned = at["respawned"];
+    EXPECT_FALSE(respawned.playerDead);
+    EXPECT_FLOAT_EQ(respawned.playerHp, 100.0f);
+    EXPECT_NEAR(respawned.player.x, demo::kRespawnPoint.x, 0.05f) << "back at the checkpoint";
+    EXPECT_NEAR(respawned.player.z, demo::kRespawnPoint.z, 0.05f);
+    EXPECT_FALSE(respawned.regenZoneShown) << "the respawn takes the dead puppet's zone marker away";
+    EXPECT_FLOAT_EQ(respawned.timeScale, 1.0f);
+
+    // The read-backs: where the player and the puppet stand their models light the image; without the models
+    // the same pixels show what is behind them.
+    for (const auto &[name, l] : lit) {
+        SCOPED_TRACE(name);
+        ASSERT_GE(l.playerOn, 0.0f) << "the player is in view";
+        ASSERT_GE(l.puppetOn, 0.0f) << "the puppet is in view";
+        EXPECT_GT(std::fabs(l.playerOn - l.playerOff), 12.0f) << l.playerOn << " with the model, " << l.playerOff;
+        EXPECT_GT(std::fabs(l.puppetOn - l.puppetOff), 12.0f) << l.puppetOn << " with the model, " << l.puppetOff;
+    }
+    EXPECT_EQ(lit.size(), readBacks.size());
+}
+
+TEST(AutoplayScript, EveryLineIsAnInputEventOrRefusedNamingFileAndLine) {
+    struct Case {
+        const char *text;
+        bool accepted;
+        const char *error; // the start of the refusal
+    };
+    const Case cases[] = {
+        {"# a comment\n\n0 keydown W\r\n5 keyup w\n5 buttondown left\n6 buttonup Right\n7 mousemove 10 -4\n", true, ""},
+        {"3 keydown Space\n9 keyup ctrl\n", true, ""},
+        {"1 keydown W\n0 keyup W\n", false, "demo.txt:2: frame 0 comes before frame 1"},
+        {"x keydown W\n", false, "demo.txt:1: \"x\" is not a frame number"},
+        {"-1 keydown W\n", false, "demo.txt:1: \"-1\" is not a frame number"},
+        {"4\n", false, "demo.txt:1: no event after the frame number"},
+        {"4 keydown F13\n", false, "demo.txt:1: \"F13\" is not a key"},
+        {"4 buttondown thumb\n", false, "demo.txt:1: \"thumb\" is not a mouse button"},
+        {"4 mousemove 3\n", false, "demo.txt:1: a mouse move needs two whole client coordinates"},
+        {"4 mousemove 3 1.5\n", false, "demo.txt:1: a mouse move needs two whole client coordinates"},
+        {"4 keydown W now\n", false, "demo.txt:1: \"now\" follows a complete event"},
+        {"0 keydown W\n4 wait 10\n", false, "demo.txt:2: \"wait\" is not an input event"},
+        {"4 checkpoint walked\n", false, "demo.txt:1: \"checkpoint\" is not an input event"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::istringstream in(c.text);
+        std::vector<autoplay::Event> events;
+        std::string error;
+        EXPECT_EQ(autoplay::ParseScript(in, "demo.txt", events, error), c.accepted);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    std::istringstream in("0 keydown W\n5 keyup w\n5 buttondown left\n7 mousemove 10 -4\n");
+    std::vector<autoplay::Event> events;
+    std::string error;
+    ASSERT_TRUE(autoplay::ParseScript(in, "demo.txt", events, error));
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].kind, autoplay::EventKind::KeyDown);
+    EXPECT_EQ(events[0].code, 'W');
+    EXPECT_EQ(events[1].kind, autoplay::EventKind::KeyUp);
+    EXPECT_EQ(events[1].code, 'W');
+    EXPECT_EQ(events[1].frame, 5);
+    EXPECT_EQ(events[2].code, 1) << "the left button's virtual-key code";
+    EXPECT_EQ(events[3].kind, autoplay::EventKind::MouseMove);
+    EXPECT_EQ(events[3].x, 10);
+    EXPECT_EQ(events[3].y, -4);
+    EXPECT_EQ(events[3].line, 4);
+
+    EXPECT_FALSE(autoplay::ReadScript("/nonexistent/demo.autoplay", events, error));
+    EXPECT_EQ(error, "/nonexistent/demo.autoplay: the autoplay script cannot be opened");
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "tools/autoplay/AutoplayRun.h"
+
+#include "EngineLib/App/GameStates.h"
+#include "EngineLib/App/SystemStartup.h"
+#include "EngineLib/Core/GameState.h"
+#include "EngineLib/Core/GameStateManager.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Objects/Animation.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "Platform/Headless.h"
+#include "Platform/Random.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace autoplay {
+
+namespace {
+
+constexpr std::int32_t kGameState = 2; // the game's row of the state table
+
+void Call(GameState::Callback callback) {
+    if (callback != nullptr) {
+        callback();
+    }
+}
+
+std::vector<std::string> Clips(Component *component) {
+    std::vector<std::string> names;
+    auto *animator = dynamic_cast<Animator *>(component);
+    if (animator == nullptr) {
+        return names;
+    }
+    for (ObjectRef<Animation> &clip : animator->GetCurrentAnimations()) {
+        if (Animation *animation = clip.Get()) {
+            names.push_back(animation->GetName());
+        }
+    }
+    return names;
+}
+
+std::string Join(const std::vector<std::string> &names) {
+    std::string text;
+    for (const std::string &name : names) {
+        text += (text.empty() ? "" : "+") + name;
+    }
+    return text.empty() ? "-" : text;
+}
+
+std::string Point(const Vector3D &p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    return text;
+}
+
+} // namespace
+
+void StartGame(const Settings &settings) {
+    namespace hl = platform::headless;
+    hl::Reset();
+    hl::SetScreenSize(settings.screenWidth, settings.screenHeight);
+    hl::SetFrameTime(settings.frameMilliseconds);
+    SystemInitialize(nullptr, "Lumenwick");
+    hl::SetFocus(Window::Handle);
+    platform::srand(settings.seed);
+    // The game's state row, as the game's entry point sets it up, then the first turn of the state loop.
+    if (GameStateManager::States.size() < 3) {
+        GameStateManager::States.resize(3);
+    }
+    GameStateManager::States[kGameState] = GameState{GameLoad, GameInit, GameUpdate, GameDraw, GameFree, GameUnload};
+    GameStateManager::NextState = GameStateManager::CurrentState = kGameState;
+    GameLoad();
+    GameInit();
+}
+
+void StopGame() {
+    if (const GameState *row = GameStateManager::Row(GameStateManager::CurrentState)) {
+        Call(row->free);
+        Call(row->unload);
+    }
+    GameStateManager::CurrentState = GameStateManager::NextState = 0;
+    SystemShutdown();
+}
+
+void Replay::RunFrame() {
+    while (next_ < events_.size() && events_[next_].frame <= frame_) {
+        Apply(events_[next_]);
+        ++next_;
+    }
+    GameStateManager::RunPass();
+    ++frame_;
+    // A state change asked for in the pass: the turn of the state loop that makes it, as the loop runs it.
+    if (GameStateManager::NextState != GameStateManager::CurrentState && GameStateManager::NextState != GS_QUIT) {
+        const std::int32_t next = GameStateManager::NextState;
+        if (const GameState *row = GameStateManager::Row(GameStateManager::CurrentState)) {
+            Call(row->free);
+            if (next != GS_RESTART) {
+                Call(row->unload);
+            }
+        }
+        GameStateManager::PreviousState = GameStateManager::CurrentState;
+        GameStateManager::CurrentState = next;
+        if (GameStateManager::CurrentState == GS_RESTART) {
+            GameStateManager::NextState = GameStateManager::CurrentState = GameStateManager::PreviousState;
+        } else if (const GameState *row = GameStateManager::Row(GameStateManager::CurrentState)) {
+            Call(row->load);
+        }
+        if (const GameState *row = GameStateManager::Row(GameStateManager::CurrentState)) {
+            Call(row->init);
+        }
+    }
+}
+
+void Replay::RunTo(int frame) {
+    while (frame_ < frame) {
+        RunFrame();
+    }
+}
+
+Snapshot Take(int frame) {
+    Snapshot s;
+    s.frame = frame;
+    s.timeScale = TimeScale;
+    GameObject *playerObject = ObjectRegistry::FindByName("Player");
+    GameObject *puppetObject = ObjectRegistry::FindByName("Puppet");
+    PlayerCharacter *player = playerObject != nullptr ? playerObject->GetComponent<PlayerCharacter>() : nullptr;
+    PlayerPuppet *puppet = puppetObject != nullptr ? puppetObject->GetComponent<PlayerPuppet>() : nullptr;
+    s.found = player != nullptr && puppet != nullptr;
+    if (s.found) {
+        s.player = playerObject->transform_.GetPosition();
+        s.puppet = puppetObject->transform_.GetPosition();
+        s.playerClips = Clips(player->animator_.Get());
+        s.puppetClips = Clips(puppet->animator_.Get());
+        s.riding = player->riding_;
+        s.playerDead = player->playerDead_;
+        s.puppetDown = player->puppetDown_;
+        s.pulling = player->pullingForward_;
+        s.callingBack = player->callingBack_;
+        s.deployed = puppet->isDeployed_;
+        s.dashing = puppet->isDashing_;
+        s.puppetDead = puppet->isDead_;
+        s.inHi5Pose = puppet->inHi5Pose_;
+        s.comboGauge = puppet->comboGauge_;
+        s.puppetHp = puppet->currHp_;
+        s.playerHp = player->currHp_;
+    }
+    for (int i = 1; i <= 3; ++i) {
+        GameObject *dummy = ObjectRegistry::FindByName("Dummy " + std::to_string(i));
+        GameCharacter *character = dummy != nullptr ? dummy->GetComponent<GameCharacter>() : nullptr;
+        s.dummyHp.push_back(character != nullptr ? character->currHp_ : -1.0f);
+    }
+    if (GameObject *box = ObjectRegistry::FindByName("PuppetKillBox")) {
+        s.killBoxActive = box->isActive;
+    }
+    if (GameObject *zone = ObjectRegistry::FindByName("RegenZone")) {
+        s.regenZoneShown = zone->isActive;
+    }
+    return s;
+}
+
+std::string Describe(const std::string &name, const Snapshot &s) {
+    std::ostringstream line;
+    line << "frame " << s.frame << " " << name << ": ";
+    if (!s.found) {
+        line << "no player or puppet";
+        return line.str();
+    }
+    line << "player " << Point(s.player) << " " << Join(s.playerClips) << " hp " << s.playerHp << "; puppet "
+         << Point(s.puppet) << " " << Join(s.puppetClips) << " hp " << s.puppetHp << "; gauge " << s.comboGauge
+         << "; dummies";
+    for (float hp : s.dummyHp) {
+        line << " " << hp;
+    }
+    line << "; time scale " << s.timeScale << ";";
+    const std::pair<const char *, bool> flags[] = {{"riding", s.riding},
+                                                   {"deployed", s.deployed},
+                                                   {"dashing", s.dashing},
+                                                   {"pulling", s.pulling},
+                                                   {"calling back", s.callingBack},
+                                                   {"hi-5", s.inHi5Pose},
+                                                   {"puppet dead", s.puppetDead},
+                                                   {"puppet down", s.puppetDown},
+                                                   {"player dead", s.playerDead},
+                                                   {"kill box armed", s.killBoxActive},
+                                                   {"regen zone", s.regenZoneShown}};
+    for (const auto &[flag, on] : flags) {
+        if (on) {
+            line << " " << flag;
+        }
+    }
+    return line.str();
+}
+
+} // namespace autoplay

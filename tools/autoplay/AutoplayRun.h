@@ -1,0 +1,76 @@
+#pragma once
+// The autoplay's replay: the game started in this process as its own start-up starts it, on the headless backend
+// with the manual clock at a fixed frame time and a fixed random seed, then run pass by pass with the script's
+// events handed to the platform before the pass they are stamped with. Snapshots read the play area's characters
+// at checkpoints.
+#include "EngineLib/Core/Vector3D.h"
+#include "tools/autoplay/AutoplayScript.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace autoplay {
+
+struct Settings {
+    long frameMilliseconds = 50; // the manual clock's step per drawn frame
+    unsigned seed = 1;           // for the game's random generator
+    int screenWidth = 320;       // the headless screen the window fills
+    int screenHeight = 180;
+};
+
+// The headless backend, its screen and clock, then SystemInitialize, the focus on the game window, the seed,
+// GameLoad and GameInit. Run from the staged folder (the one holding folderLoc.txt).
+void StartGame(const Settings &settings);
+// GameFree, GameUnload and SystemShutdown.
+void StopGame();
+
+class Replay {
+public:
+    explicit Replay(std::vector<Event> events) : events_(std::move(events)) {}
+    // The events stamped with the current frame, then one pass of the game loop; the frame count goes up by one.
+    void RunFrame();
+    // Frames until the frame count reaches the frame.
+    void RunTo(int frame);
+    int Frame() const { return frame_; }
+    // Every event has been handed over.
+    bool Finished() const { return next_ >= events_.size(); }
+    int LastEventFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+
+private:
+    std::vector<Event> events_;
+    std::size_t next_ = 0;
+    int frame_ = 0;
+};
+
+// What a checkpoint reads of the play area.
+struct Snapshot {
+    int frame = 0;
+    bool found = false; // the player and the puppet exist
+    Vector3D player;
+    Vector3D puppet;
+    std::vector<std::string> playerClips;
+    std::vector<std::string> puppetClips;
+    bool riding = false;
+    bool playerDead = false;
+    bool puppetDown = false;
+    bool pulling = false;
+    bool callingBack = false;
+    bool deployed = false;
+    bool dashing = false;
+    bool puppetDead = false;
+    bool inHi5Pose = false;
+    float comboGauge = 0.0f;
+    float puppetHp = 0.0f;
+    float playerHp = 0.0f;
+    float timeScale = 1.0f;
+    std::vector<float> dummyHp; // "Dummy 1" to "Dummy 3"
+    bool killBoxActive = false;
+    bool regenZoneShown = false;
+};
+
+Snapshot Take(int frame);
+// One line: frame, positions, clips, flags, hit points and time scale.
+std::string Describe(const std::string &name, const Snapshot &snapshot);
+
+} // namespace autoplay
