@@ -420,6 +420,8 @@ TEST_F(PuppetCombat, AReleaseDuringTheRecoveryOfLightAttackTwoStartsLightAttackT
 }
 
 TEST_F(PuppetCombat, AReleaseWhileTheAnimatorCrossFadesCancelsLightAttackThreeAndStartsOver) {
+    MakePrefab("CancelFx");
+    puppet_->cancelAttackEffectPrefabName_ = "CancelFx";
     puppet_->DismountPlayer();
     // Light attack 3 past its hit, then a fade away from it.
     puppet_->EnableHitbox(2);
@@ -442,6 +444,7 @@ TEST_F(PuppetCombat, AReleaseWhileTheAnimatorCrossFadesCancelsLightAttackThreeAn
          {"Light Attack 1"}},
     });
     EXPECT_FALSE(puppetAnimator_->crossFading_) << "the hard restart drops the fade";
+    EXPECT_EQ(AtRoot("CancelFx"), 1) << "light attack 3 counts as cancelled";
 }
 
 TEST_F(PuppetCombat, HeavyAttackOneRunsIntoTwoAndIsNeverCancelledByLight) {
