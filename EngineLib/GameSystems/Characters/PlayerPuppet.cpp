@@ -610,8 +610,6 @@ void PlayerPuppet::OnInit() {
     UIManager::AddPausedSound(sounds, static_cast<int>(kMovingSound));
 }
 
-void PlayerPuppet::UpdateCombat() {}
-
 void PlayerPuppet::WarpAway(bool /*immediate*/) {}
 
 void PlayerPuppet::EnableHitbox(unsigned index) {

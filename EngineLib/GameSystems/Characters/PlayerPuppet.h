@@ -308,8 +308,27 @@ public:
     void EnableHitbox(unsigned index);
     // Ends attack slot index: its hitbox off, its trails stop.
     void DisableHitbox(unsigned index);
-    // A hit of attack slot index fills the combo gauge while the puppet is out.
+    // A hit of attack slot index fills the combo gauge while deployed; crossing the pull-explosion threshold shows
+    // the ready effect and plays its sound.
     void AddComboCharge(unsigned index);
+    // The puppet warps away or back, or is pulled back to the player.
+    bool IsWarpingOrPulling();
+    // The ground crack of a slam, on the marker's ground under the puppet, while grounded.
+    void SpawnGroundCrack();
+
+    // The send-out, call-back, pull and reel-in steps of the combat state machine.
+    // Charges the send-out while the light button is held and the puppet is ridden.
+    void ChargeSendOut();
+    // The light button released with the charge showing: the dash, or a plain attack when the charge was short.
+    void ReleaseSendOut();
+    // The call-back button released while deployed: the explosion, then the warp away.
+    void FireCallbackExplosion();
+    // The pull button pressed: the player flies to the puppet.
+    void StartPullPlayer();
+    // The player's flight to the puppet, every frame of a pull.
+    void UpdatePulledPlayer();
+    // The dead puppet drawn back to the player while the call-back button is held.
+    void ReelInDeadPuppet();
 
     // Trigger contacts of the puppet's colliders and of its hitbox and explosion children: hits on the characters
     // they touch, the dash's knock-back, and the zones where the puppet may not be sent out.
@@ -375,6 +394,20 @@ private:
     void KnockAsideWhileDashing(GameObject *other);
     // The callback explosion's recovery effect replaced by a fresh one, scaled by the spent gauge.
     void ReplaceRecoveryEffect();
+
+    // Steps of the combat state machine.
+    // The running attack of slot index: its body, hit window, slam and end of clip.
+    void AdvanceAttack(unsigned index, const Vector3D &position, const Vector3D &playerPosition);
+    // The light button released: a mounted attack while ridden, otherwise the next swing of the light combo.
+    void ReleaseLightAttack(const Vector3D &position);
+    // The heavy button pressed while deployed: heavy attack 1, cancelling a light swing past its hit.
+    void PressHeavyAttack(const Vector3D &position);
+    // Light attack 1 (slot 0) or 3 (slot 2) with its sounds and the player's clip.
+    void StartLightSwing(unsigned index, const char *playerClip);
+    // Ends the slot and shows the cancel effect.
+    void CancelAttack(unsigned index, const Vector3D &position);
+    // A slam's shake of the camera, when the camera has one.
+    void ShakeCamera(float duration, float intensity);
 };
 
 template <> struct ObjectRefLookup<PlayerPuppet> : ComponentRefLookup<PlayerPuppet> {};

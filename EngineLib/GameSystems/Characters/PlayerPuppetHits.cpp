@@ -30,7 +30,6 @@ constexpr float kLargest = std::numeric_limits<float>::max();
 // Below this radius the callback explosion's pull is not scaled by the distance: a radius of 0 would divide by it.
 constexpr float kSmallestRadius = 0.00001f;
 constexpr unsigned kDashAttack = 7;
-constexpr unsigned kReadySound = 17;
 constexpr unsigned kDashAttackSound = 5;
 
 // How a hitbox sends the characters it hits.
@@ -350,26 +349,4 @@ void PlayerPuppet::StartPendingDashAttack() {
         animator->crossFading_ = false;
         animator->Play("Puppet_DashAttack", Animator::kBaseLayer);
     }
-}
-
-void PlayerPuppet::AddComboCharge(unsigned index) {
-    if (!isDeployed_ || index >= static_cast<unsigned>(kAttackCount)) {
-        return;
-    }
-    const float g = comboGauge_;
-    const float threshold = pullPlayerExplosionRequiredGauge_ * 100.0f;
-    const float n = g + comboCharge_[index];
-    GameObject *puppetObject = owner_.Get();
-    // The hit that lifts the gauge to the pull explosion's threshold shows that it is ready.
-    if (g < threshold && threshold <= n && puppetObject != nullptr) {
-        if (GameObject *effect =
-                characters::Spawn(pullForwardExplosionReadyEffectPrefabName_, puppetObject->transform_.GetPosition())) {
-            const Vector3D rotation = puppetObject->transform_.GetRotation();
-            effect->transform_.SetRotation(rotation.x, rotation.y, rotation.z);
-        }
-        if (SoundPlayer *sounds = soundPlayer_.Get()) {
-            sounds->Play(kReadySound, true, 1.0f);
-        }
-    }
-    comboGauge_ = std::clamp(n, 0.0f, 100.0f);
 }
