@@ -3,7 +3,9 @@
 // The hit tables by hitbox, the explosions' pushes and the recovery effect, the dash's knock-back, the end of a dash
 // against a wall and the zones that forbid sending the puppet out.
 #include "EngineLib/App/GameStates.h"
+#include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
@@ -21,6 +23,7 @@
 #include "EngineLib/Physics/CollisionInfo.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
+#include "Platform/Headless.h"
 #include "tests/support/ProbeComponent.h"
 #include "tests/support/PuppetWorld.h"
 #include "tests/support/TrainingDummy.h"
@@ -62,6 +65,8 @@ class PuppetHits : public testing_support::PuppetWorld {
 protected:
     void SetUp() override {
         PuppetWorld::SetUp();
+        Clip("Puppet_LightAttack1", 1.0f);
+        Input::InitActionBindings();
         Build();
         // The screen flash the puppet binds, with three entries so that the colours 1 and 2 are told apart.
         GameObject *flashObject = Make("ScreenFlashEffect");
@@ -99,6 +104,7 @@ protected:
             MemoryPool::Delete(prefab);
         }
         testing_support::ProbeTrace().clear();
+        platform::headless::ReleaseMouseButton(1);
         PuppetWorld::TearDown();
     }
 
@@ -278,6 +284,37 @@ TEST_F(PuppetHits, AnAttackHitsEachTargetOnceWhateverItsFramesOfOverlap) {
     ASSERT_EQ(dummy.character->hits.size(), 2u);
     EXPECT_FLOAT_EQ(dummy.character->hits[1].amount, 2.0f);
     EXPECT_FLOAT_EQ(dummy.character->currHp_, 97.0f);
+}
+
+TEST_F(PuppetHits, ALightAttackFromTheMouseHitsOnceInItsWindowThroughTheLoop) {
+    namespace hl = platform::headless;
+    puppet_->DismountPlayer();
+    puppet_->hitTimes_[0] = 0.05f;
+    Frame(1.0f / 60.0f);
+    hl::PressMouseButton(1);
+    Frame(1.0f / 60.0f);
+    hl::ReleaseMouseButton(1);
+    Frame(1.0f / 60.0f);
+    ASSERT_TRUE(puppet_->hitboxActive_[0]) << "the release started light attack 1";
+    GameObject *hitbox = puppet_->hitboxes_[0].Get();
+    const Dummy dummy = AddTrainingDummy("Dummy", PuppetAt() + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
+    int opened = -1; // the frame after which the hitbox object was first on
+    int hitAt = -1;  // the frame after which the dummy had been hit
+    for (int frame = 0; frame < 20; ++frame) {
+        Frame(1.0f / 60.0f);
+        if (opened < 0 && hitbox->isActive) {
+            opened = frame;
+        }
+        if (hitAt < 0 && !dummy.character->hits.empty()) {
+            hitAt = frame;
+        }
+    }
+    EXPECT_GT(opened, 0) << "the window opens 0.05 s after the start, not at once";
+    EXPECT_EQ(hitAt, opened) << "the contact of the window's first step hits";
+    ASSERT_EQ(dummy.character->hits.size(), 1u) << "one hit over the window's steps";
+    EXPECT_FLOAT_EQ(dummy.character->hits[0].amount, puppet_->attacksDamage_[0]);
+    EXPECT_FLOAT_EQ(puppet_->comboGauge_, puppet_->comboCharge_[0]);
+    EXPECT_FALSE(hitbox->isActive) << "the window closed again";
 }
 
 TEST_F(PuppetHits, OnlyCharactersInsideTheHitboxOnAMatchedLayerAreHit) {
@@ -573,6 +610,44 @@ TEST_F(PuppetDash, AWallEndsTheDashAndTheFloorDoesNot) {
             EXPECT_EQ(puppetObject_->tag_.name, "PuppetDashing");
         }
         block->owner_.Get()->SetActive(false, true);
+    }
+}
+
+TEST_F(PuppetDash, AWallEndsTheDashInItsAttackOnlyWhileTheLightAttackIsHeld) {
+    namespace hl = platform::headless;
+    int n = 0;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "released");
+        if (held) {
+            hl::PressMouseButton(1);
+        } else {
+            hl::ReleaseMouseButton(1);
+        }
+        Frame(1.0f / 60.0f);
+        Frame(1.0f / 60.0f);
+        StartDash();
+        puppet_->dashAttackPending_ = true;
+        for (int slot = 0; slot < PlayerPuppet::kAttackCount; ++slot) {
+            puppet_->DisableHitbox(static_cast<unsigned>(slot));
+        }
+        puppetAnimator_->StopAll();
+        DebugLog::History = {};
+        const int sounds = Plays("puppet5");
+        AABBCollider3D *wall = MakeCollider<AABBCollider3D>("Wall" + std::to_string(n++), "Obstacle",
+                                                            PuppetAt() + Vector3D(0.0f, 0.0f, 2.0f));
+        wall->owner_.Get()->transform_.SetLocalScale(6.0f, 6.0f, 1.0f);
+        for (int frame = 0; frame < 8 && puppet_->isDashing_; ++frame) {
+            Frame(1.0f / 60.0f);
+        }
+        EXPECT_FALSE(puppet_->isDashing_);
+        EXPECT_LT(PuppetAt().z, 1.5f) << "ended at the wall, far short of the tether's length";
+        EXPECT_EQ(puppet_->hitboxActive_[7], held);
+        const std::vector<std::string> &debug = DebugLog::History[DebugLog::SYSTEM_DEBUG];
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "[SYSTEM_DEBUG] Dash Attack"), held ? 1 : 0);
+        EXPECT_EQ(puppetAnimator_->IsPlaying("Puppet_DashAttack"), held);
+        EXPECT_EQ(Plays("puppet5") - sounds, held ? 1 : 0);
+        EXPECT_TRUE(puppet_->dashAttackPending_) << "the end of the dash attack clears it, not its start";
+        wall->owner_.Get()->SetActive(false, true);
     }
 }
 
