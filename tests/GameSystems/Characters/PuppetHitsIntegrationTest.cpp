@@ -89,9 +89,8 @@ protected:
         puppetObject_->AddComponent<CapsuleCollider>()->OnInit();
         contacts_ = puppetObject_->AddComponent<ContactRecorder>();
         Init();
-        SetMatrix({{"PuppetHitbox", {"Enemy"}},
-                   {"Puppet", {"Zone"}},
-                   {"PuppetDashing", {"Enemy", "Obstacle", "Floor"}}});
+        SetMatrix(
+            {{"PuppetHitbox", {"Enemy"}}, {"Puppet", {"Zone"}}, {"PuppetDashing", {"Enemy", "Obstacle", "Floor"}}});
         puppetBody_->SetGravity(false);
         puppetBody_->vel_ = Vector3D(0.0f, 0.0f, 0.0f);
         Place({0.0f, 1.0f, 0.0f});
@@ -210,12 +209,12 @@ TEST_F(PuppetHits, EachHitboxDamagesPushesChargesAndFlashesByItsRow) {
     struct Row {
         const char *label;
         unsigned slot;
-        float hp;      // the dummy's hit points before the hit
-        float damage;  // expected
+        float hp;                     // the dummy's hit points before the hit
+        float damage;                 // expected
         std::vector<Vector3D> pushes; // list 0 of the dummy's body: the knock-back, then the upward push
-        float timer;   // the knock-back timer afterwards (-1: no knock-back)
-        int flash;     // 0: none
-        float gain;    // added to the gauge
+        float timer;                  // the knock-back timer afterwards (-1: no knock-back)
+        int flash;                    // 0: none
+        float gain;                   // added to the gauge
     };
     // The puppet faces +z; the dummy stands at (0.3, 0, 0.4) from it, so towards the target is (0.6, 0, 0.8).
     const float h = 10.0f / std::sqrt(2.0f);
@@ -236,8 +235,8 @@ TEST_F(PuppetHits, EachHitboxDamagesPushesChargesAndFlashesByItsRow) {
     int n = 0;
     for (const Row &row : rows) {
         Place({0.0f, 1.0f, 0.0f});
-        const Dummy dummy = AddTrainingDummy("Dummy" + std::to_string(n++), PuppetAt() + Vector3D(0.3f, 0.0f, 0.4f),
-                                             100.0f);
+        const Dummy dummy =
+            AddTrainingDummy("Dummy" + std::to_string(n++), PuppetAt() + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
         dummy.character->currHp_ = row.hp;
         dummy.character->knockBackTimer_ = -1.0f;
         flash_->active_ = false;
@@ -355,12 +354,15 @@ TEST_F(PuppetHits, TheCallbackPullGrowsWithTheDistanceAgainstTheRadius) {
         std::vector<Vector3D> pushes;
     };
     const Row rows[] = {
-        {"half the radius away: half the force", {5, 0, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 100,
-         {{-9, 0, -12}, {0, 5, 0}}},
+        {"half the radius away: half the force", {5, 0, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 100, {{-9, 0, -12}, {0, 5, 0}}},
         {"at the centre: only the upward push", {5, 0, 5}, {0, 0, 0}, {2, 2, 2}, 100, {{0, 0, 0}, {0, 5, 0}}},
         // The distance counts the centre's height as if the target stood at height 0: sqrt(0.25 + 1.44) = 1.3.
         {"the centre's height counts", {5, 1.2f, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 100, {{-23.4f, 0, -31.2f}, {0, 5, 0}}},
-        {"radius 0: the force unscaled and finite", {5, 0, 5}, {0.6f, 0, 0.8f}, {0, 2, 2}, 100,
+        {"radius 0: the force unscaled and finite",
+         {5, 0, 5},
+         {0.6f, 0, 0.8f},
+         {0, 2, 2},
+         100,
          {{-18, 0, -24}, {0, 5, 0}}},
         {"radius 0 at the centre: still finite", {5, 0, 5}, {0, 0, 0}, {0, 2, 2}, 100, {{0, 0, 0}, {0, 5, 0}}},
         {"a killing blow pushes outward", {5, 0, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 10, {{30, 0, 40}, {0, 9, 0}}},
@@ -483,8 +485,8 @@ TEST_F(PuppetHits, PullPlayerAndReviveExplosionsPushOutwardOncePerTarget) {
         const Vector3D centre(-4.0f, 0.0f, 3.0f);
         Fire(row.explosion, centre);
         // Up and off the ground: the push is horizontal all the same.
-        const Dummy dummy = AddTrainingDummy("Dummy" + std::to_string(n++), centre + Vector3D(0.3f, 0.2f, 0.4f),
-                                             100.0f);
+        const Dummy dummy =
+            AddTrainingDummy("Dummy" + std::to_string(n++), centre + Vector3D(0.3f, 0.2f, 0.4f), 100.0f);
         Step();
         ASSERT_EQ(dummy.character->hits.size(), 1u) << row.explosion;
         EXPECT_FLOAT_EQ(dummy.character->hits[0].amount, row.damage) << row.explosion;
@@ -591,8 +593,8 @@ TEST_F(PuppetDash, AWallEndsTheDashAndTheFloorDoesNot) {
     for (const Row &row : rows) {
         StartDash();
         contacts_->otherTags.clear();
-        AABBCollider3D *block =
-            MakeCollider<AABBCollider3D>(std::string("Block") + row.tag, row.tag, PuppetAt() + Vector3D(0.0f, 0.0f, 2.0f));
+        AABBCollider3D *block = MakeCollider<AABBCollider3D>(std::string("Block") + row.tag, row.tag,
+                                                             PuppetAt() + Vector3D(0.0f, 0.0f, 2.0f));
         block->owner_.Get()->transform_.SetLocalScale(6.0f, 6.0f, 1.0f);
         for (int frame = 0; frame < 8 && puppet_->isDashing_; ++frame) {
             Step();
