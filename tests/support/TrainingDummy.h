@@ -44,7 +44,7 @@ struct Dummy {
     // The dummy's body forces on the list (0 walking and pushes, 1 jumps).
     const std::vector<TimedForce> &Forces(int list) const;
 };
-Dummy AddTrainingDummy(const std::string &name, const Vector3D &position, float hp,
-                       const std::string &layer = "Enemy", const Vector3D *hurtboxOffset = nullptr);
+Dummy AddTrainingDummy(const std::string &name, const Vector3D &position, float hp, const std::string &layer = "Enemy",
+                       const Vector3D *hurtboxOffset = nullptr);
 
 } // namespace testing_support

@@ -409,6 +409,16 @@ private:
     void UpdateRecoveryEffect();
     // The window has the focus, the camera runs, no menu and no cinematic: the player's input reaches the puppet.
     bool InputReachesPuppet();
+    // The dash's end turns into the dash attack while the light attack is still held and the attack is pending.
+    void StartPendingDashAttack();
+    // One hit of a hitbox or of an explosion on the character of the other object; false when the own object is
+    // not one of them.
+    bool HitByAttack(GameObject *own, GameObject *other);
+    bool HitByExplosion(GameObject *own, GameObject *other);
+    // The character under the other object, knocked aside once per dash.
+    void KnockAsideWhileDashing(GameObject *other);
+    // The callback explosion's recovery effect replaced by a fresh one, scaled by the spent gauge.
+    void ReplaceRecoveryEffect();
 
     // Steps of the combat state machine.
     // The running attack of slot index: its body, hit window, slam and end of clip.
@@ -423,16 +433,6 @@ private:
     void CancelAttack(unsigned index, const Vector3D &position);
     // A slam's shake of the camera, when the camera has one.
     void ShakeCamera(float duration, float intensity);
-    // The dash's end turns into the dash attack while the light attack is still held and the attack is pending.
-    void StartPendingDashAttack();
-    // One hit of a hitbox or of an explosion on the character of the other object; false when the own object is
-    // not one of them.
-    bool HitByAttack(GameObject *own, GameObject *other);
-    bool HitByExplosion(GameObject *own, GameObject *other);
-    // The character under the other object, knocked aside once per dash.
-    void KnockAsideWhileDashing(GameObject *other);
-    // The callback explosion's recovery effect replaced by a fresh one, scaled by the spent gauge.
-    void ReplaceRecoveryEffect();
 };
 
 template <> struct ObjectRefLookup<PlayerPuppet> : ComponentRefLookup<PlayerPuppet> {};

@@ -68,8 +68,8 @@ const HitboxRow kHitboxRows[] = {
      &P::heavyAttackKnockbackDuration_, 0},
     {"HeavyAttack2", 5, 5, Aim::TowardsTarget, nullptr, &P::heavyAttack2OutwardForce_, &P::heavyAttack2UpwardForce_,
      true, &P::heavyAttackKnockbackDuration_, 2},
-    {"MountedAttack", -1, 6, Aim::TowardsTarget, nullptr, &P::mountedAttackOutwardForce_,
-     &P::mountedAttackUpwardForce_, true, &P::mountedAttackKnockbackDuration_, 0},
+    {"MountedAttack", -1, 6, Aim::TowardsTarget, nullptr, &P::mountedAttackOutwardForce_, &P::mountedAttackUpwardForce_,
+     true, &P::mountedAttackKnockbackDuration_, 0},
     {"DashAttack", 7, 7, Aim::TowardsTarget, nullptr, nullptr, nullptr, true, &P::lightAttackKnockbackDuration_, 0},
     {"LightAttack5", -1, -1, Aim::None, nullptr, nullptr, nullptr, false, nullptr, 0},
 };
@@ -285,8 +285,7 @@ void PlayerPuppet::KnockAsideWhileDashing(GameObject *other) {
         return;
     }
     dashHitUids_.push_back(other->uid_);
-    const Vector3D d =
-        Normalised(characterObject->transform_.GetPosition() - puppetObject->transform_.GetPosition());
+    const Vector3D d = Normalised(characterObject->transform_.GetPosition() - puppetObject->transform_.GetPosition());
     const Vector3D f = puppetObject->transform_.GetForward();
     Vector3D direction = Normalised(Vector3D(f.x * dashingForwardForce_ + d.x * dashingOutwardForce_, 0.0f,
                                              f.z * dashingForwardForce_ + d.z * dashingOutwardForce_));

@@ -3,7 +3,9 @@
 // The hit tables by hitbox, the explosions' pushes and the recovery effect, the dash's knock-back, the end of a dash
 // against a wall and the zones that forbid sending the puppet out.
 #include "EngineLib/App/GameStates.h"
+#include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
@@ -21,6 +23,7 @@
 #include "EngineLib/Physics/CollisionInfo.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
+#include "Platform/Headless.h"
 #include "tests/support/ProbeComponent.h"
 #include "tests/support/PuppetWorld.h"
 #include "tests/support/TrainingDummy.h"
@@ -62,6 +65,8 @@ class PuppetHits : public testing_support::PuppetWorld {
 protected:
     void SetUp() override {
         PuppetWorld::SetUp();
+        Clip("Puppet_LightAttack1", 1.0f);
+        Input::InitActionBindings();
         Build();
         // The screen flash the puppet binds, with three entries so that the colours 1 and 2 are told apart.
         GameObject *flashObject = Make("ScreenFlashEffect");
@@ -84,9 +89,8 @@ protected:
         puppetObject_->AddComponent<CapsuleCollider>()->OnInit();
         contacts_ = puppetObject_->AddComponent<ContactRecorder>();
         Init();
-        SetMatrix({{"PuppetHitbox", {"Enemy"}},
-                   {"Puppet", {"Zone"}},
-                   {"PuppetDashing", {"Enemy", "Obstacle", "Floor"}}});
+        SetMatrix(
+            {{"PuppetHitbox", {"Enemy"}}, {"Puppet", {"Zone"}}, {"PuppetDashing", {"Enemy", "Obstacle", "Floor"}}});
         puppetBody_->SetGravity(false);
         puppetBody_->vel_ = Vector3D(0.0f, 0.0f, 0.0f);
         Place({0.0f, 1.0f, 0.0f});
@@ -99,6 +103,7 @@ protected:
             MemoryPool::Delete(prefab);
         }
         testing_support::ProbeTrace().clear();
+        platform::headless::ReleaseMouseButton(1);
         PuppetWorld::TearDown();
     }
 
@@ -204,12 +209,12 @@ TEST_F(PuppetHits, EachHitboxDamagesPushesChargesAndFlashesByItsRow) {
     struct Row {
         const char *label;
         unsigned slot;
-        float hp;      // the dummy's hit points before the hit
-        float damage;  // expected
+        float hp;                     // the dummy's hit points before the hit
+        float damage;                 // expected
         std::vector<Vector3D> pushes; // list 0 of the dummy's body: the knock-back, then the upward push
-        float timer;   // the knock-back timer afterwards (-1: no knock-back)
-        int flash;     // 0: none
-        float gain;    // added to the gauge
+        float timer;                  // the knock-back timer afterwards (-1: no knock-back)
+        int flash;                    // 0: none
+        float gain;                   // added to the gauge
     };
     // The puppet faces +z; the dummy stands at (0.3, 0, 0.4) from it, so towards the target is (0.6, 0, 0.8).
     const float h = 10.0f / std::sqrt(2.0f);
@@ -230,8 +235,8 @@ TEST_F(PuppetHits, EachHitboxDamagesPushesChargesAndFlashesByItsRow) {
     int n = 0;
     for (const Row &row : rows) {
         Place({0.0f, 1.0f, 0.0f});
-        const Dummy dummy = AddTrainingDummy("Dummy" + std::to_string(n++), PuppetAt() + Vector3D(0.3f, 0.0f, 0.4f),
-                                             100.0f);
+        const Dummy dummy =
+            AddTrainingDummy("Dummy" + std::to_string(n++), PuppetAt() + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
         dummy.character->currHp_ = row.hp;
         dummy.character->knockBackTimer_ = -1.0f;
         flash_->active_ = false;
@@ -280,6 +285,37 @@ TEST_F(PuppetHits, AnAttackHitsEachTargetOnceWhateverItsFramesOfOverlap) {
     EXPECT_FLOAT_EQ(dummy.character->currHp_, 97.0f);
 }
 
+TEST_F(PuppetHits, ALightAttackFromTheMouseHitsOnceInItsWindowThroughTheLoop) {
+    namespace hl = platform::headless;
+    puppet_->DismountPlayer();
+    puppet_->hitTimes_[0] = 0.05f;
+    Frame(1.0f / 60.0f);
+    hl::PressMouseButton(1);
+    Frame(1.0f / 60.0f);
+    hl::ReleaseMouseButton(1);
+    Frame(1.0f / 60.0f);
+    ASSERT_TRUE(puppet_->hitboxActive_[0]) << "the release started light attack 1";
+    GameObject *hitbox = puppet_->hitboxes_[0].Get();
+    const Dummy dummy = AddTrainingDummy("Dummy", PuppetAt() + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
+    int opened = -1; // the frame after which the hitbox object was first on
+    int hitAt = -1;  // the frame after which the dummy had been hit
+    for (int frame = 0; frame < 20; ++frame) {
+        Frame(1.0f / 60.0f);
+        if (opened < 0 && hitbox->isActive) {
+            opened = frame;
+        }
+        if (hitAt < 0 && !dummy.character->hits.empty()) {
+            hitAt = frame;
+        }
+    }
+    EXPECT_GT(opened, 0) << "the window opens 0.05 s after the start, not at once";
+    EXPECT_EQ(hitAt, opened) << "the contact of the window's first step hits";
+    ASSERT_EQ(dummy.character->hits.size(), 1u) << "one hit over the window's steps";
+    EXPECT_FLOAT_EQ(dummy.character->hits[0].amount, puppet_->attacksDamage_[0]);
+    EXPECT_FLOAT_EQ(puppet_->comboGauge_, puppet_->comboCharge_[0]);
+    EXPECT_FALSE(hitbox->isActive) << "the window closed again";
+}
+
 TEST_F(PuppetHits, OnlyCharactersInsideTheHitboxOnAMatchedLayerAreHit) {
     // The sphere has radius 1 and the dummies' capsules 0.5: 1.55 away is near but not touching.
     const Dummy near = AddTrainingDummy("Near", PuppetAt() + Vector3D(1.55f, 0.0f, 0.0f), 100.0f);
@@ -318,12 +354,15 @@ TEST_F(PuppetHits, TheCallbackPullGrowsWithTheDistanceAgainstTheRadius) {
         std::vector<Vector3D> pushes;
     };
     const Row rows[] = {
-        {"half the radius away: half the force", {5, 0, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 100,
-         {{-9, 0, -12}, {0, 5, 0}}},
+        {"half the radius away: half the force", {5, 0, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 100, {{-9, 0, -12}, {0, 5, 0}}},
         {"at the centre: only the upward push", {5, 0, 5}, {0, 0, 0}, {2, 2, 2}, 100, {{0, 0, 0}, {0, 5, 0}}},
         // The distance counts the centre's height as if the target stood at height 0: sqrt(0.25 + 1.44) = 1.3.
         {"the centre's height counts", {5, 1.2f, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 100, {{-23.4f, 0, -31.2f}, {0, 5, 0}}},
-        {"radius 0: the force unscaled and finite", {5, 0, 5}, {0.6f, 0, 0.8f}, {0, 2, 2}, 100,
+        {"radius 0: the force unscaled and finite",
+         {5, 0, 5},
+         {0.6f, 0, 0.8f},
+         {0, 2, 2},
+         100,
          {{-18, 0, -24}, {0, 5, 0}}},
         {"radius 0 at the centre: still finite", {5, 0, 5}, {0, 0, 0}, {0, 2, 2}, 100, {{0, 0, 0}, {0, 5, 0}}},
         {"a killing blow pushes outward", {5, 0, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 10, {{30, 0, 40}, {0, 9, 0}}},
@@ -446,8 +485,8 @@ TEST_F(PuppetHits, PullPlayerAndReviveExplosionsPushOutwardOncePerTarget) {
         const Vector3D centre(-4.0f, 0.0f, 3.0f);
         Fire(row.explosion, centre);
         // Up and off the ground: the push is horizontal all the same.
-        const Dummy dummy = AddTrainingDummy("Dummy" + std::to_string(n++), centre + Vector3D(0.3f, 0.2f, 0.4f),
-                                             100.0f);
+        const Dummy dummy =
+            AddTrainingDummy("Dummy" + std::to_string(n++), centre + Vector3D(0.3f, 0.2f, 0.4f), 100.0f);
         Step();
         ASSERT_EQ(dummy.character->hits.size(), 1u) << row.explosion;
         EXPECT_FLOAT_EQ(dummy.character->hits[0].amount, row.damage) << row.explosion;
@@ -554,8 +593,8 @@ TEST_F(PuppetDash, AWallEndsTheDashAndTheFloorDoesNot) {
     for (const Row &row : rows) {
         StartDash();
         contacts_->otherTags.clear();
-        AABBCollider3D *block =
-            MakeCollider<AABBCollider3D>(std::string("Block") + row.tag, row.tag, PuppetAt() + Vector3D(0.0f, 0.0f, 2.0f));
+        AABBCollider3D *block = MakeCollider<AABBCollider3D>(std::string("Block") + row.tag, row.tag,
+                                                             PuppetAt() + Vector3D(0.0f, 0.0f, 2.0f));
         block->owner_.Get()->transform_.SetLocalScale(6.0f, 6.0f, 1.0f);
         for (int frame = 0; frame < 8 && puppet_->isDashing_; ++frame) {
             Step();
@@ -573,6 +612,44 @@ TEST_F(PuppetDash, AWallEndsTheDashAndTheFloorDoesNot) {
             EXPECT_EQ(puppetObject_->tag_.name, "PuppetDashing");
         }
         block->owner_.Get()->SetActive(false, true);
+    }
+}
+
+TEST_F(PuppetDash, AWallEndsTheDashInItsAttackOnlyWhileTheLightAttackIsHeld) {
+    namespace hl = platform::headless;
+    int n = 0;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "released");
+        if (held) {
+            hl::PressMouseButton(1);
+        } else {
+            hl::ReleaseMouseButton(1);
+        }
+        Frame(1.0f / 60.0f);
+        Frame(1.0f / 60.0f);
+        StartDash();
+        puppet_->dashAttackPending_ = true;
+        for (int slot = 0; slot < PlayerPuppet::kAttackCount; ++slot) {
+            puppet_->DisableHitbox(static_cast<unsigned>(slot));
+        }
+        puppetAnimator_->StopAll();
+        DebugLog::History = {};
+        const int sounds = Plays("puppet5");
+        AABBCollider3D *wall = MakeCollider<AABBCollider3D>("Wall" + std::to_string(n++), "Obstacle",
+                                                            PuppetAt() + Vector3D(0.0f, 0.0f, 2.0f));
+        wall->owner_.Get()->transform_.SetLocalScale(6.0f, 6.0f, 1.0f);
+        for (int frame = 0; frame < 8 && puppet_->isDashing_; ++frame) {
+            Frame(1.0f / 60.0f);
+        }
+        EXPECT_FALSE(puppet_->isDashing_);
+        EXPECT_LT(PuppetAt().z, 1.5f) << "ended at the wall, far short of the tether's length";
+        EXPECT_EQ(puppet_->hitboxActive_[7], held);
+        const std::vector<std::string> &debug = DebugLog::History[DebugLog::SYSTEM_DEBUG];
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "[SYSTEM_DEBUG] Dash Attack"), held ? 1 : 0);
+        EXPECT_EQ(puppetAnimator_->IsPlaying("Puppet_DashAttack"), held);
+        EXPECT_EQ(Plays("puppet5") - sounds, held ? 1 : 0);
+        EXPECT_TRUE(puppet_->dashAttackPending_) << "the end of the dash attack clears it, not its start";
+        wall->owner_.Get()->SetActive(false, true);
     }
 }
 
