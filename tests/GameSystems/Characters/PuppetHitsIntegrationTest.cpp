@@ -653,6 +653,36 @@ TEST_F(PuppetDash, AWallEndsTheDashInItsAttackOnlyWhileTheLightAttackIsHeld) {
     }
 }
 
+TEST_F(PuppetHits, TheBodysBottomFaceLandingOnSomethingGroundsThePuppet) {
+    SetMatrix({{"Puppet", {"Floor"}}});
+    // A box on the body whose faces the contacts name.
+    puppetObject_->AddComponent<AABBCollider3D>()->OnInit();
+    struct Row {
+        const char *label;
+        Vector3D blockOffset; // of a unit block from the puppet
+        Vector3D velocity;
+        bool grounded;
+    };
+    const Row rows[] = {
+        {"falling onto a block below", {0.0f, -1.05f, 0.0f}, {0.0f, -6.0f, 0.0f}, true},
+        {"running into a block beside", {1.05f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, false},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        Place({0.0f, 1.0f, 0.0f});
+        AABBCollider3D *block =
+            MakeCollider<AABBCollider3D>("Block" + std::to_string(n++), "Floor", PuppetAt() + row.blockOffset);
+        contacts_->otherTags.clear();
+        puppetBody_->vel_ = row.velocity;
+        puppetBody_->stepVel_ = row.velocity;
+        puppet_->grounded_ = false;
+        Step();
+        EXPECT_FALSE(contacts_->otherTags.empty()) << row.label << ": the body met the block";
+        EXPECT_EQ(puppet_->grounded_, row.grounded) << row.label;
+        block->owner_.Get()->SetActive(false, true);
+    }
+}
+
 TEST_F(PuppetHits, ANoSendOutZoneKeepsTheSendOutOffWhileItOverlaps) {
     AABBCollider3D *zone = MakeCollider<AABBCollider3D>("NoSendOutZone", "Zone", PuppetAt());
     zone->isTrigger = true;
