@@ -455,6 +455,23 @@ TEST_F(PuppetHits, TheCallbackOverThreeTargetsReplacesTheRecoveryEffectAndHealsF
     }
 }
 
+TEST_F(PuppetHits, TheFiredCallbackExplosionHitsAroundWhereThePuppetWas) {
+    puppet_->DismountPlayer();
+    puppet_->callbackExplosionDamage_ = 40.0f;
+    puppet_->callbackExplosionTime_ = 1.0f;
+    puppet_->maxDistFromPlayer_ = 12.0f;
+    puppet_->distToPlayer_ = 6.0f; // half the reach: ratio 0.5
+    puppet_->comboGauge_ = 60.0f;  // ratio 0.6
+    const Vector3D q = PuppetAt();
+    const Dummy dummy = AddTrainingDummy("Dummy", q + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
+    puppet_->FireCallbackExplosion();
+    Step();
+    ASSERT_EQ(dummy.character->hits.size(), 1u);
+    EXPECT_FLOAT_EQ(dummy.character->hits[0].amount, 40.0f * 0.6f * 0.5f);
+    EXPECT_FLOAT_EQ(puppet_->callbackExplosionPos_.x, q.x) << "the centre stays where it went off";
+    EXPECT_FLOAT_EQ(puppet_->callbackExplosionPos_.z, q.z);
+}
+
 TEST_F(PuppetHits, PullPlayerAndReviveExplosionsPushOutwardOncePerTarget) {
     PlayerPuppet &p = *puppet_;
     p.gaugeRatio_ = 0.5f;
