@@ -337,6 +337,19 @@ TEST_F(PuppetHits, OnlyCharactersInsideTheHitboxOnAMatchedLayerAreHit) {
     EXPECT_EQ(puppet_->attackHitList_.size(), 1u) << "only the enemy, again";
 }
 
+TEST_F(PuppetHits, TheHitboxesNeverHurtThePuppetItself) {
+    SetMatrix({{"PuppetHitbox", {"Enemy", "Puppet"}}});
+    puppet_->isDeployed_ = true;
+    const float hp = puppet_->currHp_;
+    const Dummy dummy = AddTrainingDummy("Dummy", PuppetAt() + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
+    Arm(5);
+    Step();
+    ASSERT_EQ(puppet_->attackHitList_.size(), 1u) << "the dummy only, though the hitbox overlaps the puppet's body";
+    EXPECT_EQ(puppet_->attackHitList_[0].uid, dummy.object->uid_);
+    EXPECT_FLOAT_EQ(puppet_->currHp_, hp);
+    EXPECT_EQ(dummy.character->hits.size(), 1u);
+}
+
 TEST_F(PuppetHits, TheCallbackPullGrowsWithTheDistanceAgainstTheRadius) {
     PlayerPuppet &p = *puppet_;
     p.callbackInwardForce_ = 30.0f;
@@ -366,6 +379,12 @@ TEST_F(PuppetHits, TheCallbackPullGrowsWithTheDistanceAgainstTheRadius) {
          {{-18, 0, -24}, {0, 5, 0}}},
         {"radius 0 at the centre: still finite", {5, 0, 5}, {0, 0, 0}, {0, 2, 2}, 100, {{0, 0, 0}, {0, 5, 0}}},
         {"a killing blow pushes outward", {5, 0, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 10, {{30, 0, 40}, {0, 9, 0}}},
+        {"a killing blow at the centre pushes along nothing",
+         {5, 0, 5},
+         {0, 0, 0},
+         {2, 2, 2},
+         10,
+         {{0, 0, 0}, {0, 9, 0}}},
     };
     int n = 0;
     for (const Row &row : rows) {
