@@ -22,6 +22,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
 #include "Platform/Random.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/PuppetWorld.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,12 @@ protected:
     void TearDown() override {
         hl::ReleaseMouseButton(kLeft);
         hl::ReleaseMouseButton(kRight);
+        // The scene's instances go before their prefabs, and both before the pool is checked.
+        SceneManager::CurrentScene = nullptr;
+        testing_support::CaptureOutput();
+        MemoryPool::Delete(scene_);
+        testing_support::TakeCapturedOutput();
+        scene_ = nullptr;
         for (Prefab *prefab : prefabs_) {
             AssetManager::PrefabMap.erase(prefab->uid_);
             MemoryPool::Delete(prefab);
