@@ -15,6 +15,7 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
@@ -24,6 +25,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
 #include "Platform/Headless.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ProbeComponent.h"
 #include "tests/support/PuppetWorld.h"
 #include "tests/support/TrainingDummy.h"
@@ -98,6 +100,12 @@ protected:
     }
 
     void TearDown() override {
+        // The scene's instances go before their prefabs.
+        SceneManager::CurrentScene = nullptr;
+        testing_support::CaptureOutput();
+        MemoryPool::Delete(scene_);
+        testing_support::TakeCapturedOutput();
+        scene_ = nullptr;
         for (Prefab *prefab : prefabs_) {
             AssetManager::PrefabMap.erase(prefab->uid_);
             MemoryPool::Delete(prefab);
