@@ -271,6 +271,26 @@ TEST_F(PuppetSendOut, AChargeShortOfTheMinimumGivesTheMountedAttackKeepsItsStrin
     }
 }
 
+TEST_F(PuppetSendOut, AShortChargeReleasedWhileDeployedSwingsLightAttackOne) {
+    DeployAt({0.0f, 1.0f, 4.0f}, {0.0f, 1.0f, 0.0f});
+    puppet_->attackHeld_ = true;
+    puppet_->sendOutCharged_ = true;
+    puppet_->tetherLength_ = 1.0f;
+    const int swipes = Plays("puppet0");
+    const int playerSwipes = Plays("player7");
+    DebugLog::History = {};
+    puppet_->ReleaseSendOut();
+    EXPECT_TRUE(puppet_->hitboxActive_[0]);
+    EXPECT_FALSE(puppet_->hitboxActive_[PlayerPuppet::kMountedAttack]);
+    EXPECT_TRUE(Logged("[SYSTEM_DEBUG] Light Attack 1"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_LightAttack1"));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_LightAttack1"));
+    EXPECT_EQ(Plays("puppet0") - swipes, 1);
+    EXPECT_EQ(Plays("player7") - playerSwipes, 1);
+    EXPECT_FALSE(puppet_->isDashing_);
+    EXPECT_FALSE(puppet_->dashAttackPending_);
+}
+
 TEST_F(PuppetSendOut, TheLaunchPushesThePuppetOutAtTheDashSpeedAndLeavesThePlayerStandingBraked) {
     // The player at (0, 0.5, -0.25) faces +z; the string aims 6 in front of him.
     puppetObject_->transform_.SetPosition({2.0f, 1.0f, 0.0f});
