@@ -58,8 +58,8 @@
     BUILT(ShakeObject) /* 48 */ \
     MISSING(TriggerWin) /* 49 */ \
     BUILT(BoneAttachment) /* 50 */ \
-    MISSING(StringSegment) /* 51 */ \
-    MISSING(StringPhysicsManager) /* 52 */ \
+    BUILT(StringSegment) /* 51 */ \
+    BUILT(StringPhysicsManager) /* 52 */ \
     BUILT(TrailRenderer) /* 53 */ \
     BUILT(LineRenderer) /* 54 */ \
     MISSING(EnemyActivator) /* 55 */ \
