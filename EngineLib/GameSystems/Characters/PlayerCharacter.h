@@ -233,6 +233,9 @@ public:
     void PlayDashAttackSounds();
     // Under the seat bone "spine_4_bone": the player at his riding offsets.
     void SeatPlayer();
+    // The puppet went down: the player's side of it (the revive zone and the strings of a dead puppet). Not built
+    // yet: for now it does nothing.
+    void OnPuppetDeath();
 
     // Hides an object and its children (a pulse that reached the end of its string).
     static void DeactivatePulse(GameObject *object);
