@@ -252,7 +252,7 @@ void PlayerCharacter::CompleteRevive() {
     Silence(kCallbackHeldSound);
     Silence(static_cast<unsigned>(kRegenZoneSound));
     if (PlayerPuppet *puppet = puppet_.Get()) {
-        (void)puppet; // REVIVE-EXPLOSION-PENDING puppet->ReviveExplosion(puppetDownPosition_);
+        puppet->ReviveExplosion(puppetDownPosition_);
     }
     puppetDown_ = false;
     if (Animator *animator = AnimatorOf()) {
