@@ -52,7 +52,7 @@
     MISSING(FlowerDoor) /* 42 */ \
     BUILT(FontRenderer) /* 43 */ \
     MISSING(TranslucentObjectHandler) /* 44 */ \
-    MISSING(KillZone) /* 45 */ \
+    BUILT(KillZone) /* 45 */ \
     MISSING(DoorTriggerSpawn) /* 46 */ \
     BUILT(BGMController) /* 47 */ \
     BUILT(ShakeObject) /* 48 */ \
@@ -65,7 +65,7 @@
     MISSING(EnemyActivator) /* 55 */ \
     MISSING(DragAndDropButton) /* 56 */ \
     MISSING(Socket) /* 57 */ \
-    MISSING(PuppetKillBox) /* 58 */ \
+    BUILT(PuppetKillBox) /* 58 */ \
     MISSING(SliderController) /* 59 */ \
     MISSING(FloorBreakTrigger) /* 60 */ \
     MISSING(DebrisTumble) /* 61 */ \

@@ -222,7 +222,11 @@ void PuppetWorld::Build() {
         GameObject *model = child(player_, "Animator");
         if (model != nullptr && component("PlayerAnimator")) {
             Animator *animator = model->AddComponent<Animator>();
-            animator->animatorClips.push_back(AnimatorClip{"MC_Idle"});
+            for (Animation *clip : clips_) {
+                if (clip->name_.rfind("MC_", 0) == 0) {
+                    animator->animatorClips.push_back(AnimatorClip{clip->name_});
+                }
+            }
             animator->OnInit();
         }
     }

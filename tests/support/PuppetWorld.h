@@ -49,7 +49,8 @@ protected:
     // Plays of the named sound recorded by the audio layer.
     int Plays(const std::string &sound) const;
 
-    // A clip of that name and length with that many frames.
+    // A clip of that name and length with that many frames. Made before Build, a clip whose name begins "Puppet_"
+    // is listed on the puppet's animator and one that begins "MC_" on the player's.
     Animation *Clip(const std::string &name, float seconds, std::int32_t mode = 0, std::int32_t frames = 10);
 
     std::string sceneName_ = "Level";

@@ -919,12 +919,8 @@ void PlayerCharacter::PlayFootstep() {
     }
 }
 
-// Reviving the puppet, the strings and the revive pulses are not built yet: these parts of the frame do nothing
-// so far.
-void PlayerCharacter::HandleRevive() {}
+// The strings are not built yet: this part of the frame does nothing so far.
 void PlayerCharacter::UpdateStrings() {}
-void PlayerCharacter::UpdateRevivePulses() {}
-void PlayerCharacter::UpdateRevivePulseSound() {}
 
 void PlayerCharacter::DeactivatePulse(GameObject *object) {
     if (object != nullptr) {

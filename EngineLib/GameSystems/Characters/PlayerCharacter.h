@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,13 @@ public:
     void UpdatePuppetLight();
     void UpdateRevivePulses();
     void UpdateRevivePulseSound();
+    // The puppet has just died where it stands: the regen zone and its effects are shown there, the strings hang
+    // heavy and the player walks.
+    void OnPuppetDeath();
+    // The puppet is full again: it explodes back to life, the zone, its effects and the pulses go.
+    void CompleteRevive();
+    // The regen zone and every revive pulse out of play.
+    void HideReviveMarkers();
 
     // The player climbs on the puppet: riding, his collider and body off and still, seated, the puppet turned to
     // his heading; with the effect, the mounting sound and effect.
@@ -247,6 +255,14 @@ public:
     static constexpr unsigned kWalkSound = 4;
     static constexpr unsigned kLandingSound = 5;
     static constexpr int kRegenZoneSound = 21;
+    static constexpr unsigned kCallbackHeldSound = 3;
+    static constexpr unsigned kPulseSound = 22;
+    static constexpr unsigned kFastPulseSound = 23;
+    // The frame of the reviving clips at which the pulse sound plays, and the least time between two of them.
+    static constexpr std::int32_t kPulseSoundFrame = 8;
+    static constexpr float kPulseSoundCooldown = 0.1f;
+    // Scaled seconds until the pulse sound may play again; one for the program, 0 at start.
+    static float PulseSoundCooldown;
     static constexpr unsigned kFirstFootstepSound = 24;
     // Scaled seconds a string-reach redirection holds before the next.
     static constexpr float kStringClampHold = 0.007f;
@@ -267,6 +283,12 @@ private:
     // The walk clip (its index among the four) and the frame the footsteps last looked at; -1: none.
     std::int32_t footstepClip_ = -1;
     std::int32_t footstepFrame_ = -1;
+    // Per animator layer, the reviving clip it played at the last fixed update and the frame it was at.
+    struct PulseSoundFrame {
+        std::string clip;
+        std::int32_t frame = -1;
+    };
+    std::map<std::int32_t, PulseSoundFrame> pulseSoundFrames_;
     // The frame of the call-back and pull-end clips at the last late update of their play; -1: none yet.
     std::int32_t callbackFrameSeen_ = -1;
     std::int32_t pullFrameSeen_ = -1;

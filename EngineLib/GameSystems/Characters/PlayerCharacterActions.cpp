@@ -292,6 +292,8 @@ void PlayerCharacter::Respawn(Vector3D position) {
             }
         }
     }
+    // The down state is over: the dead puppet's zone marker and the pulses go with it, as at a revive's end.
+    HideReviveMarkers();
 }
 
 void PlayerCharacter::UpdatePuppetLight() {

@@ -251,10 +251,6 @@ PlayerPuppet::PlayerPuppet(const PlayerPuppet &source) = default;
 
 PlayerPuppet::~PlayerPuppet() = default;
 
-bool PlayerPuppet::Jump() {
-    return GameCharacter::Jump();
-}
-
 std::vector<std::string> &PlayerPuppet::HandTrailObjNames(int attack) {
     std::vector<std::string> *lists[kAttackCount] = {
         &handTrailObjNamesL1_, &handTrailObjNamesL2_, &handTrailObjNamesL3_, &handTrailObjNamesL4_,
@@ -400,6 +396,7 @@ void PlayerPuppet::OnInit() {
     RigidBody *playerBody = playerObject->GetComponent<RigidBody>();
     Require(playerBody != nullptr, "PlayerPuppet could not find RigidBody component on Player object");
     playerMaxXZSpeed_ = playerBody->maxXZ_speed;
+    playerFriction_ = playerBody->frictionCoefficient_;
     playerObject->transform_.SetLocalPosition(0.0f, character->yoffset, character->backoffset);
 
     // The hitboxes in attack-index order, at the puppet's centre and switched off.
@@ -609,10 +606,6 @@ void PlayerPuppet::OnInit() {
     sendOutAllowed_ = true;
     UIManager::AddPausedSound(sounds, static_cast<int>(kMovingSound));
 }
-
-void PlayerPuppet::UpdateCombat() {}
-
-void PlayerPuppet::WarpAway(bool /*immediate*/) {}
 
 void PlayerPuppet::EnableHitbox(unsigned index) {
     if (index >= static_cast<unsigned>(kAttackCount)) {
@@ -1350,20 +1343,12 @@ void PlayerPuppet::UpdateHi5Pose() {
 }
 
 void PlayerPuppet::FinishInterruptedPull() {
-    GameObject *playerObject = player_.Get();
-    PlayerCharacter *character = playerCharacter_.Get();
-    if (playerObject != nullptr) {
+    if (GameObject *playerObject = player_.Get()) {
         if (RigidBody *body = playerObject->GetComponent<RigidBody>()) {
             body->Brake(Vector3D(kLargest, 0.0f, kLargest));
-            body->maxXZ_speed = playerMaxXZSpeed_;
-            body->SetGravity(true);
         }
     }
-    if (character != nullptr) {
-        character->inputLocked_ = false;
-        character->ResetTag();
-    }
-    pullingPlayer_ = false;
+    RestorePulledPlayer();
     if (distToPlayer_ < kMountDistance) {
         MountPlayer(true);
     }

@@ -20,6 +20,7 @@
 
 class GameObject;
 class PlayerCharacter;
+class SpriteRenderer;
 class Transform;
 
 // The puppet on strings that fights for the player: the object "Puppet". This is its data: every member in the
@@ -47,6 +48,7 @@ public:
     ObjectRef<PlayerCharacter> playerCharacter_;
     ObjectRef<Animator> playerAnimator_;
     float playerMaxXZSpeed_ = 0.0f;
+    float playerFriction_ = 0.0f; // the player's body friction, read at set-up and kept again when a pull starts
 
     // --- State flags ---
     bool cinematicLock_ = false;
@@ -287,6 +289,10 @@ public:
 
     // The base character's jump.
     bool Jump() override;
+    // Hurts the puppet unless it is dead, the player is dead, it was just revived, god mode is on, or it dashes
+    // through a bullet. The health colour follows the hit points; at 0 the puppet goes down: its hitboxes off, the
+    // player dropped, the death slow motion and the puppet-down music. Its object stays active.
+    void TakeDamage(float amount, GameObject *source) override;
 
     // Binds the camera, the player, the hitboxes, explosions, indicators, bar, sounds, animator, light, renderer,
     // effects and trails; derives the clip times; puts the puppet into its defence idle. A collaborator the puppet
@@ -300,14 +306,46 @@ public:
     // The ground probe under the marker, the markers and the bar, the combo-gauge effect.
     void OnLateUpdate() override;
 
-    // The combat state machine and the warp away; built with their own behaviour elsewhere.
+    // The combat state machine; built with its own behaviour elsewhere.
     void UpdateCombat();
-    void WarpAway(bool immediate);
+    // The deployed puppet leaves to warp back to the player (the fixed update moves it); resetTether also zeroes
+    // the string length.
+    void WarpAway(bool resetTether);
+    // The revive is complete: alive at the position with full health, deployed, the revive explosion going off.
+    // Only for a dead puppet while the player lives.
+    void ReviveExplosion(Vector3D position);
+    // The reset after the player's respawn: alive at the position with full health, ridden, in its defence idle.
+    // Only for a dead puppet or when a respawn asked for it.
+    void ReturnToDefenceIdle(Vector3D position);
+    // The scene ends: time runs at 1 again, the lists of the set-up and the hits are emptied, the moving loop
+    // leaves the pause menu's list.
+    void OnUnload() override;
 
     // Arms attack slot index: its hit window starts, its trails emit and its effect spawns.
     void EnableHitbox(unsigned index);
     // Ends attack slot index: its hitbox off, its trails stop.
     void DisableHitbox(unsigned index);
+    // A hit of attack slot index fills the combo gauge while deployed; crossing the pull-explosion threshold shows
+    // the ready effect and plays its sound.
+    void AddComboCharge(unsigned index);
+    // The puppet warps away or back, or is pulled back to the player.
+    bool IsWarpingOrPulling();
+    // The ground crack of a slam, on the marker's ground under the puppet, while grounded.
+    void SpawnGroundCrack();
+
+    // The send-out, call-back, pull and reel-in steps of the combat state machine.
+    // Charges the send-out while the light button is held and the puppet is ridden.
+    void ChargeSendOut();
+    // The light button released with the charge showing: the dash, or a plain attack when the charge was short.
+    void ReleaseSendOut();
+    // The call-back button released while deployed: the explosion, then the warp away.
+    void FireCallbackExplosion();
+    // The pull button pressed: the player flies to the puppet.
+    void StartPullPlayer();
+    // The player's flight to the puppet, every frame of a pull.
+    void UpdatePulledPlayer();
+    // The dead puppet drawn back to the player while the call-back button is held.
+    void ReelInDeadPuppet();
 
     // The ridden puppet steered by the player's keys or stick.
     void UpdateDefenceMovement();
@@ -353,10 +391,32 @@ private:
     void UpdateHi5Pose();
     // The pull that lost its input: the player falls, walks and mounts when close.
     void FinishInterruptedPull();
+    // The pulled player walks again: his speed cap, friction, gravity, input and tag back; the pull is over.
+    void RestorePulledPlayer();
+    // The pull reached the puppet with a full gauge: the hi-5 pose starts, the pull explosion waits for its end.
+    void StartPullExplosion();
+    // The light and the model's glow in the colour of the share of hit points left.
+    void ApplyHealthColour();
+    // The charge bar's sprite: the progress bar's own, else the sprite on the bar object the set-up placed.
+    SpriteRenderer *BarSprite();
     void UpdateMenuIdle();
     void UpdateRecoveryEffect();
     // The window has the focus, the camera runs, no menu and no cinematic: the player's input reaches the puppet.
     bool InputReachesPuppet();
+
+    // Steps of the combat state machine.
+    // The running attack of slot index: its body, hit window, slam and end of clip.
+    void AdvanceAttack(unsigned index, const Vector3D &position, const Vector3D &playerPosition);
+    // The light button released: a mounted attack while ridden, otherwise the next swing of the light combo.
+    void ReleaseLightAttack(const Vector3D &position);
+    // The heavy button pressed while deployed: heavy attack 1, cancelling a light swing past its hit.
+    void PressHeavyAttack(const Vector3D &position);
+    // Light attack 1 (slot 0) or 3 (slot 2) with its sounds and the player's clip.
+    void StartLightSwing(unsigned index, const char *playerClip);
+    // Ends the slot and shows the cancel effect.
+    void CancelAttack(unsigned index, const Vector3D &position);
+    // A slam's shake of the camera, when the camera has one.
+    void ShakeCamera(float duration, float intensity);
 };
 
 template <> struct ObjectRefLookup<PlayerPuppet> : ComponentRefLookup<PlayerPuppet> {};

@@ -1,0 +1,336 @@
+// The puppet hurt, going down, warping away, revived and reset; its scene's end.
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+
+#include "EngineLib/Audio/BGMController.h"
+#include "EngineLib/Core/DebugLog.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/GameSystems/Characters/Bullet.h"
+#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/UI/ProgressBarController.h"
+#include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/RigidBody.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr float kLargest = std::numeric_limits<float>::max();
+constexpr unsigned kDeathSound = 9;
+constexpr unsigned kHurtSound = 6;
+constexpr unsigned kResetSound = 10;
+constexpr unsigned kReviveSound = 16;
+constexpr unsigned kCallbackSound = 17; // the player's
+constexpr float kLift = 0.01f;          // a revived or reset puppet stands this far above the given point
+
+Animator *AnimatorOf(ObjectRef<Component> &reference) {
+    return dynamic_cast<Animator *>(reference.Get());
+}
+
+} // namespace
+
+bool PlayerPuppet::Jump() {
+    return GameCharacter::Jump();
+}
+
+void PlayerPuppet::ApplyHealthColour() {
+    // Without a maximum there is no share of it: the colour of no health rather than a colour of NaNs.
+    const float t = maxHp_ > 0.0f ? currHp_ / maxHp_ : 0.0f;
+    const Color &low = lowHpEmissiveColor_;
+    const Color &high = maxHpEmissiveColor_;
+    const Color colour(low.r + t * (high.r - low.r), low.g + t * (high.g - low.g), low.b + t * (high.b - low.b),
+                       low.a + t * (high.a - low.a));
+    if (PointLight *light = light_.Get()) {
+        light->color = colour;
+    }
+    if (VulkanRenderer *renderer = animatorRenderer_.Get()) {
+        // The alpha carries the low-health blink.
+        renderer->colorEmissive = Color(colour.r, colour.g, colour.b, renderer->colorEmissive.a);
+    }
+}
+
+SpriteRenderer *PlayerPuppet::BarSprite() {
+    if (auto *bar = dynamic_cast<ProgressBarController *>(progressBar_.Get())) {
+        if (SpriteRenderer *sprite = bar->Bar()) {
+            return sprite;
+        }
+    }
+    Transform *barTransform = barSprite_.Get();
+    GameObject *barObject = barTransform != nullptr ? barTransform->GetGameObject() : nullptr;
+    return barObject != nullptr ? barObject->GetComponent<SpriteRenderer>() : nullptr;
+}
+
+void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
+    PlayerCharacter *character = playerCharacter_.Get();
+    if (isDead_ || (character != nullptr && character->currHp_ <= 0.0f) || justRevived_ || godMode_) {
+        return;
+    }
+    // Bullets pass through a dashing puppet.
+    if (isDashing_ && source != nullptr && source->GetComponent<Bullet>() != nullptr) {
+        return;
+    }
+    GameObject *owner = owner_.Get();
+    const std::string name = owner != nullptr ? owner->GetName() : std::string();
+    DebugLog::Log(DebugLog::SYSTEM_DEBUG, name, " took ", amount, " damage");
+    currHp_ -= amount;
+    SoundPlayer *sounds = soundPlayer_.Get();
+    if (sounds != nullptr) {
+        sounds->Play(kHurtSound, true, 1.0f);
+    }
+    ApplyHealthColour();
+
+    const Vector3D position = owner != nullptr ? owner->transform_.GetPosition() : Vector3D(0.0f, 0.0f, 0.0f);
+    if (amount > 0.0f) {
+        const std::string &effect =
+            amount > lightDamageThreshold_ ? heavyDamagedParticleEffectName_ : lightDamagedParticleEffectName_;
+        characters::Spawn(effect, position + Vector3D(0.0f, damagedParticleEffectYOffset_, 0.0f));
+    }
+
+    Animator *animator = AnimatorOf(animator_);
+    if (currHp_ > 0.0f) {
+        const bool attacking =
+            std::any_of(std::begin(hitboxActive_), std::end(hitboxActive_), [](bool a) { return a; });
+        if (!attacking && !IsWarpingOrPulling() && !sendOutCharged_ && animator != nullptr) {
+            animator->Restart(isDeployed_ ? "Puppet_Flinch_Offense" : "Puppet_Flinch_Defense", Animator::kBaseLayer);
+        }
+        return;
+    }
+
+    // Down. The death effect rides with the puppet.
+    if (owner != nullptr) {
+        if (GameObject *effect = characters::NewInstance(deathPSPrefabName_)) {
+            owner->transform_.AddChild(&effect->transform_);
+            effect->transform_.SetLocalPosition(0.0f, 0.0f, 0.0f);
+        }
+    }
+    currHp_ = 0.0f;
+    slowMoRampIn_ = true;
+    slowMoTime_ = deathSlowMoTime_;
+    slowMoSpeed_ = deathSlowMoSpeed_;
+    slowMoLerpInSpeed_ = deathSlowMoLerpInSpeed_;
+    slowMoLerpOutSpeed_ = deathSlowMoLerpOutSpeed_;
+    if (animator != nullptr) {
+        animator->Restart("Puppet_Death", Animator::kBaseLayer);
+    }
+    GameObject *playerObject = player_.Get();
+    if (playerObject != nullptr) {
+        Transform *seat = playerObject->transform_.GetParent();
+        if (seat != nullptr && seat->GetName() == "spine_4_bone") {
+            playerObject->transform_.DetachFromParent();
+        }
+    }
+    if (!isDeployed_) {
+        tetherLength_ = std::max(maxDistFromPlayer_ * 0.5f, minTetherDistDuringRegen_);
+    }
+    tetherLength_ = std::max(tetherLength_, minTetherDistDuringRegen_);
+    if (pullingPlayer_) {
+        // The pull ends where the player is: he falls and walks, with no mount.
+        if (playerObject != nullptr) {
+            if (RigidBody *playerBody = playerObject->GetComponent<RigidBody>()) {
+                playerBody->Brake(Vector3D(kLargest, 0.0f, kLargest));
+            }
+        }
+        RestorePulledPlayer();
+        if (Animator *playerAnimator = playerAnimator_.Get()) {
+            playerAnimator->Restart("MC_Idle", Animator::kBaseLayer);
+        }
+    }
+    if (auto *bar = dynamic_cast<ProgressBarController *>(progressBar_.Get())) {
+        bar->value_ = 0.0f;
+        if (SpriteRenderer *sprite = BarSprite()) {
+            sprite->cutoffX = 1.0f - bar->value_;
+        }
+    }
+    attackHoldTimer_ = 0.0f;
+    dashKnockback_ = false;
+    sendOutCharged_ = false;
+    isDashing_ = false;
+    dashAttackPending_ = false;
+    calledBack_ = false;
+    for (unsigned i = 0; i < static_cast<unsigned>(kAttackCount); ++i) {
+        DisableHitbox(i);
+    }
+    // Without a pivot in the scene the camera simply stays as it is.
+    if (auto *pivot = dynamic_cast<CameraPivot *>(cameraPivot_.Get())) {
+        pivot->RotateBack();
+        pivot->heightOffset_ = 0.0f;
+    }
+    if (RigidBody *body = Body()) {
+        const Vector3D v = body->vel_;
+        body->SetVelocity(Vector3D(0.0f, std::min(v.y, 0.0f), 0.0f));
+    }
+    isDead_ = true;
+    if (character != nullptr) {
+        character->OnPuppetDeath();
+    }
+    DebugLog::Log(name);
+    if (sounds != nullptr) {
+        sounds->Play(kDeathSound, true, 1.0f);
+    }
+    BGMController::SetTrack(MUSIC_PUPPET_DOWN);
+}
+
+void PlayerPuppet::WarpAway(bool resetTether) {
+    if (Animator *animator = AnimatorOf(animator_)) {
+        animator->Restart("Puppet_WarpAway", Animator::kBaseLayer);
+    }
+    if (Animator *playerAnimator = playerAnimator_.Get()) {
+        playerAnimator->StopAll();
+        playerAnimator->Restart("MC_CallbackPuppet", Animator::kBaseLayer);
+    }
+    if (PlayerCharacter *character = playerCharacter_.Get()) {
+        character->callingBack_ = true;
+        character->jumpStarted_ = false;
+        character->jumpRising_ = false;
+        character->jumpFalling_ = false;
+        if (SoundPlayer *playerSounds = character->soundPlayer_.Get()) {
+            playerSounds->Play(kCallbackSound, true, 1.0f);
+        }
+    }
+    calledBack_ = true;
+    if (resetTether) {
+        tetherLength_ = 0.0f;
+    }
+    // A dash in flight ends here too: the warp, not the dash, moves the puppet from now on.
+    isDashing_ = false;
+    for (ObjectRef<ParticleSystem> &reference : chargingEffects_) {
+        if (ParticleSystem *system = reference.Get()) {
+            system->Stop();
+        }
+    }
+    GameObject *owner = owner_.Get();
+    if (owner == nullptr) {
+        return;
+    }
+    owner->SetTag("Puppet");
+    if (std::any_of(std::begin(hitboxActive_), std::end(hitboxActive_), [](bool a) { return a; })) {
+        characters::Spawn(cancelAttackEffectPrefabName_, owner->transform_.GetPosition());
+    }
+    for (unsigned i = 0; i < static_cast<unsigned>(kAttackCount); ++i) {
+        DisableHitbox(i);
+    }
+}
+
+void PlayerPuppet::ReviveExplosion(Vector3D position) {
+    PlayerCharacter *character = playerCharacter_.Get();
+    if (!isDead_ || character == nullptr || character->currHp_ <= 0.0f) {
+        return;
+    }
+    GameObject *owner = owner_.Get();
+    if (owner == nullptr) {
+        return;
+    }
+    justRevived_ = true;
+    owner->SetActive(true, true);
+    currHp_ = maxHp_;
+    dashKnockback_ = false;
+    sendOutCharged_ = false;
+    isDashing_ = false;
+    dashAttackPending_ = false;
+    pullingPlayer_ = false;
+    attackHeld_ = false;
+    calledBack_ = false;
+    isDead_ = false;
+    for (unsigned i = 0; i < static_cast<unsigned>(kAttackCount); ++i) {
+        DisableHitbox(i);
+    }
+    ApplyHealthColour();
+    owner->SetTag("Puppet");
+    owner->transform_.SetPosition(position + Vector3D(0.0f, kLift, 0.0f));
+    DismountPlayer();
+    // Back to the music that played before the puppet went down.
+    if (BGMController::PreviousTrack != MUSIC_NONE) {
+        BGMController::SetTrack(BGMController::PreviousTrack);
+    }
+    DebugLog::Log(DebugLog::SYSTEM_DEBUG, "Revive Explosion");
+    const Vector3D at = owner->transform_.GetPosition();
+    characters::Spawn(reviveExplosionPrefabName_, at);
+    reviveExplosionPos_ = at;
+    reviveExplosionTimer_ = reviveExplosionTime_;
+    if (GameObject *explosion = reviveExplosion_.Get()) {
+        explosion->SetActive(true, true);
+        explosion->transform_.SetPosition(reviveExplosionPos_);
+    }
+    reviveHitList_.clear();
+    if (SoundPlayer *sounds = soundPlayer_.Get()) {
+        sounds->Play(kReviveSound, true, 1.0f);
+    }
+    if (Animator *animator = AnimatorOf(animator_)) {
+        animator->Restart("Puppet_ReviveExplosion", Animator::kBaseLayer);
+    }
+    if (auto *flash = dynamic_cast<ScreenFlashEffect *>(screenFlash_.Get())) {
+        flash->SetColourIndex(3);
+    }
+}
+
+void PlayerPuppet::ReturnToDefenceIdle(Vector3D position) {
+    if (!isDead_ && !respawnRequested_) {
+        return;
+    }
+    GameObject *owner = owner_.Get();
+    if (owner == nullptr) {
+        return;
+    }
+    justRevived_ = false;
+    owner->SetActive(true, true);
+    if (isDead_ && BGMController::PreviousTrack != MUSIC_NONE) {
+        BGMController::SetTrack(BGMController::PreviousTrack);
+    }
+    currHp_ = maxHp_;
+    dashKnockback_ = false;
+    sendOutCharged_ = false;
+    isDashing_ = false;
+    dashAttackPending_ = false;
+    pullingPlayer_ = false;
+    attackHeld_ = false;
+    calledBack_ = false;
+    respawnRequested_ = false;
+    isDead_ = false;
+    for (unsigned i = 0; i < static_cast<unsigned>(kAttackCount); ++i) {
+        DisableHitbox(i);
+    }
+    ApplyHealthColour();
+    owner->SetTag("Puppet");
+    if (RigidBody *body = Body()) {
+        body->isEnabled = true;
+        body->SetGravity(true);
+        body->maxXZ_speed = undeployedSpeed_;
+    }
+    owner->transform_.SetPosition(position + Vector3D(0.0f, kLift, 0.0f));
+    if (SoundPlayer *sounds = soundPlayer_.Get()) {
+        sounds->Play(kResetSound, true, 1.0f);
+    }
+    MountPlayer(false);
+    if (Animator *animator = AnimatorOf(animator_)) {
+        animator->Restart("Puppet_Idle_Defense", Animator::kBaseLayer);
+    }
+}
+
+void PlayerPuppet::OnUnload() {
+    attackHitList_.clear();
+    TimeScale = 1.0f;
+    for (int attack = 0; attack < kAttackCount; ++attack) {
+        HandTrailObjNames(attack).clear();
+    }
+    for (int attack = 0; attack < kAttackCount; ++attack) {
+        handTrailNames_[attack].clear();
+        handTrails_[attack].clear();
+    }
+    dashHitUids_.clear();
+    callbackHitList_.clear();
+    pullPlayerHitList_.clear();
+    reviveHitList_.clear();
+    recoveryParticles_.clear();
+    chargingEffects_.clear();
+    comboGaugeEffects_.clear();
+    if (SoundPlayer *sounds = soundPlayer_.Get()) {
+        UIManager::RemovePausedSound(sounds, static_cast<int>(kMovingSound));
+    }
+}
