@@ -21,6 +21,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
 #include "tests/support/PuppetWorld.h"
+#include "tests/support/StringSegments.h"
 
 #include <gtest/gtest.h>
 
@@ -65,16 +66,24 @@ protected:
         character_->maxNumOfPulseEffects_ = 12;
         character_->maxNumOfFastPulseEffects_ = 12;
         character_->radiusToRegenPuppetHealth_ = 2.0f;
-        // Two strings, each with its manager on a child of the player.
+        // Two strings of segments to the puppet, each with its manager on a child of the player.
+        prefabs_.push_back(testing_support::MakeSegmentPrefab("Segment"));
         for (const char *name : {"StringL", "StringR"}) {
             GameObject *holder = MakeChild(player_, name, {std::string(name) == "StringL" ? -0.5f : 0.5f, 0, 0});
-            managers_.push_back(holder->AddComponent<StringPhysicsManager>());
+            StringPhysicsManager *manager = holder->AddComponent<StringPhysicsManager>();
+            manager->prefabName = "Segment";
+            manager->strings[0].numSegments = 8;
+            manager->strings[0].anchorObjectName = "Puppet";
+            managers_.push_back(manager);
         }
         Animator *playerAnimator = PlayerAnimator();
         for (Animation *clip : playerClips_) {
             playerAnimator->clips_[clip->name_] = clip;
         }
         Init();
+        for (StringPhysicsManager *manager : managers_) {
+            manager->OnInit();
+        }
         // Nobody falls: there is no floor.
         playerBody_->SetGravity(false);
         puppetBody_->SetGravity(false);
@@ -426,10 +435,13 @@ TEST_F(PuppetRevive, PulsesLaunchByRealTimeWhateverTheTimeScale) {
         }
         launches.push_back(launched);
         EXPECT_EQ(launched, 12) << "a pulse for each of two strings every half second of real time";
-        // Launched at the string's own end.
+        // Launched at the string's own end: each lies no farther from it than it has travelled along the string.
         ASSERT_FALSE(managers_[0]->travellers.empty());
-        EXPECT_EQ(managers_[0]->travellers.front().object->transform_.GetPosition(),
-                  managers_[0]->owner_.Get()->transform_.GetPosition());
+        const Vector3D start = managers_[0]->owner_.Get()->transform_.GetPosition();
+        for (const StringPhysicsManager::Traveller &traveller : managers_[0]->travellers) {
+            EXPECT_GT(traveller.distance, 0.0f);
+            EXPECT_LE((traveller.object->transform_.GetPosition() - start).Length(), traveller.distance + 1e-4f);
+        }
         character_->CompleteRevive();
         puppet_->isDead_ = false;
         puppet_->currHp_ = puppet_->maxHp_;
