@@ -404,13 +404,18 @@ TEST_F(PlayerActions, TheRespawnRestoresThePlayerHisStringsAndTheRegenZoneEffect
 
     player_->TakeDamage(100.0f, nullptr);
     player_->puppetDown_ = true;
+    puppet_->currHp_ = 5.0f; // alive, but hurt and out on its own
+    puppet_->DismountPlayer();
     player_->Respawn(Vector3D(9, 9, 9));
     EXPECT_FALSE(player_->puppetDown_);
     EXPECT_TRUE(Near(playerObject_->transform_.GetPosition(), Vector3D(9, 9, 9)));
     EXPECT_EQ(modelRenderer_->colorEmissive, kFullColour);
     EXPECT_EQ(light_->color, kFullColour);
     EXPECT_FLOAT_EQ(manager_->strings[0].gravityFactor, player_->aliveStringGravity_);
-    EXPECT_TRUE(puppet_->respawnRequested_ || puppet_->isDead_) << "a living puppet is asked back";
+    // The living puppet is asked back: it returns healed to its defence idle and carries the player.
+    EXPECT_FLOAT_EQ(puppet_->currHp_, puppet_->maxHp_);
+    EXPECT_FALSE(puppet_->respawnRequested_) << "the return used the request";
+    EXPECT_TRUE(player_->riding_);
     EXPECT_TRUE(particles->stopEmitting);
     EXPECT_TRUE(particles->liveIndices.empty());
     EXPECT_EQ(BaseClip(), "MC_Riding");
@@ -509,18 +514,27 @@ TEST_F(PlayerActions, RidingPlaysTheRidingClipAndSeatsThePlayer) {
 }
 
 TEST_F(PlayerActions, RevivingThePuppetCrossFadesTheRevivingClipsOnTheFirstMaskedLayer) {
+    player_->radiusToRegenPuppetHealth_ = 5.0f;
     Start();
+    // The puppet lies dead beside the player, who stands in its regen zone without tapping.
+    puppet_->isDead_ = true;
+    puppet_->currHp_ = 0.0f;
     player_->puppetDown_ = true;
-    player_->inRegenZone_ = true;
     player_->puppetDownPosition_ = puppetObject_->transform_.GetPosition();
+    player_->increasedRateTimer_ = -1.0f;
     Pass();
+    ASSERT_TRUE(player_->inRegenZone_);
+    ASSERT_FALSE(player_->increasedRate_);
+    ASSERT_FALSE(player_->riding_);
     ASSERT_EQ(animator_->layers_.count(0), 1u);
     ASSERT_NE(animator_->layers_[0].animation.Get(), nullptr);
     EXPECT_EQ(animator_->layers_[0].animation.Get()->GetName(), "MC_Reviving_Puppet");
     EXPECT_TRUE(animator_->crossFading_);
     EXPECT_NE(BaseClip(), "MC_Reviving_Puppet") << "not on the base layer";
-    player_->increasedRate_ = true;
+    // A tap raises the rate: the fast clip takes the layer.
+    player_->increasedRateTimer_ = 1.0f;
     Pass();
+    ASSERT_TRUE(player_->increasedRate_);
     EXPECT_EQ(animator_->layers_[0].animation.Get()->GetName(), "MC_Reviving_Puppet_Fast");
 }
 
