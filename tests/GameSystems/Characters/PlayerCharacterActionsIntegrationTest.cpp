@@ -23,10 +23,12 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/SceneTransition.h"
 #include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/Collider.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Properties/AnimationType.h"
 #include "tests/support/MathNear.h"
 #include "tests/support/PlayerWorld.h"
+#include "tests/support/StringSegments.h"
 
 #include <gtest/gtest.h>
 
@@ -404,13 +406,18 @@ TEST_F(PlayerActions, TheRespawnRestoresThePlayerHisStringsAndTheRegenZoneEffect
 
     player_->TakeDamage(100.0f, nullptr);
     player_->puppetDown_ = true;
+    puppet_->currHp_ = 5.0f; // alive, but hurt and out on its own
+    puppet_->DismountPlayer();
     player_->Respawn(Vector3D(9, 9, 9));
     EXPECT_FALSE(player_->puppetDown_);
     EXPECT_TRUE(Near(playerObject_->transform_.GetPosition(), Vector3D(9, 9, 9)));
     EXPECT_EQ(modelRenderer_->colorEmissive, kFullColour);
     EXPECT_EQ(light_->color, kFullColour);
     EXPECT_FLOAT_EQ(manager_->strings[0].gravityFactor, player_->aliveStringGravity_);
-    EXPECT_TRUE(puppet_->respawnRequested_ || puppet_->isDead_) << "a living puppet is asked back";
+    // The living puppet is asked back: it returns healed to its defence idle and carries the player.
+    EXPECT_FLOAT_EQ(puppet_->currHp_, puppet_->maxHp_);
+    EXPECT_FALSE(puppet_->respawnRequested_) << "the return used the request";
+    EXPECT_TRUE(player_->riding_);
     EXPECT_TRUE(particles->stopEmitting);
     EXPECT_TRUE(particles->liveIndices.empty());
     EXPECT_EQ(BaseClip(), "MC_Riding");
@@ -509,19 +516,168 @@ TEST_F(PlayerActions, RidingPlaysTheRidingClipAndSeatsThePlayer) {
 }
 
 TEST_F(PlayerActions, RevivingThePuppetCrossFadesTheRevivingClipsOnTheFirstMaskedLayer) {
+    player_->radiusToRegenPuppetHealth_ = 5.0f;
     Start();
+    // The puppet lies dead beside the player, who stands in its regen zone without tapping.
+    puppet_->isDead_ = true;
+    puppet_->currHp_ = 0.0f;
     player_->puppetDown_ = true;
-    player_->inRegenZone_ = true;
     player_->puppetDownPosition_ = puppetObject_->transform_.GetPosition();
+    player_->increasedRateTimer_ = -1.0f;
     Pass();
+    ASSERT_TRUE(player_->inRegenZone_);
+    ASSERT_FALSE(player_->increasedRate_);
+    ASSERT_FALSE(player_->riding_);
     ASSERT_EQ(animator_->layers_.count(0), 1u);
     ASSERT_NE(animator_->layers_[0].animation.Get(), nullptr);
     EXPECT_EQ(animator_->layers_[0].animation.Get()->GetName(), "MC_Reviving_Puppet");
     EXPECT_TRUE(animator_->crossFading_);
     EXPECT_NE(BaseClip(), "MC_Reviving_Puppet") << "not on the base layer";
-    player_->increasedRate_ = true;
+    // A tap raises the rate: the fast clip takes the layer.
+    player_->increasedRateTimer_ = 1.0f;
     Pass();
+    ASSERT_TRUE(player_->increasedRate_);
     EXPECT_EQ(animator_->layers_[0].animation.Get()->GetName(), "MC_Reviving_Puppet_Fast");
+}
+
+// --- Strings --------------------------------------------------------------------------------------------------
+
+// Two strings from the player to the puppet, each with its own manager and line, of 20 segments.
+class PlayerStrings : public PlayerActions {
+protected:
+    void SetUp() override {
+        PlayerActions::SetUp();
+        segmentPrefab_ = testing_support::MakeSegmentPrefab("Seg");
+        GameObject *second = Add("String2", {}, playerObject_);
+        second_ = second->AddComponent<StringPhysicsManager>();
+        secondLine_ = second->AddComponent<LineRenderer>();
+        for (StringPhysicsManager *manager : {manager_, second_}) {
+            manager->prefabName = "Seg";
+            manager->strings[0].numSegments = 20;
+            manager->strings[0].anchorObjectName = "Puppet";
+            manager->strings[0].tolerableDistance = 0.2f;
+        }
+        player_->minStringSegments_ = 3;
+        Start();
+        ASSERT_EQ(player_->stringManagers_.size(), 2u);
+        ASSERT_EQ(manager_->segmentObjects[0].size(), 20u);
+        // Five units apart on the ground, whatever the heights.
+        playerObject_->transform_.SetPosition({1, 0.5f, 1});
+        puppetObject_->transform_.SetPosition({4, 0, 5});
+    }
+    void TearDown() override {
+        testing_support::DestroySegmentPrefab(segmentPrefab_);
+        PlayerActions::TearDown();
+    }
+
+    int ActiveSegments(StringPhysicsManager *manager) {
+        int count = 0;
+        for (ObjectRef<GameObject> &segment : manager->segmentObjects[0]) {
+            count += segment.Get() != nullptr && segment.Get()->isActive;
+        }
+        return count;
+    }
+
+    Prefab *segmentPrefab_ = nullptr;
+    StringPhysicsManager *second_ = nullptr;
+    LineRenderer *secondLine_ = nullptr;
+};
+
+TEST_F(PlayerStrings, TheSegmentCountFollowsTheLiveDistanceOnlyWhileDashingOrPulled) {
+    struct Case {
+        const char *label;
+        float tether;
+        bool dashing, pulled;
+        std::uint32_t firstSpawned; // segments the first string may use
+        std::uint32_t first, second;
+    };
+    const Case cases[] = {
+        {"the tether: ceil(2 x 3)", 2.0f, false, false, 20, 6, 6},
+        {"dashing: the live distance 5", 2.0f, true, false, 20, 15, 15},
+        {"pulled: the live distance 5", 2.0f, false, true, 20, 15, 15},
+        {"below the minimum", 0.1f, false, false, 20, 3, 3},
+        {"a short first string uses all its segments and sets the second's", 6.0f, false, false, 5, 5, 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        puppet_->tetherLength_ = c.tether;
+        puppet_->isDashing_ = c.dashing;
+        player_->pulledByPuppet_ = c.pulled;
+        manager_->strings[0].numSegments = c.firstSpawned;
+        player_->UpdateStrings();
+        EXPECT_EQ(manager_->strings[0].activeSegments, c.first);
+        EXPECT_EQ(second_->strings[0].activeSegments, c.second);
+        EXPECT_EQ(ActiveSegments(manager_), static_cast<int>(c.first));
+        EXPECT_EQ(ActiveSegments(second_), static_cast<int>(c.second));
+    }
+    // The game's own frame keeps it so.
+    puppet_->isDashing_ = false;
+    player_->pulledByPuppet_ = false;
+    puppet_->tetherLength_ = 3.0f;
+    Pass();
+    EXPECT_EQ(manager_->strings[0].activeSegments, 5u) << "the first string spawned 20 but uses 5";
+    manager_->strings[0].numSegments = 20;
+    Pass();
+    EXPECT_EQ(manager_->strings[0].activeSegments, 9u);
+}
+
+TEST_F(PlayerStrings, TheGravityFollowsThePuppetsLife) {
+    puppet_->tetherLength_ = 2.0f;
+    player_->UpdateStrings();
+    EXPECT_FLOAT_EQ(manager_->strings[0].gravityFactor, 0.1f);
+    EXPECT_FLOAT_EQ(second_->strings[0].gravityFactor, 0.1f);
+    puppet_->isDead_ = true;
+    player_->UpdateStrings();
+    EXPECT_FLOAT_EQ(manager_->strings[0].gravityFactor, 1.0f);
+    EXPECT_FLOAT_EQ(second_->strings[0].gravityFactor, 1.0f);
+}
+
+TEST_F(PlayerStrings, RidingPutsTheStringsAwayAndWalkingBringsThemBack) {
+    puppet_->tetherLength_ = 2.0f;
+    player_->UpdateStrings();
+    Pass();
+    ASSERT_GE(line_->points.size(), 2u) << "the line is fed while the strings are out";
+    player_->riding_ = true;
+    player_->UpdateStrings();
+    for (StringPhysicsManager *manager : {manager_, second_}) {
+        EXPECT_FALSE(manager->isEnabled);
+        EXPECT_EQ(ActiveSegments(manager), 0);
+    }
+    EXPECT_TRUE(line_->points.empty());
+    EXPECT_TRUE(secondLine_->points.empty());
+
+    player_->riding_ = false;
+    player_->UpdateStrings();
+    for (StringPhysicsManager *manager : {manager_, second_}) {
+        EXPECT_TRUE(manager->isEnabled);
+        EXPECT_EQ(ActiveSegments(manager), 6);
+    }
+}
+
+TEST_F(PlayerStrings, SegmentCollidersCatchOnlyWhileThePuppetIsDown) {
+    puppet_->tetherLength_ = 2.0f;
+    ASSERT_EQ(manager_->segmentColliders[0].size(), 20u);
+    player_->puppetDown_ = true;
+    player_->UpdateStrings();
+    for (ObjectRef<Component> &reference : manager_->segmentColliders[0]) {
+        EXPECT_TRUE(reference.Get()->isEnabled);
+    }
+    auto *collider = dynamic_cast<Collider *>(manager_->segmentColliders[0][3].Get());
+    ASSERT_NE(collider, nullptr);
+    auto *body = dynamic_cast<RigidBody *>(collider->movableAsset.Get());
+    ASSERT_NE(body, nullptr);
+    body->SetVelocity({1, -2, 3});
+    body->ClearBrake();
+
+    player_->puppetDown_ = false;
+    player_->UpdateStrings();
+    for (StringPhysicsManager *manager : {manager_, second_}) {
+        for (ObjectRef<Component> &reference : manager->segmentColliders[0]) {
+            EXPECT_FALSE(reference.Get()->isEnabled);
+        }
+    }
+    EXPECT_EQ(body->vel_, Vector3D(0, 0, 0));
+    EXPECT_TRUE(body->braked_) << "braked to a stop";
 }
 
 // --- The puppet's light ------------------------------------------------------------------------------------------
