@@ -607,7 +607,6 @@ void PlayerPuppet::OnInit() {
     UIManager::AddPausedSound(sounds, static_cast<int>(kMovingSound));
 }
 
-
 void PlayerPuppet::EnableHitbox(unsigned index) {
     if (index >= static_cast<unsigned>(kAttackCount)) {
         return;

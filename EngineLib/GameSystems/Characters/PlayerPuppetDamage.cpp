@@ -95,7 +95,8 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
 
     Animator *animator = AnimatorOf(animator_);
     if (currHp_ > 0.0f) {
-        const bool attacking = std::any_of(std::begin(hitboxActive_), std::end(hitboxActive_), [](bool a) { return a; });
+        const bool attacking =
+            std::any_of(std::begin(hitboxActive_), std::end(hitboxActive_), [](bool a) { return a; });
         if (!attacking && !IsWarpingOrPulling() && !sendOutCharged_ && animator != nullptr) {
             animator->Restart(isDeployed_ ? "Puppet_Flinch_Offense" : "Puppet_Flinch_Defense", Animator::kBaseLayer);
         }

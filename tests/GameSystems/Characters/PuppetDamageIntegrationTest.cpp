@@ -291,8 +291,8 @@ TEST_F(PuppetDamage, TheFlinchWaitsForAttacksWarpsAndTheCharge) {
         {"deployed, idle", [](PlayerPuppet &p, Animator &) { p.DismountPlayer(); }, "Puppet_Flinch_Offense"},
         {"ridden, idle", [](PlayerPuppet &p, Animator &) { p.MountPlayer(false); }, "Puppet_Flinch_Defense"},
         {"an attack runs", [](PlayerPuppet &p, Animator &) { p.EnableHitbox(3); }, nullptr},
-        {"warping away",
-         [](PlayerPuppet &, Animator &a) { a.Restart("Puppet_WarpAway", Animator::kBaseLayer); }, nullptr},
+        {"warping away", [](PlayerPuppet &, Animator &a) { a.Restart("Puppet_WarpAway", Animator::kBaseLayer); },
+         nullptr},
         {"charging the send-out", [](PlayerPuppet &p, Animator &) { p.sendOutCharged_ = true; }, nullptr},
     };
     for (const Case &c : cases) {
@@ -585,8 +585,7 @@ TEST_F(PuppetDamage, TheReviveBringsThePuppetBackOutWithItsExplosionForItsTimeTh
     EXPECT_FALSE(puppet_->isDead_);
     EXPECT_FLOAT_EQ(puppet_->currHp_, 100.0f);
     EXPECT_FALSE(puppet_->pullingPlayer_ || puppet_->attackHeld_ || puppet_->sendOutCharged_ ||
-                 puppet_->dashAttackPending_ || puppet_->calledBack_ || puppet_->isDashing_ ||
-                 puppet_->dashKnockback_);
+                 puppet_->dashAttackPending_ || puppet_->calledBack_ || puppet_->isDashing_ || puppet_->dashKnockback_);
     EXPECT_TRUE(puppetObject_->isActive);
     EXPECT_EQ(puppetObject_->tag_.name, "Puppet");
     ExpectColour(Light()->color, puppet_->maxHpEmissiveColor_, "full health");
@@ -713,10 +712,9 @@ TEST_F(PuppetDamage, TheResetAfterARespawnPutsThePuppetUnderThePlayerInItsDefenc
 TEST_F(PuppetDamage, TheSceneEndsWithTimeAtOneTheListsEmptyAndTheMovingLoopUnlisted) {
     ASSERT_TRUE(UIManager::AddPausedSound(playerSounds_, 21));
     const auto listed = [this](SoundPlayer *player, int index) {
-        return std::count_if(UIManager::PausedSounds.begin(), UIManager::PausedSounds.end(),
-                             [&](UIManager::PausedSound &entry) {
-                                 return entry.Player() == player && entry.index == index;
-                             });
+        return std::count_if(
+            UIManager::PausedSounds.begin(), UIManager::PausedSounds.end(),
+            [&](UIManager::PausedSound &entry) { return entry.Player() == player && entry.index == index; });
     };
     ASSERT_EQ(listed(puppetSounds_, 13), 1) << "the set-up listed the moving loop";
     puppet_->slowMoHold_ = true;

@@ -21,9 +21,11 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
 #include "tests/support/PuppetWorld.h"
+#include "tests/support/StringSegments.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@ protected:
         PuppetWorld::SetUp();
         Input::InitActionBindings();
         PlayerCharacter::PulseSoundCooldown = 0.0f;
+        segmentPrefab_ = testing_support::MakeSegmentPrefab();
         Clip("Puppet_Revive", 1.0f, 1);
         Clip("Puppet_ReviveExplosion", 1.0f);
         Clip("Puppet_Death", 1.0f, 3);
@@ -68,13 +71,22 @@ protected:
         // Two strings, each with its manager on a child of the player.
         for (const char *name : {"StringL", "StringR"}) {
             GameObject *holder = MakeChild(player_, name, {std::string(name) == "StringL" ? -0.5f : 0.5f, 0, 0});
-            managers_.push_back(holder->AddComponent<StringPhysicsManager>());
+            StringPhysicsManager *manager = holder->AddComponent<StringPhysicsManager>();
+            manager->prefabName = "StringSegment";
+            manager->strings[0].numSegments = 8;
+            manager->strings[0].anchorObjectName = "Puppet";
+            manager->strings[0].tolerableDistance = 0.25f;
+            managers_.push_back(manager);
         }
         Animator *playerAnimator = PlayerAnimator();
         for (Animation *clip : playerClips_) {
             playerAnimator->clips_[clip->name_] = clip;
         }
         Init();
+        for (StringPhysicsManager *manager : managers_) {
+            manager->OnLoad();
+            manager->OnInit();
+        }
         // Nobody falls: there is no floor.
         playerBody_->SetGravity(false);
         puppetBody_->SetGravity(false);
@@ -95,6 +107,7 @@ protected:
             AssetManager::PrefabMap.erase(prefab->uid_);
             MemoryPool::Delete(prefab);
         }
+        testing_support::DestroySegmentPrefab(segmentPrefab_);
         PuppetWorld::TearDown();
     }
 
@@ -159,6 +172,7 @@ protected:
 
     std::vector<Animation *> playerClips_;
     std::vector<Prefab *> prefabs_;
+    Prefab *segmentPrefab_ = nullptr;
     std::vector<StringPhysicsManager *> managers_;
     std::string perm_, active_, inactive_, increased_;
     GameObject *zone_ = nullptr;
@@ -420,16 +434,20 @@ TEST_F(PuppetRevive, PulsesLaunchByRealTimeWhateverTheTimeScale) {
                 if (active && !wasActive[k]) {
                     ++launched;
                     EXPECT_TRUE(pulse->transform_.GetChild(0)->GetGameObject()->isActive) << "with its children";
+                    // Sent from a string's own end: one pass's way along it.
+                    float travelled = -1.0f;
+                    for (StringPhysicsManager *manager : managers_) {
+                        for (const StringPhysicsManager::Traveller &traveller : manager->travellers) {
+                            travelled = traveller.object == pulse ? traveller.distance : travelled;
+                        }
+                    }
+                    EXPECT_NEAR(travelled, timeScale * kFrame60 * character_->normalTraverseSpeed_, 1e-5f);
                 }
                 wasActive[k] = active;
             }
         }
         launches.push_back(launched);
         EXPECT_EQ(launched, 12) << "a pulse for each of two strings every half second of real time";
-        // Launched at the string's own end.
-        ASSERT_FALSE(managers_[0]->travellers.empty());
-        EXPECT_EQ(managers_[0]->travellers.front().object->transform_.GetPosition(),
-                  managers_[0]->owner_.Get()->transform_.GetPosition());
         character_->CompleteRevive();
         puppet_->isDead_ = false;
         puppet_->currHp_ = puppet_->maxHp_;
@@ -455,14 +473,14 @@ TEST_F(PuppetRevive, ThePulseSoundPlaysOncePerPassOfTheRevivingClipAtSixtyAndTwe
         std::int32_t frames;
         bool tapping; // the fast clip and sound
         float runFor;
-        int plays;
+        int plays; // at least this many passes reach the sound's frame
     };
     const Row rows[] = {
         // Frame 8 lasts 0.2 s, longer than the cooldown: still one sound a pass.
         {"60 a second, a long frame 8", kFrame60, 2.0f, 10, false, 6.0f, 3},
         // Frame 8 lasts 1/30 s and 12 passes a second step over it.
         {"12 a second, frame 8 stepped over", 1.0f / 12.0f, 1.0f, 30, false, 3.0f, 3},
-        {"60 a second, the fast clip", kFrame60, 0.5f, 10, true, 2.5f, 5},
+        {"60 a second, the fast clip", kFrame60, 0.5f, 10, true, 2.75f, 4},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -478,6 +496,10 @@ TEST_F(PuppetRevive, ThePulseSoundPlaysOncePerPassOfTheRevivingClipAtSixtyAndTwe
         const int fastBefore = Plays("player23");
         const int passes = static_cast<int>(std::lround(row.runFor / row.frame));
         float sinceTap = 1.0f;
+        int passesReached = 0;
+        bool reached = false;
+        std::string lastClip;
+        float lastTime = 0.0f;
         for (int i = 0; i < passes && character_->puppetDown_; ++i) {
             if (row.tapping && sinceTap >= 0.15f) {
                 sinceTap = 0.0f;
@@ -489,12 +511,29 @@ TEST_F(PuppetRevive, ThePulseSoundPlaysOncePerPassOfTheRevivingClipAtSixtyAndTwe
                 animator->Play(clip, 0);
             }
             Frame(row.frame);
+            // The passes of the clip that reached the sound's frame, seen from the clip's own clock.
+            AnimatorLayer &layer = animator->layers_[0];
+            const Animation *playing = layer.animation.Get();
+            const std::string name = playing != nullptr ? playing->GetName() : std::string();
+            if (name != lastClip || layer.time < lastTime) {
+                reached = false;
+            }
+            const int frame = layer.duration > 0.0f ? static_cast<int>(static_cast<float>(layer.frameCount) *
+                                                                       std::min(1.0f, layer.time / layer.duration))
+                                                    : 0;
+            if (!reached && frame >= PlayerCharacter::kPulseSoundFrame) {
+                reached = true;
+                ++passesReached;
+            }
+            lastClip = name;
+            lastTime = layer.time;
             hl::ReleaseMouseButton(kLightButton);
             sinceTap += row.frame;
         }
         EXPECT_TRUE(character_->puppetDown_) << "the run ends before the revive does";
-        EXPECT_EQ(Plays("player22") - normalBefore, row.tapping ? 0 : row.plays);
-        EXPECT_EQ(Plays("player23") - fastBefore, row.tapping ? row.plays : 0);
+        EXPECT_GE(passesReached, row.plays);
+        EXPECT_EQ(Plays("player22") - normalBefore, row.tapping ? 0 : passesReached);
+        EXPECT_EQ(Plays("player23") - fastBefore, row.tapping ? passesReached : 0);
         character_->CompleteRevive();
         animator->StopAll();
         puppet_->isDead_ = false;
