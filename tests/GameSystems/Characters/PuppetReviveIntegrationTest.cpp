@@ -139,15 +139,24 @@ protected:
         return list.empty() ? nullptr : dynamic_cast<ParticleSystem *>(list.front().Get());
     }
 
-    // The puppet dies where it stands, as its damage kills it; then the player is placed.
+    // The puppet dies where it stands from a hit of its full hit points (the rider drops off); then the player is
+    // placed. The death's slow motion is left out: these tests set the time scale themselves.
     void KillPuppet(const Vector3D &playerAt) {
-        puppet_->currHp_ = 0.0f;
-        puppetAnimator_->Restart("Puppet_Death", Animator::kBaseLayer);
-        player_->transform_.DetachFromParent();
-        puppetBody_->SetVelocity(Vector3D(0.0f, 0.0f, 0.0f));
-        puppet_->isDead_ = true;
-        character_->OnPuppetDeath();
+        puppet_->TakeDamage(puppet_->maxHp_, nullptr);
+        ASSERT_TRUE(puppet_->isDead_);
+        puppet_->slowMoRampIn_ = false;
         PlacePlayer(playerAt);
+    }
+    // Back to a living puppet for the next row: revived, its explosion's clip over.
+    void ReviveForNextRow() {
+        if (character_->puppetDown_) {
+            character_->CompleteRevive();
+        }
+        puppet_->justRevived_ = false;
+        for (StringPhysicsManager *manager : managers_) {
+            manager->travellers.clear();
+        }
+        ASSERT_FALSE(puppet_->isDead_);
     }
     void PlacePlayer(const Vector3D &at) {
         player_->transform_.SetPosition(at);
@@ -316,13 +325,7 @@ TEST_F(PuppetRevive, EachTapGivesTheIncreasedRateForItsTimeOfScaledTimeWithTheFa
         Tap(kFrame60);
         EXPECT_TRUE(character_->increasedRate_);
         EXPECT_EQ(ActiveCount(character_->fastPulseEffects_), fastBefore + 2) << "one for each string";
-        character_->puppetDown_ = false; // the next row starts from a fresh death
-        puppet_->isDead_ = false;
-        puppet_->currHp_ = puppet_->maxHp_;
-        character_->HideReviveMarkers();
-        for (StringPhysicsManager *manager : managers_) {
-            manager->travellers.clear();
-        }
+        ReviveForNextRow();
     }
 }
 
@@ -405,12 +408,11 @@ TEST_F(PuppetRevive, AWholeReviveTakesEightSecondsInsideOrThreeWithTapsEveryFift
                            &character_->regenInactiveParticles_, &character_->regenIncreasedParticles_}) {
             EXPECT_TRUE(System(*list)->stopEmitting);
         }
-        // The next row starts from a fresh death.
-        puppet_->isDead_ = false;
-        puppet_->currHp_ = puppet_->maxHp_;
-        for (StringPhysicsManager *manager : managers_) {
-            manager->travellers.clear();
-        }
+        // The puppet is back: full, alive, exploding.
+        EXPECT_FALSE(puppet_->isDead_);
+        EXPECT_EQ(puppet_->currHp_, puppet_->maxHp_);
+        EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_ReviveExplosion"));
+        ReviveForNextRow();
     }
 }
 
@@ -448,12 +450,7 @@ TEST_F(PuppetRevive, PulsesLaunchByRealTimeWhateverTheTimeScale) {
         }
         launches.push_back(launched);
         EXPECT_EQ(launched, 12) << "a pulse for each of two strings every half second of real time";
-        character_->CompleteRevive();
-        puppet_->isDead_ = false;
-        puppet_->currHp_ = puppet_->maxHp_;
-        for (StringPhysicsManager *manager : managers_) {
-            manager->travellers.clear();
-        }
+        ReviveForNextRow();
     }
 
     // Outside the zone no pulse goes.
@@ -534,12 +531,43 @@ TEST_F(PuppetRevive, ThePulseSoundPlaysOncePerPassOfTheRevivingClipAtSixtyAndTwe
         EXPECT_GE(passesReached, row.plays);
         EXPECT_EQ(Plays("player22") - normalBefore, row.tapping ? 0 : passesReached);
         EXPECT_EQ(Plays("player23") - fastBefore, row.tapping ? passesReached : 0);
-        character_->CompleteRevive();
+        ReviveForNextRow();
         animator->StopAll();
-        puppet_->isDead_ = false;
-        puppet_->currHp_ = puppet_->maxHp_;
         PlayerCharacter::PulseSoundCooldown = 0.0f;
     }
+}
+
+TEST_F(PuppetRevive, ARespawnHidesTheZoneAndThePulsesOfTheDeadPuppet) {
+    KillPuppet({1.0f, 1.0f, 0.0f});
+    for (int i = 0; i < 40; ++i) {
+        Frame(kFrame60);
+    }
+    ASSERT_TRUE(zone_->isActive);
+    ASSERT_GT(ActiveCount(character_->pulseEffects_), 0) << "pulses on their way";
+
+    // The player dies and the checkpoint brings him back while the puppet still lies dead.
+    character_->TakeDamage(character_->currHp_, nullptr);
+    ASSERT_TRUE(character_->playerDead_);
+    character_->Respawn(Vector3D(0.0f, 1.0f, -6.0f));
+
+    EXPECT_FALSE(character_->puppetDown_);
+    EXPECT_FALSE(zone_->isActive) << "the dead puppet's zone marker goes";
+    EXPECT_FALSE(zone_->isActiveSelf);
+    EXPECT_EQ(ActiveCount(character_->pulseEffects_) + ActiveCount(character_->fastPulseEffects_), 0)
+        << "and so do the pulses";
+    for (StringPhysicsManager *manager : managers_) {
+        EXPECT_TRUE(manager->travellers.empty()) << "taken off the strings";
+    }
+    for (auto *list : {&character_->regenPermParticles_, &character_->regenActiveParticles_,
+                       &character_->regenInactiveParticles_, &character_->regenIncreasedParticles_}) {
+        EXPECT_TRUE(System(*list)->stopEmitting);
+    }
+    // Nothing comes back on the frames after.
+    for (int i = 0; i < 40; ++i) {
+        Frame(kFrame60);
+    }
+    EXPECT_FALSE(zone_->isActive);
+    EXPECT_EQ(ActiveCount(character_->pulseEffects_), 0);
 }
 
 } // namespace
