@@ -68,7 +68,8 @@ protected:
         character_->maxNumOfPulseEffects_ = 12;
         character_->maxNumOfFastPulseEffects_ = 12;
         character_->radiusToRegenPuppetHealth_ = 2.0f;
-        // Two strings, each with its manager on a child of the player.
+        // Two strings of segments to the puppet, each with its manager on a child of the player.
+        prefabs_.push_back(testing_support::MakeSegmentPrefab("Segment"));
         for (const char *name : {"StringL", "StringR"}) {
             GameObject *holder = MakeChild(player_, name, {std::string(name) == "StringL" ? -0.5f : 0.5f, 0, 0});
             StringPhysicsManager *manager = holder->AddComponent<StringPhysicsManager>();
@@ -450,6 +451,13 @@ TEST_F(PuppetRevive, PulsesLaunchByRealTimeWhateverTheTimeScale) {
         }
         launches.push_back(launched);
         EXPECT_EQ(launched, 12) << "a pulse for each of two strings every half second of real time";
+        // Each pulse lies no farther from the string's own end than it has travelled along the string.
+        ASSERT_FALSE(managers_[0]->travellers.empty());
+        const Vector3D start = managers_[0]->owner_.Get()->transform_.GetPosition();
+        for (const StringPhysicsManager::Traveller &traveller : managers_[0]->travellers) {
+            EXPECT_GT(traveller.distance, 0.0f);
+            EXPECT_LE((traveller.object->transform_.GetPosition() - start).Length(), traveller.distance + 1e-4f);
+        }
         ReviveForNextRow();
     }
 
