@@ -253,7 +253,7 @@ void PuppetWorld::Frame(float seconds) {
     }
     CaptureOutput();
     GameUpdate();
-    TakeCapturedOutput();
+    printed_ = TakeCapturedOutput();
 }
 
 int PuppetWorld::Plays(const std::string &sound) const {

@@ -45,6 +45,8 @@ protected:
     // One pass of the game's own update at that frame time, with a fixed step when one is due (a fixed step is due
     // in every pass of at least one step; shorter passes collect time until one is).
     void Frame(float seconds);
+    // What the last Frame printed on standard output.
+    const std::string &Printed() const { return printed_; }
 
     // Plays of the named sound recorded by the audio layer.
     int Plays(const std::string &sound) const;
@@ -78,6 +80,7 @@ private:
     std::vector<Animation *> clips_;
     std::string savedRoot_;
     float collected_ = 0.0f;
+    std::string printed_;
 };
 
 } // namespace testing_support

@@ -1145,21 +1145,7 @@ void PlayerPuppet::UpdateDashFlight(const Vector3D &playerForward, const Vector3
         isDashing_ = false;
         owner_.Get()->SetTag("Puppet");
         body->maxXZ_speed = followSpeed_;
-        // The dash ends in its attack only while the light attack is still held.
-        if (dashAttackPending_ && !hitboxActive_[7] && Input::GetAction(LIGHT_ATTACK, InputState::HELD)) {
-            DebugLog::Log(DebugLog::SYSTEM_DEBUG, "Dash Attack");
-            EnableHitbox(7);
-            if (SoundPlayer *sounds = soundPlayer_.Get()) {
-                sounds->Play(5, true, 1.0f);
-            }
-            if (PlayerCharacter *character = playerCharacter_.Get()) {
-                character->PlayDashAttackSounds();
-            }
-            if (Animator *animator = AnimatorOf(animator_)) {
-                animator->crossFading_ = false;
-                animator->Play("Puppet_DashAttack", Animator::kBaseLayer);
-            }
-        }
+        StartPendingDashAttack();
         return;
     }
     distToPlayer_ = dist;

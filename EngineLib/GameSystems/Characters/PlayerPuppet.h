@@ -347,6 +347,12 @@ public:
     // The dead puppet drawn back to the player while the call-back button is held.
     void ReelInDeadPuppet();
 
+    // Trigger contacts of the puppet's colliders and of its hitbox and explosion children: hits on the characters
+    // they touch, the dash's knock-back, and the zones where the puppet may not be sent out.
+    void OnTrigger(CollisionInfo &info) override;
+    // Solid contacts: the bottom face grounds the puppet; a dash ends against anything that is not floor.
+    void OnCollision(CollisionInfo &info) override;
+
     // The ridden puppet steered by the player's keys or stick.
     void UpdateDefenceMovement();
     // Fills moveInput_ from the stick, the direction actions and the jump.
@@ -403,6 +409,16 @@ private:
     void UpdateRecoveryEffect();
     // The window has the focus, the camera runs, no menu and no cinematic: the player's input reaches the puppet.
     bool InputReachesPuppet();
+    // The dash's end turns into the dash attack while the light attack is still held and the attack is pending.
+    void StartPendingDashAttack();
+    // One hit of a hitbox or of an explosion on the character of the other object; false when the own object is
+    // not one of them.
+    bool HitByAttack(GameObject *own, GameObject *other);
+    bool HitByExplosion(GameObject *own, GameObject *other);
+    // The character under the other object, knocked aside once per dash.
+    void KnockAsideWhileDashing(GameObject *other);
+    // The callback explosion's recovery effect replaced by a fresh one, scaled by the spent gauge.
+    void ReplaceRecoveryEffect();
 
     // Steps of the combat state machine.
     // The running attack of slot index: its body, hit window, slam and end of clip.
