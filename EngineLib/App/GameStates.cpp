@@ -13,6 +13,7 @@
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Level/Event.h"
+#include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/CursorController.h"
 #include "EngineLib/GameSystems/UI/GameConfig.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -182,6 +183,8 @@ void InstallSceneHooks() {
     SceneManager::Hooks.forgetEvents = Event::ForgetAll;
     SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
     SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
+    PlayerCharacter::LevelHooks.resetEvents = Event::ResetRegistered;
+    PlayerCharacter::LevelHooks.respawnPlayer = Respawner::RespawnPlayer;
 }
 
 void RunFixedStep() {

@@ -52,20 +52,20 @@
     MISSING(FlowerDoor) /* 42 */ \
     BUILT(FontRenderer) /* 43 */ \
     MISSING(TranslucentObjectHandler) /* 44 */ \
-    MISSING(KillZone) /* 45 */ \
+    BUILT(KillZone) /* 45 */ \
     MISSING(DoorTriggerSpawn) /* 46 */ \
     BUILT(BGMController) /* 47 */ \
     BUILT(ShakeObject) /* 48 */ \
     MISSING(TriggerWin) /* 49 */ \
     BUILT(BoneAttachment) /* 50 */ \
-    MISSING(StringSegment) /* 51 */ \
-    MISSING(StringPhysicsManager) /* 52 */ \
+    BUILT(StringSegment) /* 51 */ \
+    BUILT(StringPhysicsManager) /* 52 */ \
     BUILT(TrailRenderer) /* 53 */ \
     BUILT(LineRenderer) /* 54 */ \
     MISSING(EnemyActivator) /* 55 */ \
     MISSING(DragAndDropButton) /* 56 */ \
     MISSING(Socket) /* 57 */ \
-    MISSING(PuppetKillBox) /* 58 */ \
+    BUILT(PuppetKillBox) /* 58 */ \
     MISSING(SliderController) /* 59 */ \
     MISSING(FloorBreakTrigger) /* 60 */ \
     MISSING(DebrisTumble) /* 61 */ \

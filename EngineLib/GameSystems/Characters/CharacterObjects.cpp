@@ -46,6 +46,18 @@ void Deactivate(GameObject *object) {
     }
 }
 
+void Activate(GameObject *object) {
+    object->isActive = true;
+    object->isActiveSelf = true;
+    for (std::size_t i = 0; i < object->transform_.GetChildCount(); ++i) {
+        if (Transform *child = object->transform_.GetChild(i)) {
+            if (GameObject *childObject = child->GetGameObject()) {
+                childObject->SetActive(true, false);
+            }
+        }
+    }
+}
+
 GameObject *NewInstance(const std::string &prefabName, const Vector3D *position) {
     Prefab *prefab = AssetManager::FindPrefab(prefabName);
     if (prefab == nullptr) {

@@ -33,6 +33,9 @@ std::vector<GameObject *> BreadthFirst(GameObject *root);
 // The object and its children out of play.
 void Deactivate(GameObject *object);
 
+// The object and its children back in play (children whose own switch is off stay out).
+void Activate(GameObject *object);
+
 // A fresh instance of the named prefab, loaded and set up but not yet in the scene; placed at the position first
 // when one is given (so its set-up sees it there). Null when there is no such prefab or it cannot be instantiated.
 GameObject *NewInstance(const std::string &prefabName, const Vector3D *position = nullptr);

@@ -480,6 +480,7 @@ void PlayerCharacter::OnUpdate() {
     UpdateSlowMotion();
     UpdateCursorVisibility();
     if (playerDead_) {
+        UpdateDeath();
         return;
     }
     const bool inMenu = InMenu();
@@ -792,10 +793,6 @@ void PlayerCharacter::OnCollision(CollisionInfo &info) {
     }
 }
 
-void PlayerCharacter::UpdateActionClips() {
-    UpdateJumpClips();
-}
-
 void PlayerCharacter::UpdateJumpClips() {
     Animator *animator = AnimatorOf();
     if (animator == nullptr) {
@@ -921,14 +918,6 @@ void PlayerCharacter::PlayFootstep() {
         sounds->Play(kFirstFootstepSound + k, false, 1.0f);
     }
 }
-
-// Reviving the puppet, the strings, the puppet's light and the revive pulses are not built yet: these parts of
-// the frame do nothing so far.
-void PlayerCharacter::HandleRevive() {}
-void PlayerCharacter::UpdateStrings() {}
-void PlayerCharacter::UpdatePuppetLight() {}
-void PlayerCharacter::UpdateRevivePulses() {}
-void PlayerCharacter::UpdateRevivePulseSound() {}
 
 void PlayerCharacter::DeactivatePulse(GameObject *object) {
     if (object != nullptr) {

@@ -12,6 +12,8 @@
 #include "EngineLib/Physics/CapsuleCollider.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,19 @@ class PlayerCharacter : public GameCharacter {
 public:
     // The player's component once it is set up; empty before and after the game.
     static ObjectRef<PlayerCharacter> Instance;
+
+    // What the level's objects do when the player dies. They sit above the characters, so the game hands the calls
+    // in with its scene hooks; a call left empty does nothing.
+    struct DeathHooks {
+        std::function<void()> resetEvents;   // every registered level event made ready again
+        std::function<void()> respawnPlayer; // the checkpoint respawn, run once the death fade covers the screen
+    };
+    static DeathHooks LevelHooks;
+
+    // The mounting effect of the call-back clip and of the pull's end fired in this play of its clip; one mark each
+    // for the program.
+    static bool CallbackEffectFired;
+    static bool PullEffectFired;
 
     float yoffset = 0.0f;
     float backoffset = 0.0f;
@@ -167,6 +182,16 @@ public:
 
     // Refused while the puppet is called back; otherwise the character's jump with its first clip and sound.
     bool Jump() override;
+    // Nothing while riding, dead or invulnerable. The hit points fall (a negative amount heals, past the maximum
+    // too), the hurt sounds play, the hurt effect spawns and the glow takes the health colour; the player flinches
+    // or, at 0 hit points or below, dies: the death sound and clip, slow motion, the actions ended, the level's
+    // events reset.
+    void TakeDamage(float amount, GameObject *source) override;
+    // The dead player's frame: once "MC_Death" has ended the fade covers the screen and the checkpoint respawns
+    // him; once per death.
+    void UpdateDeath();
+    // Only for a dead player: back at the position at full health, riding the puppet, the fade uncovering.
+    void Respawn(Vector3D position);
 
     // Walking, the walk clips and sound, and the jump, from the keyboard or the pad.
     void HandleInput();
@@ -196,6 +221,15 @@ public:
     void UpdatePuppetLight();
     void UpdateRevivePulses();
     void UpdateRevivePulseSound();
+    // The puppet has just died where it stands: the regen zone and its effects are shown there, the strings hang
+    // heavy and the player walks.
+    void OnPuppetDeath();
+    // The puppet is full again: it explodes back to life, the zone, its effects and the pulses go.
+    void CompleteRevive();
+    // The regen zone and every revive pulse out of play, the pulses taken off the strings.
+    void HideReviveMarkers();
+    // The object is one of the pools' pulses.
+    bool IsPulse(const GameObject *object);
 
     // The player climbs on the puppet: riding, his collider and body off and still, seated, the puppet turned to
     // his heading; with the effect, the mounting sound and effect.
@@ -209,18 +243,28 @@ public:
     void PlayDashAttackSounds();
     // Under the seat bone "spine_4_bone": the player at his riding offsets.
     void SeatPlayer();
-    // The puppet went down: the player's side of it (the revive zone and the strings of a dead puppet). Not built
-    // yet: for now it does nothing.
-    void OnPuppetDeath();
 
     // Hides an object and its children (a pulse that reached the end of its string).
     static void DeactivatePulse(GameObject *object);
 
     // Sound slots of the player's sound player used here.
+    static constexpr unsigned kHurtSound = 0;
     static constexpr unsigned kJumpSound = 1;
+    static constexpr unsigned kMountingSound = 2;
+    static constexpr unsigned kReviveSound = 3;
+    static constexpr unsigned kDeathSound = 19;
+    static constexpr unsigned kGroanSound = 20;
     static constexpr unsigned kWalkSound = 4;
     static constexpr unsigned kLandingSound = 5;
     static constexpr int kRegenZoneSound = 21;
+    static constexpr unsigned kCallbackHeldSound = 3;
+    static constexpr unsigned kPulseSound = 22;
+    static constexpr unsigned kFastPulseSound = 23;
+    // The frame of the reviving clips at which the pulse sound plays, and the least time between two of them.
+    static constexpr std::int32_t kPulseSoundFrame = 8;
+    static constexpr float kPulseSoundCooldown = 0.1f;
+    // Scaled seconds until the pulse sound may play again; one for the program, 0 at start.
+    static float PulseSoundCooldown;
     static constexpr unsigned kFirstFootstepSound = 24;
     // Scaled seconds a string-reach redirection holds before the next.
     static constexpr float kStringClampHold = 0.007f;
@@ -235,7 +279,19 @@ private:
     // Hides the system cursor: ShowCursor(false) until its counter is negative.
     static void HideSystemCursor();
 
+    // The mounting sound and effect at the player's position.
+    void PlayMountingEffect();
+
     // The walk clip (its index among the four) and the frame the footsteps last looked at; -1: none.
     std::int32_t footstepClip_ = -1;
     std::int32_t footstepFrame_ = -1;
+    // Per animator layer, the reviving clip it played at the last fixed update and the frame it was at.
+    struct PulseSoundFrame {
+        std::string clip;
+        std::int32_t frame = -1;
+    };
+    std::map<std::int32_t, PulseSoundFrame> pulseSoundFrames_;
+    // The frame of the call-back and pull-end clips at the last late update of their play; -1: none yet.
+    std::int32_t callbackFrameSeen_ = -1;
+    std::int32_t pullFrameSeen_ = -1;
 };

@@ -67,8 +67,21 @@ void Respawner::RespawnPlayer() {
         }
         return;
     }
-    // With a checkpoint the level's fights are re-armed and the player comes back at the respawn point: built with
-    // the gauntlets, the enemy activators, the player's respawn and the boss.
+    // With a checkpoint the level's fights are re-armed (built with the gauntlets, the enemy activators and the
+    // boss) and the player comes back at the respawn point, facing the checkpoint's way.
+    if (PlayerCharacter *character = Player.Get()) {
+        const Vector3D &r = RespawnRotation;
+        character->GetTransform()->SetRotation(r.x, r.y, r.z);
+        character->Respawn(RespawnPoint);
+    } else if (GameObject *object = ObjectRegistry::FindByName("Player")) {
+        // The player found by name comes back where his body lies.
+        if (PlayerCharacter *found = object->GetComponent<PlayerCharacter>()) {
+            Transform &transform = object->transform_;
+            const Vector3D &r = RespawnRotation;
+            transform.SetRotation(r.x, r.y, r.z);
+            found->Respawn(transform.GetPosition());
+        }
+    }
 }
 
 void Respawner::ResetGlobals() {

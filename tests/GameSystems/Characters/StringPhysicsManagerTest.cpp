@@ -52,7 +52,7 @@ TEST_F(StringPhysicsManagerTest, ANewManagerHoldsOneDefaultStringAndPublishesIts
     GameObject::Destroy(object);
 }
 
-TEST_F(StringPhysicsManagerTest, ACopyKeepsTheSettingsAndTheRunTimeLists) {
+TEST_F(StringPhysicsManagerTest, ACopyKeepsTheSettingsButNoneOfTheSourcesRunTimeState) {
     GameObject *object = Make("Strings");
     GameObject *segment = Make("object 0");
     auto *manager = object->AddComponent<StringPhysicsManager>();
@@ -60,6 +60,9 @@ TEST_F(StringPhysicsManagerTest, ACopyKeepsTheSettingsAndTheRunTimeLists) {
     manager->strings.resize(2);
     manager->strings[1].numSegments = 4;
     manager->strings[1].anchorObjectName = "Puppet";
+    manager->strings[1].tolerableDistance = 0.25f;
+    manager->strings[1].gravityFactor = 1.5f;
+    manager->strings[1].activeSegments = 4;
     manager->traversalSpeed = 2.5f;
     manager->segmentObjects.push_back({ObjectRef<GameObject>(segment->uid_, segment->GetName())});
     manager->travellers.push_back(StringPhysicsManager::Traveller{segment, 0.75f});
@@ -70,11 +73,16 @@ TEST_F(StringPhysicsManagerTest, ACopyKeepsTheSettingsAndTheRunTimeLists) {
     ASSERT_EQ(cloned->strings.size(), 2u);
     EXPECT_EQ(cloned->strings[1].numSegments, 4u);
     EXPECT_EQ(cloned->strings[1].anchorObjectName, "Puppet");
+    EXPECT_FLOAT_EQ(cloned->strings[1].tolerableDistance, 0.25f);
+    EXPECT_FLOAT_EQ(cloned->strings[1].gravityFactor, 1.5f);
     EXPECT_FLOAT_EQ(cloned->traversalSpeed, 2.5f);
-    ASSERT_EQ(cloned->segmentObjects.size(), 1u);
-    EXPECT_EQ(cloned->segmentObjects[0][0].Get(), segment);
-    ASSERT_EQ(cloned->travellers.size(), 1u);
-    EXPECT_FLOAT_EQ(cloned->travellers[0].distance, 0.75f);
+    // The source's segments, travellers and line stay the source's.
+    EXPECT_EQ(cloned->strings[1].activeSegments, 0u);
+    EXPECT_TRUE(cloned->segmentObjects.empty());
+    EXPECT_TRUE(cloned->segmentColliders.empty());
+    EXPECT_TRUE(cloned->travellers.empty());
+    EXPECT_EQ(cloned->lineRenderer, nullptr);
+    EXPECT_FALSE(cloned->Spawned());
     MemoryPool::Delete(copy);
     GameObject::Destroy(object);
     GameObject::Destroy(segment);
