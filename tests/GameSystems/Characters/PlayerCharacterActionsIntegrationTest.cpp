@@ -269,6 +269,7 @@ TEST_F(PlayerActions, TheDeathSilencesSlowsEndsTheActionsAndResetsTheLevelsEvent
     player_->pullingForward_ = player_->callingBack_ = player_->mountPending_ = true;
     player_->jumpStarted_ = player_->jumpRising_ = player_->jumpFalling_ = true;
     body_->SetVelocity({3, 2, 1});
+    ASSERT_EQ(puppet_->cameraPivot_.Get(), nullptr) << "a scene without a camera pivot";
 
     player_->TakeDamage(60.0f, nullptr);
 
