@@ -370,6 +370,8 @@ public:
     // The emissive glow of the puppet's model: full above the threshold, blinking at low health.
     void UpdateLowHpBlink();
 
+    // The charge bar laid flat along the puppet's forward, from the puppet out to the longest string.
+    void LayChargeBar(Transform &bar);
     // Height of the ground under the point: the nearest hit of the floor layers, 0.2 above it; without one 1000
     // below the puppet.
     float ProbeGround(const Vector3D &from);
