@@ -7,9 +7,11 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
+#include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/PointLight.h"
@@ -254,6 +256,17 @@ void PuppetWorld::Frame(float seconds) {
     CaptureOutput();
     GameUpdate();
     printed_ = TakeCapturedOutput();
+}
+
+ScreenFlashEffect *PuppetWorld::AddScreenFlash() {
+    GameObject *object = Make("ScreenFlashEffect");
+    SceneManager::AddToScene(object);
+    object->AddComponent<SpriteRenderer>();
+    ScreenFlashEffect *flash = object->AddComponent<ScreenFlashEffect>();
+    flash->stayTime_.assign(4, 0.5f);
+    flash->OnInit();
+    characters::Bind(puppet_->screenFlash_, flash);
+    return flash;
 }
 
 int PuppetWorld::Plays(const std::string &sound) const {

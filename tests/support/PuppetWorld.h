@@ -15,6 +15,7 @@ class GameObject;
 class PlayerCharacter;
 class PlayerPuppet;
 class RigidBody;
+class ScreenFlashEffect;
 class Scene;
 class SoundPlayer;
 
@@ -47,6 +48,9 @@ protected:
     void Frame(float seconds);
     // What the last Frame printed on standard output.
     const std::string &Printed() const { return printed_; }
+
+    // A screen flash of four entries in the scene, set up and bound to the puppet as its set-up binds one.
+    ScreenFlashEffect *AddScreenFlash();
 
     // Plays of the named sound recorded by the audio layer.
     int Plays(const std::string &sound) const;

@@ -249,10 +249,7 @@ void PlayerPuppet::ReplaceRecoveryEffect() {
         return;
     }
     if (GameObject *previous = recoveryEffect_.Get()) {
-        std::vector<GameObject *> &doomed = GameObject::DeferredDestroyList();
-        if (std::find(doomed.begin(), doomed.end(), previous) == doomed.end()) {
-            doomed.push_back(previous);
-        }
+        GameObject::DeferredDestroyList().push_back(previous);
     }
     recoveryEffect_ = characters::WatchedRef(instance);
     for (ObjectRef<ParticleSystem> &reference : recoveryParticles_) {

@@ -22,6 +22,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
 #include "Platform/Random.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/PuppetWorld.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,8 @@ protected:
               "Puppet_LightAttack3ToLightAttack4", "Puppet_LightAttack2EndToIdle", "Puppet_DashAttackToIdle"}) {
             Clip(name, 0.5f);
         }
-        Clip("Puppet_WarpAway", 1.0f);
+        Clip("Puppet_IdleToPullback", 1.0f);
+        Clip("Puppet_PullbackToIdle", 1.0f);
         for (const char *name : {"MC_LightAttack1", "MC_LightAttack1ToLightAttack2", "MC_HeavyAttack"}) {
             playerClips_.push_back(Clip(name, 0.5f));
         }
@@ -113,6 +115,12 @@ protected:
     void TearDown() override {
         hl::ReleaseMouseButton(kLeft);
         hl::ReleaseMouseButton(kRight);
+        // The scene's instances go before their prefabs, and both before the pool is checked.
+        SceneManager::CurrentScene = nullptr;
+        testing_support::CaptureOutput();
+        MemoryPool::Delete(scene_);
+        testing_support::TakeCapturedOutput();
+        scene_ = nullptr;
         for (Prefab *prefab : prefabs_) {
             AssetManager::PrefabMap.erase(prefab->uid_);
             MemoryPool::Delete(prefab);
@@ -638,6 +646,84 @@ TEST_F(PuppetCombat, TheMovingSmokeFollowsTheGroundEvenWhileFrozen) {
     Frame(0.001f);
     EXPECT_TRUE(smoke->stopEmitting) << "stopped";
     TimeScale = 1.0f;
+}
+
+TEST_F(PuppetCombat, WarpsAndPullbacksBlockLightAndHeavyInput) {
+    puppet_->DismountPlayer();
+    for (const char *clip : {"Puppet_WarpBack", "Puppet_WarpAway", "Puppet_IdleToPullback", "Puppet_PullbackToIdle"}) {
+        SCOPED_TRACE(clip);
+        puppetAnimator_->crossFading_ = false;
+        puppetAnimator_->Restart(clip, Animator::kBaseLayer);
+        EXPECT_TRUE(puppet_->IsWarpingOrPulling());
+        RunRows({
+            {"press light", kPressLight, 1, -1, clip, nullptr, {}, {}},
+            {"release light: nothing", kReleaseLight, 1, -1, clip, nullptr, {}, {}},
+            {"press heavy: nothing", kPressHeavy, 1, -1, clip, nullptr, {}, {}},
+            {"release heavy", kReleaseHeavy, 1, -1, clip, nullptr, {}, {}},
+        });
+    }
+    puppetAnimator_->Restart("Puppet_Idle_Offense", Animator::kBaseLayer);
+    EXPECT_FALSE(puppet_->IsWarpingOrPulling());
+}
+
+TEST_F(PuppetCombat, NoAttackAdvancesWhileThePuppetIsDownJustRevivedOrThePlayerIsDownOrLanding) {
+    puppet_->DismountPlayer();
+    struct Gate {
+        const char *label;
+        std::function<void(bool)> set;
+    };
+    const Gate gates[] = {
+        {"puppet dead", [this](bool on) { puppet_->isDead_ = on; }},
+        {"player down", [this](bool on) { character_->currHp_ = on ? 0.0f : character_->maxHp_; }},
+        {"just revived", [this](bool on) { puppet_->justRevived_ = on; }},
+        {"player landing from a pull",
+         [this](bool on) {
+             if (on) {
+                 playerAnimator_->Restart("MC_PullForwardToIdle", Animator::kBaseLayer);
+             } else {
+                 playerAnimator_->StopAll();
+             }
+         }},
+    };
+    for (const Gate &gate : gates) {
+        SCOPED_TRACE(gate.label);
+        puppet_->EnableHitbox(0);
+        puppetAnimator_->crossFading_ = false;
+        puppetAnimator_->Restart("Puppet_LightAttack1", Animator::kBaseLayer);
+        const float delay = puppet_->hitDelayTimers_[0];
+        const float cancel = puppet_->cancelDelayTimer_;
+        gate.set(true);
+        // A pass shorter than the fixed step, so that only the frame's update runs.
+        Frame(0.01f);
+        EXPECT_FLOAT_EQ(puppet_->hitDelayTimers_[0], delay) << "the attack waits";
+        EXPECT_FLOAT_EQ(puppet_->cancelDelayTimer_, cancel);
+        gate.set(false);
+        Frame(0.01f);
+        EXPECT_FLOAT_EQ(puppet_->hitDelayTimers_[0], delay - 0.01f) << "and goes on once the gate is open";
+        puppet_->DisableHitbox(0);
+    }
+}
+
+TEST_F(PuppetCombat, TheCallBackFiresOnTheReleaseOfAHeldButtonOnlyWhileDeployed) {
+    constexpr int kQ = 0x51;
+    for (const bool deployed : {false, true}) {
+        SCOPED_TRACE(deployed ? "deployed" : "ridden");
+        if (deployed) {
+            puppet_->DismountPlayer();
+        }
+        puppet_->callbackHeld_ = false;
+        RunRows({
+            {"press", [] { hl::PressKey(kQ); }, 1, -1, nullptr, nullptr, {}, {}},
+            {"hold", kNothing, 2, -1, nullptr, nullptr, {}, {}},
+        });
+        EXPECT_TRUE(puppet_->callbackHeld_);
+        DebugLog::History = {};
+        hl::ReleaseKey(kQ);
+        Frame(kDt);
+        const std::vector<std::string> lines = DebugLines();
+        const bool fired = std::find(lines.begin(), lines.end(), "Callback Explosion") != lines.end();
+        EXPECT_EQ(fired, deployed);
+    }
 }
 
 // When, in scaled seconds after an attack's start frame, its hitbox object was switched on and off.

@@ -14,6 +14,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
+#include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
@@ -578,6 +579,7 @@ TEST_F(PuppetDamage, ReviveAndResetDoNothingUnlessTheyApply) {
 TEST_F(PuppetDamage, TheReviveBringsThePuppetBackOutWithItsExplosionForItsTimeThenWarpsItAway) {
     KnockDown();
     ASSERT_EQ(BGMController::CurrentTrack, MUSIC_PUPPET_DOWN);
+    ScreenFlashEffect *flash = AddScreenFlash();
     puppet_->reviveExplosionTime_ = 0.275f;
     puppet_->pullingPlayer_ = true;
     puppet_->attackHeld_ = true;
@@ -617,6 +619,8 @@ TEST_F(PuppetDamage, TheReviveBringsThePuppetBackOutWithItsExplosionForItsTimeTh
     EXPECT_TRUE(puppet_->reviveHitList_.empty());
     EXPECT_EQ(Plays("puppet16") - blasts, 1);
     EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_ReviveExplosion"));
+    EXPECT_TRUE(flash->active_);
+    EXPECT_EQ(flash->colourIndex_, 3);
 
     const int hurt = Plays("puppet6");
     puppet_->TakeDamage(30.0f, nullptr);

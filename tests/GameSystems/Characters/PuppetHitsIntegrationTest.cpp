@@ -15,6 +15,7 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
@@ -24,6 +25,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
 #include "Platform/Headless.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ProbeComponent.h"
 #include "tests/support/PuppetWorld.h"
 #include "tests/support/TrainingDummy.h"
@@ -98,6 +100,12 @@ protected:
     }
 
     void TearDown() override {
+        // The scene's instances go before their prefabs.
+        SceneManager::CurrentScene = nullptr;
+        testing_support::CaptureOutput();
+        MemoryPool::Delete(scene_);
+        testing_support::TakeCapturedOutput();
+        scene_ = nullptr;
         for (Prefab *prefab : prefabs_) {
             AssetManager::PrefabMap.erase(prefab->uid_);
             MemoryPool::Delete(prefab);
@@ -337,6 +345,19 @@ TEST_F(PuppetHits, OnlyCharactersInsideTheHitboxOnAMatchedLayerAreHit) {
     EXPECT_EQ(puppet_->attackHitList_.size(), 1u) << "only the enemy, again";
 }
 
+TEST_F(PuppetHits, TheHitboxesNeverHurtThePuppetItself) {
+    SetMatrix({{"PuppetHitbox", {"Enemy", "Puppet"}}});
+    puppet_->isDeployed_ = true;
+    const float hp = puppet_->currHp_;
+    const Dummy dummy = AddTrainingDummy("Dummy", PuppetAt() + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
+    Arm(5);
+    Step();
+    ASSERT_EQ(puppet_->attackHitList_.size(), 1u) << "the dummy only, though the hitbox overlaps the puppet's body";
+    EXPECT_EQ(puppet_->attackHitList_[0].uid, dummy.object->uid_);
+    EXPECT_FLOAT_EQ(puppet_->currHp_, hp);
+    EXPECT_EQ(dummy.character->hits.size(), 1u);
+}
+
 TEST_F(PuppetHits, TheCallbackPullGrowsWithTheDistanceAgainstTheRadius) {
     PlayerPuppet &p = *puppet_;
     p.callbackInwardForce_ = 30.0f;
@@ -366,6 +387,12 @@ TEST_F(PuppetHits, TheCallbackPullGrowsWithTheDistanceAgainstTheRadius) {
          {{-18, 0, -24}, {0, 5, 0}}},
         {"radius 0 at the centre: still finite", {5, 0, 5}, {0, 0, 0}, {0, 2, 2}, 100, {{0, 0, 0}, {0, 5, 0}}},
         {"a killing blow pushes outward", {5, 0, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 10, {{30, 0, 40}, {0, 9, 0}}},
+        {"a killing blow at the centre pushes along nothing",
+         {5, 0, 5},
+         {0, 0, 0},
+         {2, 2, 2},
+         10,
+         {{0, 0, 0}, {0, 9, 0}}},
     };
     int n = 0;
     for (const Row &row : rows) {
@@ -453,6 +480,23 @@ TEST_F(PuppetHits, TheCallbackOverThreeTargetsReplacesTheRecoveryEffectAndHealsF
         EXPECT_EQ(puppet_->callbackHitList_.size(), 3u);
         Child("CallbackExplosion")->SetActive(false, true);
     }
+}
+
+TEST_F(PuppetHits, TheFiredCallbackExplosionHitsAroundWhereThePuppetWas) {
+    puppet_->DismountPlayer();
+    puppet_->callbackExplosionDamage_ = 40.0f;
+    puppet_->callbackExplosionTime_ = 1.0f;
+    puppet_->maxDistFromPlayer_ = 12.0f;
+    puppet_->distToPlayer_ = 6.0f; // half the reach: ratio 0.5
+    puppet_->comboGauge_ = 60.0f;  // ratio 0.6
+    const Vector3D q = PuppetAt();
+    const Dummy dummy = AddTrainingDummy("Dummy", q + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
+    puppet_->FireCallbackExplosion();
+    Step();
+    ASSERT_EQ(dummy.character->hits.size(), 1u);
+    EXPECT_FLOAT_EQ(dummy.character->hits[0].amount, 40.0f * 0.6f * 0.5f);
+    EXPECT_FLOAT_EQ(puppet_->callbackExplosionPos_.x, q.x) << "the centre stays where it went off";
+    EXPECT_FLOAT_EQ(puppet_->callbackExplosionPos_.z, q.z);
 }
 
 TEST_F(PuppetHits, PullPlayerAndReviveExplosionsPushOutwardOncePerTarget) {

@@ -11,6 +11,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
+#include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
@@ -270,6 +271,26 @@ TEST_F(PuppetSendOut, AChargeShortOfTheMinimumGivesTheMountedAttackKeepsItsStrin
     }
 }
 
+TEST_F(PuppetSendOut, AShortChargeReleasedWhileDeployedSwingsLightAttackOne) {
+    DeployAt({0.0f, 1.0f, 4.0f}, {0.0f, 1.0f, 0.0f});
+    puppet_->attackHeld_ = true;
+    puppet_->sendOutCharged_ = true;
+    puppet_->tetherLength_ = 1.0f;
+    const int swipes = Plays("puppet0");
+    const int playerSwipes = Plays("player7");
+    DebugLog::History = {};
+    puppet_->ReleaseSendOut();
+    EXPECT_TRUE(puppet_->hitboxActive_[0]);
+    EXPECT_FALSE(puppet_->hitboxActive_[PlayerPuppet::kMountedAttack]);
+    EXPECT_TRUE(Logged("[SYSTEM_DEBUG] Light Attack 1"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_LightAttack1"));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_LightAttack1"));
+    EXPECT_EQ(Plays("puppet0") - swipes, 1);
+    EXPECT_EQ(Plays("player7") - playerSwipes, 1);
+    EXPECT_FALSE(puppet_->isDashing_);
+    EXPECT_FALSE(puppet_->dashAttackPending_);
+}
+
 TEST_F(PuppetSendOut, TheLaunchPushesThePuppetOutAtTheDashSpeedAndLeavesThePlayerStandingBraked) {
     // The player at (0, 0.5, -0.25) faces +z; the string aims 6 in front of him.
     puppetObject_->transform_.SetPosition({2.0f, 1.0f, 0.0f});
@@ -358,6 +379,7 @@ TEST_F(PuppetSendOut, AFullChargeReleasedDashesThePuppetOutToItsStringThroughThe
 
 TEST_F(PuppetSendOut, TheCallBackReleaseFiresTheExplosionAndTheWarpBringsThePuppetHome) {
     DeployAt({0.0f, 1.0f, 6.0f}, {0.0f, 1.0f, 0.0f});
+    ScreenFlashEffect *flash = AddScreenFlash();
     puppet_->callbackExplosionTime_ = 2.0f;
     puppet_->comboGauge_ = 40.0f;
     puppet_->callbackHitList_.push_back(PuppetHitEntry{5, 1.0f});
@@ -381,6 +403,8 @@ TEST_F(PuppetSendOut, TheCallBackReleaseFiresTheExplosionAndTheWarpBringsThePupp
     EXPECT_FLOAT_EQ(puppet_->comboGauge_, 0.0f);
     EXPECT_TRUE(puppet_->callbackHitList_.empty());
     EXPECT_EQ(Plays("puppet11") - blasts, 1);
+    EXPECT_TRUE(flash->active_);
+    EXPECT_EQ(flash->colourIndex_, 3);
     EXPECT_TRUE(puppet_->calledBack_);
     EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_WarpAway"));
     EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_CallbackPuppet"));
@@ -425,6 +449,23 @@ TEST_F(PuppetSendOut, TheCallBackReleaseDoesNothingWhileRiddenOrAlreadyCalledBac
         EXPECT_FALSE(puppetAnimator_->IsPlaying("Puppet_WarpAway"));
         puppet_->calledBack_ = false;
     }
+}
+
+TEST_F(PuppetSendOut, HoldingCallBackWhileThePuppetLivesDoesNothing) {
+    DeployAt({0.0f, 1.0f, 6.0f}, {0.0f, 1.0f, 0.0f});
+    puppet_->comboGauge_ = 30.0f;
+    const float tether = puppet_->tetherLength_;
+    hl::PressKey(kCallback);
+    for (int i = 0; i < 60; ++i) {
+        Frame(kStep);
+        ASSERT_FALSE(puppet_->calledBack_) << i;
+        ASSERT_FALSE(puppet_->isPullingBack_) << i;
+    }
+    EXPECT_FALSE(Logged("[SYSTEM_DEBUG] Callback Explosion"));
+    EXPECT_FALSE(puppet_->callbackExplosion_.Get()->isActive);
+    EXPECT_FLOAT_EQ(puppet_->comboGauge_, 30.0f);
+    EXPECT_FLOAT_EQ(puppet_->tetherLength_, tether);
+    EXPECT_TRUE(puppet_->isDeployed_);
 }
 
 // --- Pull of the player --------------------------------------------------------------------------------------
@@ -596,6 +637,32 @@ TEST_F(PuppetSendOut, APullThatLosesTheFocusGivesThePlayerHisFrictionBack) {
     Frame(kStep);
     ExpectPlayerWalksAgain("focus lost");
     EXPECT_TRUE(puppet_->isDeployed_) << "too far to mount";
+}
+
+TEST_F(PuppetSendOut, ThePuppetGoingDownDuringTheFlightDropsThePlayerWhereHeIs) {
+    DeployAt({0.0f, 1.0f, 8.0f}, {0.0f, 1.0f, 0.0f});
+    puppet_->pullPlayerSpeed_ = 20.0f;
+    hl::PressKey(kPull);
+    Frame(kStep);
+    hl::ReleaseKey(kPull);
+    for (int i = 0; i < 5; ++i) {
+        Frame(kStep);
+    }
+    ASSERT_TRUE(puppet_->pullingPlayer_);
+    puppet_->currHp_ = 5.0f;
+    puppet_->TakeDamage(50.0f, nullptr);
+    ASSERT_TRUE(puppet_->isDead_);
+    ExpectPlayerWalksAgain("the puppet went down");
+    const float z = player_->transform_.GetPosition().z;
+    Frame(kStep);
+    const float rising = playerBody_->vel_.y;
+    for (int i = 0; i < 3; ++i) {
+        Frame(kStep);
+    }
+    EXPECT_LT(player_->transform_.GetPosition().z, z + 0.5f) << "the flight does not go on";
+    EXPECT_LT(playerBody_->vel_.y, rising) << "gravity has him again";
+    EXPECT_FALSE(character_->riding_);
+    EXPECT_TRUE(puppet_->isDeployed_);
 }
 
 TEST_F(PuppetSendOut, APullNeedsADistanceAndNoDashPullOrCallBack) {
