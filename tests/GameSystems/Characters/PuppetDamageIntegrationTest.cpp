@@ -590,6 +590,9 @@ TEST_F(PuppetDamage, TheReviveBringsThePuppetBackOutWithItsExplosionForItsTimeTh
     const int blasts = Plays("puppet16");
 
     puppet_->ReviveExplosion({3.0f, 0.0f, 4.0f});
+    // The player's revive calls this and ends his side of the down state with it; without that his revive would
+    // go on driving the living puppet's clips.
+    character_->puppetDown_ = false;
 
     EXPECT_TRUE(puppet_->justRevived_);
     EXPECT_FALSE(puppet_->isDead_);
