@@ -20,6 +20,7 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
@@ -93,6 +94,11 @@ void PuppetWorld::TearDown() {
         TakeCapturedOutput();
         scene_ = nullptr;
     }
+    for (Prefab *prefab : prefabs_) {
+        AssetManager::PrefabMap.erase(prefab->uid_);
+        MemoryPool::Delete(prefab);
+    }
+    prefabs_.clear();
     GameObject::DeferredDestroyList().clear();
     UIManager::ForgetPausedSounds();
     PlayerCharacter::Instance = ObjectRef<PlayerCharacter>();
@@ -110,6 +116,18 @@ void PuppetWorld::TearDown() {
     Input::FreeKeyStates();
     Window::Reset();
     ColliderWorld::TearDown();
+}
+
+Prefab *PuppetWorld::MakePrefab(const std::string &name, GameObject *source) {
+    Prefab *prefab = MemoryPool::New<Prefab>(name, source, 9100 + prefabs_.size());
+    AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
+    prefabs_.push_back(prefab);
+    GameObject::Destroy(source);
+    return prefab;
+}
+
+Prefab *PuppetWorld::MakePrefab(const std::string &name) {
+    return MakePrefab(name, Make(name));
 }
 
 Animation *PuppetWorld::Clip(const std::string &name, float seconds, std::int32_t mode, std::int32_t frames) {

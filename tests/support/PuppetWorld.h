@@ -14,6 +14,7 @@ class Animator;
 class GameObject;
 class PlayerCharacter;
 class PlayerPuppet;
+class Prefab;
 class RigidBody;
 class ScreenFlashEffect;
 class Scene;
@@ -59,6 +60,12 @@ protected:
     // is listed on the puppet's animator and one that begins "MC_" on the player's.
     Animation *Clip(const std::string &name, float seconds, std::int32_t mode = 0, std::int32_t frames = 10);
 
+    // A prefab of the source's tree under the name, known to the asset manager until the tear-down (after the
+    // scene's instances are gone); the source is destroyed.
+    Prefab *MakePrefab(const std::string &name, GameObject *source);
+    // A prefab of one bare object of that name.
+    Prefab *MakePrefab(const std::string &name);
+
     std::string sceneName_ = "Level";
     std::set<std::string> skip_;
     std::set<std::string> skipComponents_;
@@ -76,6 +83,7 @@ protected:
     SoundPlayer *puppetSounds_ = nullptr;
     SoundPlayer *playerSounds_ = nullptr;
     TempDir dir_;
+    std::vector<Prefab *> prefabs_;
 
     RecordingAudioSystem &Audio() { return audio_->audio; }
 

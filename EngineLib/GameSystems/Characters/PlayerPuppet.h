@@ -405,6 +405,9 @@ private:
     void StartPullExplosion();
     // The light and the model's glow in the colour of the share of hit points left.
     void ApplyHealthColour();
+    // What a revive and a respawn both give back: the object active, full hit points, no dash, pull, charge or
+    // attack, hitboxes off, the health colour and the puppet's tag.
+    void RestoreLivingState(GameObject *owner);
     // The charge bar's sprite: the progress bar's own, else the sprite on the bar object the set-up placed.
     SpriteRenderer *BarSprite();
     void UpdateMenuIdle();

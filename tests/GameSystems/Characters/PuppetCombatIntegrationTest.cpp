@@ -115,16 +115,6 @@ protected:
     void TearDown() override {
         hl::ReleaseMouseButton(kLeft);
         hl::ReleaseMouseButton(kRight);
-        // The scene's instances go before their prefabs, and both before the pool is checked.
-        SceneManager::CurrentScene = nullptr;
-        testing_support::CaptureOutput();
-        MemoryPool::Delete(scene_);
-        testing_support::TakeCapturedOutput();
-        scene_ = nullptr;
-        for (Prefab *prefab : prefabs_) {
-            AssetManager::PrefabMap.erase(prefab->uid_);
-            MemoryPool::Delete(prefab);
-        }
         PuppetWorld::TearDown();
     }
 
@@ -174,18 +164,6 @@ protected:
         }
         return lines;
     }
-    // A prefab of a bare object under the name.
-    void MakePrefab(const std::string &name) {
-        GameObject *source = MemoryPool::New<GameObject>(name, Vector3D(0.0f, 0.0f, 0.0f), Vector3D(0.0f, 0.0f, 0.0f),
-                                                         Vector3D(1.0f, 1.0f, 1.0f));
-        scene_->rootTransform_->AddRootChild(&source->transform_);
-        source->transform_.DetachFromParent();
-        scene_->rootTransform_->RemoveChild(&source->transform_, false);
-        Prefab *prefab = MemoryPool::New<Prefab>(name, source, 9100 + prefabs_.size());
-        AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
-        prefabs_.push_back(prefab);
-        GameObject::Destroy(source);
-    }
     // Objects of that name at the scene's root.
     int AtRoot(const std::string &name) const {
         int count = 0;
@@ -232,7 +210,6 @@ protected:
 
     Animator *playerAnimator_ = nullptr;
     std::vector<Animation *> playerClips_;
-    std::vector<Prefab *> prefabs_;
 };
 
 const std::function<void()> kNothing = [] {};

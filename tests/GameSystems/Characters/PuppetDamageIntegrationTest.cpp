@@ -85,26 +85,7 @@ protected:
         BGMController::MusicPlayer = ObjectRef<SoundPlayer>();
         BGMController::CurrentTrack = MUSIC_NONE;
         BGMController::PreviousTrack = MUSIC_NONE;
-        // The scene's instances go before their prefabs, and both before the pool is checked.
-        SceneManager::CurrentScene = nullptr;
-        testing_support::CaptureOutput();
-        MemoryPool::Delete(scene_);
-        testing_support::TakeCapturedOutput();
-        scene_ = nullptr;
-        for (Prefab *prefab : prefabs_) {
-            AssetManager::PrefabMap.erase(prefab->uid_);
-            MemoryPool::Delete(prefab);
-        }
         PuppetWorld::TearDown();
-    }
-
-    // A prefab of one empty object of that name.
-    void MakePrefab(const std::string &name) {
-        GameObject *source = Make(name);
-        Prefab *prefab = MemoryPool::New<Prefab>(name, source, 7100 + prefabs_.size());
-        AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
-        prefabs_.push_back(prefab);
-        GameObject::Destroy(source);
     }
 
     // Objects of that name in the scene's tree.
@@ -147,7 +128,6 @@ protected:
         EXPECT_NEAR(actual.a, expected.a, 1e-5f) << label;
     }
 
-    std::vector<Prefab *> prefabs_;
     SoundPlayer *music_ = nullptr;
 };
 

@@ -100,16 +100,6 @@ protected:
     }
 
     void TearDown() override {
-        // The scene's instances go before their prefabs.
-        SceneManager::CurrentScene = nullptr;
-        testing_support::CaptureOutput();
-        MemoryPool::Delete(scene_);
-        testing_support::TakeCapturedOutput();
-        scene_ = nullptr;
-        for (Prefab *prefab : prefabs_) {
-            AssetManager::PrefabMap.erase(prefab->uid_);
-            MemoryPool::Delete(prefab);
-        }
         testing_support::ProbeTrace().clear();
         platform::headless::ReleaseMouseButton(1);
         PuppetWorld::TearDown();
@@ -198,17 +188,8 @@ protected:
         }
     }
 
-    // A prefab of the object's tree under the name; the source is destroyed.
-    void MakePrefab(const std::string &name, GameObject *source) {
-        Prefab *prefab = MemoryPool::New<Prefab>(name, source, 7700 + prefabs_.size());
-        AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
-        prefabs_.push_back(prefab);
-        GameObject::Destroy(source);
-    }
-
     ScreenFlashEffect *flash_ = nullptr;
     ContactRecorder *contacts_ = nullptr;
-    std::vector<Prefab *> prefabs_;
 };
 
 TEST_F(PuppetHits, EachHitboxDamagesPushesChargesAndFlashesByItsRow) {

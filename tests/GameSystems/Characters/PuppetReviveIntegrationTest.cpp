@@ -45,7 +45,7 @@ protected:
         PuppetWorld::SetUp();
         Input::InitActionBindings();
         PlayerCharacter::PulseSoundCooldown = 0.0f;
-        segmentPrefab_ = testing_support::MakeSegmentPrefab();
+        prefabs_.push_back(testing_support::MakeSegmentPrefab());
         Clip("Puppet_Revive", 1.0f, 1);
         Clip("Puppet_ReviveExplosion", 1.0f);
         Clip("Puppet_Death", 1.0f, 3);
@@ -69,7 +69,6 @@ protected:
         character_->maxNumOfFastPulseEffects_ = 12;
         character_->radiusToRegenPuppetHealth_ = 2.0f;
         // Two strings of segments to the puppet, each with its manager on a child of the player.
-        prefabs_.push_back(testing_support::MakeSegmentPrefab("Segment"));
         for (const char *name : {"StringL", "StringR"}) {
             GameObject *holder = MakeChild(player_, name, {std::string(name) == "StringL" ? -0.5f : 0.5f, 0, 0});
             StringPhysicsManager *manager = holder->AddComponent<StringPhysicsManager>();
@@ -100,15 +99,6 @@ protected:
     void TearDown() override {
         hl::ReleaseMouseButton(kLightButton);
         hl::ReleaseKey(kCallbackKey);
-        // The scene and its instances go before the prefabs, and both before the world checks the pool.
-        SceneManager::CurrentScene = nullptr;
-        MemoryPool::Delete(scene_);
-        scene_ = nullptr;
-        for (Prefab *prefab : prefabs_) {
-            AssetManager::PrefabMap.erase(prefab->uid_);
-            MemoryPool::Delete(prefab);
-        }
-        testing_support::DestroySegmentPrefab(segmentPrefab_);
         PuppetWorld::TearDown();
     }
 
@@ -117,12 +107,6 @@ protected:
         return model != nullptr ? model->GetGameObject()->GetComponent<Animator>() : nullptr;
     }
 
-    void MakePrefab(const std::string &name, GameObject *source) {
-        Prefab *prefab = MemoryPool::New<Prefab>(name, source, 9100 + prefabs_.size());
-        AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
-        prefabs_.push_back(prefab);
-        GameObject::Destroy(source);
-    }
     // The name of the prefab; the instance's systems are found through the player's lists.
     std::string MakeEffect(const std::string &name) {
         GameObject *source = Make(name + "Root");
@@ -181,8 +165,6 @@ protected:
     }
 
     std::vector<Animation *> playerClips_;
-    std::vector<Prefab *> prefabs_;
-    Prefab *segmentPrefab_ = nullptr;
     std::vector<StringPhysicsManager *> managers_;
     std::string perm_, active_, inactive_, increased_;
     GameObject *zone_ = nullptr;

@@ -79,24 +79,7 @@ protected:
         }
         hl::ReleaseMouseButton(kLight);
         hl::SetFocus(Window::Handle);
-        SceneManager::CurrentScene = nullptr;
-        testing_support::CaptureOutput();
-        MemoryPool::Delete(scene_);
-        testing_support::TakeCapturedOutput();
-        scene_ = nullptr;
-        for (Prefab *prefab : prefabs_) {
-            AssetManager::PrefabMap.erase(prefab->uid_);
-            MemoryPool::Delete(prefab);
-        }
         PuppetWorld::TearDown();
-    }
-
-    void MakePrefab(const std::string &name) {
-        GameObject *source = Make(name);
-        Prefab *prefab = MemoryPool::New<Prefab>(name, source, 7200 + prefabs_.size());
-        AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
-        prefabs_.push_back(prefab);
-        GameObject::Destroy(source);
     }
 
     bool Logged(const std::string &line) const {
@@ -146,7 +129,6 @@ protected:
 
     static constexpr float kStep = 1.0f / 60.0f;
     RigidBody *indicatorBody_ = nullptr;
-    std::vector<Prefab *> prefabs_;
 };
 
 // --- Send-out ------------------------------------------------------------------------------------------------
