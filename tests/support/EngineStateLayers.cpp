@@ -29,6 +29,9 @@ const bool kLayerResetsAdded = [] {
     });
     EngineState::AddLayerReset(ResetStage::AfterScenes, [] {
         PlayerCharacter::Instance.Reset();
+        PlayerCharacter::LevelHooks = {};
+        PlayerCharacter::CallbackEffectFired = false;
+        PlayerCharacter::PullEffectFired = false;
         Event::ForgetAll();
         Respawner::ResetGlobals();
         SoundPlayer::ResetList();

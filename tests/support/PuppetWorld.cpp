@@ -7,9 +7,11 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
+#include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/PointLight.h"
@@ -18,6 +20,7 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
@@ -91,6 +94,11 @@ void PuppetWorld::TearDown() {
         TakeCapturedOutput();
         scene_ = nullptr;
     }
+    for (Prefab *prefab : prefabs_) {
+        AssetManager::PrefabMap.erase(prefab->uid_);
+        MemoryPool::Delete(prefab);
+    }
+    prefabs_.clear();
     GameObject::DeferredDestroyList().clear();
     UIManager::ForgetPausedSounds();
     PlayerCharacter::Instance = ObjectRef<PlayerCharacter>();
@@ -108,6 +116,18 @@ void PuppetWorld::TearDown() {
     Input::FreeKeyStates();
     Window::Reset();
     ColliderWorld::TearDown();
+}
+
+Prefab *PuppetWorld::MakePrefab(const std::string &name, GameObject *source) {
+    Prefab *prefab = MemoryPool::New<Prefab>(name, source, 9100 + prefabs_.size());
+    AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
+    prefabs_.push_back(prefab);
+    GameObject::Destroy(source);
+    return prefab;
+}
+
+Prefab *PuppetWorld::MakePrefab(const std::string &name) {
+    return MakePrefab(name, Make(name));
 }
 
 Animation *PuppetWorld::Clip(const std::string &name, float seconds, std::int32_t mode, std::int32_t frames) {
@@ -253,7 +273,18 @@ void PuppetWorld::Frame(float seconds) {
     }
     CaptureOutput();
     GameUpdate();
-    TakeCapturedOutput();
+    printed_ = TakeCapturedOutput();
+}
+
+ScreenFlashEffect *PuppetWorld::AddScreenFlash() {
+    GameObject *object = Make("ScreenFlashEffect");
+    SceneManager::AddToScene(object);
+    object->AddComponent<SpriteRenderer>();
+    ScreenFlashEffect *flash = object->AddComponent<ScreenFlashEffect>();
+    flash->stayTime_.assign(4, 0.5f);
+    flash->OnInit();
+    characters::Bind(puppet_->screenFlash_, flash);
+    return flash;
 }
 
 int PuppetWorld::Plays(const std::string &sound) const {

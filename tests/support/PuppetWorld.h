@@ -14,7 +14,9 @@ class Animator;
 class GameObject;
 class PlayerCharacter;
 class PlayerPuppet;
+class Prefab;
 class RigidBody;
+class ScreenFlashEffect;
 class Scene;
 class SoundPlayer;
 
@@ -45,6 +47,11 @@ protected:
     // One pass of the game's own update at that frame time, with a fixed step when one is due (a fixed step is due
     // in every pass of at least one step; shorter passes collect time until one is).
     void Frame(float seconds);
+    // What the last Frame printed on standard output.
+    const std::string &Printed() const { return printed_; }
+
+    // A screen flash of four entries in the scene, set up and bound to the puppet as its set-up binds one.
+    ScreenFlashEffect *AddScreenFlash();
 
     // Plays of the named sound recorded by the audio layer.
     int Plays(const std::string &sound) const;
@@ -52,6 +59,12 @@ protected:
     // A clip of that name and length with that many frames. Made before Build, a clip whose name begins "Puppet_"
     // is listed on the puppet's animator and one that begins "MC_" on the player's.
     Animation *Clip(const std::string &name, float seconds, std::int32_t mode = 0, std::int32_t frames = 10);
+
+    // A prefab of the source's tree under the name, known to the asset manager until the tear-down (after the
+    // scene's instances are gone); the source is destroyed.
+    Prefab *MakePrefab(const std::string &name, GameObject *source);
+    // A prefab of one bare object of that name.
+    Prefab *MakePrefab(const std::string &name);
 
     std::string sceneName_ = "Level";
     std::set<std::string> skip_;
@@ -70,6 +83,7 @@ protected:
     SoundPlayer *puppetSounds_ = nullptr;
     SoundPlayer *playerSounds_ = nullptr;
     TempDir dir_;
+    std::vector<Prefab *> prefabs_;
 
     RecordingAudioSystem &Audio() { return audio_->audio; }
 
@@ -78,6 +92,7 @@ private:
     std::vector<Animation *> clips_;
     std::string savedRoot_;
     float collected_ = 0.0f;
+    std::string printed_;
 };
 
 } // namespace testing_support

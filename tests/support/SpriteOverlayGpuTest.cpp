@@ -15,10 +15,7 @@ void SpriteOverlayGpuTest::SetUp() {
     savedSettings_ = GraphicsSettings::Live();
     RendererGpuTest::SetUp();
     GraphicsSettings::Live().fogDensity = 0.0f;
-    scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
-    scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    scene_->Box({0.0f, 0.0f, 0.0f}, {4.0f, 4.0f, 0.1f});
-    scene_->Sun({30.0f, 20.0f, 0.0f}, 0.35f, false);
+    PlaceScene();
 
     TextureRegistryReady = true;
     TextureFreeSlots = {kWhiteSlot};
@@ -31,6 +28,13 @@ void SpriteOverlayGpuTest::SetUp() {
     TakeCapturedOutput();
     whiteLoaded_ = TextureSlots[static_cast<size_t>(kWhiteSlot)].image != VK_NULL_HANDLE;
     ASSERT_TRUE(whiteLoaded_);
+}
+
+void SpriteOverlayGpuTest::PlaceScene() {
+    scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    scene_->Box({0.0f, 0.0f, 0.0f}, {4.0f, 4.0f, 0.1f});
+    scene_->Sun({30.0f, 20.0f, 0.0f}, 0.35f, false);
 }
 
 void SpriteOverlayGpuTest::TearDown() {
@@ -69,7 +73,8 @@ void SpriteOverlayGpuTest::Keep(GameObject *object) {
 }
 
 std::array<int, 3> SpriteOverlayGpuTest::Centre() const {
-    return Read().Colour(static_cast<int>(kSize / 2), static_cast<int>(kSize / 2));
+    const LitImage image = Read();
+    return image.Colour(static_cast<int>(image.width / 2), static_cast<int>(image.height / 2));
 }
 
 int SpriteOverlayGpuTest::CountPixels(const std::function<bool(const std::array<int, 3> &)> &test) const {

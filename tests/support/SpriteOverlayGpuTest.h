@@ -16,16 +16,22 @@ class SpriteRenderer;
 
 namespace testing_support {
 
-// A 64 x 64 offscreen frame of a grey box lit by a sun, seen by a camera five units away, for tests of the HUD and
-// fade sprites drawn over the scene: white sprites whose colour is the sprite's own, drawn by the real gather and
-// frame and read back from the camera's image. The renderer's validation messages fail the test.
+// A 64 x 64 offscreen frame (or one of another size) of a grey box lit by a sun, seen by a camera five units away,
+// for tests of the HUD and fade sprites drawn over the scene: white sprites whose colour is the sprite's own, drawn
+// by the real gather and frame and read back from the camera's image. The renderer's validation messages fail the
+// test.
 class SpriteOverlayGpuTest : public RendererGpuTest {
 protected:
     static constexpr uint32_t kSize = 64;
 
-    SpriteOverlayGpuTest() : RendererGpuTest(true, kSize, kSize) {}
+    SpriteOverlayGpuTest() : SpriteOverlayGpuTest(kSize, kSize) {}
+    // A frame of another size.
+    SpriteOverlayGpuTest(uint32_t width, uint32_t height) : RendererGpuTest(true, width, height) {}
     void SetUp() override;
     void TearDown() override;
+    // The camera, the grey box and the sun the overlays are drawn over; a test of sprites in the world places its
+    // own scene instead.
+    virtual void PlaceScene();
 
     // A screen sprite on a new object at the position and scale, with the white texture and the colour; loaded.
     SpriteRenderer *WhiteSprite(const std::string &name, const Color &colour, bool fillScreen,

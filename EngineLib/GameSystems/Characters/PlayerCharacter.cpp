@@ -919,9 +919,6 @@ void PlayerCharacter::PlayFootstep() {
     }
 }
 
-// The strings are not built yet: this part of the frame does nothing so far.
-void PlayerCharacter::UpdateStrings() {}
-
 void PlayerCharacter::DeactivatePulse(GameObject *object) {
     if (object != nullptr) {
         Deactivate(object);

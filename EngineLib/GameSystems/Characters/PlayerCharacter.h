@@ -226,8 +226,10 @@ public:
     void OnPuppetDeath();
     // The puppet is full again: it explodes back to life, the zone, its effects and the pulses go.
     void CompleteRevive();
-    // The regen zone and every revive pulse out of play.
+    // The regen zone and every revive pulse out of play, the pulses taken off the strings.
     void HideReviveMarkers();
+    // The object is one of the pools' pulses.
+    bool IsPulse(const GameObject *object);
 
     // The player climbs on the puppet: riding, his collider and body off and still, seated, the puppet turned to
     // his heading; with the effect, the mounting sound and effect.

@@ -13,10 +13,13 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/SceneTransition.h"
 #include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/Collider.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Random.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 PlayerCharacter::DeathHooks PlayerCharacter::LevelHooks;
 bool PlayerCharacter::CallbackEffectFired = false;
@@ -271,6 +274,7 @@ void PlayerCharacter::Respawn(Vector3D position) {
 
     if (PlayerPuppet *puppet = puppet_.Get()) {
         puppet->respawnRequested_ = !puppet->isDead_;
+        puppet->ReturnToDefenceIdle(position);
     }
 
     if (Animator *animator = AnimatorOf()) {
@@ -292,8 +296,7 @@ void PlayerCharacter::Respawn(Vector3D position) {
             }
         }
     }
-    // The zone marker of a puppet that died before the player and the pulses along the strings go with the
-    // respawn, as they go when a revive completes.
+    // The down state is over: the dead puppet's zone marker and the pulses go with it, as at a revive's end.
     HideReviveMarkers();
 }
 
@@ -319,5 +322,87 @@ void PlayerCharacter::UpdatePuppetLight() {
             line->colorEnd = lineColour;
             line->colorStart = lineColour;
         }
+    }
+}
+
+void PlayerCharacter::UpdateStrings() {
+    // While riding the strings rest: their managers stop, their segments leave play and their lines are empty.
+    if (riding_) {
+        for (std::size_t i = 0; i < stringManagers_.size(); ++i) {
+            auto *manager = dynamic_cast<StringPhysicsManager *>(stringManagers_[i].Get());
+            if (manager == nullptr) {
+                continue;
+            }
+            manager->isEnabled = false;
+            for (std::size_t k = 0; k < manager->ActiveCount(0); ++k) {
+                if (GameObject *segment = manager->Segment(0, k)) {
+                    segment->SetActive(false, true);
+                }
+            }
+            if (i < stringLines_.size()) {
+                if (auto *line = dynamic_cast<LineRenderer *>(stringLines_[i].Get())) {
+                    line->points.clear();
+                }
+            }
+        }
+        return;
+    }
+    PlayerPuppet *puppet = puppet_.Get();
+    if (puppet == nullptr) {
+        return;
+    }
+    for (ObjectRef<Component> &reference : stringManagers_) {
+        if (auto *manager = dynamic_cast<StringPhysicsManager *>(reference.Get())) {
+            manager->isEnabled = true;
+            for (std::size_t k = 0; k < manager->ActiveCount(0); ++k) {
+                if (GameObject *segment = manager->Segment(0, k)) {
+                    segment->SetActive(true, true);
+                }
+            }
+        }
+    }
+
+    // The length of string out: the live distance while the puppet flies out or pulls, else its tether.
+    float distance = puppet->tetherLength_;
+    if (puppet->isDashing_ || pulledByPuppet_) {
+        const Vector3D p = puppet->GetTransform()->GetPosition();
+        const Vector3D o = GetTransform()->GetPosition();
+        distance = std::sqrt((p.x - o.x) * (p.x - o.x) + (p.z - o.z) * (p.z - o.z));
+    }
+    const float gravity = puppet->isDead_ ? deadStringGravity_ : aliveStringGravity_;
+    auto wanted = static_cast<std::uint32_t>(std::max(0.0f, std::ceil(distance * segmentsPerUnitDist_)));
+
+    const float most = std::numeric_limits<float>::max();
+    for (ObjectRef<Component> &reference : stringManagers_) {
+        auto *manager = dynamic_cast<StringPhysicsManager *>(reference.Get());
+        if (manager == nullptr || manager->strings.empty()) {
+            continue;
+        }
+        StringPhysicsManager::StringSet &string = manager->strings[0];
+        const std::uint32_t spawned = string.numSegments;
+        const std::uint32_t count = spawned < wanted ? spawned : std::max(wanted, minStringSegments_);
+        // The manager keeps the count within the segments it spawned.
+        manager->SetSegmentCount(count);
+        if (!manager->segmentColliders.empty()) {
+            for (ObjectRef<Component> &colliderRef : manager->segmentColliders[0]) {
+                auto *collider = dynamic_cast<Collider *>(colliderRef.Get());
+                if (collider == nullptr) {
+                    continue;
+                }
+                // The segments catch on the world only while the puppet lies dead; otherwise they hang still.
+                if (puppetDown_) {
+                    collider->isEnabled = true;
+                } else {
+                    collider->isEnabled = false;
+                    if (Moveable *body = collider->movableAsset.Get()) {
+                        body->vel_ = Vector3D(0.0f, 0.0f, 0.0f);
+                        body->stepVel_ = body->vel_;
+                        body->Brake(Vector3D(most, most, most));
+                    }
+                }
+            }
+        }
+        string.gravityFactor = gravity;
+        wanted = count;
     }
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 float PlayerCharacter::PulseSoundCooldown = 0.0f;
 
@@ -286,6 +287,25 @@ void PlayerCharacter::HideReviveMarkers() {
             }
         }
     }
+    // A pulse back in its pool travels no more: left on a string it would be sent out twice at the next revive.
+    for (ObjectRef<Component> &reference : stringManagers_) {
+        if (StringPhysicsManager *manager = Manager(reference)) {
+            std::erase_if(manager->travellers, [this](const StringPhysicsManager::Traveller &traveller) {
+                return IsPulse(traveller.object);
+            });
+        }
+    }
+}
+
+bool PlayerCharacter::IsPulse(const GameObject *object) {
+    for (auto *pool : {&pulseEffects_, &fastPulseEffects_}) {
+        for (ObjectRef<GameObject> &reference : *pool) {
+            if (object != nullptr && reference.Get() == object) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void PlayerCharacter::UpdateRevivePulses() {

@@ -545,13 +545,8 @@ void PlayerPuppet::OnInit() {
             barObject->AddComponent<SpriteRenderer>();
         }
     }
-    Transform &barTransform = barObject->transform_;
     barSprite_ = ObjectRef<Transform>(barObject->uid_, barObject->GetName(), barObject->uid_);
-    barTransform.SetLocalRotation(90.0f, 90.0f, 0.0f);
-    barTransform.SetLocalScale(maxDistFromPlayer_, 1.0f, 1.0f);
-    Vector3D barPosition = own.GetPosition() + own.GetForward() * (maxDistFromPlayer_ / 2.0f);
-    barPosition.y += indicatorHeight_;
-    barTransform.SetPosition(barPosition);
+    LayChargeBar(barObject->transform_);
 
     if (minTetherDistDuringRegen_ == 0.0f) {
         minTetherDistDuringRegen_ = minDistFromPlayer_;
@@ -605,6 +600,17 @@ void PlayerPuppet::OnInit() {
 
     sendOutAllowed_ = true;
     UIManager::AddPausedSound(sounds, static_cast<int>(kMovingSound));
+}
+
+void PlayerPuppet::LayChargeBar(Transform &bar) {
+    Transform &own = owner_.Get()->transform_;
+    // Flat on the ground, its length the longest string. The quad's +x end, the one its cut-off hides first,
+    // points away from the puppet: the bar fills from the puppet outwards as the charge grows.
+    bar.SetLocalRotation(90.0f, -90.0f, 0.0f);
+    bar.SetLocalScale(maxDistFromPlayer_, 1.0f, 1.0f);
+    Vector3D position = own.GetPosition() + own.GetForward() * (maxDistFromPlayer_ / 2.0f);
+    position.y += indicatorHeight_;
+    bar.SetPosition(position);
 }
 
 void PlayerPuppet::EnableHitbox(unsigned index) {

@@ -370,6 +370,8 @@ public:
     // The emissive glow of the puppet's model: full above the threshold, blinking at low health.
     void UpdateLowHpBlink();
 
+    // The charge bar laid flat along the puppet's forward, from the puppet out to the longest string.
+    void LayChargeBar(Transform &bar);
     // Height of the ground under the point: the nearest hit of the floor layers, 0.2 above it; without one 1000
     // below the puppet.
     float ProbeGround(const Vector3D &from);
@@ -403,12 +405,25 @@ private:
     void StartPullExplosion();
     // The light and the model's glow in the colour of the share of hit points left.
     void ApplyHealthColour();
+    // What a revive and a respawn both give back: the object active, full hit points, no dash, pull, charge or
+    // attack, hitboxes off, the health colour and the puppet's tag.
+    void RestoreLivingState(GameObject *owner);
     // The charge bar's sprite: the progress bar's own, else the sprite on the bar object the set-up placed.
     SpriteRenderer *BarSprite();
     void UpdateMenuIdle();
     void UpdateRecoveryEffect();
     // The window has the focus, the camera runs, no menu and no cinematic: the player's input reaches the puppet.
     bool InputReachesPuppet();
+    // The dash's end turns into the dash attack while the light attack is still held and the attack is pending.
+    void StartPendingDashAttack();
+    // One hit of a hitbox or of an explosion on the character of the other object; false when the own object is
+    // not one of them.
+    bool HitByAttack(GameObject *own, GameObject *other);
+    bool HitByExplosion(GameObject *own, GameObject *other);
+    // The character under the other object, knocked aside once per dash.
+    void KnockAsideWhileDashing(GameObject *other);
+    // The callback explosion's recovery effect replaced by a fresh one, scaled by the spent gauge.
+    void ReplaceRecoveryEffect();
 
     // Steps of the combat state machine.
     // The running attack of slot index: its body, hit window, slam and end of clip.
@@ -423,16 +438,6 @@ private:
     void CancelAttack(unsigned index, const Vector3D &position);
     // A slam's shake of the camera, when the camera has one.
     void ShakeCamera(float duration, float intensity);
-    // The dash's end turns into the dash attack while the light attack is still held and the attack is pending.
-    void StartPendingDashAttack();
-    // One hit of a hitbox or of an explosion on the character of the other object; false when the own object is
-    // not one of them.
-    bool HitByAttack(GameObject *own, GameObject *other);
-    bool HitByExplosion(GameObject *own, GameObject *other);
-    // The character under the other object, knocked aside once per dash.
-    void KnockAsideWhileDashing(GameObject *other);
-    // The callback explosion's recovery effect replaced by a fresh one, scaled by the spent gauge.
-    void ReplaceRecoveryEffect();
 };
 
 template <> struct ObjectRefLookup<PlayerPuppet> : ComponentRefLookup<PlayerPuppet> {};

@@ -218,16 +218,7 @@ void PlayerPuppet::WarpAway(bool resetTether) {
     }
 }
 
-void PlayerPuppet::ReviveExplosion(Vector3D position) {
-    PlayerCharacter *character = playerCharacter_.Get();
-    if (!isDead_ || character == nullptr || character->currHp_ <= 0.0f) {
-        return;
-    }
-    GameObject *owner = owner_.Get();
-    if (owner == nullptr) {
-        return;
-    }
-    justRevived_ = true;
+void PlayerPuppet::RestoreLivingState(GameObject *owner) {
     owner->SetActive(true, true);
     currHp_ = maxHp_;
     dashKnockback_ = false;
@@ -243,6 +234,19 @@ void PlayerPuppet::ReviveExplosion(Vector3D position) {
     }
     ApplyHealthColour();
     owner->SetTag("Puppet");
+}
+
+void PlayerPuppet::ReviveExplosion(Vector3D position) {
+    PlayerCharacter *character = playerCharacter_.Get();
+    if (!isDead_ || character == nullptr || character->currHp_ <= 0.0f) {
+        return;
+    }
+    GameObject *owner = owner_.Get();
+    if (owner == nullptr) {
+        return;
+    }
+    justRevived_ = true;
+    RestoreLivingState(owner);
     owner->transform_.SetPosition(position + Vector3D(0.0f, kLift, 0.0f));
     DismountPlayer();
     // Back to the music that played before the puppet went down.
@@ -279,25 +283,11 @@ void PlayerPuppet::ReturnToDefenceIdle(Vector3D position) {
         return;
     }
     justRevived_ = false;
-    owner->SetActive(true, true);
     if (isDead_ && BGMController::PreviousTrack != MUSIC_NONE) {
         BGMController::SetTrack(BGMController::PreviousTrack);
     }
-    currHp_ = maxHp_;
-    dashKnockback_ = false;
-    sendOutCharged_ = false;
-    isDashing_ = false;
-    dashAttackPending_ = false;
-    pullingPlayer_ = false;
-    attackHeld_ = false;
-    calledBack_ = false;
     respawnRequested_ = false;
-    isDead_ = false;
-    for (unsigned i = 0; i < static_cast<unsigned>(kAttackCount); ++i) {
-        DisableHitbox(i);
-    }
-    ApplyHealthColour();
-    owner->SetTag("Puppet");
+    RestoreLivingState(owner);
     if (RigidBody *body = Body()) {
         body->isEnabled = true;
         body->SetGravity(true);

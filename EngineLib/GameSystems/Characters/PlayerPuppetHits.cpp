@@ -30,7 +30,6 @@ constexpr float kLargest = std::numeric_limits<float>::max();
 // Below this radius the callback explosion's pull is not scaled by the distance: a radius of 0 would divide by it.
 constexpr float kSmallestRadius = 0.00001f;
 constexpr unsigned kDashAttack = 7;
-constexpr unsigned kReadySound = 17;
 constexpr unsigned kDashAttackSound = 5;
 
 // How a hitbox sends the characters it hits.
@@ -250,10 +249,7 @@ void PlayerPuppet::ReplaceRecoveryEffect() {
         return;
     }
     if (GameObject *previous = recoveryEffect_.Get()) {
-        std::vector<GameObject *> &doomed = GameObject::DeferredDestroyList();
-        if (std::find(doomed.begin(), doomed.end(), previous) == doomed.end()) {
-            doomed.push_back(previous);
-        }
+        GameObject::DeferredDestroyList().push_back(previous);
     }
     recoveryEffect_ = characters::WatchedRef(instance);
     for (ObjectRef<ParticleSystem> &reference : recoveryParticles_) {

@@ -3,7 +3,9 @@
 // The hit tables by hitbox, the explosions' pushes and the recovery effect, the dash's knock-back, the end of a dash
 // against a wall and the zones that forbid sending the puppet out.
 #include "EngineLib/App/GameStates.h"
+#include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
@@ -13,6 +15,7 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
@@ -21,6 +24,8 @@
 #include "EngineLib/Physics/CollisionInfo.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
+#include "Platform/Headless.h"
+#include "tests/support/CapturedOutput.h"
 #include "tests/support/ProbeComponent.h"
 #include "tests/support/PuppetWorld.h"
 #include "tests/support/TrainingDummy.h"
@@ -62,6 +67,8 @@ class PuppetHits : public testing_support::PuppetWorld {
 protected:
     void SetUp() override {
         PuppetWorld::SetUp();
+        Clip("Puppet_LightAttack1", 1.0f);
+        Input::InitActionBindings();
         Build();
         // The screen flash the puppet binds, with three entries so that the colours 1 and 2 are told apart.
         GameObject *flashObject = Make("ScreenFlashEffect");
@@ -93,11 +100,8 @@ protected:
     }
 
     void TearDown() override {
-        for (Prefab *prefab : prefabs_) {
-            AssetManager::PrefabMap.erase(prefab->uid_);
-            MemoryPool::Delete(prefab);
-        }
         testing_support::ProbeTrace().clear();
+        platform::headless::ReleaseMouseButton(1);
         PuppetWorld::TearDown();
     }
 
@@ -184,17 +188,8 @@ protected:
         }
     }
 
-    // A prefab of the object's tree under the name; the source is destroyed.
-    void MakePrefab(const std::string &name, GameObject *source) {
-        Prefab *prefab = MemoryPool::New<Prefab>(name, source, 7700 + prefabs_.size());
-        AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
-        prefabs_.push_back(prefab);
-        GameObject::Destroy(source);
-    }
-
     ScreenFlashEffect *flash_ = nullptr;
     ContactRecorder *contacts_ = nullptr;
-    std::vector<Prefab *> prefabs_;
 };
 
 TEST_F(PuppetHits, EachHitboxDamagesPushesChargesAndFlashesByItsRow) {
@@ -279,6 +274,37 @@ TEST_F(PuppetHits, AnAttackHitsEachTargetOnceWhateverItsFramesOfOverlap) {
     EXPECT_FLOAT_EQ(dummy.character->currHp_, 97.0f);
 }
 
+TEST_F(PuppetHits, ALightAttackFromTheMouseHitsOnceInItsWindowThroughTheLoop) {
+    namespace hl = platform::headless;
+    puppet_->DismountPlayer();
+    puppet_->hitTimes_[0] = 0.05f;
+    Frame(1.0f / 60.0f);
+    hl::PressMouseButton(1);
+    Frame(1.0f / 60.0f);
+    hl::ReleaseMouseButton(1);
+    Frame(1.0f / 60.0f);
+    ASSERT_TRUE(puppet_->hitboxActive_[0]) << "the release started light attack 1";
+    GameObject *hitbox = puppet_->hitboxes_[0].Get();
+    const Dummy dummy = AddTrainingDummy("Dummy", PuppetAt() + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
+    int opened = -1; // the frame after which the hitbox object was first on
+    int hitAt = -1;  // the frame after which the dummy had been hit
+    for (int frame = 0; frame < 20; ++frame) {
+        Frame(1.0f / 60.0f);
+        if (opened < 0 && hitbox->isActive) {
+            opened = frame;
+        }
+        if (hitAt < 0 && !dummy.character->hits.empty()) {
+            hitAt = frame;
+        }
+    }
+    EXPECT_GT(opened, 0) << "the window opens 0.05 s after the start, not at once";
+    EXPECT_EQ(hitAt, opened) << "the contact of the window's first step hits";
+    ASSERT_EQ(dummy.character->hits.size(), 1u) << "one hit over the window's steps";
+    EXPECT_FLOAT_EQ(dummy.character->hits[0].amount, puppet_->attacksDamage_[0]);
+    EXPECT_FLOAT_EQ(puppet_->comboGauge_, puppet_->comboCharge_[0]);
+    EXPECT_FALSE(hitbox->isActive) << "the window closed again";
+}
+
 TEST_F(PuppetHits, OnlyCharactersInsideTheHitboxOnAMatchedLayerAreHit) {
     // The sphere has radius 1 and the dummies' capsules 0.5: 1.55 away is near but not touching.
     const Dummy near = AddTrainingDummy("Near", PuppetAt() + Vector3D(1.55f, 0.0f, 0.0f), 100.0f);
@@ -298,6 +324,19 @@ TEST_F(PuppetHits, OnlyCharactersInsideTheHitboxOnAMatchedLayerAreHit) {
     Arm(5);
     Step();
     EXPECT_EQ(puppet_->attackHitList_.size(), 1u) << "only the enemy, again";
+}
+
+TEST_F(PuppetHits, TheHitboxesNeverHurtThePuppetItself) {
+    SetMatrix({{"PuppetHitbox", {"Enemy", "Puppet"}}});
+    puppet_->isDeployed_ = true;
+    const float hp = puppet_->currHp_;
+    const Dummy dummy = AddTrainingDummy("Dummy", PuppetAt() + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
+    Arm(5);
+    Step();
+    ASSERT_EQ(puppet_->attackHitList_.size(), 1u) << "the dummy only, though the hitbox overlaps the puppet's body";
+    EXPECT_EQ(puppet_->attackHitList_[0].uid, dummy.object->uid_);
+    EXPECT_FLOAT_EQ(puppet_->currHp_, hp);
+    EXPECT_EQ(dummy.character->hits.size(), 1u);
 }
 
 TEST_F(PuppetHits, TheCallbackPullGrowsWithTheDistanceAgainstTheRadius) {
@@ -329,6 +368,12 @@ TEST_F(PuppetHits, TheCallbackPullGrowsWithTheDistanceAgainstTheRadius) {
          {{-18, 0, -24}, {0, 5, 0}}},
         {"radius 0 at the centre: still finite", {5, 0, 5}, {0, 0, 0}, {0, 2, 2}, 100, {{0, 0, 0}, {0, 5, 0}}},
         {"a killing blow pushes outward", {5, 0, 5}, {0.3f, 0, 0.4f}, {2, 2, 2}, 10, {{30, 0, 40}, {0, 9, 0}}},
+        {"a killing blow at the centre pushes along nothing",
+         {5, 0, 5},
+         {0, 0, 0},
+         {2, 2, 2},
+         10,
+         {{0, 0, 0}, {0, 9, 0}}},
     };
     int n = 0;
     for (const Row &row : rows) {
@@ -416,6 +461,23 @@ TEST_F(PuppetHits, TheCallbackOverThreeTargetsReplacesTheRecoveryEffectAndHealsF
         EXPECT_EQ(puppet_->callbackHitList_.size(), 3u);
         Child("CallbackExplosion")->SetActive(false, true);
     }
+}
+
+TEST_F(PuppetHits, TheFiredCallbackExplosionHitsAroundWhereThePuppetWas) {
+    puppet_->DismountPlayer();
+    puppet_->callbackExplosionDamage_ = 40.0f;
+    puppet_->callbackExplosionTime_ = 1.0f;
+    puppet_->maxDistFromPlayer_ = 12.0f;
+    puppet_->distToPlayer_ = 6.0f; // half the reach: ratio 0.5
+    puppet_->comboGauge_ = 60.0f;  // ratio 0.6
+    const Vector3D q = PuppetAt();
+    const Dummy dummy = AddTrainingDummy("Dummy", q + Vector3D(0.3f, 0.0f, 0.4f), 100.0f);
+    puppet_->FireCallbackExplosion();
+    Step();
+    ASSERT_EQ(dummy.character->hits.size(), 1u);
+    EXPECT_FLOAT_EQ(dummy.character->hits[0].amount, 40.0f * 0.6f * 0.5f);
+    EXPECT_FLOAT_EQ(puppet_->callbackExplosionPos_.x, q.x) << "the centre stays where it went off";
+    EXPECT_FLOAT_EQ(puppet_->callbackExplosionPos_.z, q.z);
 }
 
 TEST_F(PuppetHits, PullPlayerAndReviveExplosionsPushOutwardOncePerTarget) {
@@ -574,6 +636,74 @@ TEST_F(PuppetDash, AWallEndsTheDashAndTheFloorDoesNot) {
         } else {
             EXPECT_EQ(puppetObject_->tag_.name, "PuppetDashing");
         }
+        block->owner_.Get()->SetActive(false, true);
+    }
+}
+
+TEST_F(PuppetDash, AWallEndsTheDashInItsAttackOnlyWhileTheLightAttackIsHeld) {
+    namespace hl = platform::headless;
+    int n = 0;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "released");
+        if (held) {
+            hl::PressMouseButton(1);
+        } else {
+            hl::ReleaseMouseButton(1);
+        }
+        Frame(1.0f / 60.0f);
+        Frame(1.0f / 60.0f);
+        StartDash();
+        puppet_->dashAttackPending_ = true;
+        for (int slot = 0; slot < PlayerPuppet::kAttackCount; ++slot) {
+            puppet_->DisableHitbox(static_cast<unsigned>(slot));
+        }
+        puppetAnimator_->StopAll();
+        DebugLog::History = {};
+        const int sounds = Plays("puppet5");
+        AABBCollider3D *wall = MakeCollider<AABBCollider3D>("Wall" + std::to_string(n++), "Obstacle",
+                                                            PuppetAt() + Vector3D(0.0f, 0.0f, 2.0f));
+        wall->owner_.Get()->transform_.SetLocalScale(6.0f, 6.0f, 1.0f);
+        for (int frame = 0; frame < 8 && puppet_->isDashing_; ++frame) {
+            Frame(1.0f / 60.0f);
+        }
+        EXPECT_FALSE(puppet_->isDashing_);
+        EXPECT_LT(PuppetAt().z, 1.5f) << "ended at the wall, far short of the tether's length";
+        EXPECT_EQ(puppet_->hitboxActive_[7], held);
+        const std::vector<std::string> &debug = DebugLog::History[DebugLog::SYSTEM_DEBUG];
+        EXPECT_EQ(std::count(debug.begin(), debug.end(), "[SYSTEM_DEBUG] Dash Attack"), held ? 1 : 0);
+        EXPECT_EQ(puppetAnimator_->IsPlaying("Puppet_DashAttack"), held);
+        EXPECT_EQ(Plays("puppet5") - sounds, held ? 1 : 0);
+        EXPECT_TRUE(puppet_->dashAttackPending_) << "the end of the dash attack clears it, not its start";
+        wall->owner_.Get()->SetActive(false, true);
+    }
+}
+
+TEST_F(PuppetHits, TheBodysBottomFaceLandingOnSomethingGroundsThePuppet) {
+    SetMatrix({{"Puppet", {"Floor"}}});
+    // A box on the body whose faces the contacts name.
+    puppetObject_->AddComponent<AABBCollider3D>()->OnInit();
+    struct Row {
+        const char *label;
+        Vector3D blockOffset; // of a unit block from the puppet
+        Vector3D velocity;
+        bool grounded;
+    };
+    const Row rows[] = {
+        {"falling onto a block below", {0.0f, -1.05f, 0.0f}, {0.0f, -6.0f, 0.0f}, true},
+        {"running into a block beside", {1.05f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, false},
+    };
+    int n = 0;
+    for (const Row &row : rows) {
+        Place({0.0f, 1.0f, 0.0f});
+        AABBCollider3D *block =
+            MakeCollider<AABBCollider3D>("Block" + std::to_string(n++), "Floor", PuppetAt() + row.blockOffset);
+        contacts_->otherTags.clear();
+        puppetBody_->vel_ = row.velocity;
+        puppetBody_->stepVel_ = row.velocity;
+        puppet_->grounded_ = false;
+        Step();
+        EXPECT_FALSE(contacts_->otherTags.empty()) << row.label << ": the body met the block";
+        EXPECT_EQ(puppet_->grounded_, row.grounded) << row.label;
         block->owner_.Get()->SetActive(false, true);
     }
 }

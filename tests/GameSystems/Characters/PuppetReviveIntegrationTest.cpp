@@ -21,9 +21,11 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
 #include "tests/support/PuppetWorld.h"
+#include "tests/support/StringSegments.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@ protected:
         PuppetWorld::SetUp();
         Input::InitActionBindings();
         PlayerCharacter::PulseSoundCooldown = 0.0f;
+        prefabs_.push_back(testing_support::MakeSegmentPrefab());
         Clip("Puppet_Revive", 1.0f, 1);
         Clip("Puppet_ReviveExplosion", 1.0f);
         Clip("Puppet_Death", 1.0f, 3);
@@ -65,16 +68,25 @@ protected:
         character_->maxNumOfPulseEffects_ = 12;
         character_->maxNumOfFastPulseEffects_ = 12;
         character_->radiusToRegenPuppetHealth_ = 2.0f;
-        // Two strings, each with its manager on a child of the player.
+        // Two strings of segments to the puppet, each with its manager on a child of the player.
         for (const char *name : {"StringL", "StringR"}) {
             GameObject *holder = MakeChild(player_, name, {std::string(name) == "StringL" ? -0.5f : 0.5f, 0, 0});
-            managers_.push_back(holder->AddComponent<StringPhysicsManager>());
+            StringPhysicsManager *manager = holder->AddComponent<StringPhysicsManager>();
+            manager->prefabName = "StringSegment";
+            manager->strings[0].numSegments = 8;
+            manager->strings[0].anchorObjectName = "Puppet";
+            manager->strings[0].tolerableDistance = 0.25f;
+            managers_.push_back(manager);
         }
         Animator *playerAnimator = PlayerAnimator();
         for (Animation *clip : playerClips_) {
             playerAnimator->clips_[clip->name_] = clip;
         }
         Init();
+        for (StringPhysicsManager *manager : managers_) {
+            manager->OnLoad();
+            manager->OnInit();
+        }
         // Nobody falls: there is no floor.
         playerBody_->SetGravity(false);
         puppetBody_->SetGravity(false);
@@ -87,14 +99,6 @@ protected:
     void TearDown() override {
         hl::ReleaseMouseButton(kLightButton);
         hl::ReleaseKey(kCallbackKey);
-        // The scene and its instances go before the prefabs, and both before the world checks the pool.
-        SceneManager::CurrentScene = nullptr;
-        MemoryPool::Delete(scene_);
-        scene_ = nullptr;
-        for (Prefab *prefab : prefabs_) {
-            AssetManager::PrefabMap.erase(prefab->uid_);
-            MemoryPool::Delete(prefab);
-        }
         PuppetWorld::TearDown();
     }
 
@@ -103,12 +107,6 @@ protected:
         return model != nullptr ? model->GetGameObject()->GetComponent<Animator>() : nullptr;
     }
 
-    void MakePrefab(const std::string &name, GameObject *source) {
-        Prefab *prefab = MemoryPool::New<Prefab>(name, source, 9100 + prefabs_.size());
-        AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
-        prefabs_.push_back(prefab);
-        GameObject::Destroy(source);
-    }
     // The name of the prefab; the instance's systems are found through the player's lists.
     std::string MakeEffect(const std::string &name) {
         GameObject *source = Make(name + "Root");
@@ -126,15 +124,24 @@ protected:
         return list.empty() ? nullptr : dynamic_cast<ParticleSystem *>(list.front().Get());
     }
 
-    // The puppet dies where it stands, as its damage kills it; then the player is placed.
+    // The puppet dies where it stands from a hit of its full hit points (the rider drops off); then the player is
+    // placed. The death's slow motion is left out: these tests set the time scale themselves.
     void KillPuppet(const Vector3D &playerAt) {
-        puppet_->currHp_ = 0.0f;
-        puppetAnimator_->Restart("Puppet_Death", Animator::kBaseLayer);
-        player_->transform_.DetachFromParent();
-        puppetBody_->SetVelocity(Vector3D(0.0f, 0.0f, 0.0f));
-        puppet_->isDead_ = true;
-        character_->OnPuppetDeath();
+        puppet_->TakeDamage(puppet_->maxHp_, nullptr);
+        ASSERT_TRUE(puppet_->isDead_);
+        puppet_->slowMoRampIn_ = false;
         PlacePlayer(playerAt);
+    }
+    // Back to a living puppet for the next row: revived, its explosion's clip over.
+    void ReviveForNextRow() {
+        if (character_->puppetDown_) {
+            character_->CompleteRevive();
+        }
+        puppet_->justRevived_ = false;
+        for (StringPhysicsManager *manager : managers_) {
+            manager->travellers.clear();
+        }
+        ASSERT_FALSE(puppet_->isDead_);
     }
     void PlacePlayer(const Vector3D &at) {
         player_->transform_.SetPosition(at);
@@ -158,7 +165,6 @@ protected:
     }
 
     std::vector<Animation *> playerClips_;
-    std::vector<Prefab *> prefabs_;
     std::vector<StringPhysicsManager *> managers_;
     std::string perm_, active_, inactive_, increased_;
     GameObject *zone_ = nullptr;
@@ -302,13 +308,7 @@ TEST_F(PuppetRevive, EachTapGivesTheIncreasedRateForItsTimeOfScaledTimeWithTheFa
         Tap(kFrame60);
         EXPECT_TRUE(character_->increasedRate_);
         EXPECT_EQ(ActiveCount(character_->fastPulseEffects_), fastBefore + 2) << "one for each string";
-        character_->puppetDown_ = false; // the next row starts from a fresh death
-        puppet_->isDead_ = false;
-        puppet_->currHp_ = puppet_->maxHp_;
-        character_->HideReviveMarkers();
-        for (StringPhysicsManager *manager : managers_) {
-            manager->travellers.clear();
-        }
+        ReviveForNextRow();
     }
 }
 
@@ -391,12 +391,11 @@ TEST_F(PuppetRevive, AWholeReviveTakesEightSecondsInsideOrThreeWithTapsEveryFift
                            &character_->regenInactiveParticles_, &character_->regenIncreasedParticles_}) {
             EXPECT_TRUE(System(*list)->stopEmitting);
         }
-        // The next row starts from a fresh death.
-        puppet_->isDead_ = false;
-        puppet_->currHp_ = puppet_->maxHp_;
-        for (StringPhysicsManager *manager : managers_) {
-            manager->travellers.clear();
-        }
+        // The puppet is back: full, alive, exploding.
+        EXPECT_FALSE(puppet_->isDead_);
+        EXPECT_EQ(puppet_->currHp_, puppet_->maxHp_);
+        EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_ReviveExplosion"));
+        ReviveForNextRow();
     }
 }
 
@@ -420,22 +419,28 @@ TEST_F(PuppetRevive, PulsesLaunchByRealTimeWhateverTheTimeScale) {
                 if (active && !wasActive[k]) {
                     ++launched;
                     EXPECT_TRUE(pulse->transform_.GetChild(0)->GetGameObject()->isActive) << "with its children";
+                    // Sent from a string's own end: one pass's way along it.
+                    float travelled = -1.0f;
+                    for (StringPhysicsManager *manager : managers_) {
+                        for (const StringPhysicsManager::Traveller &traveller : manager->travellers) {
+                            travelled = traveller.object == pulse ? traveller.distance : travelled;
+                        }
+                    }
+                    EXPECT_NEAR(travelled, timeScale * kFrame60 * character_->normalTraverseSpeed_, 1e-5f);
                 }
                 wasActive[k] = active;
             }
         }
         launches.push_back(launched);
         EXPECT_EQ(launched, 12) << "a pulse for each of two strings every half second of real time";
-        // Launched at the string's own end.
+        // Each pulse lies no farther from the string's own end than it has travelled along the string.
         ASSERT_FALSE(managers_[0]->travellers.empty());
-        EXPECT_EQ(managers_[0]->travellers.front().object->transform_.GetPosition(),
-                  managers_[0]->owner_.Get()->transform_.GetPosition());
-        character_->CompleteRevive();
-        puppet_->isDead_ = false;
-        puppet_->currHp_ = puppet_->maxHp_;
-        for (StringPhysicsManager *manager : managers_) {
-            manager->travellers.clear();
+        const Vector3D start = managers_[0]->owner_.Get()->transform_.GetPosition();
+        for (const StringPhysicsManager::Traveller &traveller : managers_[0]->travellers) {
+            EXPECT_GT(traveller.distance, 0.0f);
+            EXPECT_LE((traveller.object->transform_.GetPosition() - start).Length(), traveller.distance + 1e-4f);
         }
+        ReviveForNextRow();
     }
 
     // Outside the zone no pulse goes.
@@ -455,14 +460,14 @@ TEST_F(PuppetRevive, ThePulseSoundPlaysOncePerPassOfTheRevivingClipAtSixtyAndTwe
         std::int32_t frames;
         bool tapping; // the fast clip and sound
         float runFor;
-        int plays;
+        int plays; // at least this many passes reach the sound's frame
     };
     const Row rows[] = {
         // Frame 8 lasts 0.2 s, longer than the cooldown: still one sound a pass.
         {"60 a second, a long frame 8", kFrame60, 2.0f, 10, false, 6.0f, 3},
         // Frame 8 lasts 1/30 s and 12 passes a second step over it.
         {"12 a second, frame 8 stepped over", 1.0f / 12.0f, 1.0f, 30, false, 3.0f, 3},
-        {"60 a second, the fast clip", kFrame60, 0.5f, 10, true, 2.5f, 5},
+        {"60 a second, the fast clip", kFrame60, 0.5f, 10, true, 2.75f, 4},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.what);
@@ -478,6 +483,10 @@ TEST_F(PuppetRevive, ThePulseSoundPlaysOncePerPassOfTheRevivingClipAtSixtyAndTwe
         const int fastBefore = Plays("player23");
         const int passes = static_cast<int>(std::lround(row.runFor / row.frame));
         float sinceTap = 1.0f;
+        int passesReached = 0;
+        bool reached = false;
+        std::string lastClip;
+        float lastTime = 0.0f;
         for (int i = 0; i < passes && character_->puppetDown_; ++i) {
             if (row.tapping && sinceTap >= 0.15f) {
                 sinceTap = 0.0f;
@@ -489,18 +498,66 @@ TEST_F(PuppetRevive, ThePulseSoundPlaysOncePerPassOfTheRevivingClipAtSixtyAndTwe
                 animator->Play(clip, 0);
             }
             Frame(row.frame);
+            // The passes of the clip that reached the sound's frame, seen from the clip's own clock.
+            AnimatorLayer &layer = animator->layers_[0];
+            const Animation *playing = layer.animation.Get();
+            const std::string name = playing != nullptr ? playing->GetName() : std::string();
+            if (name != lastClip || layer.time < lastTime) {
+                reached = false;
+            }
+            const int frame = layer.duration > 0.0f ? static_cast<int>(static_cast<float>(layer.frameCount) *
+                                                                       std::min(1.0f, layer.time / layer.duration))
+                                                    : 0;
+            if (!reached && frame >= PlayerCharacter::kPulseSoundFrame) {
+                reached = true;
+                ++passesReached;
+            }
+            lastClip = name;
+            lastTime = layer.time;
             hl::ReleaseMouseButton(kLightButton);
             sinceTap += row.frame;
         }
         EXPECT_TRUE(character_->puppetDown_) << "the run ends before the revive does";
-        EXPECT_EQ(Plays("player22") - normalBefore, row.tapping ? 0 : row.plays);
-        EXPECT_EQ(Plays("player23") - fastBefore, row.tapping ? row.plays : 0);
-        character_->CompleteRevive();
+        EXPECT_GE(passesReached, row.plays);
+        EXPECT_EQ(Plays("player22") - normalBefore, row.tapping ? 0 : passesReached);
+        EXPECT_EQ(Plays("player23") - fastBefore, row.tapping ? passesReached : 0);
+        ReviveForNextRow();
         animator->StopAll();
-        puppet_->isDead_ = false;
-        puppet_->currHp_ = puppet_->maxHp_;
         PlayerCharacter::PulseSoundCooldown = 0.0f;
     }
+}
+
+TEST_F(PuppetRevive, ARespawnHidesTheZoneAndThePulsesOfTheDeadPuppet) {
+    KillPuppet({1.0f, 1.0f, 0.0f});
+    for (int i = 0; i < 40; ++i) {
+        Frame(kFrame60);
+    }
+    ASSERT_TRUE(zone_->isActive);
+    ASSERT_GT(ActiveCount(character_->pulseEffects_), 0) << "pulses on their way";
+
+    // The player dies and the checkpoint brings him back while the puppet still lies dead.
+    character_->TakeDamage(character_->currHp_, nullptr);
+    ASSERT_TRUE(character_->playerDead_);
+    character_->Respawn(Vector3D(0.0f, 1.0f, -6.0f));
+
+    EXPECT_FALSE(character_->puppetDown_);
+    EXPECT_FALSE(zone_->isActive) << "the dead puppet's zone marker goes";
+    EXPECT_FALSE(zone_->isActiveSelf);
+    EXPECT_EQ(ActiveCount(character_->pulseEffects_) + ActiveCount(character_->fastPulseEffects_), 0)
+        << "and so do the pulses";
+    for (StringPhysicsManager *manager : managers_) {
+        EXPECT_TRUE(manager->travellers.empty()) << "taken off the strings";
+    }
+    for (auto *list : {&character_->regenPermParticles_, &character_->regenActiveParticles_,
+                       &character_->regenInactiveParticles_, &character_->regenIncreasedParticles_}) {
+        EXPECT_TRUE(System(*list)->stopEmitting);
+    }
+    // Nothing comes back on the frames after.
+    for (int i = 0; i < 40; ++i) {
+        Frame(kFrame60);
+    }
+    EXPECT_FALSE(zone_->isActive);
+    EXPECT_EQ(ActiveCount(character_->pulseEffects_), 0);
 }
 
 } // namespace

@@ -143,7 +143,7 @@ TEST_F(PuppetSetUp, AMissingLightRendererAndBarAreMadeOnTheSpot) {
     EXPECT_NE(std::find(rootChildren.begin(), rootChildren.end(), bar), rootChildren.end())
         << "the bar lies under the scene's root";
     EXPECT_EQ(bar->GetParent(), nullptr) << "and has no parent for its placement";
-    ExpectNear(bar->localRotation_, {90.0f, 90.0f, 0.0f}, "bar rotation");
+    ExpectNear(bar->localRotation_, {90.0f, 270.0f, 0.0f}, "bar rotation: flat, filling from the puppet out");
     ExpectNear(bar->localScale_, {12.0f, 1.0f, 1.0f}, "bar scale: the longest send-out");
     const Vector3D forward = puppetObject_->transform_.GetForward();
     ExpectNear(bar->GetPosition(),

@@ -263,6 +263,25 @@ TEST_F(StringSimulationTest, TheSegmentCountUsesAPrefixPlacedEvenlyAndNeverMoreT
     EXPECT_FALSE(line_->isEnabled);
 }
 
+// The line is the object's first line renderer when it is loaded; one added after the load (as the player's set-up
+// adds a missing one) is taken at the set-up. Without a line nothing is fed.
+TEST_F(StringSimulationTest, TheLineIsBoundAtTheLoadOrAtTheSetUpWhenItCameLater) {
+    GameObject *object = Add("Late line", {});
+    Add("Anchor", {3, 0, 0});
+    StringPhysicsManager *manager = object->AddComponent<StringPhysicsManager>();
+    manager->prefabName = "Segment";
+    manager->strings[0].numSegments = 2;
+    manager->strings[0].anchorObjectName = "Anchor";
+    manager->OnLoad();
+    EXPECT_EQ(manager->lineRenderer, nullptr);
+    manager->OnUpdate(); // nothing to feed
+    LineRenderer *line = object->AddComponent<LineRenderer>();
+    manager->OnInit();
+    EXPECT_EQ(manager->lineRenderer, line);
+    manager->OnUpdate();
+    EXPECT_EQ(line->points, (std::vector<Vector3D>{{0, 0, 0}, {1.5f, 0, 0}}));
+}
+
 TEST_F(StringSimulationTest, TheLineHoldsExactlyTheActivePointsInChainOrder) {
     StringPhysicsManager *manager = Manager(6);
     manager->OnInit();
