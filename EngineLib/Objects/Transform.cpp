@@ -313,7 +313,9 @@ bool Transform::AddChild(Transform *child) {
         return false;
     }
     GameObject *childObject = child->object_;
-    if (childObject && childObject->prefab_.Get()) {
+    // The root of an instance stays its own root under another instance's object: it is an instance of its own
+    // prefab, written and read back as one.
+    if (childObject && childObject->prefab_.Get() && childObject->prefabRoot_.Get() != childObject) {
         if (GameObject *root = FindPrefabInstanceRoot(child)) {
             childObject->prefabRoot_.SetResolved(root->uid_, root->GetName(), root);
         }

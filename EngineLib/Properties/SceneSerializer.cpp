@@ -640,6 +640,11 @@ std::string WriteInstance(Transform *transform) {
         WriteKey<UidPair>("Instance", UidPair{transform->uid_, owner->prefabChildId_});
     }
     for (Transform *child : transform->children_) {
+        // An instance nested below is read after this one and carries its own list.
+        GameObject *below = child->GetGameObject();
+        if (below && below->prefab_.Get() && below->prefabRoot_.Get() == below) {
+            continue;
+        }
         Append(WriteInstance(child));
     }
     return record.Take();

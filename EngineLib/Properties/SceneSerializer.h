@@ -49,7 +49,8 @@ std::string WriteObjects(GameObject *parent);
 std::string WriteGameObject(GameObject *object, int kind);
 // The keys "Parent", "Local Position", "Local Rotation" and "Local Scale".
 std::string WriteTransformKeys(Transform *transform);
-// One "Instance" key (uid, template uid) per object of the tree that has a prefab, in pre-order.
+// One "Instance" key (uid, template uid) per object of the tree that has a prefab, in pre-order; the trees of the
+// instances nested in it are left to their own records.
 std::string WriteInstance(Transform *transform);
 // One component record of the kind; empty for another kind, and for an update record with no value marked 0x10.
 std::string WriteComponent(Component *component, int kind);

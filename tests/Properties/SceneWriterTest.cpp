@@ -114,6 +114,39 @@ TEST_F(SceneWriterTest, PrefabInstanceWritesOnlyItsChanges) {
     EXPECT_EQ(Write(), text);
 }
 
+// An instance placed under an object of another instance stays an instance of its own prefab: it is written as
+// a record of its own with its own uid list, read back under the same object, and written again alike.
+TEST_F(SceneWriterTest, InstanceInsideAnotherInstanceKeepsItsOwnRecord) {
+    Prefab *prefab = LoadCrateSilently();
+    ASSERT_NE(prefab, nullptr);
+    scene_ = MemoryPool::New<Scene>("Stacked");
+    GameObject *outer = PlaceCrate(prefab, "Outer", 2101, 2102, {1.0f, 0.0f, 0.0f});
+    GameObject *inner = prefab->Instantiate(2103);
+    inner->SetName("Inner");
+    outer->transform_.GetChild(0)->AddChild(&inner->transform_);
+    inner->transform_.GetChild(0)->GetGameObject()->SetUid(2104);
+    inner->transform_.SetLocalPosition(0.0f, 2.0f, 0.0f);
+    EXPECT_EQ(inner->prefabRoot_.Get(), inner);
+
+    const std::string text = Write();
+    EXPECT_NE(text.find("Name : {Inner}"), std::string::npos) << text;
+    EXPECT_EQ(text.find("$1UpdateGameObject{\r\n    UID : {2103}"), std::string::npos) << text;
+    ReadBack(text);
+    GameObject *readOuter = ObjectRegistry::FindByUid(2101);
+    GameObject *readInner = ObjectRegistry::FindByUid(2103);
+    ASSERT_NE(readOuter, nullptr);
+    ASSERT_NE(readInner, nullptr);
+    ASSERT_NE(ObjectRegistry::FindByUid(2102), nullptr) << "the outer lid keeps its uid";
+    ASSERT_NE(ObjectRegistry::FindByUid(2104), nullptr) << "the inner lid keeps its uid";
+    EXPECT_EQ(readInner->GetName(), "Inner");
+    EXPECT_EQ(readInner->transform_.GetParent(), &ObjectRegistry::FindByUid(2102)->transform_);
+    EXPECT_EQ(readInner->prefabRoot_.Get(), readInner);
+    EXPECT_EQ(readOuter->prefabRoot_.Get(), readOuter);
+    EXPECT_EQ(ObjectRegistry::FindByUid(2104)->prefabRoot_.Get(), readInner);
+    EXPECT_FLOAT_EQ(readInner->transform_.localPosition_.y, 2.0f);
+    EXPECT_EQ(Write(), text);
+}
+
 TEST_F(SceneWriterTest, TwoComponentsOfOneTypeAgainstOneTemplateComponent) {
     Prefab *prefab = LoadCrateSilently();
     ASSERT_NE(prefab, nullptr);
