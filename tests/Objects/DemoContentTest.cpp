@@ -4,6 +4,7 @@
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
@@ -16,9 +17,9 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
-#include "EngineLib/Physics/Collider.h"
-#include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/SceneSerializer.h"
+#include "EngineLib/Properties/Serializer.h"
 #include "Platform/FilePath.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
@@ -29,6 +30,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -198,26 +200,25 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
 
 TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
     testing_support::TempDir dir;
-    for (int index = 0; index < static_cast<int>(SceneManager::ScenePaths.size()); ++index) {
-        SCOPED_TRACE(SceneManager::ScenePaths[index]);
-        LoadListed(index);
-        ASSERT_NE(SceneManager::CurrentScene, nullptr);
-        // A collider finds its object's body when the scene starts and names it by the body's fresh uid; the files
-        // leave that to the start, so the references go back to empty before the scene is written again.
-        for (const auto &[layer, lists] : CollisionManager::ColliderMap) {
-            for (const auto &list : lists) {
-                for (Collider *collider : list) {
-                    collider->movableAsset.Reset();
-                    collider->movableAsset.assetName.clear();
-                    collider->movableAsset.WriteOwnerId(0);
-                    collider->RebuildPropertyRecords();
-                }
-            }
+    for (const std::string &file : SceneManager::ScenePaths) {
+        SCOPED_TRACE(file);
+        // The scene as the file holds it, read as the editor opens it: none of its objects is started, since a
+        // start changes the scene (the puppet mounts the player and spawns its effects under itself).
+        std::ifstream in = Serializer::OpenFile(file);
+        ASSERT_TRUE(in.is_open());
+        testing_support::CaptureOutput();
+        Scene *scene = nullptr;
+        {
+            const ReadContext::FileScope reading(file, in);
+            scene = Serializer::ReadScene(in);
         }
-        SceneManager::TempScenePath = (dir.Path() / "copy.scn").string();
-        ASSERT_TRUE(Serializer::WriteScene(SceneManager::CurrentScene, SceneManager::TempScenePath));
-        const std::string file = SceneManager::ScenePaths[index];
-        EXPECT_EQ(ReadFileBytes(dir.Path() / "copy.scn"), ReadFileBytes(platform::ToOsPath(file)));
+        const std::string output = testing_support::TakeCapturedOutput();
+        ASSERT_NE(scene, nullptr) << output;
+        EXPECT_EQ(output, "") << "the file reads without a message";
+        const std::filesystem::path copy = dir.Path() / "copy.scn";
+        EXPECT_TRUE(Serializer::WriteScene(scene, copy.string()));
+        MemoryPool::Delete(scene);
+        EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(platform::ToOsPath(file)));
     }
 }
 

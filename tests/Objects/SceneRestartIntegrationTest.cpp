@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,21 @@ TEST(SceneRestart, TheGameChangesScenesThroughRestartsAndKeepsItsAssets) {
     EXPECT_EQ(run.lanterns[1], run.lanterns[0]);
     EXPECT_EQ(run.lanterns[2], run.lanterns[0]);
     EXPECT_EQ(run.standalone, (std::vector<std::size_t>(3, run.standalone[0]))) << "the templates stay loaded";
-    // The Lantern's four template objects, the Fade Transition's template and the scene manager's copy of it.
-    EXPECT_EQ(run.standalone[0], 6u);
+    // Every object record of the staged prefab files is a template object, and the scene manager holds its own
+    // copy of the Fade Transition: nothing else is standalone.
+    std::size_t templateObjects = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(stage / "Assets" / "Prefabs")) {
+        if (entry.path().extension() != ".pfb") {
+            continue;
+        }
+        std::ifstream prefabFile(entry.path(), std::ios::binary);
+        std::string line;
+        while (std::getline(prefabFile, line)) {
+            templateObjects += line.find("$1GameObject{") != std::string::npos ? 1 : 0;
+        }
+    }
+    EXPECT_GE(templateObjects, 5u) << "the Lantern's four objects and the Fade Transition at least";
+    EXPECT_EQ(run.standalone[0], templateObjects + 1);
     EXPECT_TRUE(run.refusedOutOfRange);
     EXPECT_FALSE(run.pendingAfterRefusal) << "the refused change started nothing";
 

@@ -309,7 +309,7 @@ bool WritePlayer() {
     BoxCollider(player, {-0.3f, -0.9f, -0.3f}, {0.3f, 0.9f, 0.3f});
     Capsule(player, 0.3f, 1.2f);
     Sounds(player, "Player", kPlayerSounds, std::size(kPlayerSounds));
-    PlayerCharacter *character = player->AddComponent<PlayerCharacter>();
+    PlayerCharacter *character = AddByName<PlayerCharacter>(player, "class PlayerCharacter");
     character->maxHp_ = 100.0f;
     character->moveForce_ = 1200.0f;
     character->jumpForce_ = 60.0f;

@@ -2,6 +2,7 @@
 // Helpers of the demo content writer: plain scene objects, renderers, bodies, colliders and prefab files.
 #include "EngineLib/Core/Vector2D.h"
 #include "EngineLib/Core/Vector3D.h"
+#include "EngineLib/Objects/ComponentRegistry.h"
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,12 @@ struct Placement {
     Vector3D rotation{0.0f, 0.0f, 0.0f};
     Vector3D scale{1.0f, 1.0f, 1.0f};
 };
+
+// A component added as the engine adds one by its type name ("class GameCharacter"), after the companions the
+// type requires (a character's renderer and body): the object then holds what the file will give when it is read.
+template <typename T> T *AddByName(GameObject *object, const std::string &typeName) {
+    return static_cast<T *>(ComponentRegistry::AddComponent(typeName, object));
+}
 
 // A plain scene object under the registered object with the parent uid (0: the scene root).
 GameObject *Place(const std::string &name, std::uint64_t uid, std::uint64_t parent, const Placement &at,

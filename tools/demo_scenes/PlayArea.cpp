@@ -66,7 +66,7 @@ void Dummy(const std::string &name, std::uint64_t uid, std::uint64_t parent, con
     capsule->localRadius = 2.0f * kDummyRadius;
     capsule->worldRadius = kDummyRadius;
     capsule->localHeight = capsule->worldHeight = kDummyHalfHeight * 2.0f - 2.0f * kDummyRadius;
-    GameCharacter *character = dummy->AddComponent<GameCharacter>();
+    GameCharacter *character = AddByName<GameCharacter>(dummy, "class GameCharacter");
     character->maxHp_ = kDummyHp;
     character->moveForce_ = 0.0f;
     // The pillar mesh stands 4 high with a radius of 0.5 on its base.

@@ -396,8 +396,9 @@ TEST_F(CharacterContent, EachSoundIsAMonoToneTellingItsIndexAndOnlyTheLoopsAreLo
 }
 
 // The staged collision matrix reads without a refused line; the demo's rows stay, the player's, the pulled
-// player's and the puppet's layers meet the ground layers, the hitboxes and explosions meet the enemies, and the
-// no-send-out zones meet both of the puppet's tags.
+// player's and the puppet's layers meet the ground layers, the puppet's and the enemies' bodies meet, the hitboxes
+// and explosions meet the enemies, the no-send-out zones meet both of the puppet's tags, the hazards every
+// character and the checkpoint the player.
 TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners) {
     const std::map<std::string, std::uint64_t> savedNames = TagRegistry::Names();
     const std::vector<Tag> savedUsed = UsedTagList::Tags();
@@ -423,13 +424,20 @@ TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners
     const Names ground = {"Floor", "Obstacle", "FloorProp", "None"};
     EXPECT_EQ(matrix["Player"], (Names{"Floor", "Props", "Obstacle", "FloorProp", "None"}));
     EXPECT_EQ(matrix["Props"], (Names{"Floor", "Props"}));
-    for (const char *layer : {"PulledPlayer", "Puppet", "PuppetDashing"}) {
-        EXPECT_EQ(matrix[layer], ground) << layer;
+    EXPECT_EQ(matrix["PulledPlayer"], ground);
+    // The puppet walks and dashes into the enemies' bodies, which stand on the ground and push one another.
+    const Names groundAndEnemies = {"Floor", "Obstacle", "FloorProp", "None", "Enemy"};
+    for (const char *layer : {"Puppet", "PuppetDashing"}) {
+        EXPECT_EQ(matrix[layer], groundAndEnemies) << layer;
     }
+    EXPECT_EQ(matrix["Enemy"], (Names{"Floor", "Obstacle", "Enemy"}));
     EXPECT_EQ(matrix["PuppetHitbox"], Names{"Enemy"});
     EXPECT_EQ(matrix["PuppetExplosion"], Names{"Enemy"});
     EXPECT_EQ(matrix["NoSendOutZone"], (Names{"Puppet", "PuppetDashing"}));
-    EXPECT_EQ(matrix.size(), 8u) << "no other layer";
+    // The hazard volumes catch every character; the checkpoint only the player, walking or pulled.
+    EXPECT_EQ(matrix["Hazard"], (Names{"Player", "PulledPlayer", "Puppet", "PuppetDashing", "Enemy"}));
+    EXPECT_EQ(matrix["Checkpoint"], (Names{"Player", "PulledPlayer"}));
+    EXPECT_EQ(matrix.size(), 11u) << "no other layer";
 }
 
 } // namespace
