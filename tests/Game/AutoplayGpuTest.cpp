@@ -368,8 +368,17 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     const autoplay::Snapshot &respawned = at["respawned"];
     EXPECT_FALSE(respawned.playerDead);
     EXPECT_FLOAT_EQ(respawned.playerHp, 100.0f);
-    EXPECT_NEAR(respawned.player.x, demo::kRespawnPoint.x, 0.05f) << "back at the checkpoint";
-    EXPECT_NEAR(respawned.player.z, demo::kRespawnPoint.z, 0.05f);
+    // The puppet that died in the pit comes back with him, standing at the checkpoint's respawn point, and he
+    // rides it again: his own place is the saddle's, a little behind and above the puppet.
+    EXPECT_FALSE(respawned.puppetDead);
+    EXPECT_FALSE(respawned.puppetDown);
+    EXPECT_FLOAT_EQ(respawned.puppetHp, 100.0f);
+    EXPECT_TRUE(respawned.riding);
+    EXPECT_NEAR(respawned.puppet.x, demo::kRespawnPoint.x, 0.05f) << "back at the checkpoint";
+    EXPECT_NEAR(respawned.puppet.z, demo::kRespawnPoint.z, 0.05f);
+    EXPECT_NEAR(respawned.player.x, demo::kRespawnPoint.x, 0.05f) << "in the saddle";
+    EXPECT_NEAR(respawned.player.z, demo::kRespawnPoint.z, 0.2f);
+    EXPECT_GT(respawned.player.y, respawned.puppet.y);
     EXPECT_FALSE(respawned.regenZoneShown) << "the respawn takes the dead puppet's zone marker away";
     EXPECT_FLOAT_EQ(respawned.timeScale, 1.0f);
 
