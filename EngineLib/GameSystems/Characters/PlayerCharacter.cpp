@@ -558,7 +558,9 @@ void PlayerCharacter::HandleInput() {
     Vector3D forward = cameraTransform->GetForward();
     forward.y = 0.0f;
     forward.Normalize();
-    const Vector3D right = cameraTransform->GetRight();
+    // The transform's right points along its negated x axis; the screen's right is the x axis the renderer draws
+    // rightwards, as the puppet's own movement takes it.
+    const Vector3D right = -cameraTransform->GetRight();
     Animator *animator = AnimatorOf();
     PlayerPuppet *puppet = puppet_.Get();
     RigidBody *body = Body();

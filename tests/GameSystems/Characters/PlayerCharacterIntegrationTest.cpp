@@ -407,7 +407,12 @@ protected:
 
 TEST_F(PlayerWalking, UpWinsOverDownAndLeftOverRight) {
     const Vector3D forward = camera_->GetTransform()->GetForward();
-    const Vector3D right = camera_->GetTransform()->GetRight();
+    // The screen's right is the x axis of the camera's view; the transform's right points along its negated x axis
+    // (the renderer turns it round as well), so D walks the player to where the camera draws the right side.
+    const Vector3D right = -camera_->GetTransform()->GetRight();
+    EXPECT_NEAR(right.x, camera_->right.x, 1e-5f);
+    EXPECT_NEAR(right.z, camera_->right.z, 1e-5f);
+    EXPECT_GT(right.x, 0.5f) << "the unturned camera draws +x to the right";
     struct Case {
         const char *label;
         std::initializer_list<int> keys;
