@@ -5,6 +5,9 @@
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
@@ -17,6 +20,9 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/CapsuleCollider.h"
+#include "EngineLib/Physics/Collider.h"
+#include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
@@ -220,6 +226,80 @@ TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
         MemoryPool::Delete(scene);
         EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(platform::ToOsPath(file)));
     }
+}
+
+// The character prefab files hold what the player's and the puppet's set-up look for: the player's body,
+// colliders, sounds, light and the string managers tied to the puppet's hands; the puppet's eight trigger hitboxes
+// and three trigger explosions on their layers, the saddle bone and both hands under its model, and its sounds in
+// the indices its code plays.
+TEST_F(DemoContent, TheCharacterPrefabsHoldWhatTheCharactersSetUpFinds) {
+    Prefab *player = AssetManager::FindPrefab("Player");
+    Prefab *puppet = AssetManager::FindPrefab("Puppet");
+    ASSERT_NE(player, nullptr) << output_;
+    ASSERT_NE(puppet, nullptr) << output_;
+    ASSERT_NE(player->root_, nullptr);
+    ASSERT_NE(puppet->root_, nullptr);
+    for (Prefab *prefab : {player, puppet}) {
+        SCOPED_TRACE(prefab->GetName());
+        GameObject *root = prefab->root_;
+        EXPECT_NE(root->GetComponent<RigidBody>(), nullptr);
+        EXPECT_NE(root->GetComponent<SoundPlayer>(), nullptr);
+    }
+    GameObject *playerRoot = player->root_;
+    EXPECT_TRUE(playerRoot->CompareTag("Player"));
+    EXPECT_NE(playerRoot->GetComponent<PlayerCharacter>(), nullptr);
+    EXPECT_NE(playerRoot->GetComponent<VulkanRenderer>(), nullptr) << "the renderer the player's type requires";
+    EXPECT_NE(playerRoot->GetComponent<CapsuleCollider>(), nullptr);
+    EXPECT_NE(playerRoot->transform_.FindChild("Animator", false), nullptr);
+    const SoundPlayer *playerSounds = playerRoot->GetComponent<SoundPlayer>();
+    ASSERT_GE(playerSounds->sounds.size(), 20u);
+    EXPECT_EQ(playerSounds->sounds[0].assetName.soundName, "Characters\\Player\\00_Hurt");
+    EXPECT_EQ(playerSounds->sounds[19].assetName.soundName, "Characters\\Player\\19_Death");
+    std::vector<std::string> anchors;
+    for (const char *side : {"String R", "String L"}) {
+        Transform *hand = playerRoot->transform_.FindChild(side, true);
+        ASSERT_NE(hand, nullptr) << side;
+        const StringPhysicsManager *strings = hand->GetGameObject()->GetComponent<StringPhysicsManager>();
+        ASSERT_NE(strings, nullptr) << side;
+        ASSERT_FALSE(strings->strings.empty()) << side;
+        anchors.push_back(strings->strings[0].anchorObjectName);
+        EXPECT_GT(strings->strings[0].numSegments, 0) << side;
+    }
+    EXPECT_EQ(anchors, (std::vector<std::string>{"PuppetHand_R", "PuppetHand_L"}));
+
+    GameObject *puppetRoot = puppet->root_;
+    EXPECT_TRUE(puppetRoot->CompareTag("Puppet"));
+    EXPECT_NE(puppetRoot->GetComponent<PlayerPuppet>(), nullptr);
+    for (const char *name :
+         {"LightAttack1", "LightAttack2", "LightAttack3", "LightAttack4", "HeavyAttack1", "HeavyAttack2",
+          "MountedAttack", "DashAttack", "CallbackExplosion", "PullPlayerExplosion", "ReviveExplosion"}) {
+        SCOPED_TRACE(name);
+        Transform *child = puppetRoot->transform_.FindChild(name, false);
+        ASSERT_NE(child, nullptr);
+        GameObject *object = child->GetGameObject();
+        const bool explosion = std::string(name).find("Explosion") != std::string::npos;
+        EXPECT_TRUE(object->CompareTag(explosion ? "PuppetExplosion" : "PuppetHitbox"));
+        bool trigger = false;
+        for (Component *component : object->components_) {
+            if (auto *collider = dynamic_cast<Collider *>(component)) {
+                trigger = trigger || collider->isTrigger;
+            }
+        }
+        EXPECT_TRUE(trigger) << "a trigger collider";
+    }
+    Transform *model = puppetRoot->transform_.FindChild("Animator", false);
+    ASSERT_NE(model, nullptr);
+    for (const char *bone : {"spine_4_bone", "PuppetHand_R", "PuppetHand_L"}) {
+        EXPECT_NE(model->FindChild(bone, true), nullptr) << bone;
+    }
+    const SoundPlayer *puppetSounds = puppetRoot->GetComponent<SoundPlayer>();
+    ASSERT_EQ(puppetSounds->sounds.size(), 18u);
+    EXPECT_EQ(puppetSounds->sounds[9].assetName.soundName, "Characters\\Puppet\\09_Death");
+    EXPECT_EQ(puppetSounds->sounds[13].type.value, SOUND_LOOP) << "the moving loop";
+    EXPECT_EQ(puppetSounds->sounds[16].assetName.soundName, "Characters\\Puppet\\16_ReviveExplosion");
+    EXPECT_NE(AssetManager::FindPrefab("String Segment"), nullptr);
+    EXPECT_NE(AssetManager::FindPrefab("Revive Explosion"), nullptr);
+    EXPECT_NE(AssetManager::FindPrefab("Regen Zone Perm"), nullptr);
 }
 
 TEST_F(DemoContent, TextFilesHaveCrLfLineEnds) {
