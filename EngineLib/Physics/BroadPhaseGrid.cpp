@@ -10,12 +10,21 @@ constexpr std::uint64_t kMaxCellsPerBox = 64;
 constexpr std::uint64_t kMaxCellsPerQuery = 512;
 // Cell coordinates beyond this are not filed (the box is kept aside or the query finds everything).
 constexpr double kMaxCoordinate = 1e15;
+constexpr std::int64_t kMaxCell = 1000000000000000;
 
 std::uint64_t Pack(std::int64_t x, std::int64_t y, std::int64_t z) {
     // Coordinates wrap at 21 bits: far cells may share a key, which only adds candidates.
     constexpr std::uint64_t kMask = (std::uint64_t{1} << 21) - 1;
     return ((static_cast<std::uint64_t>(x) & kMask) << 42) | ((static_cast<std::uint64_t>(y) & kMask) << 21) |
            (static_cast<std::uint64_t>(z) & kMask);
+}
+
+// floor(value) as an integer, exactly, for a value of magnitude below kMaxCoordinate: the conversion cuts towards
+// zero, and a negative value with a fraction is one lower. Cheaper than the library's floor, which handles every
+// double; this runs for every box the grid files or is asked about.
+std::int64_t FloorToCell(double value) {
+    const auto cut = static_cast<std::int64_t>(value);
+    return static_cast<double>(cut) > value ? cut - 1 : cut;
 }
 
 std::size_t Hash(std::uint64_t key) {
@@ -63,14 +72,19 @@ BroadPhaseGrid::CellRange BroadPhaseGrid::RangeOf(const Vector3D &low, const Vec
     const float highs[3] = {high.x, high.y, high.z};
     range.count = 1;
     for (int axis = 0; axis < 3; ++axis) {
-        const double a = std::floor(static_cast<double>(lows[axis]) * inverse_);
-        const double b = std::floor(static_cast<double>(highs[axis]) * inverse_);
+        const double x = static_cast<double>(lows[axis]) * inverse_;
+        const double y = static_cast<double>(highs[axis]) * inverse_;
         // NaN fails both comparisons.
-        if (!(std::fabs(a) < kMaxCoordinate && std::fabs(b) < kMaxCoordinate)) {
+        if (!(std::fabs(x) < kMaxCoordinate && std::fabs(y) < kMaxCoordinate)) {
             return range;
         }
-        range.low[axis] = static_cast<std::int64_t>(std::min(a, b));
-        range.high[axis] = static_cast<std::int64_t>(std::max(a, b));
+        const std::int64_t a = FloorToCell(x);
+        const std::int64_t b = FloorToCell(y);
+        if (!(-kMaxCell < a && a < kMaxCell && -kMaxCell < b && b < kMaxCell)) {
+            return range;
+        }
+        range.low[axis] = std::min(a, b);
+        range.high[axis] = std::max(a, b);
         const auto span = static_cast<std::uint64_t>(range.high[axis] - range.low[axis]) + 1;
         // Saturates instead of overflowing: anything past the limits is too many cells.
         range.count =
