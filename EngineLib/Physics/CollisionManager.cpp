@@ -319,30 +319,34 @@ void BuildGrids() {
             continue;
         }
         sides.clear();
-        // The span of the finite boxes, whose cells the grid keeps side by side.
-        Vector3D low;
-        Vector3D high;
-        bool spanned = false;
-        auto finite = [](const Vector3D &v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
         for (const FrameLayer::Entry &entry : layer.entries) {
             const Vector3D size = entry.sweptMax - entry.sweptMin;
             const float side = std::max(std::max(size.x, size.y), size.z);
             if (std::isfinite(side)) {
                 sides.push_back(side);
             }
-            if (finite(entry.sweptMin) && finite(entry.sweptMax)) {
-                const Vector3D a(std::min(entry.sweptMin.x, entry.sweptMax.x),
-                                 std::min(entry.sweptMin.y, entry.sweptMax.y),
-                                 std::min(entry.sweptMin.z, entry.sweptMax.z));
-                const Vector3D b(std::max(entry.sweptMin.x, entry.sweptMax.x),
-                                 std::max(entry.sweptMin.y, entry.sweptMax.y),
-                                 std::max(entry.sweptMin.z, entry.sweptMax.z));
-                low = spanned ? Vector3D(std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z)) : a;
-                high = spanned ? Vector3D(std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z)) : b;
-                spanned = true;
-            }
         }
-        layer.grid.Reset(layer.entries.size(), BroadPhaseGrid::CellSizeFor(sides));
+        const float cellSize = BroadPhaseGrid::CellSizeFor(sides);
+        layer.grid.Reset(layer.entries.size(), cellSize);
+        // The span of the finite boxes of a few cells, whose cells the grid keeps side by side; a box much larger
+        // (a floor under the whole level) is found by every query anyway and would only stretch the block.
+        Vector3D low;
+        Vector3D high;
+        bool spanned = false;
+        const float largest = 4.0f * cellSize;
+        for (const FrameLayer::Entry &entry : layer.entries) {
+            const Vector3D a(std::min(entry.sweptMin.x, entry.sweptMax.x), std::min(entry.sweptMin.y, entry.sweptMax.y),
+                             std::min(entry.sweptMin.z, entry.sweptMax.z));
+            const Vector3D b(std::max(entry.sweptMin.x, entry.sweptMax.x), std::max(entry.sweptMin.y, entry.sweptMax.y),
+                             std::max(entry.sweptMin.z, entry.sweptMax.z));
+            // NaN fails the comparisons, infinity the size.
+            if (!(b.x - a.x <= largest && b.y - a.y <= largest && b.z - a.z <= largest)) {
+                continue;
+            }
+            low = spanned ? Vector3D(std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z)) : a;
+            high = spanned ? Vector3D(std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z)) : b;
+            spanned = true;
+        }
         if (spanned) {
             layer.grid.Densify(low, high);
         }
