@@ -10,12 +10,24 @@ constexpr std::uint64_t kMaxCellsPerBox = 64;
 constexpr std::uint64_t kMaxCellsPerQuery = 512;
 // Cell coordinates beyond this are not filed (the box is kept aside or the query finds everything).
 constexpr double kMaxCoordinate = 1e15;
+constexpr std::int64_t kMaxCell = 1000000000000000;
+// A dense block holds at most this many cells an entry (or this many in all, for a few entries).
+constexpr std::uint64_t kDenseCellsPerEntry = 8;
+constexpr std::uint64_t kMinDenseCells = 4096;
 
 std::uint64_t Pack(std::int64_t x, std::int64_t y, std::int64_t z) {
     // Coordinates wrap at 21 bits: far cells may share a key, which only adds candidates.
     constexpr std::uint64_t kMask = (std::uint64_t{1} << 21) - 1;
     return ((static_cast<std::uint64_t>(x) & kMask) << 42) | ((static_cast<std::uint64_t>(y) & kMask) << 21) |
            (static_cast<std::uint64_t>(z) & kMask);
+}
+
+// floor(value) as an integer, exactly, for a value of magnitude below kMaxCoordinate: the conversion cuts towards
+// zero, and a negative value with a fraction is one lower. Cheaper than the library's floor, which handles every
+// double; this runs for every box the grid files or is asked about.
+std::int64_t FloorToCell(double value) {
+    const auto cut = static_cast<std::int64_t>(value);
+    return static_cast<double>(cut) > value ? cut - 1 : cut;
 }
 
 std::size_t Hash(std::uint64_t key) {
@@ -30,6 +42,7 @@ std::size_t Hash(std::uint64_t key) {
 void BroadPhaseGrid::Reset(std::size_t count, float cellSize) {
     inverse_ = 1.0f / cellSize;
     count_ = count;
+    dense_ = false;
     NextStamp();
     used_ = 0;
     nodes_.clear();
@@ -49,6 +62,43 @@ void BroadPhaseGrid::Reset(std::size_t count, float cellSize) {
     }
 }
 
+void BroadPhaseGrid::Densify(const Vector3D &low, const Vector3D &high) {
+    // Cells already filed in the hash table would not be found through the block.
+    if (!nodes_.empty()) {
+        return;
+    }
+    dense_ = false;
+    const CellRange range = RangeOf(low, high);
+    if (!range.valid) {
+        return;
+    }
+    const std::uint64_t limit = std::max<std::uint64_t>(kMinDenseCells, kDenseCellsPerEntry * count_);
+    std::uint64_t cells = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto span = static_cast<std::uint64_t>(range.high[axis] - range.low[axis]) + 1;
+        if (span > limit || cells * span > limit) {
+            return;
+        }
+        cells *= span;
+        denseLow_[axis] = range.low[axis];
+        denseSpan_[axis] = static_cast<std::int64_t>(span);
+    }
+    denseHeads_.assign(static_cast<std::size_t>(cells), -1);
+    dense_ = true;
+}
+
+std::int32_t *BroadPhaseGrid::HeadAt(std::int64_t x, std::int64_t y, std::int64_t z, bool create) {
+    if (dense_) {
+        const std::int64_t dx = x - denseLow_[0];
+        const std::int64_t dy = y - denseLow_[1];
+        const std::int64_t dz = z - denseLow_[2];
+        if (dx >= 0 && dx < denseSpan_[0] && dy >= 0 && dy < denseSpan_[1] && dz >= 0 && dz < denseSpan_[2]) {
+            return &denseHeads_[static_cast<std::size_t>((dx * denseSpan_[1] + dy) * denseSpan_[2] + dz)];
+        }
+    }
+    return HeadOf(Pack(x, y, z), create);
+}
+
 void BroadPhaseGrid::NextStamp() {
     // A stamp that comes round again would bring back the cells of an old build.
     if (++stamp_ == 0) {
@@ -63,14 +113,19 @@ BroadPhaseGrid::CellRange BroadPhaseGrid::RangeOf(const Vector3D &low, const Vec
     const float highs[3] = {high.x, high.y, high.z};
     range.count = 1;
     for (int axis = 0; axis < 3; ++axis) {
-        const double a = std::floor(static_cast<double>(lows[axis]) * inverse_);
-        const double b = std::floor(static_cast<double>(highs[axis]) * inverse_);
+        const double x = static_cast<double>(lows[axis]) * inverse_;
+        const double y = static_cast<double>(highs[axis]) * inverse_;
         // NaN fails both comparisons.
-        if (!(std::fabs(a) < kMaxCoordinate && std::fabs(b) < kMaxCoordinate)) {
+        if (!(std::fabs(x) < kMaxCoordinate && std::fabs(y) < kMaxCoordinate)) {
             return range;
         }
-        range.low[axis] = static_cast<std::int64_t>(std::min(a, b));
-        range.high[axis] = static_cast<std::int64_t>(std::max(a, b));
+        const std::int64_t a = FloorToCell(x);
+        const std::int64_t b = FloorToCell(y);
+        if (!(-kMaxCell < a && a < kMaxCell && -kMaxCell < b && b < kMaxCell)) {
+            return range;
+        }
+        range.low[axis] = std::min(a, b);
+        range.high[axis] = std::max(a, b);
         const auto span = static_cast<std::uint64_t>(range.high[axis] - range.low[axis]) + 1;
         // Saturates instead of overflowing: anything past the limits is too many cells.
         range.count =
@@ -142,7 +197,7 @@ void BroadPhaseGrid::Insert(std::int32_t entry, const Vector3D &low, const Vecto
     for (std::int64_t x = range.low[0]; x <= range.high[0]; ++x) {
         for (std::int64_t y = range.low[1]; y <= range.high[1]; ++y) {
             for (std::int64_t z = range.low[2]; z <= range.high[2]; ++z) {
-                std::int32_t *head = HeadOf(Pack(x, y, z), true);
+                std::int32_t *head = HeadAt(x, y, z, true);
                 nodes_.push_back(Node{entry, *head});
                 *head = static_cast<std::int32_t>(nodes_.size() - 1);
             }
@@ -173,7 +228,7 @@ void BroadPhaseGrid::Query(const Vector3D &low, const Vector3D &high, std::vecto
     for (std::int64_t x = range.low[0]; x <= range.high[0]; ++x) {
         for (std::int64_t y = range.low[1]; y <= range.high[1]; ++y) {
             for (std::int64_t z = range.low[2]; z <= range.high[2]; ++z) {
-                const std::int32_t *head = HeadOf(Pack(x, y, z), false);
+                const std::int32_t *head = HeadAt(x, y, z, false);
                 for (std::int32_t node = head != nullptr ? *head : -1; node >= 0;
                      node = nodes_[static_cast<std::size_t>(node)].next) {
                     take(nodes_[static_cast<std::size_t>(node)].entry);

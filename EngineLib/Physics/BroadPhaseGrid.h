@@ -14,6 +14,11 @@ class BroadPhaseGrid {
 public:
     // Empties the grid for the entries 0 to count - 1 and sets the cell size (a positive, finite length).
     void Reset(std::size_t count, float cellSize);
+    // After Reset, before the entries are filed: the cells of the box (the span of the boxes about to be filed) are
+    // kept in a dense block, found by their coordinates alone and lying side by side in memory, so that a query
+    // near the last one finds its cells in the lines it has just read. Cells outside the block are hashed as
+    // before. A box that is not finite, or a block of more cells than a few per entry, leaves every cell hashed.
+    void Densify(const Vector3D &low, const Vector3D &high);
     // Files the entry under every cell its box touches.
     void Insert(std::int32_t entry, const Vector3D &low, const Vector3D &high);
     // The grid has not grown past a few cells an entry with boxes filed again (else it is better built anew).
@@ -45,6 +50,8 @@ private:
 
     CellRange RangeOf(const Vector3D &low, const Vector3D &high) const;
     std::int32_t *HeadOf(std::uint64_t key, bool create);
+    // The head of the cell: in the dense block when it lies there, else through the hash table.
+    std::int32_t *HeadAt(std::int64_t x, std::int64_t y, std::int64_t z, bool create);
     void NextStamp();
     void Grow();
     void KeepAside(std::int32_t entry);
@@ -54,6 +61,11 @@ private:
     std::size_t used_ = 0;
     std::size_t count_ = 0;
     std::vector<Slot> slots_;
+    // The dense block: its lowest cell, its extent in cells on each axis, and a head per cell (z fastest).
+    bool dense_ = false;
+    std::int64_t denseLow_[3] = {0, 0, 0};
+    std::int64_t denseSpan_[3] = {0, 0, 0};
+    std::vector<std::int32_t> denseHeads_;
     std::vector<Node> nodes_;
     std::vector<std::int32_t> aside_;
     std::vector<std::uint8_t> isAside_;

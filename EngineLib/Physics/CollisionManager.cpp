@@ -326,7 +326,30 @@ void BuildGrids() {
                 sides.push_back(side);
             }
         }
-        layer.grid.Reset(layer.entries.size(), BroadPhaseGrid::CellSizeFor(sides));
+        const float cellSize = BroadPhaseGrid::CellSizeFor(sides);
+        layer.grid.Reset(layer.entries.size(), cellSize);
+        // The span of the finite boxes of a few cells, whose cells the grid keeps side by side; a box much larger
+        // (a floor under the whole level) is found by every query anyway and would only stretch the block.
+        Vector3D low;
+        Vector3D high;
+        bool spanned = false;
+        const float largest = 4.0f * cellSize;
+        for (const FrameLayer::Entry &entry : layer.entries) {
+            const Vector3D a(std::min(entry.sweptMin.x, entry.sweptMax.x), std::min(entry.sweptMin.y, entry.sweptMax.y),
+                             std::min(entry.sweptMin.z, entry.sweptMax.z));
+            const Vector3D b(std::max(entry.sweptMin.x, entry.sweptMax.x), std::max(entry.sweptMin.y, entry.sweptMax.y),
+                             std::max(entry.sweptMin.z, entry.sweptMax.z));
+            // NaN fails the comparisons, infinity the size.
+            if (!(b.x - a.x <= largest && b.y - a.y <= largest && b.z - a.z <= largest)) {
+                continue;
+            }
+            low = spanned ? Vector3D(std::min(low.x, a.x), std::min(low.y, a.y), std::min(low.z, a.z)) : a;
+            high = spanned ? Vector3D(std::max(high.x, b.x), std::max(high.y, b.y), std::max(high.z, b.z)) : b;
+            spanned = true;
+        }
+        if (spanned) {
+            layer.grid.Densify(low, high);
+        }
         for (std::size_t entry = 0; entry < layer.entries.size(); ++entry) {
             const FrameLayer::Entry &e = layer.entries[entry];
             layer.grid.Insert(static_cast<std::int32_t>(entry), e.sweptMin, e.sweptMax);

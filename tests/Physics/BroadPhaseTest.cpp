@@ -78,45 +78,81 @@ TEST(BroadPhaseGrid, EveryOverlappingBoxIsFoundOnceWhateverItsSizeOrPlace) {
         }
         return box;
     };
-    std::vector<Box> boxes(600);
-    for (Box &box : boxes) {
-        box = make();
-    }
-    std::vector<float> sides;
-    for (const Box &box : boxes) {
-        const Vector3D size = box.high - box.low;
-        sides.push_back(std::max(std::max(size.x, size.y), size.z));
-    }
-    BroadPhaseGrid grid;
-    grid.Reset(boxes.size(), BroadPhaseGrid::CellSizeFor(sides));
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        grid.Insert(static_cast<std::int32_t>(i), boxes[i].low, boxes[i].high);
-    }
-    // Some boxes move and are filed again: they must be found by their new box.
-    for (std::size_t i = 0; i < boxes.size(); i += 7) {
-        boxes[i] = make();
-        grid.Insert(static_cast<std::int32_t>(i), boxes[i].low, boxes[i].high);
-    }
-    std::size_t fewer = 0;
-    for (int q = 0; q < 400; ++q) {
-        const Box query = make();
-        std::vector<std::int32_t> found;
-        grid.Query(query.low, query.high, found);
-        std::vector<std::int32_t> sorted = found;
-        std::sort(sorted.begin(), sorted.end());
-        ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an entry found twice";
-        std::size_t overlapping = 0;
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            if (Overlap(query, boxes[i])) {
-                ++overlapping;
-                ASSERT_TRUE(std::binary_search(sorted.begin(), sorted.end(), static_cast<std::int32_t>(i)))
-                    << "query " << q << " missed box " << i;
-            }
+    // The grid hashes every cell, keeps a dense block over the middle of the area (boxes and queries cross its
+    // faces), keeps one over the whole area, or is asked for a block of too many cells (which it must refuse).
+    struct Block {
+        const char *name;
+        bool dense;
+        Vector3D low;
+        Vector3D high;
+    };
+    const Block blocks[] = {
+        {"hashed", false, {}, {}},
+        {"middle block", true, {-10, -10, -10}, {10, 10, 10}},
+        {"whole block", true, {-45, -45, -45}, {45, 45, 45}},
+        {"refused block", true, {-1e6f, -1e6f, -1e6f}, {1e6f, 1e6f, 1e6f}},
+    };
+    for (const Block &block : blocks) {
+        SCOPED_TRACE(block.name);
+        std::vector<Box> boxes(600);
+        for (Box &box : boxes) {
+            box = make();
         }
-        fewer += found.size() < boxes.size() ? 1 : 0;
-        (void)overlapping;
+        std::vector<float> sides;
+        for (const Box &box : boxes) {
+            const Vector3D size = box.high - box.low;
+            sides.push_back(std::max(std::max(size.x, size.y), size.z));
+        }
+        BroadPhaseGrid grid;
+        grid.Reset(boxes.size(), BroadPhaseGrid::CellSizeFor(sides));
+        if (block.dense) {
+            grid.Densify(block.low, block.high);
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            grid.Insert(static_cast<std::int32_t>(i), boxes[i].low, boxes[i].high);
+        }
+        // Some boxes move and are filed again: they must be found by their new box.
+        for (std::size_t i = 0; i < boxes.size(); i += 7) {
+            boxes[i] = make();
+            grid.Insert(static_cast<std::int32_t>(i), boxes[i].low, boxes[i].high);
+        }
+        std::size_t fewer = 0;
+        for (int q = 0; q < 400; ++q) {
+            const Box query = make();
+            std::vector<std::int32_t> found;
+            grid.Query(query.low, query.high, found);
+            std::vector<std::int32_t> sorted = found;
+            std::sort(sorted.begin(), sorted.end());
+            ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an entry found twice";
+            std::size_t overlapping = 0;
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                if (Overlap(query, boxes[i])) {
+                    ++overlapping;
+                    ASSERT_TRUE(std::binary_search(sorted.begin(), sorted.end(), static_cast<std::int32_t>(i)))
+                        << "query " << q << " missed box " << i;
+                }
+            }
+            fewer += found.size() < boxes.size() ? 1 : 0;
+            (void)overlapping;
+        }
+        EXPECT_GT(fewer, 300u) << "most small queries must find fewer than all the boxes";
     }
-    EXPECT_GT(fewer, 300u) << "most small queries must find fewer than all the boxes";
+}
+
+TEST(BroadPhaseGrid, ABlockAskedForAfterBoxesWereFiledIsRefusedSoThoseBoxesAreStillFound) {
+    BroadPhaseGrid grid;
+    grid.Reset(2, 1.0f);
+    grid.Insert(0, {0.2f, 0.2f, 0.2f}, {0.4f, 0.4f, 0.4f});
+    // Cells of entry 0 are in the hash table; a block over them now would hide them.
+    grid.Densify({-4, -4, -4}, {4, 4, 4});
+    grid.Insert(1, {2.2f, 2.2f, 2.2f}, {2.4f, 2.4f, 2.4f});
+    std::vector<std::int32_t> found;
+    grid.Query({0.3f, 0.3f, 0.3f}, {0.3f, 0.3f, 0.3f}, found);
+    EXPECT_NE(std::find(found.begin(), found.end(), 0), found.end());
+    found.clear();
+    grid.Query({2.3f, 2.3f, 2.3f}, {2.3f, 2.3f, 2.3f}, found);
+    EXPECT_NE(std::find(found.begin(), found.end(), 1), found.end());
+    EXPECT_EQ(std::find(found.begin(), found.end(), 0), found.end()) << "a box in far cells is not a candidate";
 }
 
 // Writes every contact its object receives, as "<own>:<other>@<pass>", into a shared trace.
