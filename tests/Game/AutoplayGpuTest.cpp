@@ -1,11 +1,15 @@
 // The demo played by its autoplay script on a copy of the staged content, headless on a 320 x 180 screen with the
 // validation layer on: at every checkpoint the play area holds what the script did by then (clips, flags, the
 // dummies' hit points, the time scale, positions the physics moved), the characters' sounds were played by their
-// indices, and read-backs of the level camera's image show the player and the puppet where they stand. The game
+// indices, read-backs of the level camera's image show the player and the puppet where they stand, and the regen
+// zone glowing round the dead puppet and gone once it stood up again or came back with the player. The game
 // ends without a critical report and with the watch map as it was before it started.
 #include "EngineLib/Audio/SoundSystem.h"
+#include "EngineLib/Core/GameStateManager.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
@@ -111,6 +115,72 @@ float BrightnessAt(const std::vector<uint8_t> &pixels, uint32_t width, uint32_t 
     return sum / 25.0f;
 }
 
+// The pixels of two read-back images whose colours differ by more than a faint step.
+int ChangedPixels(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b) {
+    int changed = 0;
+    for (std::size_t at = 0; at + 3 < a.size() && at + 3 < b.size(); at += 4) {
+        const int d = std::abs(a[at] - b[at]) + std::abs(a[at + 1] - b[at + 1]) + std::abs(a[at + 2] - b[at + 2]);
+        changed += d > 24 ? 1 : 0;
+    }
+    return changed;
+}
+
+// The particle systems of the regen zone: the floor glow of the "RegenZone" object and the player's four regen
+// effects placed at the dead puppet.
+std::vector<Component *> RegenZoneSystems() {
+    std::vector<Component *> systems;
+    if (GameObject *zone = ObjectRegistry::FindByName("RegenZone")) {
+        if (auto *glow = zone->GetComponent<ParticleSystem>()) {
+            systems.push_back(glow);
+        }
+    }
+    GameObject *player = ObjectRegistry::FindByName("Player");
+    PlayerCharacter *character = player != nullptr ? player->GetComponent<PlayerCharacter>() : nullptr;
+    if (character != nullptr) {
+        for (auto *list : {&character->regenPermParticles_, &character->regenActiveParticles_,
+                           &character->regenInactiveParticles_, &character->regenIncreasedParticles_}) {
+            for (ObjectRef<Component> &reference : *list) {
+                if (Component *system = reference.Get()) {
+                    systems.push_back(system);
+                }
+            }
+        }
+    }
+    return systems;
+}
+
+// What the regen zone adds to the image: two frames drawn with time standing still (no motion, no particle born or
+// moved), the first as the game has the zone, the second with the zone's particle systems switched off; the count of
+// pixels they differ in. The checkpoint's last frame ran with the manual clock's step set to 0, so the first still
+// frame has no time.
+int RegenZonePixels(long frameMilliseconds) {
+    const std::vector<Component *> systems = RegenZoneSystems();
+    if (systems.size() < 5) {
+        return -1;
+    }
+    std::vector<uint8_t> shown;
+    std::vector<uint8_t> hidden;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    GameStateManager::RunPass();
+    if (!VulkanCore::ReadScreenPixels(shown, width, height)) {
+        return -1;
+    }
+    std::vector<bool> enabled;
+    for (Component *system : systems) {
+        enabled.push_back(system->isEnabled);
+        system->isEnabled = false;
+    }
+    // This pass still runs without time; it gives the replay's next frame its normal step again.
+    platform::headless::SetFrameTime(frameMilliseconds);
+    GameStateManager::RunPass();
+    const bool read = VulkanCore::ReadScreenPixels(hidden, width, height);
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+        systems[i]->isEnabled = enabled[i];
+    }
+    return read ? ChangedPixels(shown, hidden) : -1;
+}
+
 class Autoplay : public testing::Test {
 protected:
     void SetUp() override {
@@ -183,6 +253,10 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     };
     std::map<std::string, Lit> lit;
     const std::set<std::string> readBacks = {"rode forward", "sent out"};
+    // The regen zone's read-backs: while the puppet is down and after it stood up again or came back with the player.
+    const std::set<std::string> zoneReadBacks = {"killed in the box", "reviving", "revived", "respawned"};
+    std::map<std::string, int> zonePixels;
+    std::map<std::string, float> zoneToPuppet;
     const std::vector<std::string> tracked = {"Characters\\Player\\01_Jump",
                                               "Characters\\Player\\06_LightAttackGrunt",
                                               "Characters\\Player\\07_LightAttackSwing",
@@ -197,7 +271,11 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
                                               "Characters\\Puppet\\11_CallbackExplosion"};
 
     for (const autoplay::Checkpoint &checkpoint : autoplay::Checkpoints()) {
+        const bool zoneReadBack = zoneReadBacks.count(checkpoint.name) != 0;
         while (replay.Frame() < checkpoint.frame) {
+            if (zoneReadBack && replay.Frame() + 1 == checkpoint.frame) {
+                platform::headless::SetFrameTime(0);
+            }
             replay.RunFrame();
             for (const char *name : {"Player", "Puppet", "Dummy 1", "Dummy 2", "Dummy 3"}) {
                 GameObject *object = ObjectRegistry::FindByName(name);
@@ -211,6 +289,14 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
         at[checkpoint.name] = autoplay::Take(replay.Frame());
         for (const std::string &sound : tracked) {
             sounds[checkpoint.name][sound] = Plays(sound);
+        }
+        if (zoneReadBack) {
+            zonePixels[checkpoint.name] = RegenZonePixels(autoplay::Settings{}.frameMilliseconds);
+            GameObject *zone = ObjectRegistry::FindByName("RegenZone");
+            ASSERT_NE(zone, nullptr);
+            const Vector3D d =
+                zone->transform_.GetPosition() - ObjectRegistry::FindByName("Puppet")->transform_.GetPosition();
+            zoneToPuppet[checkpoint.name] = std::sqrt(d.x * d.x + d.z * d.z);
         }
         if (readBacks.count(checkpoint.name) != 0) {
             GameObject *camera = ObjectRegistry::FindByName("Camera");
@@ -392,6 +478,19 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
         EXPECT_GT(std::fabs(l.puppetOn - l.puppetOff), 12.0f) << l.puppetOn << " with the model, " << l.puppetOff;
     }
     EXPECT_EQ(lit.size(), readBacks.size());
+
+    // While the puppet lies dead its regen zone glows on the floor around it; once it stood up, and after the
+    // respawn, nothing of the zone is drawn. (The pit's zone lies below the floor's edge, out of the respawned
+    // camera's view: there the zone's own flag, checked above, shows it hidden.)
+    for (const char *down : {"killed in the box", "reviving"}) {
+        SCOPED_TRACE(down);
+        EXPECT_GT(zonePixels[down], 40) << "the zone lights pixels";
+        EXPECT_LT(zoneToPuppet[down], 0.5f) << "the zone lies round the puppet";
+    }
+    for (const char *up : {"revived", "respawned"}) {
+        SCOPED_TRACE(up);
+        EXPECT_EQ(zonePixels[up], 0) << "no pixel of the zone";
+    }
 }
 
 TEST(AutoplayScript, EveryLineIsAnInputEventOrRefusedNamingFileAndLine) {
