@@ -400,6 +400,9 @@ TEST_F(DemoPlay, RideDashComboHi5AndCallBackByTheDesktopsKeysAndButtons) {
 
     EXPECT_EQ(nanAt_, -1) << "a position turned to NaN at frame " << nanAt_;
     EXPECT_EQ(output.find("Critical error"), std::string::npos) << output;
+    // The game's shut-down: every pool block given back, none freed twice.
+    EXPECT_EQ(output.find("Warning!! "), std::string::npos) << output;
+    EXPECT_EQ(output.find("Deleting unallocated memory!"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(content_.Path() / "Documents" / "Tolvanes" / "ErrorLog.txt")) << "no critical report";
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
     EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
