@@ -60,6 +60,13 @@ float FlatDistance(const Vector3D &a, const Vector3D &b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
 bool Down(const std::uint8_t *state, int vk) {
     return state != nullptr && (state[vk] & 0xF0) != 0;
 }
@@ -278,8 +285,10 @@ protected:
 TEST_F(DemoPlay, RideDashComboHi5AndCallBackByTheDesktopsKeysAndButtons) {
     testing_support::CaptureOutput();
     ASSERT_NO_FATAL_FAILURE(StartGame());
-    const std::string window = testing_support::RunAndRead("xdotool search --name '^Lumenwick$' | head -n 1");
+    const std::string window = Trimmed(testing_support::RunAndRead("xdotool search --name '^Lumenwick$' | head -n 1"));
     ASSERT_FALSE(window.empty()) << "the game's window on the test's screen";
+    // What the desktop sends goes to the window with the X focus: the game's.
+    EXPECT_EQ(Trimmed(testing_support::RunAndRead("xdotool getwindowfocus")), window);
     // The pointer rests on the window's middle, where the buttons go.
     Send("mousemove " + std::to_string(kScreenWidth / 2) + " " + std::to_string(kScreenHeight / 2));
     ASSERT_TRUE(Until([&] { return now_.riding; })) << autoplay::Describe("start", now_);
