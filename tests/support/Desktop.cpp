@@ -78,7 +78,8 @@ PrivateXServer::PrivateXServer(const std::filesystem::path &dir, int width, int 
     for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
         Stop();
         const std::string file = (dir / ("display" + std::to_string(attempt) + ".txt")).string();
-        pid_ = Trimmed(RunAndRead("Xvfb -displayfd 1 -screen 0 " + screen + " -nolisten tcp > '" + file +
+        // The server also ends when its last client goes, so a test process that dies leaves none behind.
+        pid_ = Trimmed(RunAndRead("Xvfb -displayfd 1 -screen 0 " + screen + " -nolisten tcp -terminate > '" + file +
                                   "' 2> /dev/null & echo $!"));
         // The number is written once the server accepts connections; a server that gave up writes nothing.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -20,7 +20,7 @@ bool PumpUntil(const std::function<bool()> &done, int rounds = 3000);
 void PumpFor(int rounds);
 
 // An X server of its own (Xvfb, one screen of the given size, no TCP), ended by its process id when the object
-// goes. Display() (":N") is empty when the server did not come up.
+// goes, or by itself when its last client disconnects. Display() (":N") is empty when the server did not come up.
 class PrivateXServer {
 public:
     // The server writes its display number into a file of the folder given; two servers started at the same moment
