@@ -1,18 +1,21 @@
 // The demo content in Assets/: the scene list names two scenes that load with their nested objects and prefab
-// instances, every scene file is exactly what the engine's scene writer gives for it, and the text files have
-// CR LF line ends.
+// instances, every scene file is exactly what the engine's scene writer gives for it, the character and effect
+// prefabs hold what the game finds in them, and the text files have CR LF line ends.
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
+#include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
@@ -33,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -300,6 +304,64 @@ TEST_F(DemoContent, TheCharacterPrefabsHoldWhatTheCharactersSetUpFinds) {
     EXPECT_NE(AssetManager::FindPrefab("String Segment"), nullptr);
     EXPECT_NE(AssetManager::FindPrefab("Revive Explosion"), nullptr);
     EXPECT_NE(AssetManager::FindPrefab("Regen Zone Perm"), nullptr);
+}
+
+// Each effect prefab's particle systems, played as the game plays them, give off particles within their first half
+// second: an effect that spawns nothing (a burst flag on a sphere system, no emission amount) is seen nowhere.
+TEST_F(DemoContent, EveryEffectPrefabGivesOffParticlesWhenPlayed) {
+    const float savedDelta = DeltaTime;
+    const float savedScale = TimeScale;
+    DeltaTime = 0.05f;
+    TimeScale = 1.0f;
+    // Free renderer slots for the systems, as the renderer's start-up gives them.
+    VulkanSlotRegistries::ClearAll();
+    VulkanSlotRegistries::FillAll();
+    // The recovery's particles fly to the puppet's seat: one stands a little above the emitters.
+    GameObject *seat = Make("spine_4_bone", {0.0f, 2.0f, 0.0f});
+    int effects = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("Assets/Prefabs")) {
+        const std::string name = entry.path().stem().string();
+        Prefab *prefab = AssetManager::FindPrefab(name);
+        ASSERT_NE(prefab, nullptr) << name;
+        std::vector<ParticleSystem *> systems;
+        std::vector<Transform *> open = {&prefab->root_->transform_};
+        while (!open.empty()) {
+            Transform *at = open.back();
+            open.pop_back();
+            for (Component *component : at->GetGameObject()->components_) {
+                if (auto *system = dynamic_cast<ParticleSystem *>(component)) {
+                    systems.push_back(system);
+                }
+            }
+            for (std::size_t i = 0; i < at->GetChildCount(); ++i) {
+                open.push_back(at->GetChild(i));
+            }
+        }
+        // The characters carry their effects as instances of these prefabs, not systems of their own.
+        if (systems.empty() || name == "Player" || name == "Puppet") {
+            continue;
+        }
+        ++effects;
+        std::size_t live = 0;
+        testing_support::CaptureOutput();
+        for (ParticleSystem *system : systems) {
+            system->OnLoad();
+            system->OnInit();
+            system->Play();
+            for (int step = 0; step < 10; ++step) {
+                system->OnUpdate();
+                live = std::max(live, system->liveIndices.size());
+            }
+            system->KillAll();
+        }
+        const std::string output = testing_support::TakeCapturedOutput();
+        EXPECT_GT(live, 0u) << name << ": " << output;
+    }
+    EXPECT_GE(effects, 30) << "the characters' effects";
+    VulkanSlotRegistries::ClearAll();
+    GameObject::Destroy(seat, true);
+    DeltaTime = savedDelta;
+    TimeScale = savedScale;
 }
 
 TEST_F(DemoContent, TextFilesHaveCrLfLineEnds) {

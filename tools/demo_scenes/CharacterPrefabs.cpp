@@ -272,8 +272,8 @@ bool WriteEffect(const Effect &effect, std::uint64_t objects, std::uint64_t uid)
         particles->spawnInterval = 0.05f;
         particles->spawnAmount = 3;
     } else {
+        // One spawn event of the whole amount, then the system drains (a burst flag would spawn nothing here).
         particles->playOnce = true;
-        particles->playBurst = true;
         particles->spawnAmount = 40;
         TimedDestructorComponent *timer = root->AddComponent<TimedDestructorComponent>();
         timer->lifetime_ = 1.5f;

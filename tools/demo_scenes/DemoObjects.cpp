@@ -1,6 +1,7 @@
 #include "tools/demo_scenes/DemoObjects.h"
 
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
@@ -19,6 +20,24 @@ GameObject *Place(const std::string &name, std::uint64_t uid, std::uint64_t pare
     const Tag sceneTag(tag, TagRegistry::GetTagId(tag));
     return MemoryPool::New<GameObject>(name, at.position, at.rotation, at.scale, sceneTag, uid, true, true, parent,
                                        false);
+}
+
+void Camera(std::uint64_t uid, std::uint64_t parent, const Vector3D &position, const Color &clear) {
+    GameObject *object = Place("Camera", uid, parent, {position});
+    VulkanCamera *camera = object->AddComponent<VulkanCamera>();
+    camera->fov = 50.0f;
+    camera->nearPlane = 0.1f;
+    camera->farPlane = 100.0f;
+    camera->sortingOrder = 0;
+    camera->clearWithSkybox = true;
+    camera->clearColor = clear;
+    camera->ambientColor = Color(0.22f, 0.22f, 0.26f, 1.0f);
+    camera->indexRight = VulkanTextureData{kSkyRight};
+    camera->indexLeft = VulkanTextureData{kSkyRight + 1};
+    camera->indexTop = VulkanTextureData{kSkyRight + 2};
+    camera->indexBottom = VulkanTextureData{kSkyRight + 3};
+    camera->indexFront = VulkanTextureData{kSkyRight + 4};
+    camera->indexBack = VulkanTextureData{kSkyRight + 5};
 }
 
 GameObject *Child(const std::string &name, std::uint64_t uid, GameObject *parent, const Placement &at,

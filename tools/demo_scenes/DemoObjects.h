@@ -8,6 +8,7 @@
 #include <string>
 
 class AABBCollider3D;
+class Color;
 class GameObject;
 class Prefab;
 class RigidBody;
@@ -37,6 +38,11 @@ GameObject *Child(const std::string &name, std::uint64_t uid, GameObject *parent
 // An instance of the prefab under the parent, its root with the uid and the objects below with the uids after it.
 GameObject *Instance(Prefab *prefab, const std::string &name, std::uint64_t uid, GameObject *parent,
                      const Placement &at);
+// A level's camera "Camera" under the registered parent (0: the scene root) at the local position, looking the
+// parent's way (+Z at the root), cleared with the sky and the given colour. The lighting pass starts from the clear
+// colour and adds every light onto it, so a colour other than black tints every lit surface (the skybox covers the
+// background anyway).
+void Camera(std::uint64_t uid, std::uint64_t parent, const Vector3D &position, const Color &clear);
 // A mesh renderer with its albedo texture; the other four textures stay the defaults.
 VulkanRenderer *Render(GameObject *object, std::uint32_t mesh, std::uint32_t texture, bool castShadows,
                        Vector2D tiling = Vector2D(1.0f, 1.0f));

@@ -10,7 +10,6 @@
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
-#include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
@@ -25,25 +24,6 @@
 namespace demo {
 
 namespace {
-
-// The game camera at the rig's camera point, looking the rig's way; cleared with the sky and the given colour.
-void GameCamera(std::uint64_t uid, std::uint64_t parent, const Color &clear) {
-    GameObject *object = Place("Camera", uid, parent, {});
-    VulkanCamera *camera = object->AddComponent<VulkanCamera>();
-    camera->fov = 50.0f;
-    camera->nearPlane = 0.1f;
-    camera->farPlane = 100.0f;
-    camera->sortingOrder = 0;
-    camera->clearWithSkybox = true;
-    camera->clearColor = clear;
-    camera->ambientColor = Color(0.22f, 0.22f, 0.26f, 1.0f);
-    camera->indexRight = VulkanTextureData{kSkyRight};
-    camera->indexLeft = VulkanTextureData{kSkyRight + 1};
-    camera->indexTop = VulkanTextureData{kSkyRight + 2};
-    camera->indexBottom = VulkanTextureData{kSkyRight + 3};
-    camera->indexFront = VulkanTextureData{kSkyRight + 4};
-    camera->indexBack = VulkanTextureData{kSkyRight + 5};
-}
 
 // A wall of the step mesh (2 x 0.25 x 1 on its base) stretched to the box from low to high, on "Obstacle".
 void Wall(const std::string &name, std::uint64_t uid, std::uint64_t parent, const Vector3D &low, const Vector3D &high) {
@@ -113,7 +93,7 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
     rig->fovWhenPullingPlayer_ = 55.0f;
     Place("LookPos", kCameraUid + 1, kCameraUid, {{0.0f, 0.5f, 4.0f}});
     Place("CamPos", kCameraUid + 2, kCameraUid, {kCameraOffset});
-    GameCamera(kCameraUid + 3, kCameraUid + 2, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    Camera(kCameraUid + 3, kCameraUid + 2, {}, Color(0.0f, 0.0f, 0.0f, 1.0f));
 
     // What the puppet's and the player's set-up find by name in the scene.
     GameObject *zone = Place("RegenZone", kMarkersUid, 0, {{0.0f, -20.0f, 0.0f}});

@@ -6,7 +6,6 @@
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
-#include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -53,27 +52,6 @@ bool Write(Scene *scene, const std::string &path) {
     const bool written = Serializer::WriteScene(scene, path);
     std::cout << (written ? "Wrote " : "Failed to write ") << path << std::endl;
     return written;
-}
-
-// A level's camera at the position, looking along +Z, cleared with the sky and the given colour. The lighting pass
-// starts from the clear colour and adds every light onto it, so a colour other than black tints every lit surface
-// (the skybox covers the background anyway).
-void Camera(std::uint64_t uid, const Vector3D &position, const Color &clear) {
-    GameObject *object = Place("Camera", uid, 0, {position});
-    VulkanCamera *camera = object->AddComponent<VulkanCamera>();
-    camera->fov = 50.0f;
-    camera->nearPlane = 0.1f;
-    camera->farPlane = 100.0f;
-    camera->sortingOrder = 0;
-    camera->clearWithSkybox = true;
-    camera->clearColor = clear;
-    camera->ambientColor = Color(0.22f, 0.22f, 0.26f, 1.0f);
-    camera->indexRight = VulkanTextureData{kSkyRight};
-    camera->indexLeft = VulkanTextureData{kSkyRight + 1};
-    camera->indexTop = VulkanTextureData{kSkyRight + 2};
-    camera->indexBottom = VulkanTextureData{kSkyRight + 3};
-    camera->indexFront = VulkanTextureData{kSkyRight + 4};
-    camera->indexBack = VulkanTextureData{kSkyRight + 5};
 }
 
 // The lights: a low evening sun from the left behind the camera, two lamps of different colours at the sides and
@@ -217,7 +195,7 @@ bool GardenWalk(Prefab *lantern) {
     Instance(lantern, "Gate Lantern", 2201, gate, {{0.0f, 2.5f, 0.0f}});
     Place("Spawn Point", 2301, 0, {{0.0f, 0.0f, 0.0f}}, "Player");
     // Behind the spawn point, a little above a walker's eyes.
-    Camera(2501, {0.0f, 1.2f, -3.0f}, Color(0.45f, 0.6f, 0.8f, 1.0f));
+    Camera(2501, 0, {0.0f, 1.2f, -3.0f}, Color(0.45f, 0.6f, 0.8f, 1.0f));
     GameObject *sun = Place("Sun", 2601, 0, {{-6.0f, 10.0f, -6.0f}, {45.0f, 30.0f, 0.0f}});
     DirectionalLight *directional = sun->AddComponent<DirectionalLight>();
     directional->color = Color(1.0f, 0.96f, 0.88f, 1.0f);

@@ -101,15 +101,19 @@ void KnockAndLift(GameCharacter &target, const Vector3D &direction, float force,
     target.Move(up, upward);
 }
 
+// The objects of a contact's two colliders, the puppet's own first; false when either is gone.
+bool ContactObjects(const CollisionInfo &info, GameObject *&own, GameObject *&other) {
+    own = info.colliderA != nullptr ? info.colliderA->owner_.Get() : nullptr;
+    other = info.colliderB != nullptr ? info.colliderB->owner_.Get() : nullptr;
+    return own != nullptr && other != nullptr;
+}
+
 } // namespace
 
 void PlayerPuppet::OnTrigger(CollisionInfo &info) {
-    if (info.colliderA == nullptr || info.colliderB == nullptr) {
-        return;
-    }
-    GameObject *own = info.colliderA->owner_.Get();
-    GameObject *other = info.colliderB->owner_.Get();
-    if (own == nullptr || other == nullptr) {
+    GameObject *own = nullptr;
+    GameObject *other = nullptr;
+    if (!ContactObjects(info, own, other)) {
         return;
     }
     // The puppet's own hitboxes and explosions never hurt the puppet itself.
@@ -294,12 +298,9 @@ void PlayerPuppet::KnockAsideWhileDashing(GameObject *other) {
 }
 
 void PlayerPuppet::OnCollision(CollisionInfo &info) {
-    if (info.colliderA == nullptr || info.colliderB == nullptr) {
-        return;
-    }
-    GameObject *own = info.colliderA->owner_.Get();
-    GameObject *other = info.colliderB->owner_.Get();
-    if (own == nullptr || other == nullptr) {
+    GameObject *own = nullptr;
+    GameObject *other = nullptr;
+    if (!ContactObjects(info, own, other)) {
         return;
     }
     if (!grounded_ && own->GetComponent<GameCharacter>() != nullptr && info.faceA == 1) {

@@ -208,6 +208,9 @@ protected:
         }
     }
 
+    // A press and a release of the light attack: the first swing starts with its sounds and its line.
+    void StartLightOne();
+
     Animator *playerAnimator_ = nullptr;
     std::vector<Animation *> playerClips_;
 };
@@ -220,9 +223,7 @@ const std::function<void()> kReleaseHeavy = [] { hl::ReleaseMouseButton(kRight);
 
 const std::vector<Heard> kLight1Sounds = {Puppet3D(0, 1.25f), Player2D(7), Player2D(6)};
 
-TEST_F(PuppetCombat, LightAttackOneRunsIntoTwoAndItsRecovery) {
-    puppet_->DismountPlayer();
-    // Each swing's clip lasts 8 frames; its hit comes 3 frames after its start.
+void PuppetCombat::StartLightOne() {
     RunRows({
         {"press", kPressLight, 1, -1, nullptr, nullptr, {}, {}},
         {"release: light 1",
@@ -233,6 +234,14 @@ TEST_F(PuppetCombat, LightAttackOneRunsIntoTwoAndItsRecovery) {
          "MC_LightAttack1",
          kLight1Sounds,
          {"Light Attack 1"}},
+    });
+}
+
+TEST_F(PuppetCombat, LightAttackOneRunsIntoTwoAndItsRecovery) {
+    puppet_->DismountPlayer();
+    // Each swing's clip lasts 8 frames; its hit comes 3 frames after its start.
+    StartLightOne();
+    RunRows({
         {"light 1 runs", kNothing, 7, 0, "Puppet_LightAttack1", "MC_LightAttack1", {}, {}},
         {"its clip ends: light 2",
          kNothing,
@@ -251,16 +260,8 @@ TEST_F(PuppetCombat, LightAttackOneRunsIntoTwoAndItsRecovery) {
 TEST_F(PuppetCombat, EarlyReleasesAreIgnoredAndLateOnesRunTheSecondPairAndStartOver) {
     puppet_->DismountPlayer();
     const std::vector<Heard> light3Sounds = kLight1Sounds;
+    StartLightOne();
     RunRows({
-        {"press", kPressLight, 1, -1, nullptr, nullptr, {}, {}},
-        {"release: light 1",
-         kReleaseLight,
-         1,
-         0,
-         "Puppet_LightAttack1",
-         "MC_LightAttack1",
-         kLight1Sounds,
-         {"Light Attack 1"}},
         {"press again", kPressLight, 1, 0, "Puppet_LightAttack1", "MC_LightAttack1", {}, {}},
         {"release before the hit: ignored", kReleaseLight, 1, 0, "Puppet_LightAttack1", "MC_LightAttack1", {}, {}},
         {"press after the hit", kPressLight, 1, 0, "Puppet_LightAttack1", "MC_LightAttack1", {}, {}},
@@ -303,16 +304,8 @@ TEST_F(PuppetCombat, ReleasesAfterLightAttacksTwoThreeAndFourChooseTheNextSwing)
     puppet_->DismountPlayer();
     MakePrefab("CancelFx");
     puppet_->cancelAttackEffectPrefabName_ = "CancelFx";
+    StartLightOne();
     RunRows({
-        {"press", kPressLight, 1, -1, nullptr, nullptr, {}, {}},
-        {"release: light 1",
-         kReleaseLight,
-         1,
-         0,
-         "Puppet_LightAttack1",
-         "MC_LightAttack1",
-         kLight1Sounds,
-         {"Light Attack 1"}},
         {"light 1 to its end: light 2",
          kNothing,
          8,
@@ -374,16 +367,8 @@ TEST_F(PuppetCombat, ReleasesAfterLightAttacksTwoThreeAndFourChooseTheNextSwing)
 
 TEST_F(PuppetCombat, AReleaseDuringTheRecoveryOfLightAttackTwoStartsLightAttackThree) {
     puppet_->DismountPlayer();
+    StartLightOne();
     RunRows({
-        {"press", kPressLight, 1, -1, nullptr, nullptr, {}, {}},
-        {"release: light 1",
-         kReleaseLight,
-         1,
-         0,
-         "Puppet_LightAttack1",
-         "MC_LightAttack1",
-         kLight1Sounds,
-         {"Light Attack 1"}},
         {"through light 2",
          kNothing,
          16,
@@ -468,16 +453,8 @@ TEST_F(PuppetCombat, HeavyCancelsALightSwingOnlyPastItsHitAndCancelDelay) {
     puppet_->DismountPlayer();
     MakePrefab("CancelFx");
     puppet_->cancelAttackEffectPrefabName_ = "CancelFx";
+    StartLightOne();
     RunRows({
-        {"press", kPressLight, 1, -1, nullptr, nullptr, {}, {}},
-        {"release: light 1",
-         kReleaseLight,
-         1,
-         0,
-         "Puppet_LightAttack1",
-         "MC_LightAttack1",
-         kLight1Sounds,
-         {"Light Attack 1"}},
         {"heavy before the hit: nothing", kPressHeavy, 1, 0, "Puppet_LightAttack1", nullptr, {}, {}},
         {"release heavy", kReleaseHeavy, 2, 0, "Puppet_LightAttack1", nullptr, {}, {}},
         {"heavy within the cancel delay: nothing", kPressHeavy, 1, 0, "Puppet_LightAttack1", nullptr, {}, {}},
