@@ -1,5 +1,6 @@
 #include "tests/support/Desktop.h"
 #include "Platform/Win32.h"
+#include "tests/support/TempDir.h"
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -59,6 +60,55 @@ void PumpFor(int rounds) {
         DispatchAll();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+namespace {
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace
+
+PrivateXServer::PrivateXServer(const std::filesystem::path &dir, int width, int height) {
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
+        Stop();
+        const std::string file = (dir / ("display" + std::to_string(attempt) + ".txt")).string();
+        // The server also ends when its last client goes, so a test process that dies leaves none behind.
+        pid_ = Trimmed(RunAndRead("Xvfb -displayfd 1 -screen 0 " + screen + " -nolisten tcp -terminate > '" + file +
+                                  "' 2> /dev/null & echo $!"));
+        // The number is written once the server accepts connections; a server that gave up writes nothing.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string number;
+        while (number.empty() && std::chrono::steady_clock::now() < end) {
+            number = Trimmed(ReadFileBytes(file));
+            if (number.empty()) {
+                if (RunCommand("kill -0 " + pid_ + " 2> /dev/null") != 0) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (!number.empty()) {
+            display_ = ":" + number;
+        }
+    }
+}
+
+PrivateXServer::~PrivateXServer() {
+    Stop();
+}
+
+void PrivateXServer::Stop() {
+    if (!pid_.empty()) {
+        RunCommand("kill " + pid_ + " 2> /dev/null");
+        pid_.clear();
+    }
+    display_.clear();
 }
 
 } // namespace testing_support

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -17,5 +18,25 @@ std::string RunAndRead(const std::string &command);
 bool PumpUntil(const std::function<bool()> &done, int rounds = 3000);
 // Dispatches window messages for a few rounds, giving the X server time to deliver what is under way.
 void PumpFor(int rounds);
+
+// An X server of its own (Xvfb, one screen of the given size, no TCP), ended by its process id when the object
+// goes, or by itself when its last client disconnects. Display() (":N") is empty when the server did not come up.
+class PrivateXServer {
+public:
+    // The server writes its display number into a file of the folder given; two servers started at the same moment
+    // may both reach for one number, so the start is tried a few times.
+    PrivateXServer(const std::filesystem::path &dir, int width, int height);
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer &) = delete;
+    PrivateXServer &operator=(const PrivateXServer &) = delete;
+
+    const std::string &Display() const { return display_; }
+
+private:
+    void Stop();
+
+    std::string pid_;
+    std::string display_;
+};
 
 } // namespace testing_support

@@ -9,7 +9,9 @@
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
@@ -68,7 +70,11 @@ void StartGame(const Settings &settings) {
     hl::SetFrameTime(settings.frameMilliseconds);
     SystemInitialize(nullptr, "Lumenwick");
     hl::SetFocus(Window::Handle);
-    platform::srand(settings.seed);
+    EnterGame(settings.seed);
+}
+
+void EnterGame(unsigned seed) {
+    platform::srand(seed);
     // The game's state row, as the game's entry point sets it up, then the first turn of the state loop.
     if (GameStateManager::States.size() < 3) {
         GameStateManager::States.resize(3);
@@ -88,13 +94,8 @@ void StopGame() {
     SystemShutdown();
 }
 
-void Replay::RunFrame() {
-    while (next_ < events_.size() && events_[next_].frame <= frame_) {
-        Apply(events_[next_]);
-        ++next_;
-    }
+void RunPass() {
     GameStateManager::RunPass();
-    ++frame_;
     // A state change asked for in the pass: the turn of the state loop that makes it, as the loop runs it.
     if (GameStateManager::NextState != GameStateManager::CurrentState && GameStateManager::NextState != GS_QUIT) {
         const std::int32_t next = GameStateManager::NextState;
@@ -115,6 +116,15 @@ void Replay::RunFrame() {
             Call(row->init);
         }
     }
+}
+
+void Replay::RunFrame() {
+    while (next_ < events_.size() && events_[next_].frame <= frame_) {
+        Apply(events_[next_]);
+        ++next_;
+    }
+    RunPass();
+    ++frame_;
 }
 
 void Replay::RunTo(int frame) {
@@ -143,7 +153,12 @@ Snapshot Take(int frame) {
         s.pulling = player->pullingForward_;
         s.callingBack = player->callingBack_;
         s.deployed = puppet->isDeployed_;
+        s.charging = puppet->sendOutCharged_;
+        if (auto *bar = dynamic_cast<ProgressBarController *>(puppet->progressBar_.Get())) {
+            s.chargeBar = bar->value_;
+        }
         s.dashing = puppet->isDashing_;
+        s.dashTagged = puppetObject->CompareTag("PuppetDashing");
         s.puppetDead = puppet->isDead_;
         s.inHi5Pose = puppet->inHi5Pose_;
         s.comboGauge = puppet->comboGauge_;
@@ -164,6 +179,20 @@ Snapshot Take(int frame) {
     return s;
 }
 
+std::vector<VulkanRenderer *> CharacterModels() {
+    std::vector<VulkanRenderer *> renderers;
+    for (const char *name : {"Player", "Puppet"}) {
+        GameObject *object = ObjectRegistry::FindByName(name);
+        Transform *model = object != nullptr ? object->transform_.FindChild("Animator", false) : nullptr;
+        if (model != nullptr && model->GetGameObject() != nullptr) {
+            if (auto *renderer = model->GetGameObject()->GetComponent<VulkanRenderer>()) {
+                renderers.push_back(renderer);
+            }
+        }
+    }
+    return renderers;
+}
+
 std::string Describe(const std::string &name, const Snapshot &s) {
     std::ostringstream line;
     line << "frame " << s.frame << " " << name << ": ";
@@ -180,6 +209,7 @@ std::string Describe(const std::string &name, const Snapshot &s) {
     line << "; time scale " << s.timeScale << ";";
     const std::pair<const char *, bool> flags[] = {{"riding", s.riding},
                                                    {"deployed", s.deployed},
+                                                   {"charging", s.charging},
                                                    {"dashing", s.dashing},
                                                    {"pulling", s.pulling},
                                                    {"calling back", s.callingBack},

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class VulkanRenderer;
+
 namespace autoplay {
 
 struct Settings {
@@ -19,9 +21,15 @@ struct Settings {
     int screenHeight = 180;
 };
 
-// The headless backend, its screen and clock, then SystemInitialize, the focus on the game window, the seed,
-// GameLoad and GameInit. Run from the staged folder (the one holding folderLoc.txt).
+// The headless backend, its screen and clock, then SystemInitialize, the focus on the game window, and EnterGame.
+// Run from the staged folder (the one holding folderLoc.txt).
 void StartGame(const Settings &settings);
+// After SystemInitialize on whichever backend: the seed, the game's state row as the game's entry point sets it up,
+// then the first turn of the state loop (GameLoad and GameInit).
+void EnterGame(unsigned seed);
+// One pass of the game loop, then the turn of the state loop that a state change asked for in the pass makes, as
+// the loop runs it (a quit request is left to the caller).
+void RunPass();
 // GameFree, GameUnload and SystemShutdown.
 void StopGame();
 
@@ -57,7 +65,10 @@ struct Snapshot {
     bool pulling = false;
     bool callingBack = false;
     bool deployed = false;
+    bool charging = false;   // the send-out is charging (the light button held long enough)
+    float chargeBar = -1.0f; // the fraction the puppet's charge bar shows; -1 without a bar
     bool dashing = false;
+    bool dashTagged = false; // the puppet carries the dash's tag "PuppetDashing"
     bool puppetDead = false;
     bool inHi5Pose = false;
     float comboGauge = 0.0f;
@@ -70,6 +81,8 @@ struct Snapshot {
 };
 
 Snapshot Take(int frame);
+// The renderers of the player's and the puppet's models (their "Animator" children), those found.
+std::vector<VulkanRenderer *> CharacterModels();
 // One line: frame, positions, clips, flags, hit points and time scale.
 std::string Describe(const std::string &name, const Snapshot &snapshot);
 

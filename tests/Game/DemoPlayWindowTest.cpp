@@ -1,0 +1,446 @@
+// The demo played by hand in the game's window: the game starts in this process on the SDL backend through its own
+// start-up, on a copy of the staged content, on an X screen of its own; the desktop sends the keys and buttons a
+// player would (xdotool) and the test reads the play area after every pass of the game loop: the ride forward, the
+// charged send-out and its dash, the light combo into a dummy, the gauge filled, the pull into the hi-5, a second
+// send-out and the call-back. Screenshots of the X screen at the ride, mid-dash and in the hi-5 show the player and
+// the puppet where they stand: redrawn without their models, the same pixels show what is behind them.
+#include "EngineLib/App/SystemStartup.h"
+#include "EngineLib/Core/GameStateManager.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDebugMessenger.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRefWatchMap.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
+#include "Platform/Backend.h"
+#include "Platform/Win32.h"
+#include "tests/support/CapturedOutput.h"
+#include "tests/support/Desktop.h"
+#include "tests/support/LitScene.h"
+#include "tests/support/RendererWindow.h"
+#include "tests/support/TempDir.h"
+#include "tools/autoplay/AutoplayRun.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::LitImage;
+using testing_support::RunCommand;
+
+// The X screen the game's window covers: small, so that the sanitized build draws its frames quickly.
+constexpr int kScreenWidth = 480;
+constexpr int kScreenHeight = 270;
+// Every wait below is an upper bound for a slow, shared machine; each moves on as soon as its condition holds.
+constexpr std::chrono::seconds kWait{20};
+
+bool Finite(const Vector3D &p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+float FlatDistance(const Vector3D &a, const Vector3D &b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+bool Down(const std::uint8_t *state, int vk) {
+    return state != nullptr && (state[vk] & 0xF0) != 0;
+}
+
+PlayerPuppet *Puppet() {
+    GameObject *object = ObjectRegistry::FindByName("Puppet");
+    return object != nullptr ? object->GetComponent<PlayerPuppet>() : nullptr;
+}
+
+// Where a world point lands on the screen, seen by the level's camera as the renderer sees it: the camera
+// transform's forward and up, its x axis the negated right, the vertical field of view and the screen's aspect.
+// False when the point is behind the camera or too near the screen's edge for a 5 x 5 square.
+bool ScreenPlace(const Vector3D &point, testing_support::Pixel &pixel) {
+    GameObject *camera = ObjectRegistry::FindByName("Camera");
+    VulkanCamera *view = camera != nullptr ? camera->GetComponent<VulkanCamera>() : nullptr;
+    if (view == nullptr) {
+        return false;
+    }
+    const Vector3D d = point - camera->transform_.GetPosition();
+    const float depth = d.Dot(camera->transform_.GetForward());
+    if (depth <= 0.1f) {
+        return false;
+    }
+    const float t = std::tan(view->fov * 0.5f * 3.1415927f / 180.0f);
+    const float aspect = static_cast<float>(kScreenWidth) / static_cast<float>(kScreenHeight);
+    const float x = d.Dot(-camera->transform_.GetRight()) / (depth * t * aspect);
+    const float y = d.Dot(camera->transform_.GetUp()) / (depth * t);
+    pixel.x = static_cast<int>((1.0f + x) * 0.5f * kScreenWidth);
+    pixel.y = static_cast<int>((1.0f - y) * 0.5f * kScreenHeight);
+    return pixel.x >= 2 && pixel.y >= 2 && pixel.x + 2 < kScreenWidth && pixel.y + 2 < kScreenHeight;
+}
+
+// The share of the screen's pixels brighter than a dark grey: a black or an empty frame has next to none.
+float LitShare(const LitImage &image) {
+    if (image.width == 0 || image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
+        return 0.0f;
+    }
+    int lit = 0;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            lit += image.Luminance(static_cast<int>(x), static_cast<int>(y), 0) > 20.0f ? 1 : 0;
+        }
+    }
+    return static_cast<float>(lit) / static_cast<float>(image.width * image.height);
+}
+
+// The mean difference of red, green and blue over the 5 x 5 square around a pixel of two pictures of the screen:
+// colour, not brightness, since the player's skin and the sky behind him are about as bright.
+float ColourChange(const LitImage &a, const LitImage &b, const testing_support::Pixel &at) {
+    float sum = 0.0f;
+    int count = 0;
+    for (int y = at.y - 2; y <= at.y + 2; ++y) {
+        for (int x = at.x - 2; x <= at.x + 2; ++x) {
+            const std::array<int, 3> p = a.Colour(x, y);
+            const std::array<int, 3> q = b.Colour(x, y);
+            for (int c = 0; c < 3; ++c) {
+                sum += static_cast<float>(std::abs(p[c] - q[c]));
+            }
+            ++count;
+        }
+    }
+    return sum / static_cast<float>(count * 3);
+}
+
+// A screenshot of the characters where they stand, and one of the same moment redrawn without their models.
+struct Shot {
+    LitImage with;
+    LitImage without;
+    bool playerInView = false;
+    bool puppetInView = false;
+    testing_support::Pixel player; // the player's chest on the screen
+    testing_support::Pixel puppet; // the puppet's
+    float PlayerChange() const { return ColourChange(with, without, player); }
+    float PuppetChange() const { return ColourChange(with, without, puppet); }
+};
+
+class DemoPlay : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests force the validation layer";
+        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
+        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
+        watchersBefore_ = ObjectRefWatchMap::TotalCount();
+        // The game plays a copy: it may write what it likes there, the staged folder stays as it is.
+        const fs::path stage = std::getenv("LUMENWICK_STAGE");
+        fs::copy(stage / "Assets", content_.Path() / "Assets", fs::copy_options::recursive);
+        fs::copy(stage / "folderLoc.txt", content_.Path() / "folderLoc.txt");
+        setenv("XDG_DOCUMENTS_DIR", (content_.Path() / "Documents").c_str(), 1);
+        previous_ = fs::current_path();
+        fs::current_path(content_.Path());
+        savedRoot_ = AssetRoot;
+        AssetRoot.clear();
+
+        if (const char *display = std::getenv("DISPLAY")) {
+            savedDisplay_ = display;
+        }
+        server_ = std::make_unique<testing_support::PrivateXServer>(shots_.Path(), kScreenWidth, kScreenHeight);
+        ASSERT_FALSE(server_->Display().empty()) << "no X server of the test's own";
+        // The game, xdotool and import all reach the test's own screen.
+        setenv("DISPLAY", server_->Display().c_str(), 1);
+        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
+    }
+
+    void TearDown() override {
+        RunCommand("xdotool keyup w keyup s keyup e keyup q keyup ctrl keyup 1 mouseup 1 > /dev/null 2>&1");
+        if (started_) {
+            autoplay::StopGame();
+        }
+        fs::current_path(previous_);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        AssetRoot = savedRoot_;
+        server_.reset();
+        if (savedDisplay_.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", savedDisplay_.c_str(), 1);
+        }
+    }
+
+    // The game's start-up, as its entry point runs it, up to its first pass: the engine's services and the window,
+    // the keyboard focus on it, then the game's state with the start scene.
+    void StartGame() {
+        SystemInitialize(GetModuleHandleW(nullptr), "Lumenwick");
+        started_ = true;
+        ASSERT_NE(Window::Token, nullptr);
+        ASSERT_TRUE(testing_support::PumpUntil([] { return GetFocus() == Window::Handle; }))
+            << "the game's window never got the keyboard focus";
+        autoplay::EnterGame(1);
+        now_ = autoplay::Take(0);
+        ASSERT_TRUE(now_.found) << "the start scene holds the player and the puppet";
+    }
+
+    // One pass of the game loop, then the play area read.
+    void Pass() {
+        autoplay::RunPass();
+        ++frame_;
+        now_ = autoplay::Take(frame_);
+        if (now_.found && nanAt_ < 0 && !(Finite(now_.player) && Finite(now_.puppet))) {
+            nanAt_ = frame_;
+        }
+        seenDashFlag_ = seenDashFlag_ || now_.dashing;
+        seenDashTag_ = seenDashTag_ || now_.dashTagged;
+    }
+
+    // Passes until the condition holds of the play area (true), or the wait is over or the game has quit (false).
+    bool Until(const std::function<bool()> &done, std::chrono::seconds limit = kWait) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end && GameStateManager::NextState != GS_QUIT) {
+            Pass();
+            if (done()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A movement key held until the ridden puppet has carried its rider over a unit down the hall (+z, W) or back
+    // (-z, S), then let go; whether it did.
+    bool Ride(const std::string &key, float direction) {
+        const Vector3D from = now_.puppet;
+        Send("keydown " + key);
+        const bool moved = Until([&] { return now_.riding && (now_.puppet.z - from.z) * direction > 1.0f; });
+        Send("keyup " + key);
+        return moved;
+    }
+
+    // xdotool's command to the desktop, here to the game's window, which has the focus and covers the screen.
+    static void Send(const std::string &command) { ASSERT_EQ(RunCommand("xdotool " + command), 0) << command; }
+
+    // The screen now, and the same moment drawn once more with the characters' models left out; the models are
+    // drawn again from the next pass on. Each picture is kept in the test's folder and, with
+    // LUMENWICK_SCREENSHOT_DIR set, there as well.
+    Shot TakeShot(const std::string &name) {
+        Shot shot;
+        vkDeviceWaitIdle(VulkanCore::Device);
+        shot.with =
+            testing_support::ScreenshotOfDisplay(shots_, name, kScreenWidth, kScreenHeight, "demo-" + name + ".png");
+        // The chests above the capsules' centres: the camera looks over the puppet's shoulders at its rider, so
+        // the puppet's lower half is below the screen.
+        shot.playerInView = ScreenPlace(now_.player + Vector3D(0.0f, 0.35f, 0.0f), shot.player);
+        shot.puppetInView = ScreenPlace(now_.puppet + Vector3D(0.0f, 0.7f, 0.0f), shot.puppet);
+        const std::vector<VulkanRenderer *> models = autoplay::CharacterModels();
+        EXPECT_EQ(models.size(), 2u) << "the player's and the puppet's models";
+        for (VulkanRenderer *model : models) {
+            model->isEnabled = false;
+        }
+        // The renderer's gather, then the frame: what the pass would draw, nothing moved.
+        VulkanCore::Update();
+        VulkanCore::DrawFrame();
+        vkDeviceWaitIdle(VulkanCore::Device);
+        shot.without = testing_support::ScreenshotOfDisplay(shots_, name + "-without", kScreenWidth, kScreenHeight,
+                                                            "demo-" + name + "-without.png");
+        for (VulkanRenderer *model : models) {
+            model->isEnabled = true;
+        }
+        return shot;
+    }
+
+    testing_support::TempDir content_;
+    testing_support::TempDir shots_;
+    std::unique_ptr<testing_support::PrivateXServer> server_;
+    std::string savedDisplay_;
+    fs::path previous_;
+    std::string savedRoot_;
+    bool started_ = false;
+    uint32_t errorsBefore_ = 0;
+    uint32_t warningsBefore_ = 0;
+    std::size_t watchersBefore_ = 0;
+    autoplay::Snapshot now_;
+    int frame_ = 0;
+    int nanAt_ = -1;
+    bool seenDashFlag_ = false;
+    bool seenDashTag_ = false;
+};
+
+TEST_F(DemoPlay, RideDashComboHi5AndCallBackByTheDesktopsKeysAndButtons) {
+    testing_support::CaptureOutput();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    const std::string window = Trimmed(testing_support::RunAndRead("xdotool search --name '^Lumenwick$' | head -n 1"));
+    ASSERT_FALSE(window.empty()) << "the game's window on the test's screen";
+    // What the desktop sends goes to the window with the X focus: the game's.
+    EXPECT_EQ(Trimmed(testing_support::RunAndRead("xdotool getwindowfocus")), window);
+    // The pointer rests on the window's middle, where the buttons go.
+    Send("mousemove " + std::to_string(kScreenWidth / 2) + " " + std::to_string(kScreenHeight / 2));
+    ASSERT_TRUE(Until([&] { return now_.riding; })) << autoplay::Describe("start", now_);
+    const autoplay::Snapshot start = now_;
+
+    // W held: the ridden puppet carries the player forward.
+    EXPECT_TRUE(Ride("w", 1.0f)) << autoplay::Describe("riding", now_);
+    const autoplay::Snapshot rode = now_;
+    EXPECT_GT(FlatDistance(rode.player, start.player), 1.0f) << "the player moved with his mount";
+    EXPECT_TRUE(rode.riding);
+    const Shot ride = TakeShot("ride");
+
+    // The light button held charges the send-out; let go with the charge reaching the first dummy, the puppet
+    // dashes there and the player stays behind.
+    GameObject *dummyObject = ObjectRegistry::FindByName("Dummy 1");
+    ASSERT_NE(dummyObject, nullptr);
+    const Vector3D dummy = dummyObject->transform_.GetPosition();
+    PlayerPuppet *puppet = Puppet();
+    ASSERT_NE(puppet, nullptr);
+    Send("mousedown 1");
+    const bool charged =
+        Until([&] { return now_.charging && puppet->indicatorDistance_ >= FlatDistance(now_.player, dummy) - 1.0f; });
+    const autoplay::Snapshot charging = now_;
+    const float chargedDistance = puppet->indicatorDistance_;
+    Send("mouseup 1");
+    EXPECT_TRUE(charged) << autoplay::Describe("charging", charging);
+    // The bar shows the charge's share of the longest string.
+    EXPECT_NEAR(charging.chargeBar, chargedDistance / puppet->maxDistFromPlayer_, 1e-4f);
+    EXPECT_GT(charging.chargeBar, 0.2f);
+    EXPECT_TRUE(Until([&] { return now_.dashing && FlatDistance(now_.puppet, now_.player) > 1.0f; }))
+        << autoplay::Describe("dash", now_);
+    const autoplay::Snapshot dashing = now_;
+    EXPECT_TRUE(dashing.dashTagged) << "the dashing puppet carries the dash's tag";
+    EXPECT_FALSE(dashing.riding);
+    const Shot dash = TakeShot("dash");
+    ASSERT_TRUE(Until([&] { return now_.deployed && !now_.dashing; })) << autoplay::Describe("dashed", now_);
+    EXPECT_TRUE(seenDashFlag_);
+    EXPECT_TRUE(seenDashTag_);
+    EXPECT_FALSE(now_.dashTagged) << "the tag goes with the dash";
+    const autoplay::Snapshot out = now_;
+    EXPECT_GT(FlatDistance(out.puppet, out.player), 2.0f) << autoplay::Describe("sent out", out);
+
+    // Four clicks, each as soon as the swing before it may be followed: the light combo against the dummy.
+    int swings = 0;
+    for (int click = 0; click < 4; ++click) {
+        SCOPED_TRACE("click " + std::to_string(click + 1));
+        float cancelDelay = puppet->cancelDelayTimer_;
+        Send("click 1");
+        // A new swing sets the delay before it may be followed; the delay otherwise only runs down.
+        const bool swung = Until([&] {
+            const bool started = puppet->cancelDelayTimer_ > cancelDelay;
+            cancelDelay = puppet->cancelDelayTimer_;
+            return started;
+        });
+        swings += swung ? 1 : 0;
+        EXPECT_TRUE(Until([&] { return puppet->cancelDelayTimer_ <= 0.0f; }));
+    }
+    EXPECT_EQ(swings, 4);
+    const auto dummyHurt = [&](const autoplay::Snapshot &s) {
+        for (std::size_t i = 0; i < s.dummyHp.size() && i < start.dummyHp.size(); ++i) {
+            if (s.dummyHp[i] < start.dummyHp[i]) {
+                return true;
+            }
+        }
+        return false;
+    };
+    Until([&] { return dummyHurt(now_); });
+    EXPECT_TRUE(dummyHurt(now_)) << "the combo hit a dummy: " << autoplay::Describe("light combo", now_);
+
+    // Control held, then 1: the debug key fills the combo gauge.
+    Send("keydown ctrl");
+    EXPECT_TRUE(
+        Until([] { return Down(Input::CurrentKeyState, VK_CONTROL) && Down(Input::PreviousKeyState, VK_CONTROL); }));
+    Send("key 1");
+    const bool filled = Until([&] { return now_.comboGauge >= 100.0f; });
+    Send("keyup ctrl");
+    EXPECT_TRUE(filled) << autoplay::Describe("gauge", now_);
+
+    // E: the pull; with the gauge full it ends in the hi-5, and the player rides.
+    Send("key e");
+    ASSERT_TRUE(Until([&] { return now_.inHi5Pose; })) << autoplay::Describe("pull", now_);
+    const autoplay::Snapshot hi5 = now_;
+    EXPECT_LT(hi5.timeScale, 0.2f) << "the hi-5 slows the game";
+    // Through the pose the game holds the player at the puppet's place (the clip that plays carries his model).
+    EXPECT_LT((hi5.player - hi5.puppet).Length(), 0.05f);
+    const Shot touch = TakeShot("hi5");
+    ASSERT_TRUE(Until([&] { return !now_.inHi5Pose && !now_.pulling && now_.riding; }))
+        << autoplay::Describe("hi-5 over", now_);
+    const autoplay::Snapshot pulled = now_;
+    EXPECT_LT(FlatDistance(pulled.player, pulled.puppet), 1.0f) << "the player is on the puppet";
+    EXPECT_FLOAT_EQ(pulled.comboGauge, 0.0f) << "the pull explosion spent the gauge";
+    // The first dummy stands right in front: the ride goes back up the hall.
+    EXPECT_TRUE(Ride("s", -1.0f)) << "the pulled player rides on: "
+                                  << autoplay::Describe("riding after the pull", now_);
+    EXPECT_GT(now_.player.y, now_.puppet.y + 1.0f) << "seated above the puppet";
+
+    // A second send-out, then Q: the call-back brings the puppet home under its rider.
+    Send("mousedown 1");
+    const bool chargedAgain =
+        Until([&] { return now_.charging && puppet->indicatorDistance_ >= puppet->minDistFromPlayer_ + 1.0f; });
+    Send("mouseup 1");
+    EXPECT_TRUE(chargedAgain) << autoplay::Describe("charging again", now_);
+    ASSERT_TRUE(Until([&] { return now_.deployed && !now_.dashing; })) << autoplay::Describe("sent out again", now_);
+    EXPECT_FALSE(now_.riding);
+    Send("key q");
+    EXPECT_TRUE(Until([&] { return now_.callingBack || !now_.deployed; })) << autoplay::Describe("calling", now_);
+    ASSERT_TRUE(Until([&] { return now_.riding && !now_.callingBack && !now_.deployed; }))
+        << autoplay::Describe("called back", now_);
+    const autoplay::Snapshot calledBack = now_;
+    EXPECT_LT(FlatDistance(calledBack.player, calledBack.puppet), 1.0f) << "the player is on the puppet";
+    EXPECT_TRUE(Ride("s", -1.0f)) << "the player rides the called-back puppet: "
+                                  << autoplay::Describe("riding after the call-back", now_);
+    EXPECT_GT(now_.player.y, now_.puppet.y + 1.0f) << "seated above the puppet";
+
+    autoplay::StopGame();
+    started_ = false;
+    const std::string output = testing_support::TakeCapturedOutput();
+
+    EXPECT_EQ(nanAt_, -1) << "a position turned to NaN at frame " << nanAt_;
+    EXPECT_EQ(output.find("Critical error"), std::string::npos) << output;
+    // The game's shut-down: every pool block given back, none freed twice.
+    EXPECT_EQ(output.find("Warning!! "), std::string::npos) << output;
+    EXPECT_EQ(output.find("Deleting unallocated memory!"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(content_.Path() / "Documents" / "Tolvanes" / "ErrorLog.txt")) << "no critical report";
+    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
+    EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
+    EXPECT_EQ(ObjectRefWatchMap::TotalCount(), watchersBefore_) << "the watch map as it was before the game";
+    EXPECT_TRUE(MemoryPool::Pages.empty()) << "the pool's pages went with the game";
+
+    // The screenshots: a lit hall, with the player and the puppet lighting their own pixels at each moment (in
+    // the hi-5 the player stands at the puppet's place).
+    const struct {
+        const char *name;
+        const Shot &shot;
+        bool playerOwnPlace;
+    } shots[] = {{"ride", ride, true}, {"dash", dash, true}, {"hi-5", touch, false}};
+    for (const auto &[name, shot, playerOwnPlace] : shots) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(shot.with.pixels.empty()) << "the screenshot was taken";
+        ASSERT_FALSE(shot.without.pixels.empty());
+        EXPECT_GT(LitShare(shot.with), 0.5f) << "not a black frame";
+        ASSERT_TRUE(shot.puppetInView);
+        EXPECT_GT(shot.PuppetChange(), 12.0f)
+            << "the puppet is drawn at (" << shot.puppet.x << ", " << shot.puppet.y << ")";
+        if (playerOwnPlace) {
+            ASSERT_TRUE(shot.playerInView);
+            EXPECT_GT(shot.PlayerChange(), 12.0f)
+                << "the player is drawn at (" << shot.player.x << ", " << shot.player.y << ")";
+        }
+    }
+    // Mid-dash the two stand apart on the screen as in the hall.
+    EXPECT_GT(std::hypot(dash.player.x - dash.puppet.x, dash.player.y - dash.puppet.y), 10.0f);
+}
+
+} // namespace
