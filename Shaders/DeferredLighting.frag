@@ -3,10 +3,18 @@
 // Ambient and directional light over the G-buffer, added onto the lighting target: the ambient colour (times the
 // irradiance cube when the settings name one) darkened by the ambient occlusion, the directional light through its
 // shadow map, and a reflection of the HDRI cube when the settings name one. Where nothing was drawn it adds nothing.
+// One constant per optional input (the irradiance cube, the HDRI cube, the directional light): a pipeline built with
+// one false leaves that input's reads and arithmetic out altogether. The renderer picks the pipeline from the
+// frame's settings and lights, so a scene without a cube or a sun does not pay for them (the software rasteriser
+// runs every instruction it meets, on both sides of a choice).
 #include "include/GBuffer.glsl"
 #include "include/LightsUniform.glsl"
 #include "include/SettingsUniform.glsl"
 #include "include/Shadow.glsl"
+
+layout(constant_id = 0) const bool kIrradianceCube = true;
+layout(constant_id = 1) const bool kHdriCube = true;
+layout(constant_id = 2) const bool kDirectionalLight = true;
 
 layout(set = 0, binding = 11) uniform sampler2D directionalShadow;
 layout(set = 0, binding = 20) uniform sampler2D occlusionTarget;
@@ -33,15 +41,12 @@ void main() {
     float occlusion = texelFetch(occlusionTarget, clamp(ivec2(gl_FragCoord.xy), ivec2(0), occlusionSize - 1), 0).r;
 
     vec3 ambient = settings.ambientColor.rgb;
-    // Both cube reads run whether the settings name a cube or not (the software rasteriser runs both sides of a
-    // choice): without a cube they read one fixed texel.
-    vec3 irradiance = texture(irradianceCube, settings.irradianceCubemap >= 0 ? surface.normal : vec3(0.0, 0.0, 1.0)).rgb;
-    if (settings.irradianceCubemap >= 0) {
-        ambient *= irradiance;
+    if (kIrradianceCube && settings.irradianceCubemap >= 0) {
+        ambient *= texture(irradianceCube, surface.normal).rgb;
     }
     vec3 colour = ambient * surface.albedo * occlusion;
 
-    if (lights.directional.present != 0 && length(lights.directional.forward) > 1e-5) {
+    if (kDirectionalLight && lights.directional.present != 0 && length(lights.directional.forward) > 1e-5) {
         vec3 toLight = -normalize(lights.directional.forward);
         float facing = max(dot(surface.normal, toLight), 0.0);
         // A texel of the 200-unit map is about 0.05 units: the bias grows where the light grazes the surface.
@@ -52,9 +57,8 @@ void main() {
         colour += ShadeSurface(surface, toLight, toEye, radiance);
     }
 
-    vec3 reflected = settings.hdriCubemap >= 0 ? reflect(-toEye, surface.normal) : vec3(0.0, 0.0, 1.0);
-    vec3 environment = texture(hdriCube, reflected).rgb;
-    if (settings.hdriCubemap >= 0) {
+    if (kHdriCube && settings.hdriCubemap >= 0) {
+        vec3 environment = texture(hdriCube, reflect(-toEye, surface.normal)).rgb;
         vec3 fresnel = mix(vec3(0.04), surface.albedo, surface.metallic);
         colour += environment * fresnel * (1.0 - surface.roughness) * occlusion;
     }

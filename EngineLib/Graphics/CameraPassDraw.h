@@ -1,6 +1,8 @@
 #pragma once
 
 #include "EngineLib/Core/Vector3D.h"
+#include "EngineLib/Graphics/LightsUniform.h"
+#include "EngineLib/Graphics/SettingsUniform.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanPipeline.h"
 
@@ -43,6 +45,13 @@ inline uint32_t MaterialTextureMask(const std::array<int32_t, 5> &textures) {
         mask |= textures[i] >= 0 ? 1u << i : 0u;
     }
     return mask;
+}
+
+// The optional inputs of the ambient and directional pass that the frame's uniforms use, one bit each (the
+// irradiance cube, the HDRI cube, the directional light): the specialization of its pipeline that reads only those.
+inline uint32_t DeferredLightingMask(const SettingsUniform &settings, const LightsUniform &lights) {
+    return (settings.irradianceCubemap >= 0 ? 1u : 0u) | (settings.hdriCubemap >= 0 ? 2u : 0u) |
+           (lights.directional.present != 0 ? 4u : 0u);
 }
 
 // Binds the frame set as set 0 with the pipeline's layout, then the pipeline with its dynamic state. False when the

@@ -368,6 +368,13 @@ void CameraPassRecorder::RecordLightingPasses(VkCommandBuffer commandBuffer) con
 
         const BoundPipeline deferred = Pipeline(PipelineId::DeferredLighting);
         if (Bind(commandBuffer, deferred, frameSet, FarViewport(viewport), scissor)) {
+            // The pipeline that leaves out the cubes and the light the frame's uniforms do not name.
+            const VkPipeline specialized =
+                deferred.record->Specialized(deferred.variant, DeferredLightingMask(VulkanFrameRecords::SettingsStaging,
+                                                                                    VulkanFrameRecords::LightsStaging));
+            if (specialized != VK_NULL_HANDLE && specialized != deferred.record->pipelines[deferred.variant]) {
+                vkCmdBindPipeline(commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS, specialized);
+            }
             Push(commandBuffer, deferred, kFragment, 0, CameraPositionPush{camera.position, slot});
             VulkanMesh::Draw(commandBuffer, VulkanMesh::kQuadSlot, 1);
         }

@@ -126,6 +126,9 @@ bool VulkanDevice::CreateLogicalDevice() {
     vkGetPhysicalDeviceFeatures(PhysicalDevice, &offered);
     features.independentBlend = offered.independentBlend;
     IndependentBlend = offered.independentBlend == VK_TRUE;
+    // The light volumes keep their far side at the far plane instead of losing it to the clip.
+    features.depthClamp = offered.depthClamp;
+    DepthClamp = offered.depthClamp == VK_TRUE;
 
     VkDeviceCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;

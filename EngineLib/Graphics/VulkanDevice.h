@@ -26,6 +26,8 @@ public:
     static inline VkCommandPool CommandPool = VK_NULL_HANDLE;
     // Whether the device was created with independent blending (colour attachments with blend states of their own).
     static inline bool IndependentBlend = false;
+    // Whether the device was created with depth clamping (depth clamped to the viewport's range instead of clipped).
+    static inline bool DepthClamp = false;
 
     // Each creator reports its failure through the critical-error report and returns false.
     static bool CreateInstance(HWND window);

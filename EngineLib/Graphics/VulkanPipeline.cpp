@@ -27,6 +27,7 @@ void VulkanPipeline::Configure(const PipelineRow &row) {
     depthBiasEnable = row.depthBias;
     depthWriteEnable = row.depthWrite;
     depthTestEnable = row.depthTest;
+    depthClampEnable = row.depthClamp;
     colourAttachmentCount = static_cast<int32_t>(row.colourAttachments);
     blendEnable = row.blend;
     unblendedAttachments = row.unblendedAttachments;
@@ -146,7 +147,8 @@ VkPipeline VulkanPipeline::Build(uint32_t variant, const VkSpecializationInfo *s
     // 4. Rasterisation; the bias values are dynamic.
     VkPipelineRasterizationStateCreateInfo rasteriser{};
     rasteriser.sType = VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO;
-    rasteriser.depthClampEnable = VK_FALSE;
+    const bool clamps = depthClampEnable && VulkanDevice::DepthClamp;
+    rasteriser.depthClampEnable = clamps ? VK_TRUE : VK_FALSE;
     rasteriser.rasterizerDiscardEnable = VK_FALSE;
     rasteriser.polygonMode = polygonMode;
     rasteriser.cullMode = cullMode;
@@ -178,7 +180,7 @@ VkPipeline VulkanPipeline::Build(uint32_t variant, const VkSpecializationInfo *s
     // 7. Depth and stencil.
     VkPipelineDepthStencilStateCreateInfo depthStencil{};
     depthStencil.sType = VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO;
-    depthStencil.depthTestEnable = depthTestEnable ? VK_TRUE : VK_FALSE;
+    depthStencil.depthTestEnable = depthTestEnable && (clamps || !depthClampEnable) ? VK_TRUE : VK_FALSE;
     depthStencil.depthWriteEnable = depthWriteEnable ? VK_TRUE : VK_FALSE;
     depthStencil.depthCompareOp = depthCompareOp;
     depthStencil.depthBoundsTestEnable = VK_FALSE;

@@ -34,6 +34,9 @@ public:
     bool depthBiasEnable = false;
     bool depthWriteEnable = true;
     bool depthTestEnable = true;
+    // Depth clamped instead of clipped; on a device without depth clamping the pipeline is built without depth
+    // clamp and without depth test (the test relied on the clamp).
+    bool depthClampEnable = false;
     // The number of colour-blend attachment states built; 0 for a pass without colour attachments.
     int32_t colourAttachmentCount = 1;
     // Applies to every colour attachment but those of unblendedAttachments.

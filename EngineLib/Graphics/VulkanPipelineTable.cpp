@@ -67,6 +67,17 @@ PipelineRow LightVolume(PipelineRow row) {
     return row;
 }
 
+// A light volume that lights the G-buffer's surfaces: where the surface lies behind the volume's far side the pixel
+// is outside the volume, and the depth test (far side at or behind the surface) leaves it unshaded. Depth clamp
+// keeps a far side that reaches past the far plane drawn there instead of clipped away.
+PipelineRow SurfaceLightVolume(PipelineRow row) {
+    row = LightVolume(std::move(row));
+    row.depthTest = true;
+    row.depthCompare = VK_COMPARE_OP_GREATER_OR_EQUAL;
+    row.depthClamp = true;
+    return row;
+}
+
 // The settings of each row; every id of the table has its case (a missing one does not compile with -Wswitch).
 PipelineRow MakeRow(PipelineId id) {
     using P = RenderPassId;
@@ -90,8 +101,13 @@ PipelineRow MakeRow(PipelineId id) {
         gbuffer.specializationConstants = 5;
         return gbuffer;
     }
-    case I::DeferredLighting:
-        return Additive(OnDrawnPixels(Row(id, P::Lighting, {{kF, 0, 16}})));
+    case I::DeferredLighting: {
+        PipelineRow lighting = Additive(OnDrawnPixels(Row(id, P::Lighting, {{kF, 0, 16}})));
+        // The irradiance cube, the HDRI cube and the directional light: a frame without one gets a pipeline with
+        // its reads compiled out.
+        lighting.specializationConstants = 3;
+        return lighting;
+    }
     case I::Fog:
         return OnDrawnPixels(Row(id, P::Lighting, {{kV, 0, 4}}));
     case I::Emissive:
@@ -148,9 +164,9 @@ PipelineRow MakeRow(PipelineId id) {
     case I::BlurV:
         return Row(id, P::Blur, {{kF, 0, 4}});
     case I::PointLight:
-        return LightVolume(Row(id, P::Lighting, {{kV, 0, 32}, {kF, 32, 64}}));
+        return SurfaceLightVolume(Row(id, P::Lighting, {{kV, 0, 32}, {kF, 32, 64}}));
     case I::SpotLight:
-        return LightVolume(Row(id, P::Lighting, {{kV, 0, 80}, {kF, 80, 124}}));
+        return SurfaceLightVolume(Row(id, P::Lighting, {{kV, 0, 80}, {kF, 80, 124}}));
     case I::SpotLightGodRay: {
         PipelineRow godRay = LightVolume(Row(id, P::Lighting, {{kV, 0, 80}, {kF, 80, 124}}));
         godRay.vertexShader = "SpotLightVertex.spv";

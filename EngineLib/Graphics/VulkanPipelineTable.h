@@ -68,6 +68,9 @@ struct PipelineRow {
     bool depthBias = false;
     bool depthWrite = true;
     bool depthTest = true;
+    // Depth clamped to the viewport's range instead of clipped at the near and far planes. A row whose depth test
+    // needs it is built without the test on a device that cannot clamp.
+    bool depthClamp = false;
     // The number of colour-blend attachment states built.
     uint32_t colourAttachments = 1;
     VkBool32 blend = VK_TRUE;

@@ -1,6 +1,7 @@
 // The values the camera passes are begun with: the clear colours of the G-buffer and lighting targets and the
 // lighting pass's scissor in pixels.
 #include "EngineLib/Graphics/CameraPassRecorder.h"
+#include "EngineLib/Graphics/CameraPassDraw.h"
 
 #include <gtest/gtest.h>
 
@@ -59,5 +60,26 @@ TEST(CameraPassRecorder, TheLightingScissorIsTheCameraRectangleInPixelsCutToTheE
         EXPECT_EQ(scissor.offset.y, c.expected.offset.y);
         EXPECT_EQ(scissor.extent.width, c.expected.extent.width);
         EXPECT_EQ(scissor.extent.height, c.expected.extent.height);
+    }
+}
+
+// The ambient and directional pass is specialised on what the frame's uniforms name: bit 0 the irradiance cube,
+// bit 1 the HDRI cube, bit 2 the directional light (any cube index of 0 or more counts, -1 is none).
+TEST(CameraPassRecorder, TheDeferredLightingMaskNamesTheCubesAndTheLightTheFrameUses) {
+    struct Case {
+        int32_t irradiance;
+        int32_t hdri;
+        int32_t directional;
+        uint32_t mask;
+    };
+    const Case cases[] = {{-1, -1, 0, 0u}, {4, -1, 0, 1u}, {-1, 0, 0, 2u}, {-1, -1, 1, 4u}, {5, 11, 1, 7u}};
+    for (const Case &c : cases) {
+        SettingsUniform settings;
+        settings.irradianceCubemap = c.irradiance;
+        settings.hdriCubemap = c.hdri;
+        LightsUniform lights{};
+        lights.directional.present = c.directional;
+        EXPECT_EQ(camera_pass::DeferredLightingMask(settings, lights), c.mask)
+            << c.irradiance << " " << c.hdri << " " << c.directional;
     }
 }

@@ -161,6 +161,57 @@ TEST_F(CameraPassesGpuTest, ACasterBetweenTheLightAndTheFloorDarkensTheFloorUnde
     }
 }
 
+// The shadow of a plate's straight edges, seen from close by: across each edge (one along each axis of the light's
+// map) the floor goes from shadowed to lit over a ramp a few texels of the map wide (the 4 x 4 texel filter),
+// smoothly and in the order of the distance, centred on the edge. A one-texel lookup would step from shadow to
+// light at once; a filter whose weights went to the wrong texels would ramp unevenly or beside the edge.
+TEST_F(CameraPassesGpuTest, TheShadowOfAStraightEdgeFadesOverAFewTexelsOfTheMap) {
+    scene_->Camera({1.0f, 3.0f, -2.0f}, {0.5f, 0.0f, 0.5f});
+    scene_->Floor();
+    scene_->Box({0.0f, 2.5f, 0.0f}, {2.0f, 0.2f, 2.0f}, true);
+    scene_->Sun({90.0f, 0.0f, 0.0f}, 0.5f, true);
+    Frames();
+    const LitImage image = Read();
+    struct Edge {
+        const char *name;
+        Vector3D across; // unit direction from under the plate out into the light
+        Vector3D at;     // the point of the edge the line crosses
+    };
+    const Edge edges[] = {{"edge at x = 1", {1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.2f}},
+                          {"edge at z = 1", {0.0f, 0.0f, 1.0f}, {0.2f, 0.0f, 1.0f}}};
+    for (const Edge &edge : edges) {
+        SCOPED_TRACE(edge.name);
+        const auto along = [&](float offset) { return edge.at + edge.across * offset; };
+        const float shadowed = LuminanceAt(image, along(-0.3f), 0);
+        const float lit = LuminanceAt(image, along(0.3f), 0);
+        ASSERT_GT(lit, shadowed + 40.0f) << "the floor beside the plate is lit, under it shadowed";
+
+        // The fraction of the light along the line, every 5 thousandths of a unit (less than a pixel).
+        std::vector<std::pair<float, float>> profile;
+        for (float offset = -0.2f; offset <= 0.2f; offset += 0.005f) {
+            profile.emplace_back(offset, (LuminanceAt(image, along(offset), 0) - shadowed) / (lit - shadowed));
+        }
+        const auto firstAbove = [&](float fraction) {
+            for (const auto &[offset, light] : profile) {
+                if (light > fraction) {
+                    return offset;
+                }
+            }
+            return 10.0f;
+        };
+        for (size_t i = 1; i < profile.size(); ++i) {
+            EXPECT_GE(profile[i].second, profile[i - 1].second - 0.05f)
+                << "the light grows across the edge at " << profile[i].first;
+        }
+        // A texel of the 200-unit map is about 0.049 units: the tent of three texels ramps from 10 % to 90 % over
+        // about 0.08 units.
+        const float ramp = firstAbove(0.9f) - firstAbove(0.1f);
+        EXPECT_GT(ramp, 0.04f) << "the edge of the shadow is soft";
+        EXPECT_LT(ramp, 0.2f) << "and no wider than the filter";
+        EXPECT_NEAR(firstAbove(0.5f), 0.0f, 0.05f) << "half the light reaches the floor under the edge";
+    }
+}
+
 // A point light above the floor: the floor gets darker with the distance from the light and is only ambient beyond
 // its range, the same as without the light.
 TEST_F(CameraPassesGpuTest, APointLightFadesWithDistanceAndLeavesOnlyTheAmbientBeyondItsRange) {
@@ -188,6 +239,39 @@ TEST_F(CameraPassesGpuTest, APointLightFadesWithDistanceAndLeavesOnlyTheAmbientB
     const LitImage unlit = Read();
     EXPECT_NEAR(LuminanceAt(unlit, {3.5f, 0.0f, 0.0f}, 1), seen[3], 1.0f) << "beyond the range only the ambient";
     EXPECT_LT(LuminanceAt(unlit, {0.0f, 0.0f, 0.0f}, 1), seen[0] - 60.0f);
+}
+
+// A point light in front of a wall lights it whether the camera is inside the light's range or well outside it
+// with the far side of the light's volume beyond the camera's far plane (the volume's far side is kept at the far
+// plane, not clipped away); the light's own gather leaves the wall at the ambient level when it is off.
+TEST_F(CameraPassesGpuTest, APointLightLightsAWallFromInsideItsRangeAndWithItsFarSidePastTheFarPlane) {
+    struct Case {
+        const char *name;
+        Vector3D eye;
+        float farPlane;
+    };
+    const Case cases[] = {{"camera inside the range", {0.0f, 1.0f, -2.0f}, 100.0f},
+                          {"far side past the far plane", {0.0f, 1.0f, -10.0f}, 14.0f}};
+    scene_->Camera({0.0f, 1.0f, -2.0f}, {0.0f, 1.0f, 0.0f});
+    scene_->Box({0.0f, 1.0f, 3.0f}, {8.0f, 8.0f, 0.5f});
+    PointLight *light = scene_->Object("Lamp", {0.0f, 1.0f, 0.0f})->AddComponent<PointLight>();
+    light->range = 5.0f;
+    light->intensity = 2.0f;
+    light->OnLoad();
+    const Vector3D wall{0.0f, 1.0f, 2.75f};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_->camera->GetTransform()->SetPosition(c.eye);
+        scene_->camera->farPlane = c.farPlane;
+        scene_->Aim({0.0f, 1.0f, 0.0f});
+        light->isEnabled = true;
+        Frames();
+        const float litWall = LuminanceAt(Read(), wall);
+        light->isEnabled = false;
+        Frames(1);
+        const float unlitWall = LuminanceAt(Read(), wall);
+        EXPECT_GT(litWall, unlitWall + 40.0f) << "the wall 2.75 units from the light of range 5";
+    }
 }
 
 // A spot light shining down lights the floor inside its cone and not outside it. With god rays it also adds light

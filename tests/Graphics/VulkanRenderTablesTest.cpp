@@ -296,3 +296,21 @@ TEST(VulkanDescriptorLayoutTable, PoolSizesCoverEveryBindingOfEverySetOncePerTyp
     EXPECT_EQ(sizes, expected);
     EXPECT_TRUE(VulkanDescriptorLayoutTable::PoolSizes({}).empty());
 }
+
+// The point and spot light volumes shade only the pixels whose surface lies in front of the volume's far side (a
+// depth test that needs the depth clamp, so that a far side beyond the far plane still draws); the god-ray volume
+// lights the air in front of surfaces as well and keeps shading every pixel it covers.
+TEST(VulkanPipelineTable, SurfaceLightVolumesTestTheirFarSideAgainstTheDepthAndGodRaysDoNot) {
+    for (const PipelineId id : {PipelineId::PointLight, PipelineId::SpotLight, PipelineId::SpotLightGodRay}) {
+        const PipelineRow &row = VulkanPipelineTable::RowOf(id);
+        SCOPED_TRACE(row.name);
+        const bool surfaces = id != PipelineId::SpotLightGodRay;
+        EXPECT_EQ(row.cull, VK_CULL_MODE_FRONT_BIT);
+        EXPECT_FALSE(row.depthWrite);
+        EXPECT_EQ(row.depthTest, surfaces);
+        EXPECT_EQ(row.depthClamp, surfaces);
+        EXPECT_EQ(row.depthCompare, surfaces ? VK_COMPARE_OP_GREATER_OR_EQUAL : VK_COMPARE_OP_ALWAYS);
+        EXPECT_EQ(row.sourceFactor, VK_BLEND_FACTOR_ONE);
+        EXPECT_EQ(row.destinationFactor, VK_BLEND_FACTOR_ONE);
+    }
+}
