@@ -206,21 +206,6 @@ protected:
         Recorder = nullptr;
     }
 
-    // The renderers of the two characters' models.
-    static std::vector<VulkanRenderer *> CharacterRenderers() {
-        std::vector<VulkanRenderer *> renderers;
-        for (const char *name : {"Player", "Puppet"}) {
-            GameObject *object = ObjectRegistry::FindByName(name);
-            Transform *model = object != nullptr ? object->transform_.FindChild("Animator", false) : nullptr;
-            if (model != nullptr && model->GetGameObject() != nullptr) {
-                if (auto *renderer = model->GetGameObject()->GetComponent<VulkanRenderer>()) {
-                    renderers.push_back(renderer);
-                }
-            }
-        }
-        return renderers;
-    }
-
     testing_support::TempDir dir_;
     fs::path previous_;
     std::string savedRoot_;
@@ -316,7 +301,7 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
             l.playerOn = BrightnessAt(pixels, width, height, camera, fov, player);
             l.puppetOn = BrightnessAt(pixels, width, height, camera, fov, puppet);
             // One drawn frame without the two models, then they are drawn again.
-            const std::vector<VulkanRenderer *> renderers = CharacterRenderers();
+            const std::vector<VulkanRenderer *> renderers = autoplay::CharacterModels();
             ASSERT_EQ(renderers.size(), 2u);
             for (VulkanRenderer *renderer : renderers) {
                 renderer->isEnabled = false;
