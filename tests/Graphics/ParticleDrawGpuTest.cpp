@@ -11,9 +11,9 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/EffectSceneGpuTest.h"
 #include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
-#include "tests/support/RendererGpuTest.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 
@@ -27,31 +27,14 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 180;
 constexpr int32_t kTextureSlot = 30;
 using testing_support::LitImage;
 using testing_support::Pixel;
 
-class ParticleDrawGpuTest : public testing_support::RendererGpuTest {
+class ParticleDrawGpuTest : public testing_support::EffectSceneGpuTest {
 protected:
-    ParticleDrawGpuTest() : RendererGpuTest(true, kWidth, kHeight) {}
-    void SetUp() override {
-        savedSettings_ = GraphicsSettings::Live();
-        RendererGpuTest::SetUp();
-        GraphicsSettings::Live().fogDensity = 0.0f;
-        savedDelta_ = DeltaTime;
-        DeltaTime = 0.1f;
-        RandomEngine::Shared() = RandomEngine();
-        scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
-        scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    }
-    void TearDown() override {
-        DeltaTime = savedDelta_;
-        scene_.reset();
-        if (VulkanCore::Device != VK_NULL_HANDLE) {
-            vkDeviceWaitIdle(VulkanCore::Device);
-        }
+    // The textures the test loaded, freed while the device still runs.
+    void ReleaseBeforeShutdown() override {
         for (const int32_t slot : loadedTextures_) {
             TextureSlots[static_cast<size_t>(slot)].Destroy();
             TextureSlots[static_cast<size_t>(slot)] = VulkanTexture();
@@ -60,8 +43,6 @@ protected:
             TextureFreeSlots.clear();
             TextureRegistryReady = false;
         }
-        RendererGpuTest::TearDown();
-        GraphicsSettings::Live() = savedSettings_;
     }
 
     // One still particle per system at its emitter, white, of size 0.6, living long; the next spawn event far
@@ -100,17 +81,6 @@ protected:
     float LuminanceAt(const LitImage &image, const Vector3D &world) const {
         return testing_support::LuminanceAt(*scene_, image, world, kWidth, kHeight, 1);
     }
-    static int LitPixels(const LitImage &image, float threshold) {
-        int count = 0;
-        for (uint32_t y = 0; y < image.height; ++y) {
-            for (uint32_t x = 0; x < image.width; ++x) {
-                if (image.Luminance(static_cast<int>(x), static_cast<int>(y), 0) > threshold) {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    }
     // The lit channels of a pixel match the colour: above 180 where it is 1, below 40 where it is 0.
     static void ExpectColour(const LitImage &image, const Pixel &pixel, const std::array<bool, 3> &lit) {
         const std::array<int, 3> colour = image.Colour(pixel.x, pixel.y);
@@ -123,11 +93,8 @@ protected:
         }
     }
 
-    std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
     testing_support::TempDir dir_;
-    GraphicsSettings savedSettings_;
     std::vector<int32_t> loadedTextures_;
-    float savedDelta_ = 0.0f;
 };
 
 // Quads are drawn where the records' positions project, not at their emitters, in the records' colours.

@@ -10,9 +10,9 @@
 #include "EngineLib/Graphics/VulkanUtil.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/EffectSceneGpuTest.h"
 #include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
-#include "tests/support/RendererGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 180;
 using testing_support::LitImage;
 
 VkResult VKAPI_CALL OutOfDeviceMemory(VkDevice, const VkMemoryAllocateInfo *, const VkAllocationCallbacks *,
@@ -32,28 +30,11 @@ VkResult VKAPI_CALL OutOfDeviceMemory(VkDevice, const VkMemoryAllocateInfo *, co
     return VK_ERROR_OUT_OF_DEVICE_MEMORY;
 }
 
-class ParticleSystemGpuTest : public testing_support::RendererGpuTest {
+class ParticleSystemGpuTest : public testing_support::EffectSceneGpuTest {
 protected:
-    ParticleSystemGpuTest() : RendererGpuTest(true, kWidth, kHeight) {}
-    void SetUp() override {
-        savedSettings_ = GraphicsSettings::Live();
-        RendererGpuTest::SetUp();
-        GraphicsSettings::Live().fogDensity = 0.0f;
-        savedDelta_ = DeltaTime;
-        DeltaTime = 0.1f;
-        RandomEngine::Shared() = RandomEngine();
-        scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
-        scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    }
     void TearDown() override {
         VulkanUtil::AllocateMemoryCall = vkAllocateMemory;
-        DeltaTime = savedDelta_;
-        scene_.reset();
-        if (VulkanCore::Device != VK_NULL_HANDLE) {
-            vkDeviceWaitIdle(VulkanCore::Device);
-        }
-        RendererGpuTest::TearDown();
-        GraphicsSettings::Live() = savedSettings_;
+        EffectSceneGpuTest::TearDown();
     }
 
     // Three white particles of size 0.4 spawned in a ball of radius 1 at the origin, living 0.25 s; the next spawn
@@ -89,10 +70,6 @@ protected:
         const auto *first = static_cast<const uint8_t *>(memory);
         return std::vector<uint8_t>(first, first + ParticleSystem::kInstanceBytes);
     }
-
-    std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
-    GraphicsSettings savedSettings_;
-    float savedDelta_ = 0.0f;
 };
 
 // The registration makes the instance buffer once the graphics resources exist; each step publishes the pool into

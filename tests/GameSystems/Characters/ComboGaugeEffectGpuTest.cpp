@@ -8,9 +8,9 @@
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "tests/support/EffectSceneGpuTest.h"
 #include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
-#include "tests/support/RendererGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,49 +19,9 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 180;
 using testing_support::LitImage;
 
-class ComboGaugeEffectGpuTest : public testing_support::RendererGpuTest {
-protected:
-    ComboGaugeEffectGpuTest() : RendererGpuTest(true, kWidth, kHeight) {}
-    void SetUp() override {
-        savedSettings_ = GraphicsSettings::Live();
-        RendererGpuTest::SetUp();
-        GraphicsSettings::Live().fogDensity = 0.0f;
-        savedDelta_ = DeltaTime;
-        DeltaTime = 0.1f;
-        RandomEngine::Shared() = RandomEngine();
-        scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
-        scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    }
-    void TearDown() override {
-        DeltaTime = savedDelta_;
-        scene_.reset();
-        if (VulkanCore::Device != VK_NULL_HANDLE) {
-            vkDeviceWaitIdle(VulkanCore::Device);
-        }
-        RendererGpuTest::TearDown();
-        GraphicsSettings::Live() = savedSettings_;
-    }
-
-    static int LitPixels(const LitImage &image, float threshold) {
-        int count = 0;
-        for (uint32_t y = 0; y < image.height; ++y) {
-            for (uint32_t x = 0; x < image.width; ++x) {
-                if (image.Luminance(static_cast<int>(x), static_cast<int>(y), 0) > threshold) {
-                    ++count;
-                }
-            }
-        }
-        return count;
-    }
-
-    std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
-    GraphicsSettings savedSettings_;
-    float savedDelta_ = 0.0f;
-};
+class ComboGaugeEffectGpuTest : public testing_support::EffectSceneGpuTest {};
 
 TEST_F(ComboGaugeEffectGpuTest, AnEmptyGaugeShowsNothingAndAFullOneTheReadyColour) {
     GameObject *puppetObject = scene_->Object("Puppet", {0.0f, 0.0f, 0.0f});

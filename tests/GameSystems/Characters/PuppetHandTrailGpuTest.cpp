@@ -9,9 +9,9 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
+#include "tests/support/EffectSceneGpuTest.h"
 #include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
-#include "tests/support/RendererGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,33 +19,16 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 180;
 constexpr float kPathY = -0.5f;
 constexpr int kSteps = 12;
 using testing_support::LitImage;
 
-class PuppetHandTrailGpuTest : public testing_support::RendererGpuTest {
+class PuppetHandTrailGpuTest : public testing_support::EffectSceneGpuTest {
 protected:
-    PuppetHandTrailGpuTest() : RendererGpuTest(true, kWidth, kHeight) {}
+    PuppetHandTrailGpuTest() : EffectSceneGpuTest(0.01f) {}
     void SetUp() override {
-        savedSettings_ = GraphicsSettings::Live();
-        RendererGpuTest::SetUp();
-        GraphicsSettings::Live().fogDensity = 0.0f;
-        savedDelta_ = DeltaTime;
-        DeltaTime = 0.01f;
-        scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
-        scene_->camera->clearColor = Color(0.0f, 0.0f, 0.0f, 1.0f);
+        EffectSceneGpuTest::SetUp();
         VulkanCore::CreateGraphicsResources();
-    }
-    void TearDown() override {
-        DeltaTime = savedDelta_;
-        scene_.reset();
-        if (VulkanCore::Device != VK_NULL_HANDLE) {
-            vkDeviceWaitIdle(VulkanCore::Device);
-        }
-        RendererGpuTest::TearDown();
-        GraphicsSettings::Live() = savedSettings_;
     }
 
     // The puppet with the hand of light attack 1: a trail whose X axis, across which the ribbon spreads, is
@@ -75,22 +58,10 @@ protected:
     float LuminanceAt(const LitImage &image, const Vector3D &world) const {
         return testing_support::LuminanceAt(*scene_, image, world, kWidth, kHeight, 0);
     }
-    static int LitPixels(const LitImage &image) {
-        int count = 0;
-        for (uint32_t y = 0; y < image.height; ++y) {
-            for (uint32_t x = 0; x < image.width; ++x) {
-                count += image.Luminance(static_cast<int>(x), static_cast<int>(y), 0) > 2.0f ? 1 : 0;
-            }
-        }
-        return count;
-    }
 
-    std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
     PlayerPuppet *puppet_ = nullptr;
     GameObject *hand_ = nullptr;
     TrailRenderer *trail_ = nullptr;
-    GraphicsSettings savedSettings_;
-    float savedDelta_ = 0.0f;
 };
 
 TEST_F(PuppetHandTrailGpuTest, LightAttackOneLightsPixelsAlongItsHandsPath) {
@@ -120,7 +91,7 @@ TEST_F(PuppetHandTrailGpuTest, TheSameSwingWithoutTheAttackArmedLightsNothing) {
     MakePuppet();
     ASSERT_FALSE(trail_->isEmitting);
     Swing();
-    EXPECT_EQ(LitPixels(scene_->ReadLitImage()), 0);
+    EXPECT_EQ(LitPixels(scene_->ReadLitImage(), 2.0f), 0);
     ExpectNoValidationMessages();
 }
 
