@@ -9,6 +9,7 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Prefetch.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
@@ -204,6 +205,17 @@ void RunFixedStep() {
     const float step = FixedTimeStep * TimeScale;
     // By index: a body's AddForce may make another body join the list.
     for (std::size_t i = 0; i < ForceSetList.size(); ++i) {
+        prefetch::Object(prefetch::Ahead(ForceSetList, i, 8));
+        if (const ForceSet *ahead = prefetch::Ahead(ForceSetList, i, 4)) {
+            for (const auto &list : ahead->forceLists) {
+                if (!list.empty()) {
+                    prefetch::Bytes(list.data(), list.size() * sizeof(list[0]));
+                }
+            }
+            if (ahead->owner != nullptr && ahead->owner->owner_.cached != nullptr) {
+                __builtin_prefetch(&ahead->owner->owner_.cached->isActive);
+            }
+        }
         ForceSet *forceSet = ForceSetList[i];
         Moveable *owner = forceSet->owner;
         GameObject *object = owner != nullptr ? owner->owner_.Get() : nullptr;

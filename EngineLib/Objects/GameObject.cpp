@@ -387,6 +387,38 @@ void Call(Component *component, Pass pass) {
     }
 }
 
+constexpr std::size_t kPrefetchTransforms = 8;
+constexpr std::size_t kPrefetchObjects = 4;
+
+// A scene of many objects does not stay in the cache from one walk to the next, and a walk goes from pointer to
+// pointer. While child i is walked, this asks for what the children after it will need: the link to the object
+// eight ahead, the object record four ahead, the first list node of its components two ahead, and one ahead the
+// components themselves.
+void PrefetchAhead(const std::vector<Transform *> &children, std::size_t i) {
+    if (i + kPrefetchTransforms < children.size()) {
+        children[i + kPrefetchTransforms]->PrefetchOwnerLink();
+    }
+    if (i + kPrefetchObjects < children.size()) {
+        if (const GameObject *ahead = children[i + kPrefetchObjects]->GetGameObject()) {
+            __builtin_prefetch(&ahead->components_);
+        }
+    }
+    if (i + 2 < children.size()) {
+        if (const GameObject *ahead = children[i + 2]->GetGameObject();
+            ahead != nullptr && !ahead->components_.empty()) {
+            __builtin_prefetch(&ahead->components_.front());
+        }
+    }
+    if (i + 1 < children.size()) {
+        if (const GameObject *ahead = children[i + 1]->GetGameObject()) {
+            for (const Component *component : ahead->components_) {
+                __builtin_prefetch(component);
+                __builtin_prefetch(&component->isEnabled);
+            }
+        }
+    }
+}
+
 // The object's components in list order, then its children in child order. The walk re-reads both lists after
 // every call (a child added meanwhile is visited in the same pass) and leaves at once when the object was
 // destroyed by what it called.
@@ -419,6 +451,7 @@ void Broadcast(GameObject *object, Pass pass) {
     auto &children = object->transform_.children_;
     for (std::size_t i = 0; i < children.size(); i = walk.nextChild) {
         walk.nextChild = i + 1;
+        PrefetchAhead(children, i);
         if (GameObject *child = children[i]->GetGameObject()) {
             Broadcast(child, pass);
         }

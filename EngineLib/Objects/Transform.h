@@ -1,5 +1,6 @@
 #pragma once
 #include "EngineLib/Core/Matrix4x4.h"
+#include "EngineLib/Core/Prefetch.h"
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Objects/Asset.h"
 #include "EngineLib/Objects/ObjectRef.h"
@@ -61,6 +62,10 @@ public:
     // The owning object's name.
     std::string GetName() const override;
     GameObject *GetGameObject() const { return object_; }
+    // Ask the cache for what a walk over many transforms will read soon: the link to the owner, or the whole record
+    // (a move reads and writes the positions, the matrices, the dirty bits and the children).
+    void PrefetchOwnerLink() const { __builtin_prefetch(&object_); }
+    void PrefetchPositionState() const { prefetch::Object(this); }
 
     // World values and directions; each recomputed only when stale.
     Vector3D GetPosition();

@@ -5,6 +5,7 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/Prefetch.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/TagRegistry.h"
@@ -721,7 +722,16 @@ template <class Layers> void RunPass(PassContext &pass, Layers &layers, std::siz
 template <class Layers> void RefreshWorldShapes(Layers &layers, std::size_t count) {
     for (std::size_t l = 0; l < count; ++l) {
         for (const auto &list : layers[l].lists) {
-            for (Collider *collider : list) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                // A collider eight ahead and the transform of one four ahead: the shape update reads both whole.
+                if (const Collider *ahead = prefetch::Ahead(list, i, 8)) {
+                    prefetch::Bytes(ahead, 256);
+                }
+                if (const Collider *ahead = prefetch::Ahead(list, i, 4);
+                    ahead != nullptr && !Gone(ahead) && ahead->transform_.cached != nullptr) {
+                    ahead->transform_.cached->PrefetchPositionState();
+                }
+                Collider *collider = list[i];
                 if (!Gone(collider)) {
                     collider->UpdateWorldShape();
                 }
@@ -925,10 +935,15 @@ void Update() {
         }
     }
 
-    for (ForceSet *forceSet : ForceSetList) {
+    // Each set's friction reads only its own normals, so one walk does both.
+    for (std::size_t i = 0; i < ForceSetList.size(); ++i) {
+        prefetch::Object(prefetch::Ahead(ForceSetList, i, 8));
+        if (const ForceSet *ahead = prefetch::Ahead(ForceSetList, i, 4);
+            ahead != nullptr && !ahead->contactNormals.empty()) {
+            prefetch::Bytes(ahead->contactNormals.data(), ahead->contactNormals.size() * sizeof(Vector3D));
+        }
+        ForceSet *forceSet = ForceSetList[i];
         forceSet->ApplyContactFriction();
-    }
-    for (ForceSet *forceSet : ForceSetList) {
         forceSet->contactNormals.clear();
     }
 
@@ -978,7 +993,18 @@ void NoteSweptBoundsChanged(Collider *collider) {
 void IntegrateMoveables() {
     CallTrace::Note("CollisionManager::IntegrateMoveables");
     const float dt = TimeScale * FixedTimeStep;
-    for (Moveable *moveable : MoveableList) {
+    for (std::size_t i = 0; i < MoveableList.size(); ++i) {
+        Moveable *moveable = MoveableList[i];
+        if (const Moveable *ahead = prefetch::Ahead(MoveableList, i, 8)) {
+            prefetch::Bytes(ahead, 64);
+            __builtin_prefetch(&ahead->stepVel_);
+        }
+        if (const Moveable *ahead = prefetch::Ahead(MoveableList, i, 4);
+            ahead != nullptr && ahead->owner_.cached != nullptr) {
+            const GameObject *object = ahead->owner_.cached;
+            __builtin_prefetch(&object->isActive);
+            object->transform_.PrefetchPositionState();
+        }
         GameObject *object = moveable->owner_.Get();
         if (!moveable->isEnabled || object == nullptr || !object->isActive) {
             continue;
