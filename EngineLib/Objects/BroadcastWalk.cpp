@@ -24,7 +24,8 @@ BroadcastWalk::~BroadcastWalk() {
     }
 }
 
-void BroadcastWalk::ComponentRemoving(const GameObject *owner, std::list<Component *>::iterator position) {
+void BroadcastWalk::ComponentRemoving(const GameObject *owner,
+                                      std::list<Component *, PoolAllocator<Component *>>::iterator position) {
     for (BroadcastWalk *walk : Active()) {
         if (walk->object == owner && walk->walkingComponents && !walk->objectDestroyed && walk->component == position) {
             walk->component = std::next(position);

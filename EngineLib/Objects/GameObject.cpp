@@ -303,12 +303,12 @@ void GameObject::DestroyNow() {
     MemoryPool::Delete(this);
 }
 
-std::list<Component *>::iterator GameObject::FindComponentByTypeName(const char *typeName) {
+std::list<Component *, PoolAllocator<Component *>>::iterator GameObject::FindComponentByTypeName(const char *typeName) {
     return std::find_if(components_.begin(), components_.end(),
                         [typeName](const Component *component) { return component->typeName_ == typeName; });
 }
 
-void GameObject::EraseComponent(std::list<Component *>::iterator position) {
+void GameObject::EraseComponent(std::list<Component *, PoolAllocator<Component *>>::iterator position) {
     Component *component = *position;
     // Out of the list before its destructor runs, so that no walk and no lookup meets a half-destroyed component.
     BroadcastWalk::ComponentRemoving(this, position);

@@ -28,9 +28,9 @@ public:
     ObjectRef<GameObject> prefabRoot_; // the root object of the prefab instance it belongs to
     std::uint64_t prefabChildId_ = 0;  // uid of the matching object in the prefab's template tree
     Transform transform_;
-    std::list<Component *> components_; // in the order they were added; owned
-    bool isActive = true;               // takes part in the per-frame broadcasts
-    bool isActiveSelf = true;           // the object's own switch
+    std::list<Component *, PoolAllocator<Component *>> components_; // in the order they were added; owned
+    bool isActive = true;                                           // takes part in the per-frame broadcasts
+    bool isActiveSelf = true;                                       // the object's own switch
     bool isEditorObject = false;
     bool isCorrupted = false; // set by the scene reader when the object's record failed to rebuild
 
@@ -97,9 +97,9 @@ public:
     template <class T> bool RemoveComponent();
 
     // The first component in list order whose type name is exactly the name.
-    std::list<Component *>::iterator FindComponentByTypeName(const char *typeName);
+    std::list<Component *, PoolAllocator<Component *>>::iterator FindComponentByTypeName(const char *typeName);
     // Takes the component at the position out of the list and destroys it, returning its block to the pool.
-    void EraseComponent(std::list<Component *>::iterator position);
+    void EraseComponent(std::list<Component *, PoolAllocator<Component *>>::iterator position);
 
     // Broadcasts over the object's subtree: its components in list order, then its children in child order. The
     // per-frame ones (update, fixed update, late update) skip an inactive object with its whole subtree and disabled
