@@ -210,8 +210,7 @@ template <typename T> bool Delete(T *object) {
 
 } // namespace MemoryPool
 
-// A standard allocator over the pool: the nodes of a container lie beside the objects made with them (an object's
-// component list beside its components), where a walk over many objects finds them close together.
+// A standard allocator over the pool: the nodes of a container lie beside the objects made with them.
 template <class T> struct PoolAllocator {
     using value_type = T;
     PoolAllocator() = default;

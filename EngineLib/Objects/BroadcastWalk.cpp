@@ -24,8 +24,7 @@ BroadcastWalk::~BroadcastWalk() {
     }
 }
 
-void BroadcastWalk::ComponentRemoving(const GameObject *owner,
-                                      std::list<Component *, PoolAllocator<Component *>>::iterator position) {
+void BroadcastWalk::ComponentRemoving(const GameObject *owner, ComponentList::iterator position) {
     for (BroadcastWalk *walk : Active()) {
         if (walk->object == owner && walk->walkingComponents && !walk->objectDestroyed && walk->component == position) {
             walk->component = std::next(position);

@@ -1,5 +1,5 @@
 #pragma once
-#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Objects/ComponentList.h"
 #include <cstddef>
 #include <list>
 #include <vector>
@@ -16,9 +16,8 @@ class BroadcastWalk {
 public:
     GameObject *object;
     Transform *transform;
-    std::list<Component *, PoolAllocator<Component *>>::iterator
-        component;                 // the component being called; meaningful while walkingComponents
-    bool componentRemoved = false; // the current component left the list: `component` names the next one already
+    ComponentList::iterator component; // the component being called; meaningful while walkingComponents
+    bool componentRemoved = false;     // the current component left the list: `component` names the next one already
     bool walkingComponents = false;
     std::size_t nextChild = 0; // index of the next child to visit; meaningful while walkingChildren
     bool walkingChildren = false;
@@ -30,8 +29,7 @@ public:
     BroadcastWalk &operator=(const BroadcastWalk &) = delete;
 
     // The component at position is about to leave the object's list.
-    static void ComponentRemoving(const GameObject *owner,
-                                  std::list<Component *, PoolAllocator<Component *>>::iterator position);
+    static void ComponentRemoving(const GameObject *owner, ComponentList::iterator position);
     // The child at index left the parent's children list.
     static void ChildRemoved(const Transform *parent, std::size_t index);
     // The object is being destroyed.

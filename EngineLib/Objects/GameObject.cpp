@@ -1,6 +1,7 @@
 #include "EngineLib/Objects/GameObject.h"
 
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/Prefetch.h"
 #include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/BroadcastWalk.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
@@ -303,12 +304,12 @@ void GameObject::DestroyNow() {
     MemoryPool::Delete(this);
 }
 
-std::list<Component *, PoolAllocator<Component *>>::iterator GameObject::FindComponentByTypeName(const char *typeName) {
+ComponentList::iterator GameObject::FindComponentByTypeName(const char *typeName) {
     return std::find_if(components_.begin(), components_.end(),
                         [typeName](const Component *component) { return component->typeName_ == typeName; });
 }
 
-void GameObject::EraseComponent(std::list<Component *, PoolAllocator<Component *>>::iterator position) {
+void GameObject::EraseComponent(ComponentList::iterator position) {
     Component *component = *position;
     // Out of the list before its destructor runs, so that no walk and no lookup meets a half-destroyed component.
     BroadcastWalk::ComponentRemoving(this, position);
@@ -395,26 +396,19 @@ constexpr std::size_t kPrefetchObjects = 4;
 // eight ahead, the object record four ahead, the first list node of its components two ahead, and one ahead the
 // components themselves.
 void PrefetchAhead(const std::vector<Transform *> &children, std::size_t i) {
-    if (i + kPrefetchTransforms < children.size()) {
-        children[i + kPrefetchTransforms]->PrefetchOwnerLink();
+    if (const Transform *ahead = prefetch::Ahead(children, i, kPrefetchTransforms)) {
+        ahead->PrefetchOwnerLink();
     }
-    if (i + kPrefetchObjects < children.size()) {
-        if (const GameObject *ahead = children[i + kPrefetchObjects]->GetGameObject()) {
-            __builtin_prefetch(&ahead->components_);
-        }
+    if (const Transform *ahead = prefetch::Ahead(children, i, kPrefetchObjects); ahead && ahead->GetGameObject()) {
+        __builtin_prefetch(&ahead->GetGameObject()->components_);
     }
-    if (i + 2 < children.size()) {
-        if (const GameObject *ahead = children[i + 2]->GetGameObject();
-            ahead != nullptr && !ahead->components_.empty()) {
-            __builtin_prefetch(&ahead->components_.front());
-        }
+    if (const Transform *ahead = prefetch::Ahead(children, i, 2); ahead && ahead->GetGameObject()) {
+        ahead->GetGameObject()->PrefetchFirstComponent();
     }
-    if (i + 1 < children.size()) {
-        if (const GameObject *ahead = children[i + 1]->GetGameObject()) {
-            for (const Component *component : ahead->components_) {
-                __builtin_prefetch(component);
-                __builtin_prefetch(&component->isEnabled);
-            }
+    if (const Transform *ahead = prefetch::Ahead(children, i, 1); ahead && ahead->GetGameObject()) {
+        for (const Component *component : ahead->GetGameObject()->components_) {
+            __builtin_prefetch(component);
+            __builtin_prefetch(&component->isEnabled);
         }
     }
 }

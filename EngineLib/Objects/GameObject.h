@@ -3,6 +3,7 @@
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Objects/Asset.h"
 #include "EngineLib/Objects/Component.h"
+#include "EngineLib/Objects/ComponentList.h"
 #include "EngineLib/Objects/ObjectRecord.h"
 #include "EngineLib/Objects/ObjectRef.h"
 #include "EngineLib/Objects/Tag.h"
@@ -28,9 +29,9 @@ public:
     ObjectRef<GameObject> prefabRoot_; // the root object of the prefab instance it belongs to
     std::uint64_t prefabChildId_ = 0;  // uid of the matching object in the prefab's template tree
     Transform transform_;
-    std::list<Component *, PoolAllocator<Component *>> components_; // in the order they were added; owned
-    bool isActive = true;                                           // takes part in the per-frame broadcasts
-    bool isActiveSelf = true;                                       // the object's own switch
+    ComponentList components_; // in the order they were added; owned
+    bool isActive = true;      // takes part in the per-frame broadcasts
+    bool isActiveSelf = true;  // the object's own switch
     bool isEditorObject = false;
     bool isCorrupted = false; // set by the scene reader when the object's record failed to rebuild
 
@@ -97,9 +98,15 @@ public:
     template <class T> bool RemoveComponent();
 
     // The first component in list order whose type name is exactly the name.
-    std::list<Component *, PoolAllocator<Component *>>::iterator FindComponentByTypeName(const char *typeName);
+    ComponentList::iterator FindComponentByTypeName(const char *typeName);
     // Takes the component at the position out of the list and destroys it, returning its block to the pool.
-    void EraseComponent(std::list<Component *, PoolAllocator<Component *>>::iterator position);
+    void EraseComponent(ComponentList::iterator position);
+    // Asks the cache for the first node of the component list, ahead of a walk over many objects that will read it.
+    void PrefetchFirstComponent() const {
+        if (!components_.empty()) {
+            __builtin_prefetch(&components_.front());
+        }
+    }
 
     // Broadcasts over the object's subtree: its components in list order, then its children in child order. The
     // per-frame ones (update, fixed update, late update) skip an inactive object with its whole subtree and disabled

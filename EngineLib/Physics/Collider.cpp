@@ -137,12 +137,10 @@ template <class Deliver> void DeliverToSideAndAncestors(Collider *collider, Deli
 // The first list node of the components of the other side's object, asked of the cache while the first side is
 // served: in a large scene it is seldom there.
 void PrefetchComponentsOf(const Collider *collider) {
-    if (collider == nullptr || collider->transform_.cached == nullptr) {
-        return;
-    }
-    const GameObject *object = collider->transform_.cached->GetGameObject();
-    if (object != nullptr && !object->components_.empty()) {
-        __builtin_prefetch(&object->components_.front());
+    if (collider != nullptr && collider->transform_.cached != nullptr) {
+        if (const GameObject *object = collider->transform_.cached->GetGameObject()) {
+            object->PrefetchFirstComponent();
+        }
     }
 }
 
