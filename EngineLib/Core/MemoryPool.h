@@ -209,19 +209,3 @@ template <typename T> bool Delete(T *object) {
 }
 
 } // namespace MemoryPool
-
-// A standard allocator over the pool: the nodes of a container lie beside the objects made with them.
-template <class T> struct PoolAllocator {
-    using value_type = T;
-    PoolAllocator() = default;
-    template <class U> PoolAllocator(const PoolAllocator<U> &) {}
-    T *allocate(std::size_t n) {
-        void *p = MemoryPool::Allocate(static_cast<std::int32_t>(n * sizeof(T)));
-        if (p == nullptr) {
-            throw std::bad_alloc();
-        }
-        return static_cast<T *>(p);
-    }
-    void deallocate(T *p, std::size_t) { MemoryPool::Free(p); }
-    template <class U> bool operator==(const PoolAllocator<U> &) const { return true; }
-};

@@ -388,13 +388,13 @@ void Call(Component *component, Pass pass) {
     }
 }
 
-constexpr std::size_t kPrefetchTransforms = 8;
-constexpr std::size_t kPrefetchObjects = 4;
+constexpr std::size_t kPrefetchTransforms = 16;
+constexpr std::size_t kPrefetchObjects = 8;
 
 // A scene of many objects does not stay in the cache from one walk to the next, and a walk goes from pointer to
 // pointer. While child i is walked, this asks for what the children after it will need: the link to the object
-// eight ahead, the object record four ahead, the first list node of its components two ahead, and one ahead the
-// components themselves.
+// sixteen ahead, the object record eight ahead, the list nodes of its components four ahead (the nodes of one
+// object lie side by side), and two ahead the components themselves.
 void PrefetchAhead(const std::vector<Transform *> &children, std::size_t i) {
     if (const Transform *ahead = prefetch::Ahead(children, i, kPrefetchTransforms)) {
         ahead->PrefetchOwnerLink();
@@ -402,10 +402,10 @@ void PrefetchAhead(const std::vector<Transform *> &children, std::size_t i) {
     if (const Transform *ahead = prefetch::Ahead(children, i, kPrefetchObjects); ahead && ahead->GetGameObject()) {
         __builtin_prefetch(&ahead->GetGameObject()->components_);
     }
-    if (const Transform *ahead = prefetch::Ahead(children, i, 2); ahead && ahead->GetGameObject()) {
+    if (const Transform *ahead = prefetch::Ahead(children, i, 4); ahead && ahead->GetGameObject()) {
         ahead->GetGameObject()->PrefetchFirstComponent();
     }
-    if (const Transform *ahead = prefetch::Ahead(children, i, 1); ahead && ahead->GetGameObject()) {
+    if (const Transform *ahead = prefetch::Ahead(children, i, 2); ahead && ahead->GetGameObject()) {
         for (const Component *component : ahead->GetGameObject()->components_) {
             __builtin_prefetch(component);
             __builtin_prefetch(&component->isEnabled);
