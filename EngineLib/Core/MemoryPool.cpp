@@ -14,18 +14,6 @@
 #include <malloc.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MEMORY_POOL_POISONING 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MEMORY_POOL_POISONING 1
-#endif
-#endif
-
-#if defined(MEMORY_POOL_POISONING)
-#include <sanitizer/asan_interface.h>
-#endif
-
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define MEMORY_POOL_STREAMING_STORES 1
@@ -39,19 +27,8 @@ std::int32_t PageSize = 0;
 
 namespace {
 
-// Marks bytes of a page as not to be touched (a free block, the bytes past a page's size) or as usable again (a
-// block handed out, whole). Nothing in builds without AddressSanitizer.
-void Poison([[maybe_unused]] const void *start, [[maybe_unused]] std::size_t bytes) {
-#if defined(MEMORY_POOL_POISONING)
-    ASAN_POISON_MEMORY_REGION(start, bytes);
-#endif
-}
-
-void Unpoison([[maybe_unused]] const void *start, [[maybe_unused]] std::size_t bytes) {
-#if defined(MEMORY_POOL_POISONING)
-    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
-#endif
-}
+using poisoning::Poison;
+using poisoning::Unpoison;
 
 #if defined(MEMORY_POOL_STREAMING_STORES)
 // 32-byte streaming stores where the processor has them: the 16-byte ones of the base instruction set are bound by

@@ -1,4 +1,5 @@
 #pragma once
+#include "EngineLib/Core/Poisoning.h"
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -40,17 +41,7 @@ constexpr std::int32_t kAlignment = 16;
 // True in AddressSanitizer builds: every free block (the free tail of a page among them) is poisoned and a block is
 // unpoisoned, whole, when it is handed out, so that a use after release or an overrun into free memory inside a page
 // is reported like one on the heap.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoisonsFreeMemory = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoisonsFreeMemory = true;
-#else
-constexpr bool kPoisonsFreeMemory = false;
-#endif
-#else
-constexpr bool kPoisonsFreeMemory = false;
-#endif
+constexpr bool kPoisonsFreeMemory = poisoning::kActive;
 
 class Page;
 

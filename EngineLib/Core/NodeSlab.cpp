@@ -1,18 +1,7 @@
 #include "EngineLib/Core/NodeSlab.h"
+#include "EngineLib/Core/Poisoning.h"
 
 #include <algorithm>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define NODE_SLAB_POISONING 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NODE_SLAB_POISONING 1
-#endif
-#endif
-
-#if defined(NODE_SLAB_POISONING)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace {
 
@@ -20,23 +9,8 @@ constexpr std::size_t kSlabAlignment = 16;
 // The link to the slab before, kept ahead of the slab's blocks.
 constexpr std::size_t kSlabHeader = kSlabAlignment;
 
-void Poison(void *start, std::size_t bytes) {
-#if defined(NODE_SLAB_POISONING)
-    ASAN_POISON_MEMORY_REGION(start, bytes);
-#else
-    (void)start;
-    (void)bytes;
-#endif
-}
-
-void Unpoison(void *start, std::size_t bytes) {
-#if defined(NODE_SLAB_POISONING)
-    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
-#else
-    (void)start;
-    (void)bytes;
-#endif
-}
+using poisoning::Poison;
+using poisoning::Unpoison;
 
 } // namespace
 

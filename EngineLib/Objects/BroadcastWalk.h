@@ -1,7 +1,6 @@
 #pragma once
 #include "EngineLib/Objects/ComponentList.h"
 #include <cstddef>
-#include <list>
 #include <vector>
 
 class Component;

@@ -390,6 +390,8 @@ void Call(Component *component, Pass pass) {
 
 constexpr std::size_t kPrefetchTransforms = 16;
 constexpr std::size_t kPrefetchObjects = 8;
+constexpr std::size_t kPrefetchNodes = 4;
+constexpr std::size_t kPrefetchComponents = 2;
 
 // A scene of many objects does not stay in the cache from one walk to the next, and a walk goes from pointer to
 // pointer. While child i is walked, this asks for what the children after it will need: the link to the object
@@ -402,10 +404,10 @@ void PrefetchAhead(const std::vector<Transform *> &children, std::size_t i) {
     if (const Transform *ahead = prefetch::Ahead(children, i, kPrefetchObjects); ahead && ahead->GetGameObject()) {
         __builtin_prefetch(&ahead->GetGameObject()->components_);
     }
-    if (const Transform *ahead = prefetch::Ahead(children, i, 4); ahead && ahead->GetGameObject()) {
+    if (const Transform *ahead = prefetch::Ahead(children, i, kPrefetchNodes); ahead && ahead->GetGameObject()) {
         ahead->GetGameObject()->PrefetchFirstComponent();
     }
-    if (const Transform *ahead = prefetch::Ahead(children, i, 2); ahead && ahead->GetGameObject()) {
+    if (const Transform *ahead = prefetch::Ahead(children, i, kPrefetchComponents); ahead && ahead->GetGameObject()) {
         for (const Component *component : ahead->GetGameObject()->components_) {
             __builtin_prefetch(component);
             __builtin_prefetch(&component->isEnabled);
