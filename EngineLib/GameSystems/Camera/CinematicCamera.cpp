@@ -221,10 +221,12 @@ void CinematicCamera::Tick() {
         if (shotList_.size() >= 2) {
             // Rounding may put u on the last shot while time is left; that is the end of the last segment.
             const std::size_t last = shotList_.size() - 2;
-            std::size_t k = u > 0.0f ? static_cast<std::size_t>(std::trunc(u)) : 0;
-            if (k > last) {
+            std::size_t k = 0;
+            if (u >= static_cast<float>(last + 1)) {
                 k = last;
                 f = 1.0f;
+            } else if (u > 0.0f) {
+                k = static_cast<std::size_t>(u);
             }
             from_ = ShotState(shotList_[k]);
             to_ = ShotState(shotList_[k + 1]);
