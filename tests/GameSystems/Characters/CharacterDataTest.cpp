@@ -14,6 +14,7 @@
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/PrefabText.h"
 #include "tests/support/TableRows.h"
 #include "tests/support/TextLines.h"
 
@@ -29,6 +30,8 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+using testing_support::PrefabText;
+const auto Values = testing_support::PropertyValues;
 
 // One enumerated property: path, value alternative and editor text ("" for none).
 struct PathRow {
@@ -73,17 +76,6 @@ std::vector<PathRow> Enumerate(const Component &component) {
 }
 
 // Every enumerated path with its value as the files write it.
-std::map<std::string, std::string> Values(const Component &component) {
-    std::map<std::string, std::string> values;
-    component.ForEachProperty([&values](std::string_view path, property::value &&v, const property::table &,
-                                        std::uint64_t, property::flags::type) {
-        std::string text;
-        Serializer::FormatValue(v, text);
-        values[std::string(path)] = text;
-    });
-    return values;
-}
-
 class CharacterDataTest : public testing_support::ObjectWorld {
 protected:
     // A new object with the component added by type name, as the scene and prefab readers add it.
@@ -488,21 +480,6 @@ void SetEveryTunable(Component &component, int &count) {
         }
         EXPECT_TRUE(set) << path;
     }
-}
-
-// The prefab file text of the tree: the header, then the root's record and its descendants'.
-std::string PrefabText(GameObject *root, const std::string &name, std::uint64_t uid) {
-    Serializer::BeginFile(Serializer::ScopeType::Prefab);
-    Serializer::OpenScope(Serializer::ScopeHeader(Serializer::ScopeType::Prefab));
-    Serializer::WriteKey<std::string>("Name", name);
-    Serializer::WriteKey<std::uint64_t>("UID", uid);
-    const std::string objects =
-        Serializer::WriteGameObject(root, Serializer::kObjectRecord) + Serializer::WriteObjects(root);
-    Serializer::Append(objects);
-    Serializer::CloseScope();
-    std::string text = Serializer::Output();
-    Serializer::Output().clear();
-    return text;
 }
 
 TEST_F(CharacterDataTest, APrefabOfAPlayerAndAPuppetWithEveryTunableChangedRoundTripsByteForByte) {
