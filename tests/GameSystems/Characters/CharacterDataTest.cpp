@@ -8,7 +8,6 @@
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
-#include "EngineLib/Properties/PrefabSerializer.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/ScopeType.h"
 #include "EngineLib/Properties/Serializer.h"
@@ -30,7 +29,6 @@
 namespace {
 
 using Strings = std::vector<std::string>;
-using testing_support::PrefabText;
 const auto Values = testing_support::PropertyValues;
 
 // One enumerated property: path, value alternative and editor text ("" for none).
@@ -516,21 +514,11 @@ TEST_F(CharacterDataTest, APrefabOfAPlayerAndAPuppetWithEveryTunableChangedRound
     EXPECT_EQ(puppet->handTrailObjNamesD_.size(), 3u);
     EXPECT_NE(puppet->reviveExplosionTime_, 0.0f);
 
-    const std::string written = PrefabText(root, "Heroes", 900123);
-    std::istringstream in(written);
-    testing_support::CaptureOutput();
-    Prefab *prefab = Serializer::ReadPrefab(in);
-    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    Prefab *prefab = testing_support::RoundTripPrefab(root, "Heroes", 900123);
     ASSERT_NE(prefab, nullptr);
     ASSERT_NE(prefab->root_, nullptr);
-    EXPECT_EQ(PrefabText(prefab->root_, "Heroes", 900123), written);
-
-    Transform *readPlayer = prefab->root_->transform_.FindChild("Player", false);
-    Transform *readPuppet = prefab->root_->transform_.FindChild("Puppet", false);
-    ASSERT_NE(readPlayer, nullptr);
-    ASSERT_NE(readPuppet, nullptr);
-    const auto *readPlayerCharacter = readPlayer->GetGameObject()->GetComponent<PlayerCharacter>();
-    const auto *readPuppetComponent = readPuppet->GetGameObject()->GetComponent<PlayerPuppet>();
+    const auto *readPlayerCharacter = testing_support::ChildComponent<PlayerCharacter>(prefab->root_, "Player");
+    const auto *readPuppetComponent = testing_support::ChildComponent<PlayerPuppet>(prefab->root_, "Puppet");
     ASSERT_NE(readPlayerCharacter, nullptr);
     ASSERT_NE(readPuppetComponent, nullptr);
     EXPECT_EQ(Values(*readPlayerCharacter), playerValues);

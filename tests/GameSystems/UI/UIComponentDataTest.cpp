@@ -5,8 +5,6 @@
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
-#include "EngineLib/Properties/PrefabSerializer.h"
-#include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/PrefabText.h"
 #include "tests/support/TableRows.h"
@@ -14,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -73,20 +70,10 @@ TEST_F(UIComponentDataTest, APrefabWithEveryValueChangedRoundTripsByteForByte) {
         }
     }
 
-    const std::string written = testing_support::PrefabText(root, "Settings", 900456);
-    std::istringstream in(written);
-    testing_support::CaptureOutput();
-    Prefab *prefab = Serializer::ReadPrefab(in);
-    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    Prefab *prefab = testing_support::RoundTripPrefab(root, "Settings", 900456);
     ASSERT_NE(prefab, nullptr);
-    ASSERT_NE(prefab->root_, nullptr);
-    EXPECT_EQ(testing_support::PrefabText(prefab->root_, "Settings", 900456), written);
-    Transform *readKnob = prefab->root_->transform_.FindChild("GammaSlider", false);
-    Transform *readPointer = prefab->root_->transform_.FindChild("Pointer", false);
-    ASSERT_NE(readKnob, nullptr);
-    ASSERT_NE(readPointer, nullptr);
-    const auto *readSlider = readKnob->GetGameObject()->GetComponent<SliderController>();
-    const auto *readCursor = readPointer->GetGameObject()->GetComponent<CursorController>();
+    const auto *readSlider = testing_support::ChildComponent<SliderController>(prefab->root_, "GammaSlider");
+    const auto *readCursor = testing_support::ChildComponent<CursorController>(prefab->root_, "Pointer");
     ASSERT_NE(readSlider, nullptr);
     ASSERT_NE(readCursor, nullptr);
     EXPECT_EQ(testing_support::PropertyValues(*readSlider), sliderValues);
