@@ -11,7 +11,6 @@
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/ScopeType.h"
 #include "EngineLib/Properties/Serializer.h"
-#include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/PrefabText.h"
 #include "tests/support/TableRows.h"
@@ -22,7 +21,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
