@@ -75,8 +75,9 @@ void RemoveStaleTemporaryFiles(const fs::path &file) {
             continue;
         }
         const std::string_view pid(name.data() + prefix.size(), name.size() - prefix.size() - kSuffix.size());
+        std::error_code kind;
         if (std::all_of(pid.begin(), pid.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
-            it->is_regular_file(error)) {
+            it->is_regular_file(kind)) {
             stale.push_back(it->path());
         }
     }
@@ -92,7 +93,8 @@ constexpr std::size_t kReadLimit = 1 << 20;
 
 // The file's first two lines, and whatever came with them in the last read: the rest is never needed.
 ReadResult ReadStart(const fs::path &file, std::string &bytes, std::string &reason) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a pipe in the file's place reads as an empty file instead of holding the start-up.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) {
