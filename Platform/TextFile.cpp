@@ -52,15 +52,6 @@ void Step(WriteStep step, const std::filesystem::path &target) {
         CurrentWriteHook(step, target);
     }
 }
-} // namespace
-
-WriteHook SetWriteHook(WriteHook hook) {
-    const WriteHook before = CurrentWriteHook;
-    CurrentWriteHook = hook;
-    return before;
-}
-
-namespace {
 
 // The system's text for the error number.
 std::string Reason(int error) {
@@ -98,6 +89,12 @@ void SyncFolderOf(const std::filesystem::path &path) {
 }
 
 } // namespace
+
+WriteHook SetWriteHook(WriteHook hook) {
+    const WriteHook before = CurrentWriteHook;
+    CurrentWriteHook = hook;
+    return before;
+}
 
 bool WriteCrLfFile(const std::filesystem::path &path, std::string_view text, std::string *reason, WriteSync sync) {
     // The text goes to a file of its own beside the target, which then takes the target's place in one step: a
