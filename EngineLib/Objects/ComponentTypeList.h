@@ -66,7 +66,7 @@
     MISSING(DragAndDropButton) /* 56 */ \
     MISSING(Socket) /* 57 */ \
     BUILT(PuppetKillBox) /* 58 */ \
-    MISSING(SliderController) /* 59 */ \
+    BUILT(SliderController) /* 59 */ \
     MISSING(FloorBreakTrigger) /* 60 */ \
     MISSING(DebrisTumble) /* 61 */ \
     BUILT(TimedDestructorComponent) /* 62 */ \
@@ -120,7 +120,7 @@
     MISSING(ButtonLayoutHelper) /* 110 */ \
     MISSING(PlayerCinematics) /* 111 */ \
     MISSING(BossSpotLightActivator) /* 112 */ \
-    MISSING(CursorController) /* 113 */ \
+    BUILT(CursorController) /* 113 */ \
     MISSING(LowHpPlayerScreenEffect) /* 114 */ \
     MISSING(HighlightButton) /* 115 */
 // clang-format on
