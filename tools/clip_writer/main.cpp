@@ -1,6 +1,6 @@
 // Writes the skeletal clips ("Animations\<name>.ani") and avatar masks ("AvatarMasks\<name>.ask") of the test
-// figure and the two characters into an asset folder with the engine's own writers (the build runs it on the
-// staged folder):
+// figure, the two characters and the three enemies into an asset folder with the engine's own writers (the build runs
+// it on the staged folder):
 //   clip_writer <asset folder>
 // Every clip plays its rig's frame table: its "meshID" is the rig's slot in the generated mesh list.
 #include "EngineLib/Core/MemoryPool.h"
@@ -84,7 +84,8 @@ int main(int argc, char **argv) {
     std::vector<std::pair<std::vector<meshgen::FigureClip>, uint32_t>> rigs = {
         {meshgen::FigureClips(), meshgen::kTestFigureSlot}};
     for (const meshgen::CharacterDescription &character :
-         {meshgen::PlayerDescription(), meshgen::PuppetDescription()}) {
+         {meshgen::PlayerDescription(), meshgen::PuppetDescription(), meshgen::LightEnemyDescription(),
+          meshgen::HeavyEnemyDescription(), meshgen::TurretDescription()}) {
         rigs.emplace_back(meshgen::CharacterClips(character), character.slot);
     }
     for (const auto &[clips, slot] : rigs) {
