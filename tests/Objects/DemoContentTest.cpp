@@ -274,15 +274,22 @@ TEST_F(DemoContent, TheCharacterPrefabsHoldWhatTheCharactersSetUpFinds) {
     GameObject *puppetRoot = puppet->root_;
     EXPECT_TRUE(puppetRoot->CompareTag("Puppet"));
     EXPECT_NE(puppetRoot->GetComponent<PlayerPuppet>(), nullptr);
-    for (const char *name :
-         {"LightAttack1", "LightAttack2", "LightAttack3", "LightAttack4", "HeavyAttack1", "HeavyAttack2",
-          "MountedAttack", "DashAttack", "CallbackExplosion", "PullPlayerExplosion", "ReviveExplosion"}) {
-        SCOPED_TRACE(name);
-        Transform *child = puppetRoot->transform_.FindChild(name, false);
+    // Each on the layer of its kind of attack, the tags a bullet tests for.
+    struct Hitbox {
+        const char *name;
+        const char *layer;
+    };
+    for (const Hitbox &hitbox : {Hitbox{"LightAttack1", "LightAttack"}, Hitbox{"LightAttack2", "LightAttack"},
+                                 Hitbox{"LightAttack3", "LightAttack"}, Hitbox{"LightAttack4", "LightAttack"},
+                                 Hitbox{"HeavyAttack1", "HeavyAttack"}, Hitbox{"HeavyAttack2", "HeavyAttack"},
+                                 Hitbox{"MountedAttack", "MountedAttack"}, Hitbox{"DashAttack", "LightAttack"},
+                                 Hitbox{"CallbackExplosion", "Explosion"}, Hitbox{"PullPlayerExplosion", "Explosion"},
+                                 Hitbox{"ReviveExplosion", "Explosion"}}) {
+        SCOPED_TRACE(hitbox.name);
+        Transform *child = puppetRoot->transform_.FindChild(hitbox.name, false);
         ASSERT_NE(child, nullptr);
         GameObject *object = child->GetGameObject();
-        const bool explosion = std::string(name).find("Explosion") != std::string::npos;
-        EXPECT_TRUE(object->CompareTag(explosion ? "PuppetExplosion" : "PuppetHitbox"));
+        EXPECT_TRUE(object->CompareTag(hitbox.layer));
         bool trigger = false;
         for (Component *component : object->components_) {
             if (auto *collider = dynamic_cast<Collider *>(component)) {
