@@ -183,6 +183,12 @@ TEST_F(WaypointGraphGenerator, AFaultyLayoutSaysWhyAndWritesNoGraph) {
         {"the spacing is not above 0", [nan](navgen::Layout &l) { l.spacing = nan; }},
         {"the clearance is below 0", [](navgen::Layout &l) { l.clearance = -0.1f; }},
         {"the floor holds more than 65536 grid points at this spacing", [](navgen::Layout &l) { l.spacing = 0.01f; }},
+        // A floor too wide for a grid index to count its lines.
+        {"the floor holds more than 65536 grid points at this spacing",
+         [](navgen::Layout &l) {
+             l.floors[0].minX = -1e30f;
+             l.floors[0].maxX = 1e30f;
+         }},
         {"no waypoint fits on the floor",
          [](navgen::Layout &l) {
              l.obstacles.push_back({{-1.0f, 0.0f, -1.0f}, {25.0f, 1.0f, 12.0f}});

@@ -73,10 +73,14 @@ struct Grid {
 
     float X(std::int64_t i) const { return x0 + static_cast<float>(i) * spacing; }
     float Z(std::int64_t j) const { return z0 + static_cast<float>(j) * spacing; }
-    // The indices of the lines within [low, high].
+    // The indices of the lines within [low, high], held within what an index can count however far the floor
+    // reaches (such a grid is refused for its size).
     std::pair<std::int64_t, std::int64_t> Span(float origin, float low, float high) const {
-        return {static_cast<std::int64_t>(std::ceil((low - origin) / spacing - kSlack)),
-                static_cast<std::int64_t>(std::floor((high - origin) / spacing + kSlack))};
+        const auto index = [this, origin](float at, double slack, double (*round)(double)) {
+            const double lines = round((static_cast<double>(at) - origin) / spacing + slack);
+            return static_cast<std::int64_t>(std::clamp(lines, -1e12, 1e12));
+        };
+        return {index(low, -kSlack, std::ceil), index(high, kSlack, std::floor)};
     }
 };
 

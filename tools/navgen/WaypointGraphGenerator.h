@@ -58,8 +58,9 @@ struct Graph {
 
 // The first fault of the layout that keeps it from making a graph, as a line beginning "<scene>: " (floors and
 // obstacles counted from 0 in their lists): a spacing that is not above 0, a clearance below 0, no floor, a floor
-// with no area ("floor <n> has no area") or an obstacle whose grown footprint reaches no floor ("obstacle <n> lies
-// outside the floor"). Empty for a layout without fault.
+// with no area ("floor <n> has no area"), an obstacle whose grown footprint reaches no floor ("obstacle <n> lies
+// outside the floor") or a grid of more points than a graph can hold. Numbers that are no numbers count as faults.
+// Empty for a layout without fault.
 std::string Check(const Layout &layout);
 
 // The obstacle's footprint grown by the layout's clearance on every side.
@@ -70,7 +71,7 @@ Footprint GrownFootprint(const Layout &layout, const Obstacle &obstacle);
 // and so is one that sees none of its eight grid neighbours. A waypoint is joined to a neighbour when the line
 // between them touches no grown footprint and its middle is on a floor. Each footprint's corners are wall points,
 // its sides wall edges, turned so that their normals face away from the footprint. Waypoints come row by row (z,
-// then x); each list holds exactly what was made.
+// then x); each list holds exactly what was made. A layout at fault gives an empty graph.
 Graph Generate(const Layout &layout);
 
 // Checks the layout and writes its graph with the engine's writer (WaypointGraph::Save) as AssetRoot +
