@@ -1,6 +1,6 @@
-// The demo content in Assets/: the scene list names two scenes that load with their nested objects and prefab
-// instances, every scene file is exactly what the engine's scene writer gives for it, the character and effect
-// prefabs hold what the game finds in them, and the text files have CR LF line ends.
+// The demo content in Assets/: the scene list names two scenes that load with their nested objects, prefab
+// instances and waypoint graph, every scene file is exactly what the engine's scene writer gives for it, the character
+// and effect prefabs hold what the game finds in them, and the text files have CR LF line ends.
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
@@ -23,6 +23,7 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/WaypointGraph.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/Collider.h"
 #include "EngineLib/Physics/RigidBody.h"
@@ -58,6 +59,9 @@ protected:
         RawFolderLoader::PrefabFiles.clear();
         RawFolderLoader::SceneFileNames.clear();
         RawFolderLoader::PreloadFilesInFolder("Assets");
+        // Free renderer slots, as the renderer's start-up gives them: a level's waypoint graph shows its labels.
+        VulkanSlotRegistries::ClearAll();
+        VulkanSlotRegistries::FillAll();
         testing_support::CaptureOutput();
         AssetManager::LoadAllAssets();
         SceneManager::Init();
@@ -68,8 +72,13 @@ protected:
         if (SceneManager::CurrentScene != nullptr) {
             SceneManager::UnloadScene();
         }
+        // As at the game's shut-down, the graph goes with its label objects before the asset manager destroys the
+        // other editor objects.
+        MemoryPool::Delete(CurrentWaypointGraph);
+        CurrentWaypointGraph = nullptr;
         AssetManager::UnloadAllAssets();
         testing_support::TakeCapturedOutput();
+        VulkanSlotRegistries::ClearAll();
         SceneManager::ScenePaths.clear();
         SceneManager::PendingScenePath.clear();
         SceneManager::PendingSceneName.clear();
@@ -106,6 +115,10 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
 
     EXPECT_EQ(LoadListed(0), "Successfully loaded scene : Lantern Hall\n");
     EXPECT_EQ(SceneManager::HasCorruptedObjects, 0);
+    // The hall's waypoint graph, named after the scene, comes with it.
+    ASSERT_NE(CurrentWaypointGraph, nullptr);
+    EXPECT_GT(CurrentWaypointGraph->waypoints.size(), 50u);
+    EXPECT_GT(CurrentWaypointGraph->wallEdges.size(), 20u);
     GameObject *hall = ObjectRegistry::FindByName("Hall");
     ASSERT_NE(hall, nullptr);
     EXPECT_EQ(hall->transform_.GetChildCount(), 4u);
@@ -184,6 +197,7 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
     // in the sun.
     EXPECT_EQ(LoadListed(1), "Successfully loaded scene : Garden Walk\n");
     EXPECT_EQ(ObjectRegistry::FindByName("Hall"), nullptr);
+    EXPECT_EQ(CurrentWaypointGraph, nullptr) << "the garden has no graph";
     GameObject *gate = ObjectRegistry::FindByName("Gate");
     ASSERT_NE(gate, nullptr);
     ASSERT_NE(gate->transform_.FindChild("Gate Lantern", false), nullptr);
@@ -274,15 +288,22 @@ TEST_F(DemoContent, TheCharacterPrefabsHoldWhatTheCharactersSetUpFinds) {
     GameObject *puppetRoot = puppet->root_;
     EXPECT_TRUE(puppetRoot->CompareTag("Puppet"));
     EXPECT_NE(puppetRoot->GetComponent<PlayerPuppet>(), nullptr);
-    for (const char *name :
-         {"LightAttack1", "LightAttack2", "LightAttack3", "LightAttack4", "HeavyAttack1", "HeavyAttack2",
-          "MountedAttack", "DashAttack", "CallbackExplosion", "PullPlayerExplosion", "ReviveExplosion"}) {
-        SCOPED_TRACE(name);
-        Transform *child = puppetRoot->transform_.FindChild(name, false);
+    // Each on the layer of its kind of attack, the tags a bullet tests for.
+    struct Hitbox {
+        const char *name;
+        const char *layer;
+    };
+    for (const Hitbox &hitbox : {Hitbox{"LightAttack1", "LightAttack"}, Hitbox{"LightAttack2", "LightAttack"},
+                                 Hitbox{"LightAttack3", "LightAttack"}, Hitbox{"LightAttack4", "LightAttack"},
+                                 Hitbox{"HeavyAttack1", "HeavyAttack"}, Hitbox{"HeavyAttack2", "HeavyAttack"},
+                                 Hitbox{"MountedAttack", "MountedAttack"}, Hitbox{"DashAttack", "LightAttack"},
+                                 Hitbox{"CallbackExplosion", "Explosion"}, Hitbox{"PullPlayerExplosion", "Explosion"},
+                                 Hitbox{"ReviveExplosion", "Explosion"}}) {
+        SCOPED_TRACE(hitbox.name);
+        Transform *child = puppetRoot->transform_.FindChild(hitbox.name, false);
         ASSERT_NE(child, nullptr);
         GameObject *object = child->GetGameObject();
-        const bool explosion = std::string(name).find("Explosion") != std::string::npos;
-        EXPECT_TRUE(object->CompareTag(explosion ? "PuppetExplosion" : "PuppetHitbox"));
+        EXPECT_TRUE(object->CompareTag(hitbox.layer));
         bool trigger = false;
         for (Component *component : object->components_) {
             if (auto *collider = dynamic_cast<Collider *>(component)) {
@@ -368,8 +389,8 @@ TEST_F(DemoContent, TextFilesHaveCrLfLineEnds) {
     int checked = 0;
     for (const auto &entry : std::filesystem::recursive_directory_iterator("Assets")) {
         const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() ||
-            (extension != ".scn" && extension != ".pfb" && extension != ".ini" && extension != ".cfg")) {
+        if (!entry.is_regular_file() || (extension != ".scn" && extension != ".pfb" && extension != ".ini" &&
+                                         extension != ".cfg" && extension != ".bht" && extension != ".wpg")) {
             continue;
         }
         const std::string bytes = ReadFileBytes(entry.path());

@@ -1,6 +1,6 @@
 // Writes the skeletal clips ("Animations\<name>.ani") and avatar masks ("AvatarMasks\<name>.ask") of the test
-// figure and the two characters, and the prompts' sprite-sheet clips ("SpriteAnimations\<name>.sani"), into an
-// asset folder with the engine's own writers (the build runs it on the staged folder):
+// figure, the two characters, the three enemies, and the prompts' sprite-sheet clips ("SpriteAnimations\<name>.sani"),
+// into an asset folder with the engine's own writers (the build runs it on the staged folder):
 //   clip_writer <asset folder>
 // Every clip plays its rig's frame table: its "meshID" is the rig's slot in the generated mesh list. Every
 // sprite-sheet clip plays the four frames of its sheet: its "textureID" is the sheet's slot in the texture list.
@@ -109,7 +109,8 @@ int main(int argc, char **argv) {
     std::vector<std::pair<std::vector<meshgen::FigureClip>, uint32_t>> rigs = {
         {meshgen::FigureClips(), meshgen::kTestFigureSlot}};
     for (const meshgen::CharacterDescription &character :
-         {meshgen::PlayerDescription(), meshgen::PuppetDescription()}) {
+         {meshgen::PlayerDescription(), meshgen::PuppetDescription(), meshgen::LightEnemyDescription(),
+          meshgen::HeavyEnemyDescription(), meshgen::TurretDescription()}) {
         rigs.emplace_back(meshgen::CharacterClips(character), character.slot);
     }
     for (const auto &[clips, slot] : rigs) {

@@ -19,6 +19,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
 #include "tools/demo_scenes/DemoObjects.h"
+#include "tools/demo_scenes/EnemyContent.h"
 
 #include <string>
 #include <vector>
@@ -242,6 +243,27 @@ const std::vector<Effect> &Effects() {
          ParticleSystem::kCircle},
         {"Combo Gauge", kPuppetParticleTexture, Color(1.0f, 0.85f, 0.3f, 1.0f), kFaded, true, 0.2f, 0.8f, 0.3f,
          ParticleSystem::kSphere},
+        // The enemies' hits, the heavy enemy's slam and its swipe, the turret's muzzle flash and the bullets' end.
+        {enemy::light::kHitEffect, kExplosionParticleTexture, Color(0.7f, 0.95f, 1.0f, 1.0f), kFaded, false, 0.2f, 2.5f,
+         0.2f, ParticleSystem::kSphere},
+        {enemy::light::kHeavyHitEffect, kExplosionParticleTexture, Color(0.7f, 0.95f, 1.0f, 1.0f), kFaded, false, 0.35f,
+         3.5f, 0.3f, ParticleSystem::kSphere},
+        {enemy::heavy::kHitEffect, kExplosionParticleTexture, kHot, kFaded, false, 0.3f, 2.5f, 0.3f,
+         ParticleSystem::kSphere},
+        {enemy::heavy::kHeavyHitEffect, kExplosionParticleTexture, kHot, kFaded, false, 0.45f, 3.5f, 0.4f,
+         ParticleSystem::kSphere},
+        {enemy::heavy::kSlamEffect, kExplosionParticleTexture, Color(0.65f, 0.55f, 0.45f, 1.0f), kFaded, false, 0.6f,
+         6.0f, 1.5f, ParticleSystem::kCircle},
+        {enemy::heavy::kSlamSwipeEffect, kPuppetParticleTexture, kWarm, kFaded, false, 0.35f, 4.0f, 0.8f,
+         ParticleSystem::kSphere},
+        {enemy::turret::kHitEffect, kExplosionParticleTexture, kWarm, kFaded, false, 0.25f, 2.5f, 0.3f,
+         ParticleSystem::kSphere},
+        {enemy::turret::kMuzzleEffect, kExplosionParticleTexture, Color(1.0f, 0.9f, 0.5f, 1.0f), kFaded, false, 0.3f,
+         3.0f, 0.2f, ParticleSystem::kSphere},
+        {enemy::bullet::kDestroyedEffect, kPuppetParticleTexture, kBlue, kFaded, false, 0.25f, 3.0f, 0.2f,
+         ParticleSystem::kSphere},
+        {enemy::bullet::kWallHitEffect, kExplosionParticleTexture, Color(0.8f, 0.75f, 0.7f, 1.0f), kFaded, false, 0.2f,
+         2.0f, 0.15f, ParticleSystem::kSphere},
     };
     return effects;
 }
@@ -444,12 +466,16 @@ bool WritePuppet() {
     const float reach[PlayerPuppet::kAttackCount] = {1.3f, 1.3f, 1.3f, 1.5f, 1.6f, 1.8f, 1.2f, 1.2f};
     const char *hitboxes[PlayerPuppet::kAttackCount] = {"LightAttack1", "LightAttack2", "LightAttack3",  "LightAttack4",
                                                         "HeavyAttack1", "HeavyAttack2", "MountedAttack", "DashAttack"};
+    // Each on the layer of its kind of attack (the dash is a light one), the tags a bullet that meets it tests for;
+    // the explosions on one of their own.
+    const char *layers[PlayerPuppet::kAttackCount] = {"LightAttack", "LightAttack", "LightAttack",   "LightAttack",
+                                                      "HeavyAttack", "HeavyAttack", "MountedAttack", "LightAttack"};
     for (int i = 0; i < PlayerPuppet::kAttackCount; ++i) {
-        GameObject *hitbox = Child(hitboxes[i], uid++, puppet, {}, "PuppetHitbox");
+        GameObject *hitbox = Child(hitboxes[i], uid++, puppet, {}, layers[i]);
         Trigger(hitbox, {0.0f, 0.0f, reach[i]}, i == PlayerPuppet::kMountedAttack ? 2.0f : 1.2f);
     }
     for (const char *explosion : {"CallbackExplosion", "PullPlayerExplosion", "ReviveExplosion"}) {
-        GameObject *object = Child(explosion, uid++, puppet, {}, "PuppetExplosion");
+        GameObject *object = Child(explosion, uid++, puppet, {}, "Explosion");
         Trigger(object, {0.0f, 0.0f, 0.0f}, 3.0f);
     }
     // The model faces -z; turned round it faces the way the puppet moves. Below it the bone objects the code

@@ -109,9 +109,9 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
 
     // The walls round the hall, open to the pit in the east.
     Place("Walls", kWallsUid, 0, {});
-    Wall("Wall West", kWallsUid + 1, kWallsUid, {-10.5f, 0.0f, -10.5f}, {-10.0f, 3.0f, 10.5f});
-    Wall("Wall North", kWallsUid + 2, kWallsUid, {-10.5f, 0.0f, 10.0f}, {10.0f, 3.0f, 10.5f});
-    Wall("Wall South", kWallsUid + 3, kWallsUid, {-10.5f, 0.0f, -10.5f}, {10.0f, 3.0f, -10.0f});
+    for (std::uint64_t i = 0; i < 3; ++i) {
+        Wall(kWalls[i].name, kWallsUid + 1 + i, kWallsUid, kWalls[i].low, kWalls[i].high);
+    }
 
     // Three dummies down the hall in front of the puppet.
     Place("Dummies", kDummiesUid, 0, {});

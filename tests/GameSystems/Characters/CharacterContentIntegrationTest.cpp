@@ -8,15 +8,12 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
-#include "EngineLib/Objects/TagRegistry.h"
-#include "EngineLib/Objects/UsedTagList.h"
-#include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/OggDecoder.h"
-#include "tests/support/AudioSignal.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/StagedContent.h"
+#include "tests/support/StagedContentReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -139,14 +136,8 @@ protected:
     // The walk, the mesh list, every clip and mask of the staged folder, and the two characters' meshes, with
     // what the readers printed.
     std::string LoadCharacters() {
+        std::string printed = testing_support::ReadStagedMeshListAndClips();
         testing_support::CaptureOutput();
-        RawFolderLoader::Init();
-        VulkanMesh::InitBuiltInMeshes();
-        EXPECT_TRUE(VulkanMesh::LoadMegaMesh(AssetRoot + "MegaMesh.mgm"));
-        for (const std::string &path : RawFolderLoader::AnimationFiles) {
-            std::ifstream in = Serializer::OpenFile(path);
-            EXPECT_NE(Animation::Load(in), nullptr) << path;
-        }
         for (const std::string &path : RawFolderLoader::AvatarMaskFiles) {
             std::ifstream in = Serializer::OpenFile(path);
             const AvatarMask *mask = Serializer::ReadAvatarMask(in);
@@ -161,7 +152,7 @@ protected:
                 EXPECT_TRUE(mesh.Load()) << mesh.fullPath_;
             }
         }
-        return testing_support::TakeCapturedOutput();
+        return printed + testing_support::TakeCapturedOutput();
     }
 
     // The slot the mesh list files the named mesh in; -1 when it files none of that name.
@@ -364,16 +355,11 @@ TEST_F(CharacterContent, EachSoundIsAMonoToneTellingItsIndexAndOnlyTheLoopsAreLo
                 loops.insert(index);
             }
 
-            audio::PcmData pcm;
+            testing_support::Tone tone;
             std::string error;
-            ASSERT_TRUE(audio::DecodeOggFile(path, pcm, error)) << path << ": " << error;
-            EXPECT_EQ(pcm.channels, 1) << path;
-            std::vector<float> samples;
-            for (int16_t sample : pcm.samples) {
-                samples.push_back(static_cast<float>(sample) / 32768.0f);
-            }
-            const float tone = static_cast<float>(table.base + 25 * index);
-            EXPECT_NEAR(testing_support::ZeroCrossingFrequency(samples, pcm.sampleRate), tone, 5.0f) << path;
+            ASSERT_TRUE(testing_support::ReadTone(path, tone, error)) << path << ": " << error;
+            EXPECT_EQ(tone.channels, 1) << path;
+            EXPECT_NEAR(tone.frequency, static_cast<float>(table.base + 25 * index), 5.0f) << path;
         }
         ASSERT_EQ(byIndex.size(), static_cast<size_t>(table.count));
         EXPECT_EQ(byIndex.begin()->first, 0);
@@ -384,28 +370,12 @@ TEST_F(CharacterContent, EachSoundIsAMonoToneTellingItsIndexAndOnlyTheLoopsAreLo
 
 // The staged collision matrix reads without a refused line; the demo's rows stay, the player's, the pulled
 // player's and the puppet's layers meet the ground layers, the puppet's and the enemies' bodies meet, the hitboxes
-// and explosions meet the enemies, the no-send-out zones meet both of the puppet's tags, the hazards every
-// character and the checkpoint the player.
+// and explosions meet the enemies and the bullets, the no-send-out zones meet both of the puppet's tags, the hazards
+// every character and the checkpoint the player.
 TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners) {
-    const std::map<std::string, std::uint64_t> savedNames = TagRegistry::Names();
-    const std::vector<Tag> savedUsed = UsedTagList::Tags();
-    const CollisionManager::LayerMatrix savedMatrix = CollisionManager::CollisionMatrix;
-    const std::string savedPath = CollisionManager::MatrixFilePath;
-    AssetRoot = stagedAssets_.string() + "/";
-    testing_support::CaptureOutput();
-    CollisionManager::LoadCollisionMatrix();
-    const std::string output = testing_support::TakeCapturedOutput();
-    std::map<std::string, std::vector<std::string>> matrix;
-    for (const auto &[layer, list] : CollisionManager::CollisionMatrix) {
-        for (const Tag &other : list) {
-            matrix[layer.name].push_back(other.name);
-        }
-    }
-    TagRegistry::Names() = savedNames;
-    UsedTagList::Tags() = savedUsed;
-    CollisionManager::CollisionMatrix = savedMatrix;
-    CollisionManager::MatrixFilePath = savedPath;
-
+    std::string output;
+    std::map<std::string, std::vector<std::string>> matrix =
+        testing_support::ReadCollisionMatrix(stagedAssets_, output);
     EXPECT_EQ(output, "");
     using Names = std::vector<std::string>;
     const Names ground = {"Floor", "Obstacle", "FloorProp", "None"};
@@ -418,13 +388,16 @@ TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners
         EXPECT_EQ(matrix[layer], groundAndEnemies) << layer;
     }
     EXPECT_EQ(matrix["Enemy"], (Names{"Floor", "Obstacle", "Enemy"}));
-    EXPECT_EQ(matrix["PuppetHitbox"], Names{"Enemy"});
-    EXPECT_EQ(matrix["PuppetExplosion"], Names{"Enemy"});
+    // Each kind of the puppet's attacks on a layer of its own, which bullets meet too.
+    for (const char *attack : {"LightAttack", "HeavyAttack", "MountedAttack", "Explosion"}) {
+        EXPECT_EQ(matrix[attack], (Names{"Enemy", "Bullet"})) << attack;
+    }
     EXPECT_EQ(matrix["NoSendOutZone"], (Names{"Puppet", "PuppetDashing"}));
     // The hazard volumes catch every character; the checkpoint only the player, walking or pulled.
     EXPECT_EQ(matrix["Hazard"], (Names{"Player", "PulledPlayer", "Puppet", "PuppetDashing", "Enemy"}));
     EXPECT_EQ(matrix["Checkpoint"], (Names{"Player", "PulledPlayer"}));
-    EXPECT_EQ(matrix.size(), 11u) << "no other layer";
+    // With the enemies' four layers (EnemyContentIntegrationTest), no other layer.
+    EXPECT_EQ(matrix.size(), 17u) << "no other layer";
 }
 
 } // namespace
