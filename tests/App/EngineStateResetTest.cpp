@@ -1,9 +1,15 @@
 // The engine-state reset that the engine-state fixture runs: every subsystem's globals, dirtied here, read as they do
-// when the program starts, and what the window and the key states held goes back to the pool.
+// when the program starts, and what the window and the key states held goes back to the pool. Each registered static,
+// changed, is at its start value after ResetAll; every registered reset has its row in the table here (and every row
+// a registered reset); the hooks start-up installs are in place again after a reset, whatever a test left in their
+// slots.
+#include "EngineLib/App/EngineHooks.h"
 #include "EngineLib/App/GameStates.h"
+#include "EngineLib/App/ParticleHomingHooks.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Core/DebugManager.h"
 #include "EngineLib/Core/FrameProfiler.h"
 #include "EngineLib/Core/GameStateManager.h"
@@ -11,11 +17,30 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Level/Event.h"
+#include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/LoadingScreen.h"
+#include "EngineLib/Graphics/ParticleSystem.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDescriptorSets.h"
+#include "EngineLib/Graphics/VulkanFont.h"
+#include "EngineLib/Graphics/VulkanFrameCalls.h"
+#include "EngineLib/Graphics/VulkanMaterialPreviews.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
+#include "EngineLib/Graphics/VulkanTexture.h"
+#include "EngineLib/Graphics/WaypointLabelHooks.h"
+#include "EngineLib/Objects/AssetLoaders.h"
+#include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/WaypointGraph.h"
+#include "EngineLib/Physics/ColliderTagHooks.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
@@ -27,6 +52,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +63,12 @@
 namespace {
 
 void NoCallback() {}
+
+// The hook holds the function.
+bool Holds(const std::function<void()> &hook, void (*target)()) {
+    const auto *held = hook.target<void (*)()>();
+    return held != nullptr && *held == target;
+}
 
 TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     platform::headless::Reset();
@@ -121,7 +156,8 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     EXPECT_EQ(SceneManager::PendingSceneName, "");
     EXPECT_EQ(SceneManager::Mode, SceneManager::kModeNone);
     EXPECT_EQ(SceneManager::TransitionPending + SceneManager::FadeOnLoad, 0);
-    EXPECT_FALSE(SceneManager::Hooks.forgetPausedSounds);
+    EXPECT_TRUE(Holds(SceneManager::Hooks.forgetPausedSounds, &UIManager::ForgetPausedSounds))
+        << "the hook start-up installs, in place of the test's";
     EXPECT_EQ(PlayerObject, nullptr);
     EXPECT_TRUE(SoundPlayerList.empty());
     EXPECT_FLOAT_EQ(SoundSystem::MasterVolume, 1.0f);
@@ -160,6 +196,181 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     Output::Print("after the reset");
     Output::Attach(before);
     EXPECT_EQ(after.str(), "after the reset\n");
+}
+
+using testing_support::EngineState::ResetAll;
+
+// A registered reset: what a test might leave changed, and whether everything it resets is at its start value.
+struct ResetRow {
+    const char *name;
+    std::function<void()> change;
+    std::function<bool()> atStart;
+};
+
+VkResult FailingSubmit(VkQueue, uint32_t, const VkSubmitInfo *, VkFence) {
+    return VK_ERROR_DEVICE_LOST;
+}
+
+// Standing in for a registered event and a player object: nothing dereferences them before the reset drops them.
+int someObject = 0;
+
+const std::vector<ResetRow> &Rows() {
+    static const std::vector<ResetRow> rows = {
+        {"CallTrace",
+         [] {
+             static std::vector<std::string> trace;
+             CallTrace::Sink = &trace;
+         },
+         [] { return CallTrace::Sink == nullptr; }},
+        {"CapturedOutput", [] { testing_support::CaptureOutput(); }, [] { return &Output::Stream() == &std::cout; }},
+        {"GameStates",
+         [] {
+             OnScreenMessageList.push_back({"left over", 0.0f, 1});
+         },
+         [] { return OnScreenMessageList.empty(); }},
+        {"UIManager",
+         [] {
+             UIManager::PausedSounds.push_back({{}, 7, 1});
+             UIManager::PauseRequestPending = 1;
+         },
+         [] { return UIManager::PausedSounds.empty() && UIManager::PauseRequestPending == 0; }},
+        {"SceneManager",
+         [] {
+             SceneManager::ScenePaths = {"Scenes\\A.scn"};
+             SceneManager::Mode = SceneManager::kModePlaying;
+             SceneManager::HasCorruptedObjects = 1;
+         },
+         [] {
+             return SceneManager::ScenePaths.empty() && SceneManager::Mode == SceneManager::kModeNone &&
+                    SceneManager::HasCorruptedObjects == 0;
+         }},
+        {"PlayerObject", [] { PlayerObject = reinterpret_cast<GameObject *>(&someObject); },
+         [] { return PlayerObject == nullptr; }},
+        {"CollisionManager", [] { CollisionManager::PassCount = 5; }, [] { return CollisionManager::PassCount == 0; }},
+        {"EventList", [] { EventList.push_back(reinterpret_cast<Event *>(&someObject)); },
+         [] { return EventList.empty(); }},
+        {"PhysicsVariables", [] { PhysicsVariables::Gravity = 1.0f; },
+         [] { return PhysicsVariables::Gravity == PhysicsVariables::kDefaultGravity; }},
+        {"PlayerCharacter::CallbackEffectFired", [] { PlayerCharacter::CallbackEffectFired = true; },
+         [] { return !PlayerCharacter::CallbackEffectFired; }},
+        {"PlayerCharacter::Instance", [] { PlayerCharacter::Instance.SetResolved(7, "Player", nullptr); },
+         [] { return !PlayerCharacter::Instance.IsSet() && PlayerCharacter::Instance.uid == 0; }},
+        {"PlayerCharacter::PullEffectFired", [] { PlayerCharacter::PullEffectFired = true; },
+         [] { return !PlayerCharacter::PullEffectFired; }},
+        {"PlayerCharacter::PulseSoundCooldown", [] { PlayerCharacter::PulseSoundCooldown = 0.05f; },
+         [] { return PlayerCharacter::PulseSoundCooldown == 0.0f; }},
+        {"PlayerPuppet::LandingFired", [] { PlayerPuppet::LandingFired = true; },
+         [] { return !PlayerPuppet::LandingFired; }},
+        {"Respawner",
+         [] {
+             Respawner::IsActive = true;
+             Respawner::RespawnPoint = Vector3D(1.0f, 2.0f, 3.0f);
+         },
+         [] { return !Respawner::IsActive && Respawner::RespawnPoint == Vector3D(0.0f, 0.0f, 0.0f); }},
+        {"SoundPlayerList", [] { SoundPlayerList.push_back(nullptr); }, [] { return SoundPlayerList.empty(); }},
+        {"SoundSystem", [] { SoundSystem::MasterVolume = 0.5f; }, [] { return SoundSystem::MasterVolume == 1.0f; }},
+        {"DebugManager", [] { DebugManager::ShowColliders = 1; }, [] { return DebugManager::ShowColliders == 0; }},
+        {"Input",
+         [] {
+             Input::InputActive = 0;
+             Input::ActionToKey[0] = 32;
+         },
+         [] { return Input::InputActive == 1 && Input::ActionToKey.empty(); }},
+        {"Window", [] { Window::Fullscreen = 0; }, [] { return Window::Fullscreen == 1; }},
+        {"FrameProfiler",
+         [] {
+             FrameProfiler::Sections.push_back({"Physics: ", 1.0f, 5});
+         },
+         [] { return FrameProfiler::Sections.empty(); }},
+        {"GameStateManager", [] { GameStateManager::CurrentState = 2; },
+         [] { return GameStateManager::CurrentState == 0; }},
+        {"GameTime", [] { TimeScale = 0.5f; }, [] { return TimeScale == 1.0f; }},
+        {"Gizmo",
+         [] {
+             Gizmo::VertexCount = 6;
+             Gizmo::TextCount = 2;
+         },
+         [] { return Gizmo::VertexCount == 0 && Gizmo::TextCount == 0; }},
+        {"LoadingScreen", [] { LoadingFrame = 42; }, [] { return LoadingFrame == 0; }},
+        {"VulkanCore::MaterialPreviews", [] { VulkanCore::MaterialPreviewCount = 3; },
+         [] { return VulkanCore::MaterialPreviewCount == 0; }},
+        {"VulkanDescriptorSets", [] { VulkanDescriptorSets::DrawSetsExhausted = true; },
+         [] { return !VulkanDescriptorSets::DrawSetsExhausted; }},
+        {"VulkanFont", [] { FontSlots[0].vertexCount = 12; }, [] { return FontSlots[0].vertexCount == 0; }},
+        {"VulkanFrameCalls", [] { VulkanFrameCalls::QueueSubmit = FailingSubmit; },
+         [] { return VulkanFrameCalls::QueueSubmit == vkQueueSubmit; }},
+        {"platform::headless",
+         [] {
+             MessageBoxA(nullptr, "left over", "Error", 0);
+             SetCursorPos(3, 4);
+         },
+         [] {
+             return platform::headless::CapturedMessageBoxes().empty() && platform::headless::CursorWarps().empty();
+         }},
+        {"EngineHooks",
+         [] {
+             DebugDraw::Register(nullptr);
+             AssetLoaders() = AssetLoaderTable{};
+             WaypointGraph::Labels = {nullptr, nullptr};
+             GameObject::BeforeTagChange = nullptr;
+             GameObject::AfterTagChange = nullptr;
+             ParticleSystem::HomingTargetVelocity = nullptr;
+             SceneManager::Hooks = SceneManager::ChangeHooks{};
+             PlayerCharacter::LevelHooks = PlayerCharacter::DeathHooks{};
+         },
+         [] {
+             const AssetLoaderTable &loaders = AssetLoaders();
+             return DebugDraw::Active() == Gizmo::Drawer() && loaders.textureFiles == &VulkanTexture::LoadFiles &&
+                    loaders.meshFiles == &VulkanMesh::LoadFiles &&
+                    loaders.materialGraphMade == &VulkanMaterialPreviews::Register &&
+                    loaders.materialGraphLoaded != nullptr &&
+                    WaypointGraph::Labels.addText == &WaypointLabelHooks::AddText &&
+                    WaypointGraph::Labels.setTextShown == &WaypointLabelHooks::SetTextShown &&
+                    GameObject::BeforeTagChange == &ColliderTagHooks::BeforeTagChange &&
+                    GameObject::AfterTagChange == &ColliderTagHooks::AfterTagChange &&
+                    ParticleSystem::HomingTargetVelocity == &ParticleHomingHooks::TargetVelocity &&
+                    Holds(SceneManager::Hooks.forgetPausedSounds, &UIManager::ForgetPausedSounds) &&
+                    Holds(SceneManager::Hooks.forgetEvents, &Event::ForgetAll) &&
+                    Holds(SceneManager::Hooks.stopPausedSounds, &UIManager::StopPausedSounds) &&
+                    Holds(SceneManager::Hooks.resumePausedSounds, &UIManager::ResumePausedSounds) &&
+                    Holds(PlayerCharacter::LevelHooks.resetEvents, &Event::ResetRegistered) &&
+                    Holds(PlayerCharacter::LevelHooks.respawnPlayer, &Respawner::RespawnPlayer);
+         }},
+    };
+    return rows;
+}
+
+class StateResetTest : public testing_support::EngineStateTest {};
+
+TEST_F(StateResetTest, EveryRegisteredStaticIsAtItsStartValueAfterResetAll) {
+    for (const ResetRow &row : Rows()) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.atStart()) << "at its start value before the test changes it";
+        row.change();
+        ASSERT_FALSE(row.atStart()) << "the change must be one the check sees";
+    }
+    ResetAll();
+    for (const ResetRow &row : Rows()) {
+        EXPECT_TRUE(row.atStart()) << row.name;
+    }
+}
+
+// A static that registers a reset gets a row above; a reset registered twice (from a header, once for every file
+// that includes it) or a row whose reset is gone fails here.
+TEST(StateReset, EveryRegisteredResetHasOneRowAndEveryRowARegisteredReset) {
+    std::vector<std::string> registered;
+    for (const StateReset::Entry &entry : StateReset::Registered().Ordered()) {
+        registered.emplace_back(entry.name);
+    }
+    std::sort(registered.begin(), registered.end());
+    std::vector<std::string> rows;
+    for (const ResetRow &row : Rows()) {
+        rows.emplace_back(row.name);
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(registered, rows);
+    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size())
+        << "a reset registered twice";
 }
 
 } // namespace
