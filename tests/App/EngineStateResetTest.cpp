@@ -3,13 +3,10 @@
 // changed, is at its start value after ResetAll; every registered reset has its row in the table here (and every row
 // a registered reset); the hooks start-up installs are in place again after a reset, whatever a test left in their
 // slots.
-#include "EngineLib/App/EngineHooks.h"
 #include "EngineLib/App/GameStates.h"
-#include "EngineLib/App/ParticleHomingHooks.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/CallTrace.h"
-#include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Core/DebugManager.h"
 #include "EngineLib/Core/FrameProfiler.h"
 #include "EngineLib/Core/GameStateManager.h"
@@ -26,27 +23,19 @@
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/LoadingScreen.h"
-#include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanFrameCalls.h"
-#include "EngineLib/Graphics/VulkanMaterialPreviews.h"
-#include "EngineLib/Graphics/VulkanMesh.h"
-#include "EngineLib/Graphics/VulkanTexture.h"
-#include "EngineLib/Graphics/WaypointLabelHooks.h"
-#include "EngineLib/Objects/AssetLoaders.h"
-#include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/SceneManager.h"
-#include "EngineLib/Objects/WaypointGraph.h"
-#include "EngineLib/Physics/ColliderTagHooks.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/ForceSet.h"
 #include "EngineLib/Physics/Moveable.h"
 #include "EngineLib/Physics/PhysicsVariables.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/EngineHookSlots.h"
 #include "tests/support/EngineState.h"
 #include "tests/support/PoolBlocks.h"
 
@@ -307,35 +296,8 @@ const std::vector<ResetRow> &Rows() {
          [] {
              return platform::headless::CapturedMessageBoxes().empty() && platform::headless::CursorWarps().empty();
          }},
-        {"EngineHooks",
-         [] {
-             DebugDraw::Register(nullptr);
-             AssetLoaders() = AssetLoaderTable{};
-             WaypointGraph::Labels = {nullptr, nullptr};
-             GameObject::BeforeTagChange = nullptr;
-             GameObject::AfterTagChange = nullptr;
-             ParticleSystem::HomingTargetVelocity = nullptr;
-             SceneManager::Hooks = SceneManager::ChangeHooks{};
-             PlayerCharacter::LevelHooks = PlayerCharacter::DeathHooks{};
-         },
-         [] {
-             const AssetLoaderTable &loaders = AssetLoaders();
-             return DebugDraw::Active() == Gizmo::Drawer() && loaders.textureFiles == &VulkanTexture::LoadFiles &&
-                    loaders.meshFiles == &VulkanMesh::LoadFiles &&
-                    loaders.materialGraphMade == &VulkanMaterialPreviews::Register &&
-                    loaders.materialGraphLoaded != nullptr &&
-                    WaypointGraph::Labels.addText == &WaypointLabelHooks::AddText &&
-                    WaypointGraph::Labels.setTextShown == &WaypointLabelHooks::SetTextShown &&
-                    GameObject::BeforeTagChange == &ColliderTagHooks::BeforeTagChange &&
-                    GameObject::AfterTagChange == &ColliderTagHooks::AfterTagChange &&
-                    ParticleSystem::HomingTargetVelocity == &ParticleHomingHooks::TargetVelocity &&
-                    Holds(SceneManager::Hooks.forgetPausedSounds, &UIManager::ForgetPausedSounds) &&
-                    Holds(SceneManager::Hooks.forgetEvents, &Event::ForgetAll) &&
-                    Holds(SceneManager::Hooks.stopPausedSounds, &UIManager::StopPausedSounds) &&
-                    Holds(SceneManager::Hooks.resumePausedSounds, &UIManager::ResumePausedSounds) &&
-                    Holds(PlayerCharacter::LevelHooks.resetEvents, &Event::ResetRegistered) &&
-                    Holds(PlayerCharacter::LevelHooks.respawnPlayer, &Respawner::RespawnPlayer);
-         }},
+        {"EngineHooks", [] { testing_support::EmptyEngineHookSlots(); },
+         [] { return testing_support::EngineHookSlotsNotInstalled().empty(); }},
     };
     return rows;
 }
