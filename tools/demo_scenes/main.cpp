@@ -1,5 +1,6 @@
 // Builds the demo scenes object by object and writes them with the engine's scene writer, so that the files in
 // Assets/Scenes are exactly what the engine itself writes. Run from the repository root.
+#include "EngineLib/App/EngineHooks.h"
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/MemoryPool.h"
@@ -215,6 +216,7 @@ bool GardenWalk(Prefab *lantern) {
 } // namespace
 
 int main() {
+    EngineHooks::Install();
     MemoryPool::AddPage(0x10000);
     AssetRoot = "Assets\\";
     Prefab *lantern = Prefab::LoadFromFile("Assets\\Prefabs\\Lantern.pfb");

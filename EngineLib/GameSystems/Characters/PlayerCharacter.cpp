@@ -7,6 +7,7 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/ScreenSize.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
@@ -98,6 +99,8 @@ PROPERTY_TABLE(PlayerCharacter,
 COMPONENT_REGISTRY_ENTRY(PlayerCharacter)
 
 ObjectRef<PlayerCharacter> PlayerCharacter::Instance;
+const StateReset kInstanceReset(ResetStage::World, "PlayerCharacter::Instance",
+                                [] { PlayerCharacter::Instance.Reset(); });
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 
 #include "EngineLib/Core/DebugLog.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
@@ -23,7 +24,11 @@
 
 PlayerCharacter::DeathHooks PlayerCharacter::LevelHooks;
 bool PlayerCharacter::CallbackEffectFired = false;
+const StateReset kCallbackEffectFiredReset(ResetStage::World, "PlayerCharacter::CallbackEffectFired",
+                                           [] { PlayerCharacter::CallbackEffectFired = false; });
 bool PlayerCharacter::PullEffectFired = false;
+const StateReset kPullEffectFiredReset(ResetStage::World, "PlayerCharacter::PullEffectFired",
+                                       [] { PlayerCharacter::PullEffectFired = false; });
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/InputAction.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -20,6 +21,8 @@
 #include <vector>
 
 float PlayerCharacter::PulseSoundCooldown = 0.0f;
+const StateReset kPulseSoundCooldownReset(ResetStage::World, "PlayerCharacter::PulseSoundCooldown",
+                                          [] { PlayerCharacter::PulseSoundCooldown = 0.0f; });
 
 namespace {
 

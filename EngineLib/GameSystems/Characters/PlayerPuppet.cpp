@@ -8,6 +8,7 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Camera/PlayerCinematics.h"
@@ -260,6 +261,8 @@ std::vector<std::string> &PlayerPuppet::HandTrailObjNames(int attack) {
 }
 
 bool PlayerPuppet::LandingFired = false;
+const StateReset kLandingFiredReset(ResetStage::World, "PlayerPuppet::LandingFired",
+                                    [] { PlayerPuppet::LandingFired = false; });
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -18,6 +19,11 @@ PROPERTY_TABLE(CursorController,
 COMPONENT_REGISTRY_ENTRY(CursorController)
 
 CursorController *CursorController::Current = nullptr;
+
+namespace {
+const StateReset kCurrentReset(ResetStage::World, "CursorController::Current",
+                               [] { CursorController::Current = nullptr; });
+} // namespace
 
 CursorController::~CursorController() {
     Current = nullptr;

@@ -3,6 +3,7 @@
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/SaveFolder.h"
+#include "EngineLib/Core/StateReset.h"
 #include "Platform/FilePath.h"
 #include "Platform/NumberText.h"
 #include "Platform/TextFile.h"
@@ -240,5 +241,7 @@ void Reset() {
     savedCollectableState_.fill(false);
     FilePath.clear();
 }
+
+const StateReset kReset(ResetStage::Game, "GameConfig", &Reset);
 
 } // namespace GameConfig

@@ -3,6 +3,7 @@
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Objects/GameObject.h"
 
 #include <cstddef>
@@ -137,5 +138,7 @@ void Reset() {
     PauseRequestPending = 0;
     PauseRequestIsPause = 0;
 }
+
+const StateReset kReset(ResetStage::Game, "UIManager", &Reset);
 
 } // namespace UIManager

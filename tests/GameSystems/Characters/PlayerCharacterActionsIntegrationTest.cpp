@@ -1,7 +1,7 @@
 // The player's damage, death and respawn at the checkpoint, the clips he follows for the puppet's actions (the
 // call-back, the end of a pull, riding, the revive clips) and the puppet's health colours on his light and strings,
 // on scenes built in code and run by the game's own pass on the headless platform.
-#include "EngineLib/App/GameStates.h"
+#include "EngineLib/App/EngineHooks.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameTime.h"
@@ -89,7 +89,7 @@ protected:
         MakePrefab("LightHurt", Add("LightHurtFx"));
         MakePrefab("HeavyHurt", Add("HeavyHurtFx"));
         MakePrefab("Mounting", Add("MountingFx"));
-        GameStates::InstallSceneHooks();
+        EngineHooks::Install();
 
         BuildScene();
         player_->maxHp_ = 50.0f;
