@@ -1,23 +1,74 @@
 // Replays an autoplay script on the game in this process and prints the play area at every checkpoint. Run from the
 // staged folder (scripts/autoplay builds, stages and runs it):
-//     autoplay [--every N] [script]
-// With --every, a line every N frames as well, for writing scripts. The script defaults to LanternHall.autoplay.
+//     autoplay [--every N] [--size WIDTHxHEIGHT] [--shots DIR] [script]
+// With --every, a line every N frames as well, for writing scripts. --size sets the headless screen (320x180 by
+// default); --shots writes the frame drawn at each checkpoint as DIR/<frame>.ppm, so that two builds can be compared
+// picture by picture at the same moments. The script defaults to LanternHall.autoplay.
 #include "tools/autoplay/AutoplayCheckpoints.h"
 #include "tools/autoplay/AutoplayRun.h"
 #include "tools/autoplay/AutoplayScript.h"
 
+#include "EngineLib/Graphics/VulkanOffscreenTarget.h"
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
+
+namespace {
+
+// The frame drawn last as a binary PPM (RGB, rows top to bottom); false when there is none or the file cannot be
+// written.
+bool WriteShot(const std::string &path) {
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!VulkanOffscreenTarget::ReadPixels(pixels, width, height)) {
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << width << " " << height << "\n255\n";
+    std::vector<char> row(static_cast<std::size_t>(width) * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            // The offscreen images are B8G8R8A8.
+            const uint8_t *texel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            row[x * 3 + 0] = static_cast<char>(texel[2]);
+            row[x * 3 + 1] = static_cast<char>(texel[1]);
+            row[x * 3 + 2] = static_cast<char>(texel[0]);
+        }
+        file.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
+    return static_cast<bool>(file);
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     int every = 0;
     std::string path = "LanternHall.autoplay";
+    std::string shots;
+    autoplay::Settings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--every" && i + 1 < argc) {
             every = std::atoi(argv[++i]);
+        } else if (argument == "--shots" && i + 1 < argc) {
+            shots = argv[++i];
+        } else if (argument == "--size" && i + 1 < argc) {
+            int width = 0;
+            int height = 0;
+            if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+                std::cerr << "--size needs WIDTHxHEIGHT, not " << argv[i] << std::endl;
+                return 1;
+            }
+            settings.screenWidth = width;
+            settings.screenHeight = height;
         } else {
             path = argument;
         }
@@ -28,7 +79,12 @@ int main(int argc, char **argv) {
         std::cerr << error << std::endl;
         return 1;
     }
-    autoplay::StartGame(autoplay::Settings{});
+    std::error_code made;
+    if (!shots.empty() && !std::filesystem::create_directories(shots, made) && made) {
+        std::cerr << "Could not make " << shots << ": " << made.message() << std::endl;
+        return 1;
+    }
+    autoplay::StartGame(settings);
     autoplay::Replay replay(events);
     const std::vector<autoplay::Checkpoint> &checkpoints = autoplay::Checkpoints();
     int last = replay.LastEventFrame() + 1;
@@ -42,6 +98,10 @@ int main(int argc, char **argv) {
         for (const autoplay::Checkpoint &checkpoint : checkpoints) {
             if (checkpoint.frame == frame) {
                 std::cout << autoplay::Describe(checkpoint.name, autoplay::Take(frame)) << std::endl;
+                const std::string shot = shots + "/" + std::to_string(frame) + ".ppm";
+                if (!shots.empty() && !WriteShot(shot)) {
+                    std::cerr << "Could not write " << shot << std::endl;
+                }
             }
         }
         if (every > 0 && frame % every == 0) {
