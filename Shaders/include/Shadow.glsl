@@ -55,9 +55,10 @@ float ShadowFactor(sampler2D map, mat4 projection, mat4 view, vec3 world, float 
     return lit / 9.0;
 }
 
-// One comparison against the nearest texel: 1 lit, 0 in shadow; for callers that test many points per pixel.
-float ShadowTest(sampler2D map, mat4 projection, mat4 view, vec3 world, float bias) {
-    vec4 clip = projection * view * vec4(world, 1.0);
+// One comparison against the nearest texel: 1 lit, 0 in shadow; for callers that test many points per pixel, which
+// multiply the light's projection and view once (lightMatrix) and pass both.
+float ShadowTest(sampler2D map, mat4 projection, mat4 lightMatrix, vec3 world, float bias) {
+    vec4 clip = lightMatrix * vec4(world, 1.0);
     if (clip.w <= 0.0) {
         return 1.0;
     }
