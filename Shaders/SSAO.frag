@@ -30,14 +30,14 @@ void main() {
     // points, and filtered lookups of the four-float target at scattered coordinates through the anisotropic
     // sampler cost the software rasteriser seconds a frame.
     vec2 targetSize = vec2(textureSize(positionTarget, 0));
-    // Each pixel tests an eighth of the kernel, every eighth sample from an offset that its place in a 4 x 2 cell
-    // picks: the occlusion blur's 4 x 4 box holds each offset twice, so every blurred pixel still weighs all 64
-    // samples, at an eighth of the lookups.
-    ivec2 cell = ivec2(gl_FragCoord.xy) & ivec2(3, 1);
+    // Each pixel tests a sixteenth of the kernel, every sixteenth sample from an offset that its place in a 4 x 4
+    // cell picks: the occlusion blur's 4 x 4 box holds each offset once, so every blurred pixel weighs all 64
+    // samples, at a sixteenth of the lookups.
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
     int first = cell.x + 4 * cell.y;
     float occluded = 0.0;
-    for (int k = 0; k < 8; ++k) {
-        vec3 sample_ = position.xyz + basis * kernel.samples[8 * k + first].xyz * settings.ssaoRadius;
+    for (int k = 0; k < 4; ++k) {
+        vec3 sample_ = position.xyz + basis * kernel.samples[16 * k + first].xyz * settings.ssaoRadius;
         // A sample behind the eye has no place on the screen (the lanes of cleared texels, 1000 units behind, run
         // this loop too): it counts as unoccluded.
         vec4 clip = inViewProjection * vec4(sample_, 1.0);
@@ -48,5 +48,5 @@ void main() {
         float sceneDepth = dot(inDepthRow, vec4(scene.xyz, 1.0));
         occluded += onScreen && scene.w >= 0.0 && sceneDepth < sampleDepth - settings.ssaoBias ? 1.0 : 0.0;
     }
-    outOcclusion = vec4(vec3(1.0 - settings.ssaoDarkness * occluded / 8.0), 1.0);
+    outOcclusion = vec4(vec3(1.0 - settings.ssaoDarkness * occluded / 4.0), 1.0);
 }
