@@ -8,46 +8,12 @@
 #include "tools/autoplay/AutoplayRun.h"
 #include "tools/autoplay/AutoplayScript.h"
 
-#include "EngineLib/Graphics/VulkanOffscreenTarget.h"
-
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
-#include <vector>
-
-namespace {
-
-// The frame drawn last as a binary PPM (RGB, rows top to bottom); false when there is none or the file cannot be
-// written.
-bool WriteShot(const std::string &path) {
-    std::vector<uint8_t> pixels;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    if (!VulkanOffscreenTarget::ReadPixels(pixels, width, height)) {
-        return false;
-    }
-    std::ofstream file(path, std::ios::binary);
-    file << "P6\n" << width << " " << height << "\n255\n";
-    std::vector<char> row(static_cast<std::size_t>(width) * 3);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            // The offscreen images are B8G8R8A8.
-            const uint8_t *texel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-            row[x * 3 + 0] = static_cast<char>(texel[2]);
-            row[x * 3 + 1] = static_cast<char>(texel[1]);
-            row[x * 3 + 2] = static_cast<char>(texel[0]);
-        }
-        file.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-    return static_cast<bool>(file);
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     int every = 0;
@@ -99,7 +65,7 @@ int main(int argc, char **argv) {
             if (checkpoint.frame == frame) {
                 std::cout << autoplay::Describe(checkpoint.name, autoplay::Take(frame)) << std::endl;
                 const std::string shot = shots + "/" + std::to_string(frame) + ".ppm";
-                if (!shots.empty() && !WriteShot(shot)) {
+                if (!shots.empty() && !autoplay::WriteFrame(shot)) {
                     std::cerr << "Could not write " << shot << std::endl;
                 }
             }
