@@ -32,6 +32,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -317,6 +319,30 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     }
     replay.RunTo(replay.LastEventFrame() + 1);
     EXPECT_TRUE(replay.Finished());
+    {
+        // The picture of the last frame as the autoplay's --shots writes it: the screen's size and its pixels in
+        // red, green, blue order.
+        std::vector<uint8_t> screen;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        ASSERT_TRUE(VulkanCore::ReadScreenPixels(screen, width, height));
+        const fs::path shot = dir_.Path() / "last.ppm";
+        ASSERT_TRUE(autoplay::WriteFrame(shot.string()));
+        std::ifstream file(shot, std::ios::binary);
+        const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(contents.size(), header.size() + std::size_t{width} * height * 3);
+        EXPECT_EQ(contents.substr(0, header.size()), header);
+        std::size_t mismatched = 0;
+        std::set<uint32_t> colours;
+        for (std::size_t i = 0; i < std::size_t{width} * height; ++i) {
+            const auto *rgb = reinterpret_cast<const uint8_t *>(contents.data() + header.size() + i * 3);
+            mismatched += rgb[0] != screen[i * 4 + 2] || rgb[1] != screen[i * 4 + 1] || rgb[2] != screen[i * 4];
+            colours.insert(uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2]);
+        }
+        EXPECT_EQ(mismatched, 0u) << "every pixel as the screen holds it";
+        EXPECT_GT(colours.size(), 100u) << "a drawn frame, not a cleared one";
+    }
     const std::vector<platform::headless::MessageBoxRecord> boxes = platform::headless::CapturedMessageBoxes();
     autoplay::StopGame();
     const std::string output = testing_support::TakeCapturedOutput();

@@ -11,6 +11,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/VulkanOffscreenTarget.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -18,7 +19,9 @@
 #include "Platform/Headless.h"
 #include "Platform/Random.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace autoplay {
@@ -225,6 +228,29 @@ std::string Describe(const std::string &name, const Snapshot &s) {
         }
     }
     return line.str();
+}
+
+bool WriteFrame(const std::string &path) {
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!VulkanOffscreenTarget::ReadPixels(pixels, width, height)) {
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << width << " " << height << "\n255\n";
+    std::vector<char> row(static_cast<std::size_t>(width) * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            // The offscreen images are B8G8R8A8.
+            const uint8_t *texel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            row[x * 3 + 0] = static_cast<char>(texel[2]);
+            row[x * 3 + 1] = static_cast<char>(texel[1]);
+            row[x * 3 + 2] = static_cast<char>(texel[0]);
+        }
+        file.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
+    return static_cast<bool>(file);
 }
 
 } // namespace autoplay
