@@ -184,8 +184,6 @@ void InstallSceneHooks() {
     SceneManager::Hooks.forgetEvents = Event::ForgetAll;
     SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
     SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
-    PlayerCharacter::LevelHooks.resetEvents = Event::ResetRegistered;
-    PlayerCharacter::LevelHooks.respawnPlayer = Respawner::RespawnPlayer;
 }
 
 void RunFixedStep() {

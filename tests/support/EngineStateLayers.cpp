@@ -29,7 +29,6 @@ const bool kLayerResetsAdded = [] {
     });
     EngineState::AddLayerReset(ResetStage::AfterScenes, [] {
         PlayerCharacter::Instance.Reset();
-        PlayerCharacter::LevelHooks = {};
         PlayerCharacter::CallbackEffectFired = false;
         PlayerCharacter::PullEffectFired = false;
         Event::ForgetAll();

@@ -2,7 +2,7 @@
 // training dummies, a zone the puppet may not be sent into, the kill box, a checkpoint and the pit beyond it.
 #include "tools/demo_scenes/PlayArea.h"
 
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Level/KillZone.h"
 #include "EngineLib/GameSystems/Level/PuppetKillBox.h"

@@ -10,6 +10,7 @@
 #include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
+#include "EngineLib/GameSystems/Level/TimedDestructorComponent.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
@@ -196,12 +197,10 @@ void SetCursorVisible(bool visible) {
     CursorVisible = visible ? 1 : 0;
 }
 
-// An effect placed for good must not destroy itself: the root's timed destructor goes (one on a child stays). The
-// component lives in a subsystem above this one, so it is found by its type name.
+// An effect placed for good must not destroy itself: the root's timed destructor goes (one on a child stays).
 void KeepEffectAlive(GameObject *root) {
-    const auto found = root->FindComponentByTypeName("class TimedDestructorComponent");
-    if (found != root->components_.end()) {
-        root->EraseComponent(found);
+    if (root->GetComponent<TimedDestructorComponent>() != nullptr) {
+        root->RemoveComponent<TimedDestructorComponent>();
     }
 }
 

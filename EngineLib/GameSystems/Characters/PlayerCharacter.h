@@ -36,14 +36,6 @@ public:
     // The player's component once it is set up; empty before and after the game.
     static ObjectRef<PlayerCharacter> Instance;
 
-    // What the level's objects do when the player dies. They sit above the characters, so the game hands the calls
-    // in with its scene hooks; a call left empty does nothing.
-    struct DeathHooks {
-        std::function<void()> resetEvents;   // every registered level event made ready again
-        std::function<void()> respawnPlayer; // the checkpoint respawn, run once the death fade covers the screen
-    };
-    static DeathHooks LevelHooks;
-
     // The mounting effect of the call-back clip and of the pull's end fired in this play of its clip; one mark each
     // for the program.
     static bool CallbackEffectFired;

@@ -1,11 +1,13 @@
 // The player's side of the puppet's actions (following the call-back and pull clips to their ends, riding, the
 // revive clips), his damage, death and respawn, and the colours of the puppet's health on his light and strings.
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
+#include "EngineLib/GameSystems/Level/Event.h"
+#include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
@@ -21,7 +23,6 @@
 #include <cmath>
 #include <limits>
 
-PlayerCharacter::DeathHooks PlayerCharacter::LevelHooks;
 bool PlayerCharacter::CallbackEffectFired = false;
 bool PlayerCharacter::PullEffectFired = false;
 
@@ -220,9 +221,7 @@ void PlayerCharacter::TakeDamage(float amount, GameObject *) {
             pivot->heightOffset_ = 0.0f;
         }
     }
-    if (LevelHooks.resetEvents) {
-        LevelHooks.resetEvents();
-    }
+    Event::ResetRegistered();
 }
 
 void PlayerCharacter::UpdateDeath() {
@@ -238,13 +237,9 @@ void PlayerCharacter::UpdateDeath() {
     SceneManager::TransitionPending = 0;
     // Without the Fade Transition nothing would ever call back: the respawn runs at once.
     if (SceneManager::FadeTransition != nullptr) {
-        SceneManager::FadeTransition->FadeOut([]() {
-            if (LevelHooks.respawnPlayer) {
-                LevelHooks.respawnPlayer();
-            }
-        });
-    } else if (LevelHooks.respawnPlayer) {
-        LevelHooks.respawnPlayer();
+        SceneManager::FadeTransition->FadeOut(Respawner::RespawnPlayer);
+    } else {
+        Respawner::RespawnPlayer();
     }
 }
 

@@ -8,7 +8,7 @@
 #include "EngineLib/Core/InputAction.h"
 #include "EngineLib/Core/InputState.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"

@@ -1,4 +1,4 @@
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
