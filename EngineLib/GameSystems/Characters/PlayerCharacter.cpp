@@ -7,7 +7,6 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/ScreenSize.h"
-#include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/GameSystems/Level/TimedDestructorComponent.h"
@@ -22,6 +21,7 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionInfo.h"
 #include "EngineLib/Physics/RigidBody.h"
@@ -257,57 +257,27 @@ void PlayerCharacter::OnInit() {
     Bind(puppet_, puppet);
 
     // The animator: on the descendant "Animator", else on a new child of that name.
-    Animator *animator = nullptr;
-    try {
-        Transform *found = own.FindChild("Animator", true);
-        animator = found != nullptr ? found->GetGameObject()->GetComponent<Animator>() : nullptr;
-        if (animator == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no animator child");
-        }
-    } catch (const TolvaException &) {
+    Animator *animator = RequireChild<Animator>(owner, "Animator");
+    if (animator == nullptr) {
         animator = NewChild("Animator", own)->AddComponent<Animator>();
     }
     Bind(animator_, animator);
     animator->crossFading_ = false;
 
     // The light the player carries, in the colour of full health.
-    PointLight *light = nullptr;
-    try {
-        Transform *found = own.FindChild("Light", true);
-        light = found != nullptr ? found->GetGameObject()->GetComponent<PointLight>() : nullptr;
-        if (light == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no Light child");
-        }
-    } catch (const TolvaException &) {
+    PointLight *light = RequireChild<PointLight>(owner, "Light");
+    if (light == nullptr) {
         light = NewChild("Light", own)->AddComponent<PointLight>();
     }
     Bind(light_, light);
     light->color = maxHpEmissiveColor_;
 
     // The animated model's renderer glows in the same colour.
-    GameObject *modelObject = animator->owner_.Get();
-    VulkanRenderer *renderer = nullptr;
-    try {
-        renderer = modelObject->GetComponent<VulkanRenderer>();
-        if (renderer == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no VulkanRenderer component");
-        }
-    } catch (const TolvaException &) {
-        renderer = modelObject->AddComponent<VulkanRenderer>();
-    }
+    VulkanRenderer *renderer = FindOrAdd<VulkanRenderer>(animator->owner_.Get());
     Bind(animatorRenderer_, renderer);
     renderer->colorEmissive = maxHpEmissiveColor_;
 
-    CapsuleCollider *capsule = nullptr;
-    try {
-        capsule = owner->GetComponent<CapsuleCollider>();
-        if (capsule == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no CapsuleCollider component");
-        }
-    } catch (const TolvaException &) {
-        capsule = owner->AddComponent<CapsuleCollider>();
-    }
-    Bind(capsule_, capsule);
+    Bind(capsule_, FindOrAdd<CapsuleCollider>(owner));
 
     // Every string manager of the tree with the line that draws it, breadth-first.
     for (GameObject *object : BreadthFirst(owner)) {
@@ -316,40 +286,22 @@ void PlayerCharacter::OnInit() {
             continue;
         }
         stringManagers_.push_back(RefTo<Component>(manager));
-        LineRenderer *line = nullptr;
-        try {
-            line = object->GetComponent<LineRenderer>();
-            if (line == nullptr) {
-                throw TolvaException(TolvaException::NULLPTR_EXCEPTION,
-                                     "PlayerCharacter StringPhysicsManager object no LineRenderer component");
-            }
-        } catch (const TolvaException &) {
-            line = object->AddComponent<LineRenderer>();
-        }
-        stringLines_.push_back(RefTo<Component>(line));
+        stringLines_.push_back(RefTo<Component>(FindOrAdd<LineRenderer>(object)));
     }
 
-    try {
-        SoundPlayer *sounds = owner->GetComponent<SoundPlayer>();
-        if (sounds == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no SoundPlayer component");
-        }
+    if (SoundPlayer *sounds = Require<SoundPlayer>(owner)) {
         Bind(soundPlayer_, sounds);
-    } catch (const TolvaException &) {
+    } else {
         ErrorLog::Critical(false, nullptr, kNoSoundPlayerReport);
     }
 
     // The regen zone: scaled to the radius and hidden until the puppet lies dead.
-    try {
-        GameObject *zone = ObjectRegistry::FindByName("RegenZone");
-        if (zone == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no RegenZone object");
-        }
+    if (GameObject *zone = ObjectRegistry::FindByName("RegenZone")) {
         const float size = 2.0f * radiusToRegenPuppetHealth_;
         zone->transform_.SetScale(Vector3D(size, size, size));
         Deactivate(zone);
         regenZone_ = WatchedRef(zone);
-    } catch (const TolvaException &) {
+    } else {
         ErrorLog::Critical(false, nullptr, kNoRegenZoneReport);
     }
 

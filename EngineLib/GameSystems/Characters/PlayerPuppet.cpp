@@ -8,11 +8,10 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
-#include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Camera/PlayerCinematics.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
-#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
@@ -25,6 +24,7 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionManager.h"
@@ -311,21 +311,12 @@ const char *const kTransitionClips[] = {
     "Puppet_Entrance_Idle_Look",
 };
 
-// A collaborator the puppet cannot do without: when it is missing, the failure is raised and caught here and the
-// process ends through the critical report, which names this file and the line of the check.
-void Require(bool present, const char *message, std::uint32_t line = __builtin_LINE()) {
-    try {
-        if (!present) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, message);
-        }
-    } catch (const TolvaException &) {
+// A collaborator the puppet cannot do without (the message says which): when it is missing the process ends
+// through the critical report, which names this file and the line of the check.
+void Needed(bool present, [[maybe_unused]] const char *message, std::uint32_t line = __builtin_LINE()) {
+    if (!present) {
         ErrorLog::Critical(false, nullptr, kSetUpReport, __builtin_FILE(), line);
     }
-}
-
-GameObject *FindChildObject(GameObject *root, const std::string &name) {
-    Transform *found = root->transform_.FindChild(name, true);
-    return found != nullptr ? found->GetGameObject() : nullptr;
 }
 
 GameObject *NewObject(const std::string &name) {
@@ -369,9 +360,9 @@ void PlayerPuppet::OnInit() {
 
     // The camera, and its shake when it has one.
     GameObject *cameraObject = ObjectRegistry::FindByName("Camera");
-    Require(cameraObject != nullptr, "PlayerPuppet could not find Camera object in scene");
+    Needed(cameraObject != nullptr, "PlayerPuppet could not find Camera object in scene");
     VulkanCamera *camera = cameraObject->GetComponent<VulkanCamera>();
-    Require(camera != nullptr, "PlayerPuppet could not find VulkanCamera component on Camera object");
+    Needed(camera != nullptr, "PlayerPuppet could not find VulkanCamera component on Camera object");
     Bind(camera_, camera);
     if (ShakeObject *shake = cameraObject->GetComponent<ShakeObject>()) {
         Bind(cameraShake_, shake);
@@ -379,30 +370,30 @@ void PlayerPuppet::OnInit() {
 
     // The player, seated at his offsets.
     GameObject *playerObject = ObjectRegistry::FindByName("Player");
-    Require(playerObject != nullptr, "PlayerPuppet could not find Player object in scene");
+    Needed(playerObject != nullptr, "PlayerPuppet could not find Player object in scene");
     player_ = WatchedRef(playerObject);
     PlayerCharacter *character = playerObject->GetComponent<PlayerCharacter>();
-    Require(character != nullptr, "PlayerPuppet could not find PlayerCharacter component on Player object");
+    Needed(character != nullptr, "PlayerPuppet could not find PlayerCharacter component on Player object");
     Bind(playerCharacter_, character);
-    GameObject *playerAnimatorObject = FindChildObject(playerObject, "Animator");
-    Require(playerAnimatorObject != nullptr, "PlayerPuppet could not find Animator child of Player object");
+    GameObject *playerAnimatorObject = FindChild(playerObject, "Animator");
+    Needed(playerAnimatorObject != nullptr, "PlayerPuppet could not find Animator child of Player object");
     Animator *playerAnimator = playerAnimatorObject->GetComponent<Animator>();
     if (playerAnimator == nullptr) {
         // The player's set-up makes itself an animator when its model has none: the puppet reads that one.
         playerAnimator = AnimatorOf(character->animator_);
     }
-    Require(playerAnimator != nullptr, "PlayerPuppet could not find Animator component on Player's Animator child");
+    Needed(playerAnimator != nullptr, "PlayerPuppet could not find Animator component on Player's Animator child");
     Bind(playerAnimator_, playerAnimator);
     RigidBody *playerBody = playerObject->GetComponent<RigidBody>();
-    Require(playerBody != nullptr, "PlayerPuppet could not find RigidBody component on Player object");
+    Needed(playerBody != nullptr, "PlayerPuppet could not find RigidBody component on Player object");
     playerMaxXZSpeed_ = playerBody->maxXZ_speed;
     playerFriction_ = playerBody->frictionCoefficient_;
     playerObject->transform_.SetLocalPosition(0.0f, character->yoffset, character->backoffset);
 
     // The hitboxes in attack-index order, at the puppet's centre and switched off.
     for (int i = 0; i < kAttackCount; ++i) {
-        GameObject *hitbox = FindChildObject(owner, kHitboxNames[i]);
-        Require(hitbox != nullptr, kMissingHitbox[i]);
+        GameObject *hitbox = FindChild(owner, kHitboxNames[i]);
+        Needed(hitbox != nullptr, kMissingHitbox[i]);
         hitbox->transform_.SetLocalPosition(0.0f, 0.0f, 0.0f);
         hitbox->SetActive(false, true);
         hitboxes_[i] = WatchedRef(hitbox);
@@ -421,42 +412,36 @@ void PlayerPuppet::OnInit() {
     };
     for (const Explosion &explosion : explosions) {
         GameObject *object = ObjectRegistry::FindByName(explosion.name);
-        Require(object != nullptr, explosion.missing);
+        Needed(object != nullptr, explosion.missing);
         object->SetActive(false, true);
         explosion.reference = WatchedRef(object);
     }
 
     GameObject *visuals = ObjectRegistry::FindByName("PuppetIndicatorVisuals");
-    Require(visuals != nullptr, "PlayerPuppet could not find PuppetIndicatorVisuals object in scene");
+    Needed(visuals != nullptr, "PlayerPuppet could not find PuppetIndicatorVisuals object in scene");
     indicatorHeight_ = 0.5f;
     indicatorVisuals_ = WatchedRef(visuals);
     GameObject *indicator = ObjectRegistry::FindByName("PuppetIndicator");
-    Require(indicator != nullptr, "PlayerPuppet could not find PuppetIndicator object in scene");
+    Needed(indicator != nullptr, "PlayerPuppet could not find PuppetIndicator object in scene");
     indicator_ = WatchedRef(indicator);
 
     ProgressBarController *bar = owner->GetComponent<ProgressBarController>();
-    Require(bar != nullptr, "PlayerPuppet no ProgressBarController component");
+    Needed(bar != nullptr, "PlayerPuppet no ProgressBarController component");
     Bind(progressBar_, bar);
     SoundPlayer *sounds = owner->GetComponent<SoundPlayer>();
-    Require(sounds != nullptr, "PlayerPuppet no soundplayer component");
+    Needed(sounds != nullptr, "PlayerPuppet no soundplayer component");
     Bind(soundPlayer_, sounds);
 
-    GameObject *animatorObject = FindChildObject(owner, "Animator");
-    Require(animatorObject != nullptr, "PlayerPuppet no Animator child");
+    GameObject *animatorObject = FindChild(owner, "Animator");
+    Needed(animatorObject != nullptr, "PlayerPuppet no Animator child");
     Animator *animator = animatorObject->GetComponent<Animator>();
-    Require(animator != nullptr, "PlayerPuppet no animator component");
+    Needed(animator != nullptr, "PlayerPuppet no animator component");
     Bind(animator_, animator);
     animator->crossFading_ = false;
 
     // The light, created when the puppet has none, in the colour of full health.
-    PointLight *light = nullptr;
-    try {
-        GameObject *lightObject = FindChildObject(owner, "PointLight");
-        light = lightObject != nullptr ? lightObject->GetComponent<PointLight>() : nullptr;
-        if (light == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerPuppet no PointLight child");
-        }
-    } catch (const TolvaException &) {
+    PointLight *light = RequireChild<PointLight>(owner, "PointLight");
+    if (light == nullptr) {
         GameObject *lightObject = NewObject("PointLight");
         light = lightObject->AddComponent<PointLight>();
         own.AddChild(&lightObject->transform_);
@@ -465,16 +450,7 @@ void PlayerPuppet::OnInit() {
     Bind(light_, light);
     light->color = maxHpEmissiveColor_;
 
-    VulkanRenderer *renderer = nullptr;
-    try {
-        renderer = animatorObject->GetComponent<VulkanRenderer>();
-        if (renderer == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION,
-                                 "PlayerPuppet Animator child no renderer component");
-        }
-    } catch (const TolvaException &) {
-        renderer = animatorObject->AddComponent<VulkanRenderer>();
-    }
+    VulkanRenderer *renderer = FindOrAdd<VulkanRenderer>(animatorObject);
     Bind(animatorRenderer_, renderer);
     renderer->colorEmissive = maxHpEmissiveColor_;
 
@@ -525,25 +501,13 @@ void PlayerPuppet::OnInit() {
     if (Component *linked = bar->GetBarRendererRef().Get()) {
         barObject = linked->owner_.Get();
     } else {
-        try {
-            barObject = ObjectRegistry::FindByName(bar->barObjectName_);
-            if (barObject == nullptr) {
-                throw TolvaException(TolvaException::NULLPTR_EXCEPTION,
-                                     "PlayerPuppet could not find bar sprite object");
-            }
-        } catch (const TolvaException &) {
+        barObject = ObjectRegistry::FindByName(bar->barObjectName_);
+        if (barObject == nullptr) {
             barObject = NewObject(bar->barObjectName_);
             barObject->transform_.SetParent(owner);
             SceneManager::AddToScene(barObject);
         }
-        try {
-            if (barObject->GetComponent<SpriteRenderer>() == nullptr) {
-                throw TolvaException(TolvaException::NULLPTR_EXCEPTION,
-                                     "PlayerPuppet bar sprite object does not have SpriteRenderer component");
-            }
-        } catch (const TolvaException &) {
-            barObject->AddComponent<SpriteRenderer>();
-        }
+        FindOrAdd<SpriteRenderer>(barObject);
     }
     barSprite_ = ObjectRef<Transform>(barObject->uid_, barObject->GetName(), barObject->uid_);
     LayChargeBar(barObject->transform_);
