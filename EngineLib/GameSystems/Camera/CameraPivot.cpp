@@ -1,4 +1,6 @@
 #include "EngineLib/GameSystems/Camera/CameraPivot.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
@@ -106,7 +108,7 @@ void CameraPivot::OnInit() {
     Transform *own = GetTransform();
 
     // Each missing collaborator is silently replaced: a placeholder takes its part.
-    GameObject *puppetObject = ObjectRegistry::FindByName("Puppet");
+    GameObject *puppetObject = ObjectRegistry::FindByName(kPuppetObjectName);
     if (auto *found = Require<PlayerPuppet>(puppetObject)) {
         puppet_.Set(found->uid_, found->GetName(), puppetObject->uid_);
     } else {
@@ -117,7 +119,7 @@ void CameraPivot::OnInit() {
         puppet_.Set(puppet->uid_, puppet->GetName(), placeholder->uid_);
     }
 
-    if (GameObject *object = ObjectRegistry::FindByName("Player")) {
+    if (GameObject *object = ObjectRegistry::FindByName(kPlayerObjectName)) {
         // A "Player" without its character leaves player_ unset: the pivot then stays where it is.
         if (auto *player = object->GetComponent<PlayerCharacter>()) {
             player_.Set(player->uid_, player->GetName(), object->uid_);

@@ -1,5 +1,6 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
 
 #include "EngineLib/Core/ErrorLog.h"
@@ -8,6 +9,7 @@
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/GameSystems/Level/TimedDestructorComponent.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -135,40 +137,40 @@ struct WalkClip {
     std::int32_t secondStep;
 };
 constexpr WalkClip kWalkClips[] = {
-    {"MC_WalkBack", 5, 20},
-    {"MC_WalkFront", 7, 28},
-    {"MC_WalkLeft", 5, 15},
-    {"MC_WalkRight", 5, 15},
+    {PlayerClip::kWalkBack, 5, 20},
+    {PlayerClip::kWalkFront, 7, 28},
+    {PlayerClip::kWalkLeft, 5, 15},
+    {PlayerClip::kWalkRight, 5, 15},
 };
 constexpr int kWalkClipCount = 4;
 bool StepFlags[kWalkClipCount] = {};
 
 const char *const kActionClips[] = {
-    "MC_LaunchPuppet",
-    "MC_LightAttack1EndToIdle",
-    "MC_LightAttack2EndToIdle",
-    "MC_LightAttack1",
-    "MC_LightAttack1ToLightAttack2",
-    "MC_HeavyAttack",
-    "MC_CallbackPuppet",
-    "MC_Flinch",
-    "MC_JumpFalling",
-    "MC_JumpHighest",
-    "MC_JumpLanding",
-    "MC_JumpRising",
-    "MC_PreJump",
-    "MC_IdleToPullForward",
-    "MC_PullForwardToIdle",
-    "MC_Death",
-    "MC_SlowCallback",
-    "MC_SlowCallbackHopOn",
-    "MC_Reviving_Puppet",
+    PlayerClip::kLaunchPuppet,
+    PlayerClip::kLightAttack1EndToIdle,
+    PlayerClip::kLightAttack2EndToIdle,
+    PlayerClip::kLightAttack1,
+    PlayerClip::kLightAttack1ToLightAttack2,
+    PlayerClip::kHeavyAttack,
+    PlayerClip::kCallbackPuppet,
+    PlayerClip::kFlinch,
+    PlayerClip::kJumpFalling,
+    PlayerClip::kJumpHighest,
+    PlayerClip::kJumpLanding,
+    PlayerClip::kJumpRising,
+    PlayerClip::kPreJump,
+    PlayerClip::kIdleToPullForward,
+    PlayerClip::kPullForwardToIdle,
+    PlayerClip::kDeath,
+    PlayerClip::kSlowCallback,
+    PlayerClip::kSlowCallbackHopOn,
+    PlayerClip::kRevivingPuppet,
 };
 const char *const kMoveLockClips[] = {
-    "MC_LaunchPuppet",      "MC_CallbackPuppet",    "MC_Flinch",     "MC_JumpFalling",
-    "MC_JumpHighest",       "MC_JumpLanding",       "MC_JumpRising", "MC_PreJump",
-    "MC_IdleToPullForward", "MC_PullForwardToIdle", "MC_Death",      "MC_SlowCallback",
-    "MC_SlowCallbackHopOn",
+    PlayerClip::kLaunchPuppet,      PlayerClip::kCallbackPuppet,    PlayerClip::kFlinch,     PlayerClip::kJumpFalling,
+    PlayerClip::kJumpHighest,       PlayerClip::kJumpLanding,       PlayerClip::kJumpRising, PlayerClip::kPreJump,
+    PlayerClip::kIdleToPullForward, PlayerClip::kPullForwardToIdle, PlayerClip::kDeath,      PlayerClip::kSlowCallback,
+    PlayerClip::kSlowCallbackHopOn,
 };
 
 // A new object of that name at the origin with no turn and unit scale, under the parent (world placement kept).
@@ -248,7 +250,7 @@ void PlayerCharacter::OnInit() {
     ErrorLog::Critical(camera != nullptr, "PlayerCharacter could not find VulkanCamera component on Camera object",
                        kMissingObjectReport);
     Bind(camera_, camera);
-    GameObject *puppetObject = ObjectRegistry::FindByName("Puppet");
+    GameObject *puppetObject = ObjectRegistry::FindByName(kPuppetObjectName);
     ErrorLog::Critical(puppetObject != nullptr, "PlayerCharacter could not find Puppet object in scene",
                        kMissingObjectReport);
     PlayerPuppet *puppet = puppetObject->GetComponent<PlayerPuppet>();
@@ -257,17 +259,17 @@ void PlayerCharacter::OnInit() {
     Bind(puppet_, puppet);
 
     // The animator: on the descendant "Animator", else on a new child of that name.
-    Animator *animator = RequireChild<Animator>(owner, "Animator");
+    Animator *animator = RequireChild<Animator>(owner, PlayerChild::kAnimator);
     if (animator == nullptr) {
-        animator = NewChild("Animator", own)->AddComponent<Animator>();
+        animator = NewChild(PlayerChild::kAnimator, own)->AddComponent<Animator>();
     }
     Bind(animator_, animator);
     animator->crossFading_ = false;
 
     // The light the player carries, in the colour of full health.
-    PointLight *light = RequireChild<PointLight>(owner, "Light");
+    PointLight *light = RequireChild<PointLight>(owner, PlayerChild::kLight);
     if (light == nullptr) {
-        light = NewChild("Light", own)->AddComponent<PointLight>();
+        light = NewChild(PlayerChild::kLight, own)->AddComponent<PointLight>();
     }
     Bind(light_, light);
     light->color = maxHpEmissiveColor_;
@@ -449,11 +451,11 @@ void PlayerCharacter::OnUpdate() {
         }
         Animator *animator = AnimatorOf();
         if (inMenu && puppet != nullptr && !puppet->calledBack_ && !riding_ && animator != nullptr) {
-            if (!animator->IsPlaying("MC_Entrance_Idle_Look")) {
+            if (!animator->IsPlaying(PlayerClip::kEntranceIdleLook)) {
                 if (platform::rand() % 1500 == 0) {
-                    animator->Play("MC_Entrance_Idle_Look", Animator::kBaseLayer);
+                    animator->Play(PlayerClip::kEntranceIdleLook, Animator::kBaseLayer);
                 } else {
-                    animator->Play("MC_Entrance_Idle", Animator::kBaseLayer);
+                    animator->Play(PlayerClip::kEntranceIdle, Animator::kBaseLayer);
                 }
             }
         }
@@ -525,8 +527,8 @@ void PlayerCharacter::HandleInput() {
         if (body != nullptr) {
             body->Brake(Vector3D(kWalkBrake, 0.0f, kWalkBrake));
         }
-        if (!lock && !animator->IsPlaying("MC_Idle") && !puppet->calledBack_) {
-            animator->Restart("MC_Idle", Animator::kBaseLayer);
+        if (!lock && !animator->IsPlaying(PlayerClip::kIdle) && !puppet->calledBack_) {
+            animator->Restart(PlayerClip::kIdle, Animator::kBaseLayer);
         }
         Silence(kWalkSound);
     };
@@ -544,9 +546,10 @@ void PlayerCharacter::HandleInput() {
             Move(direction, moveForce_ * deflection);
             if (!lock) {
                 const float weight = std::fabs(xs) / (std::fabs(xs) + std::fabs(ys));
-                const char *clip = ys >= kWalkThreshold ? "MC_WalkFront" : "MC_WalkBack";
+                const char *clip = ys >= kWalkThreshold ? PlayerClip::kWalkFront : PlayerClip::kWalkBack;
                 const bool toRight = xs >= kWalkThreshold;
-                animator->PlayBlend(clip, toRight ? "MC_WalkRight" : "MC_WalkLeft", weight, toRight ? 6 : 0);
+                animator->PlayBlend(clip, toRight ? PlayerClip::kWalkRight : PlayerClip::kWalkLeft, weight,
+                                    toRight ? 6 : 0);
             }
             if (SoundPlayer *sounds = Sounds()) {
                 sounds->Play(kWalkSound, true, 1.0f);
@@ -559,13 +562,13 @@ void PlayerCharacter::HandleInput() {
         bool back = false;
         if (Input::GetAction(UP, InputState::HELD)) {
             if (!lock) {
-                restartUnlessPlaying("MC_WalkFront");
+                restartUnlessPlaying(PlayerClip::kWalkFront);
             }
             direction += forward;
             moved = front = true;
         } else if (Input::GetAction(DOWN, InputState::HELD)) {
             if (!lock) {
-                restartUnlessPlaying("MC_WalkBack");
+                restartUnlessPlaying(PlayerClip::kWalkBack);
             }
             direction -= forward;
             moved = back = true;
@@ -575,19 +578,19 @@ void PlayerCharacter::HandleInput() {
                 return;
             }
             if (front) {
-                animator->PlayBlend("MC_WalkFront", clip, 0.5f, offset);
+                animator->PlayBlend(PlayerClip::kWalkFront, clip, 0.5f, offset);
             } else if (back) {
-                animator->PlayBlend("MC_WalkBack", clip, 0.5f, offset);
+                animator->PlayBlend(PlayerClip::kWalkBack, clip, 0.5f, offset);
             } else {
                 restartUnlessPlaying(clip);
             }
         };
         if (Input::GetAction(LEFT, InputState::HELD)) {
-            side("MC_WalkLeft", 0);
+            side(PlayerClip::kWalkLeft, 0);
             direction -= right;
             moved = true;
         } else if (Input::GetAction(RIGHT, InputState::HELD)) {
-            side("MC_WalkRight", 6);
+            side(PlayerClip::kWalkRight, 6);
             direction += right;
             moved = true;
         }
@@ -619,7 +622,7 @@ bool PlayerCharacter::Jump() {
         return false;
     }
     if (Animator *animator = AnimatorOf()) {
-        animator->Play("MC_PreJump", Animator::kBaseLayer);
+        animator->Play(PlayerClip::kPreJump, Animator::kBaseLayer);
     }
     if (SoundPlayer *sounds = Sounds()) {
         sounds->Play(kJumpSound, true, 1.0f);
@@ -741,7 +744,7 @@ void PlayerCharacter::OnCollision(CollisionInfo &info) {
         return;
     }
     GameObject *touching = info.colliderA->owner_.Get();
-    if (touching != nullptr && touching->GetName() == "Player" && !info.aabbBump && !info.obbBump) {
+    if (touching != nullptr && touching->GetName() == kPlayerObjectName && !info.aabbBump && !info.obbBump) {
         pulledByPuppet_ = false;
     }
 }
@@ -752,27 +755,27 @@ void PlayerCharacter::UpdateJumpClips() {
         return;
     }
     if (jumpStarted_) {
-        if (!animator->IsPlaying("MC_PreJump")) {
-            animator->Restart("MC_JumpRising", Animator::kBaseLayer);
+        if (!animator->IsPlaying(PlayerClip::kPreJump)) {
+            animator->Restart(PlayerClip::kJumpRising, Animator::kBaseLayer);
             jumpStarted_ = false;
             jumpRising_ = true;
         }
     } else if (jumpRising_) {
         RigidBody *body = Body();
         if (body != nullptr && body->vel_.y <= 1.0f) {
-            animator->Restart("MC_JumpHighest", Animator::kBaseLayer);
+            animator->Restart(PlayerClip::kJumpHighest, Animator::kBaseLayer);
             jumpRising_ = false;
             jumpFalling_ = true;
         }
     } else if (jumpFalling_) {
         if (grounded_) {
-            animator->Restart("MC_JumpLanding", Animator::kBaseLayer);
+            animator->Restart(PlayerClip::kJumpLanding, Animator::kBaseLayer);
             if (SoundPlayer *sounds = Sounds()) {
                 sounds->Play(kLandingSound, true, 1.0f);
             }
             jumpFalling_ = false;
-        } else if (!animator->IsPlaying("MC_JumpHighest")) {
-            animator->Play("MC_JumpFalling", Animator::kBaseLayer);
+        } else if (!animator->IsPlaying(PlayerClip::kJumpHighest)) {
+            animator->Play(PlayerClip::kJumpFalling, Animator::kBaseLayer);
         }
     }
 }
@@ -881,7 +884,7 @@ void PlayerCharacter::DeactivatePulse(GameObject *object) {
 void PlayerCharacter::SeatPlayer() {
     Transform &own = owner_.Get()->transform_;
     Transform *parent = own.GetParent();
-    if (parent != nullptr && parent->GetName() == "spine_4_bone") {
+    if (parent != nullptr && parent->GetName() == PuppetChild::kSeatBone) {
         own.SetLocalPosition(0.0f, yoffset, backoffset);
     }
 }

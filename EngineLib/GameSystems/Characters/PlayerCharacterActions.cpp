@@ -5,6 +5,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 
 #include "EngineLib/Core/DebugLog.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
@@ -87,8 +88,8 @@ void PlayerCharacter::UpdateActionClips() {
 
     // The call-back: the landing at its frame, then the mount at the late update after the clip.
     if (callingBack_) {
-        if (animator->IsPlaying("MC_CallbackPuppet")) {
-            if (ReachedFrame(*animator, "MC_CallbackPuppet", kCallbackEffectFrame, callbackFrameSeen_,
+        if (animator->IsPlaying(PlayerClip::kCallbackPuppet)) {
+            if (ReachedFrame(*animator, PlayerClip::kCallbackPuppet, kCallbackEffectFrame, callbackFrameSeen_,
                              CallbackEffectFired) &&
                 !CallbackEffectFired) {
                 PlayMountingEffect();
@@ -100,7 +101,7 @@ void PlayerCharacter::UpdateActionClips() {
             callingBack_ = false;
             mountPending_ = true;
             SeatPlayer();
-            animator->Restart("MC_Riding", Animator::kBaseLayer);
+            animator->Restart(PlayerClip::kRiding, Animator::kBaseLayer);
         }
     } else if (mountPending_) {
         CallbackEffectFired = false;
@@ -113,9 +114,9 @@ void PlayerCharacter::UpdateActionClips() {
 
     if (riding_) {
         if (pullingForward_) {
-            const bool toIdle = animator->IsPlaying("MC_PullForwardToIdle");
+            const bool toIdle = animator->IsPlaying(PlayerClip::kPullForwardToIdle);
             if (toIdle) {
-                if (ReachedFrame(*animator, "MC_PullForwardToIdle", kPullEffectFrame, pullFrameSeen_,
+                if (ReachedFrame(*animator, PlayerClip::kPullForwardToIdle, kPullEffectFrame, pullFrameSeen_,
                                  PullEffectFired) &&
                     !PullEffectFired) {
                     PlayMountingEffect();
@@ -125,9 +126,9 @@ void PlayerCharacter::UpdateActionClips() {
                 PullEffectFired = false;
                 pullFrameSeen_ = -1;
             }
-            if (!toIdle && !animator->IsPlaying("MC_PullForward")) {
+            if (!toIdle && !animator->IsPlaying(PlayerClip::kPullForward)) {
                 pullingForward_ = false;
-                animator->Restart("MC_Riding", Animator::kBaseLayer);
+                animator->Restart(PlayerClip::kRiding, Animator::kBaseLayer);
             } else if (puppet != nullptr) {
                 own->SetPosition(puppet->GetTransform()->GetPosition());
             }
@@ -137,12 +138,12 @@ void PlayerCharacter::UpdateActionClips() {
             }
         } else {
             if (!IsInAction()) {
-                animator->Play("MC_Riding", Animator::kBaseLayer);
+                animator->Play(PlayerClip::kRiding, Animator::kBaseLayer);
             }
             SeatPlayer();
         }
     } else if (puppetDown_ && inRegenZone_) {
-        const char *clip = increasedRate_ ? "MC_Reviving_Puppet_Fast" : "MC_Reviving_Puppet";
+        const char *clip = increasedRate_ ? PlayerClip::kRevivingPuppetFast : PlayerClip::kRevivingPuppet;
         if (!animator->IsPlaying(clip)) {
             animator->CrossFade(clip, kReviveCrossFade, kReviveLayer);
         }
@@ -183,7 +184,7 @@ void PlayerCharacter::TakeDamage(float amount, GameObject *) {
     Animator *animator = AnimatorOf();
     if (currHp_ > 0.0f) {
         if (!IsInAction() && animator != nullptr) {
-            animator->Restart("MC_Flinch", Animator::kBaseLayer);
+            animator->Restart(PlayerClip::kFlinch, Animator::kBaseLayer);
         }
         return;
     }
@@ -201,7 +202,7 @@ void PlayerCharacter::TakeDamage(float amount, GameObject *) {
     slowMoLerpOutSpeed_ = deathSlowMoLerpOutSpeed_;
     slowMoRampIn_ = true;
     if (animator != nullptr) {
-        animator->Restart("MC_Death", Animator::kBaseLayer);
+        animator->Restart(PlayerClip::kDeath, Animator::kBaseLayer);
     }
     playerDead_ = true;
     pullingForward_ = false;
@@ -229,7 +230,7 @@ void PlayerCharacter::UpdateDeath() {
         return;
     }
     Animator *animator = AnimatorOf();
-    if (animator != nullptr && animator->IsPlaying("MC_Death")) {
+    if (animator != nullptr && animator->IsPlaying(PlayerClip::kDeath)) {
         return;
     }
     deathFadeStarted_ = true;
@@ -274,7 +275,7 @@ void PlayerCharacter::Respawn(Vector3D position) {
 
     if (Animator *animator = AnimatorOf()) {
         animator->StopAll();
-        animator->Restart("MC_Riding", Animator::kBaseLayer);
+        animator->Restart(PlayerClip::kRiding, Animator::kBaseLayer);
     }
     for (ObjectRef<Component> &reference : stringManagers_) {
         auto *manager = dynamic_cast<StringPhysicsManager *>(reference.Get());

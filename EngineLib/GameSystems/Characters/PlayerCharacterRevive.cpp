@@ -8,6 +8,8 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/InputAction.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -25,10 +27,10 @@ namespace {
 
 using characters::Activate;
 
-constexpr const char *kReviveClip = "Puppet_Revive";
-constexpr const char *kReviveExplosionClip = "Puppet_ReviveExplosion";
-constexpr const char *kRevivingClip = "MC_Reviving_Puppet";
-constexpr const char *kRevivingFastClip = "MC_Reviving_Puppet_Fast";
+constexpr const char *kReviveClip = PuppetClip::kRevive;
+constexpr const char *kReviveExplosionClip = PuppetClip::kReviveExplosion;
+constexpr const char *kRevivingClip = PlayerClip::kRevivingPuppet;
+constexpr const char *kRevivingFastClip = PlayerClip::kRevivingPuppetFast;
 // Below this vertical speed a dead puppet has come to rest and its body is switched off again.
 constexpr float kRestingSpeed = 0.001f;
 
@@ -106,7 +108,7 @@ void PlayerCharacter::OnPuppetDeath() {
     PlayHidden(regenInactiveParticles_);
     MoveTo(regenIncreasedInstance_, puppetDownPosition_);
     if (Animator *animator = AnimatorOf()) {
-        animator->Restart("MC_Idle", Animator::kBaseLayer);
+        animator->Restart(PlayerClip::kIdle, Animator::kBaseLayer);
     }
 }
 
@@ -257,7 +259,7 @@ void PlayerCharacter::CompleteRevive() {
     }
     puppetDown_ = false;
     if (Animator *animator = AnimatorOf()) {
-        animator->Restart("MC_Riding", Animator::kBaseLayer);
+        animator->Restart(PlayerClip::kRiding, Animator::kBaseLayer);
     }
     for (ObjectRef<Component> &reference : stringManagers_) {
         if (StringPhysicsManager *manager = Manager(reference); manager != nullptr && !manager->strings.empty()) {

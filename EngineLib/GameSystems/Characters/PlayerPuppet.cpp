@@ -13,6 +13,8 @@
 #include "EngineLib/GameSystems/Camera/PlayerCinematics.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -292,23 +294,19 @@ constexpr float kLargest = std::numeric_limits<float>::max();
 constexpr float kPi = 3.1415927f;
 constexpr int kWarpLandingFrame = 4;
 
-const char *const kHitboxNames[PlayerPuppet::kAttackCount] = {
-    "LightAttack1", "LightAttack2", "LightAttack3",  "LightAttack4",
-    "HeavyAttack1", "HeavyAttack2", "MountedAttack", "DashAttack",
-};
 const char *const kMissingHitbox[PlayerPuppet::kAttackCount] = {
     "PlayerPuppet no LightAttack1 child",  "PlayerPuppet no LightAttack2 child", "PlayerPuppet no LightAttack3 child",
     "PlayerPuppet no LightAttack4 child",  "PlayerPuppet no HeavyAttack1 child", "PlayerPuppet no HeavyAttack2 child",
     "PlayerPuppet no MountedAttack child", "PlayerPuppet no DashAttack child",
 };
 const char *const kTransitionClips[] = {
-    "Puppet_LightAttack1ToIdle", "Puppet_LightAttack2EndToIdle",
-    "Puppet_DashAttackToIdle",   "Puppet_IdleToPullback",
-    "Puppet_PullbackToIdle",     "Puppet_Flinch_Defense",
-    "Puppet_Flinch_Offense",     "Puppet_WarpBack",
-    "Puppet_WarpAway",           "Puppet_Death",
-    "Puppet_PullForwardStart",   "Puppet_PullForwardEnd",
-    "Puppet_Entrance_Idle_Look",
+    PuppetClip::kLightAttack1ToIdle, PuppetClip::kLightAttack2EndToIdle,
+    PuppetClip::kDashAttackToIdle,   PuppetClip::kIdleToPullback,
+    PuppetClip::kPullbackToIdle,     PuppetClip::kFlinchDefense,
+    PuppetClip::kFlinchOffense,      PuppetClip::kWarpBack,
+    PuppetClip::kWarpAway,           PuppetClip::kDeath,
+    PuppetClip::kPullForwardStart,   PuppetClip::kPullForwardEnd,
+    PuppetClip::kEntranceIdleLook,
 };
 
 // A collaborator the puppet cannot do without (the message says which): when it is missing the process ends
@@ -369,13 +367,13 @@ void PlayerPuppet::OnInit() {
     }
 
     // The player, seated at his offsets.
-    GameObject *playerObject = ObjectRegistry::FindByName("Player");
+    GameObject *playerObject = ObjectRegistry::FindByName(kPlayerObjectName);
     Needed(playerObject != nullptr, "PlayerPuppet could not find Player object in scene");
     player_ = WatchedRef(playerObject);
     PlayerCharacter *character = playerObject->GetComponent<PlayerCharacter>();
     Needed(character != nullptr, "PlayerPuppet could not find PlayerCharacter component on Player object");
     Bind(playerCharacter_, character);
-    GameObject *playerAnimatorObject = FindChild(playerObject, "Animator");
+    GameObject *playerAnimatorObject = FindChild(playerObject, PlayerChild::kAnimator);
     Needed(playerAnimatorObject != nullptr, "PlayerPuppet could not find Animator child of Player object");
     Animator *playerAnimator = playerAnimatorObject->GetComponent<Animator>();
     if (playerAnimator == nullptr) {
@@ -392,7 +390,7 @@ void PlayerPuppet::OnInit() {
 
     // The hitboxes in attack-index order, at the puppet's centre and switched off.
     for (int i = 0; i < kAttackCount; ++i) {
-        GameObject *hitbox = FindChild(owner, kHitboxNames[i]);
+        GameObject *hitbox = FindChild(owner, PuppetChild::kHitboxes[i]);
         Needed(hitbox != nullptr, kMissingHitbox[i]);
         hitbox->transform_.SetLocalPosition(0.0f, 0.0f, 0.0f);
         hitbox->SetActive(false, true);
@@ -405,10 +403,12 @@ void PlayerPuppet::OnInit() {
         ObjectRef<GameObject> &reference;
     };
     const Explosion explosions[] = {
-        {"CallbackExplosion", "PlayerPuppet could not find CallbackExplosion object in scene", callbackExplosion_},
-        {"PullPlayerExplosion", "PlayerPuppet could not find PullPlayerExplosion object in scene",
+        {PuppetChild::kCallbackExplosion, "PlayerPuppet could not find CallbackExplosion object in scene",
+         callbackExplosion_},
+        {PuppetChild::kPullPlayerExplosion, "PlayerPuppet could not find PullPlayerExplosion object in scene",
          pullPlayerExplosion_},
-        {"ReviveExplosion", "PlayerPuppet could not find ReviveExplosion object in scene", reviveExplosion_},
+        {PuppetChild::kReviveExplosion, "PlayerPuppet could not find ReviveExplosion object in scene",
+         reviveExplosion_},
     };
     for (const Explosion &explosion : explosions) {
         GameObject *object = ObjectRegistry::FindByName(explosion.name);
@@ -432,7 +432,7 @@ void PlayerPuppet::OnInit() {
     Needed(sounds != nullptr, "PlayerPuppet no soundplayer component");
     Bind(soundPlayer_, sounds);
 
-    GameObject *animatorObject = FindChild(owner, "Animator");
+    GameObject *animatorObject = FindChild(owner, PuppetChild::kAnimator);
     Needed(animatorObject != nullptr, "PlayerPuppet no Animator child");
     Animator *animator = animatorObject->GetComponent<Animator>();
     Needed(animator != nullptr, "PlayerPuppet no animator component");
@@ -440,9 +440,9 @@ void PlayerPuppet::OnInit() {
     animator->crossFading_ = false;
 
     // The light, created when the puppet has none, in the colour of full health.
-    PointLight *light = RequireChild<PointLight>(owner, "PointLight");
+    PointLight *light = RequireChild<PointLight>(owner, PuppetChild::kPointLight);
     if (light == nullptr) {
-        GameObject *lightObject = NewObject("PointLight");
+        GameObject *lightObject = NewObject(PuppetChild::kPointLight);
         light = lightObject->AddComponent<PointLight>();
         own.AddChild(&lightObject->transform_);
         lightObject->transform_.SetLocalPosition(0.0f, 0.0f, 0.0f); // at the puppet, not at the world's origin
@@ -494,7 +494,7 @@ void PlayerPuppet::OnInit() {
         body->maxXZ_speed = undeployedSpeed_;
         body->SetGravity(true);
     }
-    animator->Play("Puppet_Idle_Defense", Animator::kBaseLayer);
+    animator->Play(PuppetClip::kIdleDefense, Animator::kBaseLayer);
 
     // The bar sprite: the progress bar's own, else an object of its name, created when missing.
     GameObject *barObject = nullptr;
@@ -516,10 +516,10 @@ void PlayerPuppet::OnInit() {
         minTetherDistDuringRegen_ = minDistFromPlayer_;
     }
 
-    const float heavy1 = animator->GetClipLength("Puppet_HeavyAttack1");
-    const float heavy2 = animator->GetClipLength("Puppet_HeavyAttack2");
+    const float heavy1 = animator->GetClipLength(PuppetClip::kHeavyAttack1);
+    const float heavy2 = animator->GetClipLength(PuppetClip::kHeavyAttack2);
     heavySlamTime_ = std::max(0.0f, (heavy1 + heavy2) * 0.5794392f - heavy1);
-    mountedSlamTime_ = animator->GetClipLength("Puppet_MountedAttack") * 0.47142857f;
+    mountedSlamTime_ = animator->GetClipLength(PuppetClip::kMountedAttack) * 0.47142857f;
     hitTimes_[kMountedAttack] = mountedSlamTime_;
 
     if (GameObject *instance = NewInstance(chargingEffectPrefabName_)) {
@@ -550,7 +550,7 @@ void PlayerPuppet::OnInit() {
         playerObject->BroadcastOnInit();
         DismountPlayer();
         if (Animator *idle = AnimatorOf(character->animator_)) {
-            idle->Restart("MC_Idle", Animator::kBaseLayer);
+            idle->Restart(PlayerClip::kIdle, Animator::kBaseLayer);
         }
         float distance = kDefaultMenuDistance;
         if (GameObject *cinematicsObject = ObjectRegistry::FindByName("PlayerCinematics")) {
@@ -706,7 +706,7 @@ void PlayerPuppet::MountPlayer(bool withEffect) {
     }
     if (!IsPlayingTransitionClip()) {
         if (Animator *animator = AnimatorOf(animator_)) {
-            animator->Restart("Puppet_Idle_Defense", Animator::kBaseLayer);
+            animator->Restart(PuppetClip::kIdleDefense, Animator::kBaseLayer);
         }
     }
     GameObject *playerObject = player_.Get();
@@ -715,8 +715,8 @@ void PlayerPuppet::MountPlayer(bool withEffect) {
     }
     Transform &playerTransform = playerObject->transform_;
     Transform *parent = playerTransform.GetParent();
-    if (parent != nullptr && parent->GetName() != "spine_4_bone") {
-        if (GameObject *seat = ObjectRegistry::FindByName("spine_4_bone")) {
+    if (parent != nullptr && parent->GetName() != PuppetChild::kSeatBone) {
+        if (GameObject *seat = ObjectRegistry::FindByName(PuppetChild::kSeatBone)) {
             seat->transform_.AddChild(&playerTransform);
         } else {
             // Without the seat bone the player stays where he is rather than being lost.
@@ -736,7 +736,7 @@ void PlayerPuppet::DismountPlayer() {
     }
     if (GameObject *playerObject = player_.Get()) {
         Transform *parent = playerObject->transform_.GetParent();
-        if (parent != nullptr && parent->GetName() == "spine_4_bone") {
+        if (parent != nullptr && parent->GetName() == PuppetChild::kSeatBone) {
             playerObject->transform_.DetachFromParent();
         }
     }
@@ -892,7 +892,7 @@ void PlayerPuppet::OnFixedUpdate() {
     }
     if (justRevived_) {
         distToPlayer_ = dist;
-        if (animator == nullptr || !animator->IsPlaying("Puppet_ReviveExplosion")) {
+        if (animator == nullptr || !animator->IsPlaying(PuppetClip::kReviveExplosion)) {
             justRevived_ = false;
             body->isEnabled = true;
             body->SetGravity(true);
@@ -987,18 +987,18 @@ void PlayerPuppet::OnFixedUpdate() {
             if (!isPullingBack_ && s2 > 0.2f && target.Length() > 0.2f) {
                 TurnTowards(target, 1.0f);
             }
-            if (!IsPlayingTransitionClip() && animator != nullptr && !animator->IsPlaying("Puppet_Move_Offense") &&
+            if (!IsPlayingTransitionClip() && animator != nullptr && !animator->IsPlaying(PuppetClip::kMoveOffense) &&
                 s2 >= 0.5f) {
                 RememberClip();
-                animator->CrossFade("Puppet_Move_Offense", 0.2f, Animator::kBaseLayer);
+                animator->CrossFade(PuppetClip::kMoveOffense, 0.2f, Animator::kBaseLayer);
             }
             if (SoundPlayer *sounds = soundPlayer_.Get()) {
                 sounds->Play(kMovingSound, true, 1.0f);
             }
         } else {
-            if (!IsPlayingTransitionClip() && animator != nullptr && !animator->IsPlaying("Puppet_Idle_Offense")) {
+            if (!IsPlayingTransitionClip() && animator != nullptr && !animator->IsPlaying(PuppetClip::kIdleOffense)) {
                 RememberClip();
-                animator->CrossFade("Puppet_Idle_Offense", 0.2f, Animator::kBaseLayer);
+                animator->CrossFade(PuppetClip::kIdleOffense, 0.2f, Animator::kBaseLayer);
             }
             StopMovingSound();
         }
@@ -1030,14 +1030,14 @@ void PlayerPuppet::UpdateWarpBack(const Vector3D &f, const Vector3D &pp) {
     Animator *animator = AnimatorOf(animator_);
     const Vector3D playerRotation = playerObject->transform_.GetRotation();
     owner->transform_.SetRotation(playerRotation.x, playerRotation.y, playerRotation.z);
-    if (animator != nullptr && animator->IsPlaying("Puppet_WarpAway")) {
+    if (animator != nullptr && animator->IsPlaying(PuppetClip::kWarpAway)) {
         return;
     }
     SoundPlayer *sounds = soundPlayer_.Get();
     if (!warpedBack_) {
         LandingFired = false;
         if (animator != nullptr) {
-            animator->Restart("Puppet_WarpBack", Animator::kBaseLayer);
+            animator->Restart(PuppetClip::kWarpBack, Animator::kBaseLayer);
         }
         PlayerCharacter *character = playerCharacter_.Get();
         const float b = character != nullptr ? character->backoffset : 0.0f;
@@ -1050,13 +1050,13 @@ void PlayerPuppet::UpdateWarpBack(const Vector3D &f, const Vector3D &pp) {
         tetherLength_ = 0.0f;
         return;
     }
-    if (animator != nullptr && animator->IsPlaying("Puppet_WarpBack")) {
+    if (animator != nullptr && animator->IsPlaying(PuppetClip::kWarpBack)) {
         if (LandingFired) {
             return;
         }
         for (auto &[index, layer] : animator->layers_) {
             Animation *clip = layer.animation.Get();
-            if (clip == nullptr || clip->name_ != "Puppet_WarpBack") {
+            if (clip == nullptr || clip->name_ != PuppetClip::kWarpBack) {
                 continue;
             }
             const float t = layer.duration > 0.0f ? std::clamp(layer.time / layer.duration, 0.0f, 1.0f) : 1.0f;
@@ -1192,7 +1192,7 @@ void PlayerPuppet::UpdateDefenceMovement() {
         }
         Move(direction, force);
         if (!sendOutCharged_ && !IsPlayingTransitionClip() && animator != nullptr) {
-            animator->Play("Puppet_Move_Defense", Animator::kBaseLayer);
+            animator->Play(PuppetClip::kMoveDefense, Animator::kBaseLayer);
         }
         if (SoundPlayer *sounds = soundPlayer_.Get()) {
             sounds->Play(kMovingSound, true, 1.0f);
@@ -1202,7 +1202,7 @@ void PlayerPuppet::UpdateDefenceMovement() {
         body->obbContactVelY_ = 0.0f;
         body->Brake(Vector3D(kAttackBrake, s * body->mass_, kAttackBrake));
         if (!sendOutCharged_ && !IsPlayingTransitionClip() && animator != nullptr) {
-            animator->Play("Puppet_Idle_Defense", Animator::kBaseLayer);
+            animator->Play(PuppetClip::kIdleDefense, Animator::kBaseLayer);
         }
         StopMovingSound();
     }
@@ -1245,7 +1245,7 @@ void PlayerPuppet::OnUpdate() {
     PlayerCharacter *character = playerCharacter_.Get();
     Animator *playerAnimator = playerAnimator_.Get();
     if (!isDead_ && character != nullptr && character->currHp_ > 0.0f && !justRevived_ &&
-        (playerAnimator == nullptr || !playerAnimator->IsPlaying("MC_PullForwardToIdle"))) {
+        (playerAnimator == nullptr || !playerAnimator->IsPlaying(PlayerClip::kPullForwardToIdle))) {
         UpdateLowHpBlink();
         if (inputReaches) {
             ReadMoveInput();
@@ -1312,14 +1312,14 @@ void PlayerPuppet::FinishInterruptedPull() {
 
 void PlayerPuppet::UpdateMenuIdle() {
     Animator *animator = AnimatorOf(animator_);
-    if (animator == nullptr || animator->IsPlaying("Puppet_Move_Defense") ||
-        animator->IsPlaying("Puppet_Entrance_Idle_Look")) {
+    if (animator == nullptr || animator->IsPlaying(PuppetClip::kMoveDefense) ||
+        animator->IsPlaying(PuppetClip::kEntranceIdleLook)) {
         return;
     }
     if (platform::rand() % 1500 < 1) {
-        animator->Play("Puppet_Entrance_Idle_Look", Animator::kBaseLayer);
-    } else if (!animator->IsPlaying("Puppet_Idle_Offense")) {
-        animator->Play("Puppet_Idle_Offense", Animator::kBaseLayer);
+        animator->Play(PuppetClip::kEntranceIdleLook, Animator::kBaseLayer);
+    } else if (!animator->IsPlaying(PuppetClip::kIdleOffense)) {
+        animator->Play(PuppetClip::kIdleOffense, Animator::kBaseLayer);
     }
 }
 

@@ -4,10 +4,12 @@
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameTime.h"
-#include "EngineLib/GameSystems/Enemies/Bullet.h"
 #include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Enemies/Bullet.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -98,7 +100,8 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
         const bool attacking =
             std::any_of(std::begin(hitboxActive_), std::end(hitboxActive_), [](bool a) { return a; });
         if (!attacking && !IsWarpingOrPulling() && !sendOutCharged_ && animator != nullptr) {
-            animator->Restart(isDeployed_ ? "Puppet_Flinch_Offense" : "Puppet_Flinch_Defense", Animator::kBaseLayer);
+            animator->Restart(isDeployed_ ? PuppetClip::kFlinchOffense : PuppetClip::kFlinchDefense,
+                              Animator::kBaseLayer);
         }
         return;
     }
@@ -117,12 +120,12 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
     slowMoLerpInSpeed_ = deathSlowMoLerpInSpeed_;
     slowMoLerpOutSpeed_ = deathSlowMoLerpOutSpeed_;
     if (animator != nullptr) {
-        animator->Restart("Puppet_Death", Animator::kBaseLayer);
+        animator->Restart(PuppetClip::kDeath, Animator::kBaseLayer);
     }
     GameObject *playerObject = player_.Get();
     if (playerObject != nullptr) {
         Transform *seat = playerObject->transform_.GetParent();
-        if (seat != nullptr && seat->GetName() == "spine_4_bone") {
+        if (seat != nullptr && seat->GetName() == PuppetChild::kSeatBone) {
             playerObject->transform_.DetachFromParent();
         }
     }
@@ -139,7 +142,7 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
         }
         RestorePulledPlayer();
         if (Animator *playerAnimator = playerAnimator_.Get()) {
-            playerAnimator->Restart("MC_Idle", Animator::kBaseLayer);
+            playerAnimator->Restart(PlayerClip::kIdle, Animator::kBaseLayer);
         }
     }
     if (auto *bar = dynamic_cast<ProgressBarController *>(progressBar_.Get())) {
@@ -179,11 +182,11 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
 
 void PlayerPuppet::WarpAway(bool resetTether) {
     if (Animator *animator = AnimatorOf(animator_)) {
-        animator->Restart("Puppet_WarpAway", Animator::kBaseLayer);
+        animator->Restart(PuppetClip::kWarpAway, Animator::kBaseLayer);
     }
     if (Animator *playerAnimator = playerAnimator_.Get()) {
         playerAnimator->StopAll();
-        playerAnimator->Restart("MC_CallbackPuppet", Animator::kBaseLayer);
+        playerAnimator->Restart(PlayerClip::kCallbackPuppet, Animator::kBaseLayer);
     }
     if (PlayerCharacter *character = playerCharacter_.Get()) {
         character->callingBack_ = true;
@@ -267,7 +270,7 @@ void PlayerPuppet::ReviveExplosion(Vector3D position) {
         sounds->Play(kReviveSound, true, 1.0f);
     }
     if (Animator *animator = AnimatorOf(animator_)) {
-        animator->Restart("Puppet_ReviveExplosion", Animator::kBaseLayer);
+        animator->Restart(PuppetClip::kReviveExplosion, Animator::kBaseLayer);
     }
     if (auto *flash = dynamic_cast<ScreenFlashEffect *>(screenFlash_.Get())) {
         flash->SetColourIndex(3);
@@ -299,7 +302,7 @@ void PlayerPuppet::ReturnToDefenceIdle(Vector3D position) {
     }
     MountPlayer(false);
     if (Animator *animator = AnimatorOf(animator_)) {
-        animator->Restart("Puppet_Idle_Defense", Animator::kBaseLayer);
+        animator->Restart(PuppetClip::kIdleDefense, Animator::kBaseLayer);
     }
 }
 

@@ -7,10 +7,12 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/InputAction.h"
 #include "EngineLib/Core/InputState.h"
-#include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Camera/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
@@ -106,7 +108,7 @@ void PlayerPuppet::ChargeSendOut() {
         }
         RememberClip();
         if (Animator *animator = AnimatorOf(animator_)) {
-            animator->Restart("Puppet_Charge", Animator::kBaseLayer);
+            animator->Restart(PuppetClip::kCharge, Animator::kBaseLayer);
         }
     }
     indicatorDistance_ = std::min(indicatorDistance_ + dt * indicatorMoveSpeed_, maxDistFromPlayer_);
@@ -164,10 +166,10 @@ void PlayerPuppet::ReleaseSendOut() {
         DismountPlayer();
         dashAttackPending_ = true;
         if (animator != nullptr) {
-            animator->Play("Puppet_ChargeToDash", Animator::kBaseLayer);
+            animator->Play(PuppetClip::kChargeToDash, Animator::kBaseLayer);
         }
         if (Animator *playerAnimator = playerAnimator_.Get()) {
-            playerAnimator->Play("MC_LaunchPuppet", Animator::kBaseLayer);
+            playerAnimator->Play(PlayerClip::kLaunchPuppet, Animator::kBaseLayer);
         }
         if (sounds != nullptr) {
             sounds->Play(kDashSound, true, 1.0f);
@@ -190,13 +192,13 @@ void PlayerPuppet::ReleaseSendOut() {
         // Too short a charge: the plain attack of the button.
         dashAttackPending_ = false;
         if (isDeployed_ && !hitboxActive_[0]) {
-            StartLightSwing(0, "MC_LightAttack1");
+            StartLightSwing(0, PlayerClip::kLightAttack1);
         } else if (!isDeployed_ && !hitboxActive_[kMountedAttack]) {
             DebugLog::Log(DebugLog::SYSTEM_DEBUG, "Mounted Attack");
             EnableHitbox(kMountedAttack);
             if (animator != nullptr) {
                 animator->crossFading_ = false;
-                animator->Play("Puppet_MountedAttack", Animator::kBaseLayer);
+                animator->Play(PuppetClip::kMountedAttack, Animator::kBaseLayer);
             }
             if (sounds != nullptr) {
                 sounds->Play(kMountedAttackSound, true, 1.0f);
@@ -290,19 +292,19 @@ void PlayerPuppet::StartPullPlayer() {
     Animator *playerAnimator = playerAnimator_.Get();
     if (comboGauge_ / 100.0f >= pullPlayerExplosionRequiredGauge_) {
         if (animator != nullptr) {
-            animator->Restart("Puppet_PullForwardStart", Animator::kBaseLayer);
+            animator->Restart(PuppetClip::kPullForwardStart, Animator::kBaseLayer);
         }
         if (playerAnimator != nullptr) {
-            playerAnimator->Restart("MC_IdleToPullForward", Animator::kBaseLayer);
+            playerAnimator->Restart(PlayerClip::kIdleToPullForward, Animator::kBaseLayer);
         }
     } else {
         if (playerAnimator != nullptr) {
             playerAnimator->StopAll();
-            playerAnimator->Restart("MC_PullForward", Animator::kBaseLayer);
+            playerAnimator->Restart(PlayerClip::kPullForward, Animator::kBaseLayer);
         }
         RememberClip();
         if (animator != nullptr) {
-            animator->CrossFade("Puppet_Idle_Defense", 0.1f, Animator::kBaseLayer);
+            animator->CrossFade(PuppetClip::kIdleDefense, 0.1f, Animator::kBaseLayer);
         }
     }
     pullingPlayer_ = true;
@@ -320,7 +322,7 @@ void PlayerPuppet::UpdatePulledPlayer() {
     const bool gaugeFull = comboGauge_ / 100.0f >= pullPlayerExplosionRequiredGauge_;
     GameObject *target = gaugeFull ? ObjectRegistry::FindByName(nameOfObjToPullTo_) : nullptr;
     if (target == nullptr) {
-        target = ObjectRegistry::FindByName("spine_4_bone");
+        target = ObjectRegistry::FindByName(PuppetChild::kSeatBone);
     }
     // The seat is part of every puppet scene; without it the flight goes to the puppet itself.
     const Vector3D goal = target != nullptr ? target->transform_.GetPosition() : g.q;
@@ -390,10 +392,10 @@ void PlayerPuppet::StartPullExplosion() {
     comboGauge_ = 0.0f;
     DebugLog::Log(DebugLog::SYSTEM_DEBUG, "Pulling Player Explosion");
     if (Animator *animator = AnimatorOf(animator_)) {
-        animator->Restart("Puppet_PullForwardEnd", Animator::kBaseLayer);
+        animator->Restart(PuppetClip::kPullForwardEnd, Animator::kBaseLayer);
     }
     if (Animator *playerAnimator = playerAnimator_.Get()) {
-        playerAnimator->Restart("MC_PullForwardToIdle", Animator::kBaseLayer);
+        playerAnimator->Restart(PlayerClip::kPullForwardToIdle, Animator::kBaseLayer);
     }
     inHi5Pose_ = true;
     TimeScale = kHi5TimeScale;

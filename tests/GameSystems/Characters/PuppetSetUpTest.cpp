@@ -6,7 +6,9 @@
 #include "EngineLib/Core/SaveFolder.h"
 #include "EngineLib/GameSystems/Camera/PlayerCinematics.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Animator.h"
@@ -49,8 +51,7 @@ TEST_F(PuppetSetUp, HitboxesAndExplosionsAreSwitchedOffAndTheClipTimesDerived) {
     puppet_->minTetherDistDuringRegen_ = 0.0f;
     Init();
 
-    const char *hitboxes[] = {"LightAttack1", "LightAttack2", "LightAttack3",  "LightAttack4",
-                              "HeavyAttack1", "HeavyAttack2", "MountedAttack", "DashAttack"};
+    const auto &hitboxes = PuppetChild::kHitboxes;
     for (int i = 0; i < PlayerPuppet::kAttackCount; ++i) {
         GameObject *hitbox = puppet_->hitboxes_[i].Get();
         ASSERT_NE(hitbox, nullptr) << hitboxes[i];
@@ -77,7 +78,7 @@ TEST_F(PuppetSetUp, HitboxesAndExplosionsAreSwitchedOffAndTheClipTimesDerived) {
     ExpectNear(player_->transform_.GetPosition(), {0.0f, 0.5f, -0.25f}, "the player at his riding offsets");
     EXPECT_EQ(puppet_->animator_.Get(), puppetAnimator_);
     EXPECT_FALSE(puppetAnimator_->crossFading_);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_Idle_Defense"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kIdleDefense));
     EXPECT_TRUE(puppetBody_->gravity_);
     EXPECT_EQ(puppetBody_->forceSet_.forceLists[RigidBody::kGravityList].size(), 1u);
     EXPECT_FLOAT_EQ(puppetBody_->maxXZ_speed, 8.0f);
@@ -188,7 +189,7 @@ TEST_F(PuppetSetUp, OnTheMainMenuThePlayerStandsOffThePuppetAtTheCinematicDistan
         EXPECT_NE(player_->transform_.GetParent(), &seat_->transform_) << "off the seat";
         auto *playerAnimator = dynamic_cast<Animator *>(character_->animator_.Get());
         ASSERT_NE(playerAnimator, nullptr);
-        EXPECT_TRUE(playerAnimator->IsPlaying("MC_Idle"));
+        EXPECT_TRUE(playerAnimator->IsPlaying(PlayerClip::kIdle));
         SceneManager::CurrentScene = nullptr;
         MemoryPool::Delete(scene_);
         scene_ = nullptr;
@@ -255,17 +256,17 @@ TEST_F(PuppetSetUp, AMissingRequiredCollaboratorEndsTheProcessWithTheCriticalRep
         {"player character", {}, {"PlayerCharacter"}},
         {"player's Animator child", {"Animator"}, {}},
         {"player's body", {}, {"PlayerBody"}},
-        {"LightAttack1", {"LightAttack1"}, {}},
-        {"LightAttack2", {"LightAttack2"}, {}, true},
-        {"LightAttack3", {"LightAttack3"}, {}, true},
-        {"LightAttack4", {"LightAttack4"}, {}, true},
-        {"HeavyAttack1", {"HeavyAttack1"}, {}, true},
-        {"HeavyAttack2", {"HeavyAttack2"}, {}, true},
-        {"MountedAttack", {"MountedAttack"}, {}, true},
-        {"DashAttack", {"DashAttack"}, {}, true},
-        {"CallbackExplosion", {"CallbackExplosion"}, {}},
-        {"PullPlayerExplosion", {"PullPlayerExplosion"}, {}, true},
-        {"ReviveExplosion", {"ReviveExplosion"}, {}, true},
+        {PuppetChild::kLightAttack1, {PuppetChild::kLightAttack1}, {}},
+        {PuppetChild::kLightAttack2, {PuppetChild::kLightAttack2}, {}, true},
+        {PuppetChild::kLightAttack3, {PuppetChild::kLightAttack3}, {}, true},
+        {PuppetChild::kLightAttack4, {PuppetChild::kLightAttack4}, {}, true},
+        {PuppetChild::kHeavyAttack1, {PuppetChild::kHeavyAttack1}, {}, true},
+        {PuppetChild::kHeavyAttack2, {PuppetChild::kHeavyAttack2}, {}, true},
+        {PuppetChild::kMountedAttack, {PuppetChild::kMountedAttack}, {}, true},
+        {PuppetChild::kDashAttack, {PuppetChild::kDashAttack}, {}, true},
+        {PuppetChild::kCallbackExplosion, {PuppetChild::kCallbackExplosion}, {}},
+        {PuppetChild::kPullPlayerExplosion, {PuppetChild::kPullPlayerExplosion}, {}, true},
+        {PuppetChild::kReviveExplosion, {PuppetChild::kReviveExplosion}, {}, true},
         {"PuppetIndicatorVisuals", {"PuppetIndicatorVisuals"}, {}},
         {"PuppetIndicator", {"PuppetIndicator"}, {}},
         {"progress bar", {}, {"ProgressBar"}},
