@@ -1,5 +1,6 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
+#include "EngineLib/GameSystems/Characters/CharacterPropertyRows.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
 
@@ -83,17 +84,9 @@ PROPERTY_TABLE(PlayerCharacter,
         PROPERTY(mountingEffectPrefabName_).Text("Name of mounting effect prefab"),
         PROPERTY(numOfFootstepSounds_).Text("Number of footstep sounds"),
         PROPERTY(lightDamageThreshold_).Text("Any damage above this will play the heavy damage effect")),
-    PROPERTY_GROUP("$Emissive",
-        PROPERTY(lowHpEmissiveColor_).Text("Color of emissive when 0 hp"),
-        PROPERTY(maxHpEmissiveColor_).Text("Color of emissive when max hp"),
-        PROPERTY(timeBetweenBlinks_).Text("Time between emissive blinks when low hp"),
-        PROPERTY(hpToStartBlinking_).Text("Hp percentage to start emissive blinks"),
-        PROPERTY(emissiveLerpSpeed_).Text("Emissive lerp speed")),
+    CHARACTER_EMISSIVE_ROWS,
     PROPERTY_GROUP("$Slow Mo",
-        PROPERTY(deathSlowMoTime_).Text("Time in game that slow mo is active (death)"),
-        PROPERTY(deathSlowMoSpeed_).Text("Time scale during slow mo (death)"),
-        PROPERTY(deathSlowMoLerpInSpeed_).Text("Speed to lerp in to slow mo per second (death)"),
-        PROPERTY(deathSlowMoLerpOutSpeed_).Text("Speed to lerp out from slow mo per second (death)")),
+        CHARACTER_DEATH_SLOW_MO_ROWS),
     PROPERTY_GROUP("$Deprecated",
         PROPERTY(regenHealthRate_).Text("Rate that puppet regens health")));
 // clang-format on

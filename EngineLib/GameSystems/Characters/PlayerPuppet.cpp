@@ -1,5 +1,6 @@
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
+#include "EngineLib/GameSystems/Characters/CharacterPropertyRows.h"
 #include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
 
 #include "EngineLib/Audio/SoundSystem.h"
@@ -183,12 +184,7 @@ PROPERTY_TABLE(PlayerPuppet,
             PROPERTY(groundCrackEffectPrefabName_).Text("Ground crack particle effect prefab"),
             PROPERTY(pullForwardExplosionReadyEffectPrefabName_)
                 .Text("Pull forward explosion ready particle effect prefab")),
-        PROPERTY_GROUP("$Emissive",
-            PROPERTY(lowHpEmissiveColor_).Text("Color of emissive when 0 hp"),
-            PROPERTY(maxHpEmissiveColor_).Text("Color of emissive when max hp"),
-            PROPERTY(timeBetweenBlinks_).Text("Time between emissive blinks when low hp"),
-            PROPERTY(hpToStartBlinking_).Text("Hp percentage to start emissive blinks"),
-            PROPERTY(emissiveLerpSpeed_).Text("Emissive lerp speed")),
+        CHARACTER_EMISSIVE_ROWS,
         PROPERTY_GROUP("$Combo Gauage",
             PUPPET_KEY("comboPSValues_.scale", comboPSValues_.scale).Text("Combo gauge particle min/max scale"),
             PUPPET_KEY("comboPSValues_.lifetime", comboPSValues_.lifetime).Text("Combo gauge particle min/max lifetime"),
@@ -222,10 +218,7 @@ PROPERTY_TABLE(PlayerPuppet,
             PUPPET_KEY("Min Swipe Pitch", minSwipePitch_).Text("Minimum pitch of swipe"),
             PUPPET_KEY("Max Swipe Pitch", maxSwipePitch_).Text("Maximum pitch of swipe"))),
     PROPERTY_GROUP("$Slow Mo",
-        PROPERTY(deathSlowMoTime_).Text("Time in game that slow mo is active (death)"),
-        PROPERTY(deathSlowMoSpeed_).Text("Time scale during slow mo (death)"),
-        PROPERTY(deathSlowMoLerpInSpeed_).Text("Speed to lerp in to slow mo per second (death)"),
-        PROPERTY(deathSlowMoLerpOutSpeed_).Text("Speed to lerp out from slow mo per second (death)"),
+        CHARACTER_DEATH_SLOW_MO_ROWS,
         PROPERTY(pullSlowMoTime_).Text("Time in game that slow mo is active (pulling player)"),
         PROPERTY(pullSlowMoSpeed_).Text("Time scale during slow mo (pulling player)"),
         PROPERTY(pullSlowMoLerpInSpeed_).Text("Speed to lerp in to slow mo per second (pulling player)"),
