@@ -231,10 +231,25 @@ void PlayerCharacter::OnInit() {
     GameCharacter::OnInit();
     Instance = RefTo<PlayerCharacter>(this);
     mouseTurnStep_ = kPi / static_cast<float>(NUM_STEPS_PI);
+    PlayerPuppet *puppet = BindCameraAndPuppet();
+    BindModel();
+    BindStrings();
+    BindSoundsAndRegenZone();
+    PlaceRegenZoneEffects();
+    FillPulsePools();
+    CaptureCursor();
+    DeriveReviveRates(*puppet);
+    lookPitchDelta_ = 0.0f;
+    stringClampTimer_ = 0.0f;
+    if (minStringSegments_ == 0) {
+        minStringSegments_ = 1;
+    }
+    if (SoundPlayer *sounds = Sounds()) {
+        ListPausedSound(sounds, kRegenZoneSound);
+    }
+}
 
-    GameObject *owner = owner_.Get();
-    Transform &own = owner->transform_;
-
+PlayerPuppet *PlayerCharacter::BindCameraAndPuppet() {
     // The camera and the puppet: the player steers by the one and is tied to the other.
     GameObject *cameraObject = ObjectRegistry::FindByName("Camera");
     ErrorLog::Critical(cameraObject != nullptr, "PlayerCharacter could not find Camera object in scene",
@@ -250,7 +265,12 @@ void PlayerCharacter::OnInit() {
     ErrorLog::Critical(puppet != nullptr, "PlayerCharacter could not find PlayerPuppet component on Puppet object",
                        kMissingObjectReport);
     Bind(puppet_, puppet);
+    return puppet;
+}
 
+void PlayerCharacter::BindModel() {
+    GameObject *owner = owner_.Get();
+    Transform &own = owner->transform_;
     // The animator: on the descendant "Animator", else on a new child of that name.
     Animator *animator = RequireChild<Animator>(owner, PlayerChild::kAnimator);
     if (animator == nullptr) {
@@ -273,7 +293,10 @@ void PlayerCharacter::OnInit() {
     renderer->colorEmissive = maxHpEmissiveColor_;
 
     Bind(capsule_, FindOrAdd<CapsuleCollider>(owner));
+}
 
+void PlayerCharacter::BindStrings() {
+    GameObject *owner = owner_.Get();
     // Every string manager of the tree with the line that draws it, breadth-first.
     for (GameObject *object : BreadthFirst(owner)) {
         StringPhysicsManager *manager = object->GetComponent<StringPhysicsManager>();
@@ -283,7 +306,10 @@ void PlayerCharacter::OnInit() {
         stringManagers_.push_back(RefTo<Component>(manager));
         stringLines_.push_back(RefTo<Component>(FindOrAdd<LineRenderer>(object)));
     }
+}
 
+void PlayerCharacter::BindSoundsAndRegenZone() {
+    GameObject *owner = owner_.Get();
     if (SoundPlayer *sounds = Require<SoundPlayer>(owner)) {
         Bind(soundPlayer_, sounds);
     } else {
@@ -299,7 +325,9 @@ void PlayerCharacter::OnInit() {
     } else {
         ErrorLog::Critical(false, nullptr, kNoRegenZoneReport);
     }
+}
 
+void PlayerCharacter::PlaceRegenZoneEffects() {
     // The regen-zone effects, each with the particle systems of its tree.
     struct Effect {
         const std::string &prefabName;
@@ -325,7 +353,9 @@ void PlayerCharacter::OnInit() {
             }
         }
     }
+}
 
+void PlayerCharacter::FillPulsePools() {
     // The pools of revive pulses, hidden until the revive shows them.
     for (std::uint32_t i = 0; i < maxNumOfPulseEffects_ && AssetManager::FindPrefab(pulseEffectPrefabName_); ++i) {
         if (GameObject *pulse = Spawn(pulseEffectPrefabName_, nullptr, true)) {
@@ -338,7 +368,9 @@ void PlayerCharacter::OnInit() {
             fastPulseEffects_.push_back(WatchedRef(pulse));
         }
     }
+}
 
+void PlayerCharacter::CaptureCursor() {
     // The cursor is held at the anchor and hidden for play. Without the focus the anchor stays where it was (the
     // client area's corner) and is computed once the focus comes.
     if (WindowFocused()) {
@@ -351,7 +383,9 @@ void PlayerCharacter::OnInit() {
     SetCursorPos(cursorAnchorX_, cursorAnchorY_);
     HideSystemCursor();
     cursorShown_ = false;
+}
 
+void PlayerCharacter::DeriveReviveRates(const PlayerPuppet &puppet) {
     regenRadiusSq_ = radiusToRegenPuppetHealth_ * radiusToRegenPuppetHealth_;
     const float maxReviveTime = maxTimeToRevivePuppet_ > 0.0f ? maxTimeToRevivePuppet_ : kDefaultMaxReviveTime;
     const float minReviveTime = minTimeToRevivePuppet_ > 0.0f ? minTimeToRevivePuppet_ : kDefaultMinReviveTime;
@@ -359,17 +393,8 @@ void PlayerCharacter::OnInit() {
         Output::Stream() << "WARNING: PlayerCharacter revive times must be above 0, using maxTimeToRevivePuppet_ "
                          << maxReviveTime << " and minTimeToRevivePuppet_ " << minReviveTime << std::endl;
     }
-    regenHealthRate_ = puppet->maxHp_ / maxReviveTime;
+    regenHealthRate_ = puppet.maxHp_ / maxReviveTime;
     reviveRateFactor_ = maxReviveTime / minReviveTime;
-
-    lookPitchDelta_ = 0.0f;
-    stringClampTimer_ = 0.0f;
-    if (minStringSegments_ == 0) {
-        minStringSegments_ = 1;
-    }
-    if (SoundPlayer *sounds = Sounds()) {
-        ListPausedSound(sounds, kRegenZoneSound);
-    }
 }
 
 void PlayerCharacter::ComputeCursorAnchor() {
@@ -501,108 +526,117 @@ void PlayerCharacter::HandleInput() {
         return;
     }
     Transform *cameraTransform = camera_.Get()->GetTransform();
-    Vector3D forward = cameraTransform->GetForward();
-    forward.y = 0.0f;
-    forward.Normalize();
+    WalkFrame frame;
+    frame.forward = cameraTransform->GetForward();
+    frame.forward.y = 0.0f;
+    frame.forward.Normalize();
     // The transform's right points along its negated x axis; the screen's right is the x axis the renderer draws
     // rightwards, as the puppet's own movement takes it.
-    const Vector3D right = -cameraTransform->GetRight();
-    Animator *animator = AnimatorOf();
-    PlayerPuppet *puppet = puppet_.Get();
-    RigidBody *body = Body();
-    const bool lock = IsInMoveLock();
+    frame.right = -cameraTransform->GetRight();
+    frame.animator = AnimatorOf();
+    frame.lock = IsInMoveLock();
+    if (Input::GamepadConnected) {
+        WalkWithPad(frame);
+    } else {
+        WalkWithKeys(frame);
+    }
+    if (Input::GetAction(JUMP, InputState::PRESSED)) {
+        Jump();
+    }
+}
+
+void PlayerCharacter::StandStill(const WalkFrame &frame) {
+    if (RigidBody *body = Body()) {
+        body->Brake(Vector3D(kWalkBrake, 0.0f, kWalkBrake));
+    }
+    if (!frame.lock && !frame.animator->IsPlaying(PlayerClip::kIdle) && !puppet_.Get()->calledBack_) {
+        frame.animator->Restart(PlayerClip::kIdle, Animator::kBaseLayer);
+    }
+    Silence(kWalkSound);
+}
+
+void PlayerCharacter::WalkWithPad(const WalkFrame &frame) {
+    const float x = Input::CurrentPad.leftStick.x;
+    const float y = Input::CurrentPad.leftStick.y;
+    if (std::fabs(x) < kStickRest && std::fabs(y) < kStickRest) {
+        StandStill(frame);
+        return;
+    }
+    const float xs = x / kStickRange;
+    const float ys = y / kStickRange;
+    Vector3D direction = frame.forward * ys + frame.right * xs;
+    const float deflection = std::min(1.0f, std::sqrt(xs * xs + ys * ys));
+    Move(direction, moveForce_ * deflection);
+    if (!frame.lock) {
+        const float weight = std::fabs(xs) / (std::fabs(xs) + std::fabs(ys));
+        const char *clip = ys >= kWalkThreshold ? PlayerClip::kWalkFront : PlayerClip::kWalkBack;
+        const bool toRight = xs >= kWalkThreshold;
+        frame.animator->PlayBlend(clip, toRight ? PlayerClip::kWalkRight : PlayerClip::kWalkLeft, weight,
+                                  toRight ? 6 : 0);
+    }
+    if (SoundPlayer *sounds = Sounds()) {
+        sounds->Play(kWalkSound, true, 1.0f);
+    }
+}
+
+void PlayerCharacter::WalkWithKeys(const WalkFrame &frame) {
+    Animator *animator = frame.animator;
+    const bool lock = frame.lock;
     auto restartUnlessPlaying = [animator](const char *clip) {
         if (!animator->IsPlaying(clip)) {
             animator->Restart(clip, Animator::kBaseLayer);
         }
     };
-    auto idle = [&]() {
-        if (body != nullptr) {
-            body->Brake(Vector3D(kWalkBrake, 0.0f, kWalkBrake));
+    Vector3D direction(0.0f, 0.0f, 0.0f);
+    bool moved = false;
+    bool front = false;
+    bool back = false;
+    if (Input::GetAction(UP, InputState::HELD)) {
+        if (!lock) {
+            restartUnlessPlaying(PlayerClip::kWalkFront);
         }
-        if (!lock && !animator->IsPlaying(PlayerClip::kIdle) && !puppet->calledBack_) {
-            animator->Restart(PlayerClip::kIdle, Animator::kBaseLayer);
+        direction += frame.forward;
+        moved = front = true;
+    } else if (Input::GetAction(DOWN, InputState::HELD)) {
+        if (!lock) {
+            restartUnlessPlaying(PlayerClip::kWalkBack);
         }
-        Silence(kWalkSound);
-    };
-
-    if (Input::GamepadConnected) {
-        const float x = Input::CurrentPad.leftStick.x;
-        const float y = Input::CurrentPad.leftStick.y;
-        if (std::fabs(x) < kStickRest && std::fabs(y) < kStickRest) {
-            idle();
-        } else {
-            const float xs = x / kStickRange;
-            const float ys = y / kStickRange;
-            Vector3D direction = forward * ys + right * xs;
-            const float deflection = std::min(1.0f, std::sqrt(xs * xs + ys * ys));
-            Move(direction, moveForce_ * deflection);
-            if (!lock) {
-                const float weight = std::fabs(xs) / (std::fabs(xs) + std::fabs(ys));
-                const char *clip = ys >= kWalkThreshold ? PlayerClip::kWalkFront : PlayerClip::kWalkBack;
-                const bool toRight = xs >= kWalkThreshold;
-                animator->PlayBlend(clip, toRight ? PlayerClip::kWalkRight : PlayerClip::kWalkLeft, weight,
-                                    toRight ? 6 : 0);
-            }
-            if (SoundPlayer *sounds = Sounds()) {
-                sounds->Play(kWalkSound, true, 1.0f);
-            }
-        }
-    } else {
-        Vector3D direction(0.0f, 0.0f, 0.0f);
-        bool moved = false;
-        bool front = false;
-        bool back = false;
-        if (Input::GetAction(UP, InputState::HELD)) {
-            if (!lock) {
-                restartUnlessPlaying(PlayerClip::kWalkFront);
-            }
-            direction += forward;
-            moved = front = true;
-        } else if (Input::GetAction(DOWN, InputState::HELD)) {
-            if (!lock) {
-                restartUnlessPlaying(PlayerClip::kWalkBack);
-            }
-            direction -= forward;
-            moved = back = true;
-        }
-        auto side = [&](const char *clip, std::int32_t offset) {
-            if (lock) {
-                return;
-            }
-            if (front) {
-                animator->PlayBlend(PlayerClip::kWalkFront, clip, 0.5f, offset);
-            } else if (back) {
-                animator->PlayBlend(PlayerClip::kWalkBack, clip, 0.5f, offset);
-            } else {
-                restartUnlessPlaying(clip);
-            }
-        };
-        if (Input::GetAction(LEFT, InputState::HELD)) {
-            side(PlayerClip::kWalkLeft, 0);
-            direction -= right;
-            moved = true;
-        } else if (Input::GetAction(RIGHT, InputState::HELD)) {
-            side(PlayerClip::kWalkRight, 6);
-            direction += right;
-            moved = true;
-        }
-        stringClampTimer_ -= TimeScale * DeltaTime;
-        if (moved) {
-            if (IsWithinStringReach(1.0f)) {
-                Move(direction, kUseMoveForce);
-            } else {
-                ClampToStringReach(direction, 1.0f);
-            }
-            if (SoundPlayer *sounds = Sounds()) {
-                sounds->Play(kWalkSound, true, 1.0f);
-            }
-        } else {
-            idle();
-        }
+        direction -= frame.forward;
+        moved = back = true;
     }
-    if (Input::GetAction(JUMP, InputState::PRESSED)) {
-        Jump();
+    auto side = [&](const char *clip, std::int32_t offset) {
+        if (lock) {
+            return;
+        }
+        if (front) {
+            animator->PlayBlend(PlayerClip::kWalkFront, clip, 0.5f, offset);
+        } else if (back) {
+            animator->PlayBlend(PlayerClip::kWalkBack, clip, 0.5f, offset);
+        } else {
+            restartUnlessPlaying(clip);
+        }
+    };
+    if (Input::GetAction(LEFT, InputState::HELD)) {
+        side(PlayerClip::kWalkLeft, 0);
+        direction -= frame.right;
+        moved = true;
+    } else if (Input::GetAction(RIGHT, InputState::HELD)) {
+        side(PlayerClip::kWalkRight, 6);
+        direction += frame.right;
+        moved = true;
+    }
+    stringClampTimer_ -= TimeScale * DeltaTime;
+    if (!moved) {
+        StandStill(frame);
+        return;
+    }
+    if (IsWithinStringReach(1.0f)) {
+        Move(direction, kUseMoveForce);
+    } else {
+        ClampToStringReach(direction, 1.0f);
+    }
+    if (SoundPlayer *sounds = Sounds()) {
+        sounds->Play(kWalkSound, true, 1.0f);
     }
 }
 

@@ -209,6 +209,13 @@ public:
 
     // The parts of the frame that revive the puppet and run the strings, the puppet light and the revive pulses.
     void HandleRevive();
+    // The steps of the revive's frame: the call-back held reels the dead puppet in; the regen zone's effects follow
+    // the puppet and the player is in the zone or not; in it the puppet regenerates (faster while the light attack
+    // is tapped), outside it drains once the grace time is over. The revive clip keeps the pace.
+    void ReelInWhileHeld(PlayerPuppet &puppet);
+    void FollowDeadPuppet(PlayerPuppet &puppet);
+    void RegenerateInZone(PlayerPuppet &puppet, Animator *puppetAnimator, float dt);
+    void DrainOutsideZone(PlayerPuppet &puppet, Animator *puppetAnimator, float dt);
     void UpdateStrings();
     void UpdatePuppetLight();
     void UpdateRevivePulses();
@@ -262,6 +269,37 @@ public:
     static constexpr float kStringClampHold = 0.007f;
 
 private:
+    // The steps of the set-up, in the order OnInit runs them.
+    // The camera and the puppet, both required. Returns the puppet.
+    PlayerPuppet *BindCameraAndPuppet();
+    // The animator and the light (each made on a new child when missing), the model's renderer and the capsule.
+    void BindModel();
+    // Every string manager of the tree with its line (added when missing), breadth-first.
+    void BindStrings();
+    // The sound player and the regen zone, both required; the zone scaled to the revive radius and hidden.
+    void BindSoundsAndRegenZone();
+    // The four regen-zone effects, kept for good, with their particle systems.
+    void PlaceRegenZoneEffects();
+    // The hidden pools of revive pulses.
+    void FillPulsePools();
+    // The cursor held at its anchor and hidden for play.
+    void CaptureCursor();
+    // The revive radius and rates from the revive times (defaults for times not above 0) and the puppet's health.
+    void DeriveReviveRates(const PlayerPuppet &puppet);
+
+    // What one frame's walking reads: the camera's flat forward and its right, the animator, the move lock.
+    struct WalkFrame {
+        Vector3D forward;
+        Vector3D right;
+        Animator *animator = nullptr;
+        bool lock = false;
+    };
+    // Braking to a stand: the idle clip unless locked or the puppet is called back, the walk sound silenced.
+    void StandStill(const WalkFrame &frame);
+    // Walking by the left stick, the walk clips blended by its direction; by the direction keys, each its clip.
+    void WalkWithPad(const WalkFrame &frame);
+    void WalkWithKeys(const WalkFrame &frame);
+
     Animator *AnimatorOf();
     SoundPlayer *Sounds();
     // Silences a sound slot: fades a fading sound out, pauses a loop, leaves it able to resume.

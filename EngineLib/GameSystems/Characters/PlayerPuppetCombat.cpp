@@ -11,6 +11,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetSupport.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
@@ -23,10 +24,10 @@
 
 namespace {
 
+using namespace puppet_support;
+
 using characters::Spawn;
 
-constexpr float kFrozenStep = 0.00001f;
-constexpr float kLargest = std::numeric_limits<float>::max();
 constexpr float kFade = 0.2f;
 constexpr int kSlamDownFrame = 29; // the mounted attack drops from this frame of its clip on
 constexpr int kLiveSteps = 5;      // a hitbox is live for this many fixed steps of scaled time
@@ -51,10 +52,6 @@ const char *const kAttackClips[PlayerPuppet::kAttackCount] = {
     PuppetClip::kMountedAttack,
     PuppetClip::kDashAttack,
 };
-
-Animator *AnimatorOf(ObjectRef<Component> &reference) {
-    return dynamic_cast<Animator *>(reference.Get());
-}
 
 // A uniform draw in [0, 1].
 float Draw() {
@@ -119,17 +116,7 @@ void PlayerPuppet::UpdateCombat() {
         attackHeld_ = true;
     }
 
-    // The moving smoke follows the ground contact of the living puppet.
-    const bool smoke = grounded_ && !isDead_ && !justRevived_;
-    for (ObjectRef<ParticleSystem> &reference : movingSmokeEffects_) {
-        if (ParticleSystem *system = reference.Get()) {
-            if (!smoke) {
-                system->Stop();
-            } else if (!system->playing) {
-                system->Play();
-            }
-        }
-    }
+    UpdateMovingSmoke();
 
     if (std::fabs(TimeScale * FixedTimeStep) < kFrozenStep) {
         return;
@@ -178,6 +165,28 @@ void PlayerPuppet::UpdateCombat() {
         return;
     }
 
+    ReadLightAttackButton(q);
+
+    PressHeavyAttack(q);
+
+    ReadCallbackAndPullButtons();
+}
+
+void PlayerPuppet::UpdateMovingSmoke() {
+    // The moving smoke follows the ground contact of the living puppet.
+    const bool smoke = grounded_ && !isDead_ && !justRevived_;
+    for (ObjectRef<ParticleSystem> &reference : movingSmokeEffects_) {
+        if (ParticleSystem *system = reference.Get()) {
+            if (!smoke) {
+                system->Stop();
+            } else if (!system->playing) {
+                system->Play();
+            }
+        }
+    }
+}
+
+void PlayerPuppet::ReadLightAttackButton(const Vector3D &q) {
     if (!IsWarpingOrPulling()) {
         if (Input::GetAction(LIGHT_ATTACK, InputState::PRESSED)) {
             attackHoldTimer_ = 0.0f;
@@ -199,9 +208,9 @@ void PlayerPuppet::UpdateCombat() {
             }
         }
     }
+}
 
-    PressHeavyAttack(q);
-
+void PlayerPuppet::ReadCallbackAndPullButtons() {
     if (Input::GetAction(CALLBACK_PUPPET, InputState::PRESSED)) {
         callbackHeld_ = true;
         return;
@@ -222,23 +231,20 @@ void PlayerPuppet::UpdateCombat() {
 
 void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector3D &pp) {
     const float dt = DeltaTime * TimeScale;
+    HoldOrSlamBody(index, q, pp);
+    RunHitWindow(index, dt);
+    RunSlamEffects(index, q, dt);
+    // The end of the clip moves on to the next attack or back to an idle.
+    Animator *animator = AnimatorOf(animator_);
+    const bool ended = animator == nullptr || animator->IsDone() || !animator->IsPlaying(kAttackClips[index]);
+    if (ended) {
+        FollowUpAttack(index);
+    }
+}
+
+void PlayerPuppet::HoldOrSlamBody(unsigned index, const Vector3D &q, const Vector3D &pp) {
     RigidBody *body = Body();
     Animator *animator = AnimatorOf(animator_);
-    Animator *playerAnimator = playerAnimator_.Get();
-    PlayerCharacter *character = playerCharacter_.Get();
-    SoundPlayer *sounds = soundPlayer_.Get();
-    SoundPlayer *playerSounds = character != nullptr ? character->soundPlayer_.Get() : nullptr;
-    const auto puppetSound = [sounds](unsigned sound, float pitch) {
-        if (sounds != nullptr) {
-            sounds->Play(sound, true, pitch);
-        }
-    };
-    const auto playerSound = [playerSounds](unsigned sound) {
-        if (playerSounds != nullptr) {
-            playerSounds->Play(sound, false, 1.0f);
-        }
-    };
-
     // The body: held in place, except for the two slams.
     if (index == kHeavy2) {
         if (q.y > pp.y) {
@@ -265,7 +271,9 @@ void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector
     } else {
         BrakeAll(body);
     }
+}
 
+void PlayerPuppet::RunHitWindow(unsigned index, float dt) {
     // The hit window: on hitTimes_ after the start, off five fixed steps later.
     GameObject *hitbox = hitboxes_[index].Get();
     if (!hitboxLive_[index]) {
@@ -283,7 +291,9 @@ void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector
             hitbox->SetActive(false, true);
         }
     }
+}
 
+void PlayerPuppet::RunSlamEffects(unsigned index, const Vector3D &q, float dt) {
     // The slams' effect, once per attack.
     if (index == kHeavy2) {
         heavySlamTimer_ -= dt;
@@ -302,12 +312,24 @@ void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector
             mountedSlamDone_ = true;
         }
     }
+}
 
-    // The end of the clip moves on to the next attack or back to an idle.
-    const bool ended = animator == nullptr || animator->IsDone() || !animator->IsPlaying(kAttackClips[index]);
-    if (!ended) {
-        return;
-    }
+void PlayerPuppet::FollowUpAttack(unsigned index) {
+    Animator *animator = AnimatorOf(animator_);
+    Animator *playerAnimator = playerAnimator_.Get();
+    PlayerCharacter *character = playerCharacter_.Get();
+    SoundPlayer *sounds = soundPlayer_.Get();
+    SoundPlayer *playerSounds = character != nullptr ? character->soundPlayer_.Get() : nullptr;
+    const auto puppetSound = [sounds](unsigned sound, float pitch) {
+        if (sounds != nullptr) {
+            sounds->Play(sound, true, pitch);
+        }
+    };
+    const auto playerSound = [playerSounds](unsigned sound) {
+        if (playerSounds != nullptr) {
+            playerSounds->Play(sound, false, 1.0f);
+        }
+    };
     DisableHitbox(index);
     switch (index) {
     case kLight1:

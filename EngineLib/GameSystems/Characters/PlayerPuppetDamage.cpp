@@ -9,6 +9,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetSupport.h"
 #include "EngineLib/GameSystems/Enemies/Bullet.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
@@ -24,17 +25,14 @@
 
 namespace {
 
-constexpr float kLargest = std::numeric_limits<float>::max();
+using namespace puppet_support;
+
 constexpr unsigned kDeathSound = 9;
 constexpr unsigned kHurtSound = 6;
 constexpr unsigned kResetSound = 10;
 constexpr unsigned kReviveSound = 16;
 constexpr unsigned kCallbackSound = 17; // the player's
 constexpr float kLift = 0.01f;          // a revived or reset puppet stands this far above the given point
-
-Animator *AnimatorOf(ObjectRef<Component> &reference) {
-    return dynamic_cast<Animator *>(reference.Get());
-}
 
 } // namespace
 
@@ -106,6 +104,21 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
         return;
     }
 
+    GoDown();
+    isDead_ = true;
+    if (character != nullptr) {
+        character->OnPuppetDeath();
+    }
+    DebugLog::Log(name);
+    if (sounds != nullptr) {
+        sounds->Play(kDeathSound, true, 1.0f);
+    }
+    BGMController::SetTrack(MUSIC_PUPPET_DOWN);
+}
+
+void PlayerPuppet::GoDown() {
+    GameObject *owner = owner_.Get();
+    Animator *animator = AnimatorOf(animator_);
     // Down. The death effect rides with the puppet.
     if (owner != nullptr) {
         if (GameObject *effect = characters::NewInstance(deathPSPrefabName_)) {
@@ -169,15 +182,6 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
         const Vector3D v = body->vel_;
         body->SetVelocity(Vector3D(0.0f, std::min(v.y, 0.0f), 0.0f));
     }
-    isDead_ = true;
-    if (character != nullptr) {
-        character->OnPuppetDeath();
-    }
-    DebugLog::Log(name);
-    if (sounds != nullptr) {
-        sounds->Play(kDeathSound, true, 1.0f);
-    }
-    BGMController::SetTrack(MUSIC_PUPPET_DOWN);
 }
 
 void PlayerPuppet::WarpAway(bool resetTether) {

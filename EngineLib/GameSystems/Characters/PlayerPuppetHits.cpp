@@ -11,6 +11,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetSupport.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -27,8 +28,8 @@
 
 namespace {
 
-constexpr float kStepMargin = 0.00001f; // a one-step force lasts the fixed step less this
-constexpr float kLargest = std::numeric_limits<float>::max();
+using namespace puppet_support;
+
 // Below this radius the callback explosion's pull is not scaled by the distance: a radius of 0 would divide by it.
 constexpr float kSmallestRadius = 0.00001f;
 constexpr unsigned kDashAttack = 7;
@@ -91,11 +92,6 @@ bool InHitList(const std::vector<PuppetHitEntry> &list, std::uint64_t uid) {
 }
 
 // The unit vector, or zero for a zero vector.
-Vector3D Normalised(const Vector3D &v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? Vector3D(v.x / length, v.y / length, v.z / length) : Vector3D(0.0f, 0.0f, 0.0f);
-}
-
 // The knock-back along the direction followed by the one-step upward push.
 void KnockAndLift(GameCharacter &target, const Vector3D &direction, float force, float upward, float duration) {
     Vector3D along = direction;

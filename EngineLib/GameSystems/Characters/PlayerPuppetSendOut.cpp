@@ -13,6 +13,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetSupport.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
@@ -27,9 +28,9 @@
 
 namespace {
 
-constexpr float kLargest = std::numeric_limits<float>::max();
-constexpr float kStepMargin = 0.00001f; // a one-step force lasts the fixed step less this
-constexpr float kMountDistance = 1.5f;  // a stopped flight closer than this still ends on the puppet
+using namespace puppet_support;
+
+constexpr float kMountDistance = 1.5f; // a stopped flight closer than this still ends on the puppet
 constexpr float kHi5TimeScale = 0.02f;
 constexpr unsigned kDashSound = 7;
 constexpr unsigned kCallbackExplosionSound = 11;
@@ -46,20 +47,10 @@ struct Geometry {
     float dist = 0.0f;
 };
 
-Vector3D FlatNormalised(const Vector3D &v) {
-    const float length = std::sqrt(v.x * v.x + v.z * v.z);
-    return length > 0.0f ? Vector3D(v.x / length, 0.0f, v.z / length) : Vector3D(0.0f, 0.0f, 0.0f);
-}
-
-Vector3D Normalised(const Vector3D &v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? Vector3D(v.x / length, v.y / length, v.z / length) : Vector3D(0.0f, 0.0f, 0.0f);
-}
-
 Geometry Measure(GameObject *playerObject, GameObject *owner) {
     Geometry g;
     if (playerObject != nullptr) {
-        g.f = FlatNormalised(playerObject->transform_.GetForward());
+        g.f = Flat(playerObject->transform_.GetForward());
         g.pp = playerObject->transform_.GetPosition();
     }
     if (owner != nullptr) {
@@ -69,10 +60,6 @@ Geometry Measure(GameObject *playerObject, GameObject *owner) {
     const float dz = g.pp.z - g.q.z;
     g.dist = std::sqrt(dx * dx + dz * dz);
     return g;
-}
-
-Animator *AnimatorOf(ObjectRef<Component> &reference) {
-    return dynamic_cast<Animator *>(reference.Get());
 }
 
 RigidBody *BodyOf(GameObject *object) {
@@ -143,7 +130,7 @@ void PlayerPuppet::ReleaseSendOut() {
     if (tetherLength_ >= minDistFromPlayer_) {
         tetherLength_ = std::min(tetherLength_, maxDistFromPlayer_);
         const Vector3D aim = g.pp + g.f * tetherLength_;
-        const Vector3D d = FlatNormalised(Vector3D(aim.x - g.q.x, 0.0f, aim.z - g.q.z));
+        const Vector3D d = Flat(Vector3D(aim.x - g.q.x, 0.0f, aim.z - g.q.z));
         if (RigidBody *body = Body()) {
             // One step's push that brings the body to the dash speed.
             const float m = body->mass_;
