@@ -3,9 +3,7 @@
 #include "EngineLib/App/ParticleHomingHooks.h"
 #include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Core/StateReset.h"
-#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Level/Event.h"
-#include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
@@ -30,8 +28,6 @@ void Install() {
     SceneManager::Hooks.forgetEvents = &Event::ForgetAll;
     SceneManager::Hooks.stopPausedSounds = &UIManager::StopPausedSounds;
     SceneManager::Hooks.resumePausedSounds = &UIManager::ResumePausedSounds;
-    PlayerCharacter::LevelHooks.resetEvents = &Event::ResetRegistered;
-    PlayerCharacter::LevelHooks.respawnPlayer = &Respawner::RespawnPlayer;
 }
 
 namespace {

@@ -8,7 +8,6 @@
 //   GameObject::Before/AfterTagChange  the colliders' tag lists   (Objects -> Physics)
 //   ParticleSystem::HomingTargetVelocity  the target's rigid body (Graphics -> Physics)
 //   SceneManager::Hooks           paused sounds and level events on a scene change (Objects -> UI, Level)
-//   PlayerCharacter::LevelHooks   the level's events and respawn on the player's death (Characters -> Level)
 // A new hook is a slot in the lower layer, empty until Install fills it; nothing fills a hook during static
 // initialisation.
 namespace EngineHooks {

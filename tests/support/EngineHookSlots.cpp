@@ -2,9 +2,7 @@
 
 #include "EngineLib/App/ParticleHomingHooks.h"
 #include "EngineLib/Core/DebugDraw.h"
-#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Level/Event.h"
-#include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
@@ -39,7 +37,6 @@ void EmptyEngineHookSlots() {
     GameObject::AfterTagChange = nullptr;
     ParticleSystem::HomingTargetVelocity = nullptr;
     SceneManager::Hooks = SceneManager::ChangeHooks{};
-    PlayerCharacter::LevelHooks = PlayerCharacter::DeathHooks{};
 }
 
 std::vector<std::string> EngineHookSlotsNotInstalled() {
@@ -66,10 +63,6 @@ std::vector<std::string> EngineHookSlotsNotInstalled() {
          Holds(SceneManager::Hooks.stopPausedSounds, &UIManager::StopPausedSounds)},
         {"SceneManager::Hooks.resumePausedSounds",
          Holds(SceneManager::Hooks.resumePausedSounds, &UIManager::ResumePausedSounds)},
-        {"PlayerCharacter::LevelHooks.resetEvents",
-         Holds(PlayerCharacter::LevelHooks.resetEvents, &Event::ResetRegistered)},
-        {"PlayerCharacter::LevelHooks.respawnPlayer",
-         Holds(PlayerCharacter::LevelHooks.respawnPlayer, &Respawner::RespawnPlayer)},
     };
     std::vector<std::string> missing;
     for (const auto &slot : slots) {

@@ -2,8 +2,9 @@
 // training dummies, a zone the puppet may not be sent into, the kill box, a checkpoint and the pit beyond it.
 #include "tools/demo_scenes/PlayArea.h"
 
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Level/KillZone.h"
 #include "EngineLib/GameSystems/Level/PuppetKillBox.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
@@ -81,7 +82,7 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
     // The characters: the player rides the puppet, which stands on the floor facing down the hall.
     GameObject *puppetObject = Instance(puppet, "Puppet", kPuppetUid, root, {kPuppetStart});
     // The player's place under the saddle; the puppet's set-up puts him at his riding offsets there.
-    GameObject *seat = puppetObject->transform_.FindChild("spine_4_bone", true)->GetGameObject();
+    GameObject *seat = puppetObject->transform_.FindChild(PuppetChild::kSeatBone, true)->GetGameObject();
     Instance(player, "Player", kPlayerUid, seat, {{0.0f, 0.9f, 0.0f}});
 
     // The camera rig: the pivot follows the ridden puppet; the camera hangs at the rig's camera point.

@@ -1,4 +1,6 @@
 #include "tools/mesh_generator/CharacterRigs.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,7 +278,7 @@ CharacterDescription PlayerDescription() {
 
     std::vector<ClipDescription> &clips = player.clips;
     clips.push_back(
-        {"MC_Idle",
+        {PlayerClip::kIdle,
          16,
          2.0f,
          kClipLoop,
@@ -286,17 +288,19 @@ CharacterDescription PlayerDescription() {
            {Turn("spine_2", -3.0f), Turn("spine_3", -2.0f), Turn("head", 3.0f), Turn("upper_arm_R", 0, 0, 7.0f),
             Turn("upper_arm_L", 0, 0, -7.0f), Shift("root", 0.0f, -1.5f, 0.0f)}},
           {1.0f, {}}}});
-    clips.push_back({"MC_WalkFront", 32, 1.0f, kClipLoop, {7, 28}, walkKeys(28.0f, 22.0f, {Turn("spine_1", -5.0f)})});
-    clips.push_back({"MC_WalkBack", 24, 1.0f, kClipLoop, {5, 20}, walkKeys(-20.0f, -14.0f, {Turn("spine_1", 4.0f)})});
-    clips.push_back({"MC_WalkLeft", 18, 0.8f, kClipLoop, {5, 15}, sideStep});
-    clips.push_back({"MC_WalkRight", 18, 0.8f, kClipLoop, {5, 15}, Mirror(sideStep)});
-    clips.push_back({"MC_PreJump",
+    clips.push_back(
+        {PlayerClip::kWalkFront, 32, 1.0f, kClipLoop, {7, 28}, walkKeys(28.0f, 22.0f, {Turn("spine_1", -5.0f)})});
+    clips.push_back(
+        {PlayerClip::kWalkBack, 24, 1.0f, kClipLoop, {5, 20}, walkKeys(-20.0f, -14.0f, {Turn("spine_1", 4.0f)})});
+    clips.push_back({PlayerClip::kWalkLeft, 18, 0.8f, kClipLoop, {5, 15}, sideStep});
+    clips.push_back({PlayerClip::kWalkRight, 18, 0.8f, kClipLoop, {5, 15}, Mirror(sideStep)});
+    clips.push_back({PlayerClip::kPreJump,
                      8,
                      0.25f,
                      kClipOnce,
                      {},
                      {{0.0f, {}}, {1.0f, Join(crouch, {Turn("upper_arm_R", -30.0f), Turn("upper_arm_L", -30.0f)})}}});
-    clips.push_back({"MC_JumpRising",
+    clips.push_back({PlayerClip::kJumpRising,
                      10,
                      0.4f,
                      kClipOnce,
@@ -305,13 +309,13 @@ CharacterDescription PlayerDescription() {
                       {1.0f,
                        {Turn("upper_arm_R", 140.0f), Turn("upper_arm_L", 140.0f), Turn("foot_R", -30.0f),
                         Turn("foot_L", -30.0f), Turn("spine_1", 6.0f)}}}});
-    clips.push_back({"MC_JumpHighest",
+    clips.push_back({PlayerClip::kJumpHighest,
                      8,
                      0.3f,
                      kClipOnce,
                      {},
                      {{0.0f, {Turn("upper_arm_R", 140.0f), Turn("upper_arm_L", 140.0f)}}, {1.0f, tuck}}});
-    clips.push_back({"MC_JumpFalling",
+    clips.push_back({PlayerClip::kJumpFalling,
                      10,
                      0.5f,
                      kClipOnce,
@@ -321,7 +325,7 @@ CharacterDescription PlayerDescription() {
                        {Turn("upper_arm_R", 0, 0, 80.0f), Turn("upper_arm_L", 0, 0, -80.0f), Turn("thigh_R", 20.0f),
                         Turn("thigh_L", -10.0f), Turn("shin_R", -30.0f), Turn("shin_L", -30.0f)}}}});
     clips.push_back(
-        {"MC_JumpLanding",
+        {PlayerClip::kJumpLanding,
          10,
          0.35f,
          kClipOnce,
@@ -329,7 +333,7 @@ CharacterDescription PlayerDescription() {
          {{0.0f, {Turn("upper_arm_R", 0, 0, 60.0f), Turn("upper_arm_L", 0, 0, -60.0f)}},
           {0.3f, Join(crouch, {Turn("upper_arm_R", 30.0f, 0, 30.0f), Turn("upper_arm_L", 30.0f, 0, -30.0f)})},
           {1.0f, {}}}});
-    clips.push_back({"MC_Entrance_Idle",
+    clips.push_back({PlayerClip::kEntranceIdle,
                      16,
                      2.4f,
                      kClipLoop,
@@ -339,7 +343,7 @@ CharacterDescription PlayerDescription() {
                        {Turn("head", 0, 14.0f), Turn("spine_3", 0, 6.0f), Turn("upper_arm_R", 0, 0, 9.0f),
                         Turn("upper_arm_L", 0, 0, -4.0f)}},
                       {1.0f, {}}}});
-    clips.push_back({"MC_Entrance_Idle_Look",
+    clips.push_back({PlayerClip::kEntranceIdleLook,
                      24,
                      2.5f,
                      kClipOnce,
@@ -352,7 +356,7 @@ CharacterDescription PlayerDescription() {
                        {Turn("head", 18.0f, 28.0f), Turn("spine_3", 6.0f, 10.0f), Turn("upper_arm_R", 110.0f, 0, 20.0f),
                         Turn("forearm_R", 70.0f)}},
                       {1.0f, {}}}});
-    clips.push_back({"MC_Death",
+    clips.push_back({PlayerClip::kDeath,
                      24,
                      1.2f,
                      kClipHold,
@@ -365,7 +369,7 @@ CharacterDescription PlayerDescription() {
                        {Turn("root", 86.0f), Shift("root", 0.0f, 12.0f, 0.0f), Turn("upper_arm_R", 0, 0, 65.0f),
                         Turn("upper_arm_L", 0, 0, -55.0f), Turn("head", 20.0f, 25.0f), Turn("thigh_R", 12.0f),
                         Turn("shin_R", -25.0f)}}}});
-    clips.push_back({"MC_LaunchPuppet",
+    clips.push_back({PlayerClip::kLaunchPuppet,
                      16,
                      0.6f,
                      kClipOnce,
@@ -376,10 +380,10 @@ CharacterDescription PlayerDescription() {
                        {Turn("spine_1", -20.0f), Turn("upper_arm_R", 100.0f), Turn("forearm_R", 10.0f),
                         Turn("upper_arm_L", 60.0f), Turn("thigh_R", 25.0f), Turn("thigh_L", -10.0f)}},
                       {1.0f, {}}}});
-    clips.push_back({"MC_LightAttack1", 14, 0.5f, kClipOnce, {}, slashRight});
-    clips.push_back({"MC_LightAttack1ToLightAttack2", 14, 0.5f, kClipOnce, {}, Mirror(slashRight)});
+    clips.push_back({PlayerClip::kLightAttack1, 14, 0.5f, kClipOnce, {}, slashRight});
+    clips.push_back({PlayerClip::kLightAttack1ToLightAttack2, 14, 0.5f, kClipOnce, {}, Mirror(slashRight)});
     clips.push_back(
-        {"MC_HeavyAttack",
+        {PlayerClip::kHeavyAttack,
          24,
          1.0f,
          kClipOnce,
@@ -390,7 +394,7 @@ CharacterDescription PlayerDescription() {
           {0.55f,
            {Turn("upper_arm_R", 60.0f), Turn("upper_arm_L", 60.0f), Turn("spine_1", -25.0f), Turn("spine_2", -15.0f)}},
           {1.0f, {}}}});
-    clips.push_back({"MC_CallbackPuppet",
+    clips.push_back({PlayerClip::kCallbackPuppet,
                      24,
                      0.8f,
                      kClipOnce,
@@ -403,7 +407,7 @@ CharacterDescription PlayerDescription() {
                        {Turn("upper_arm_R", 60.0f), Turn("upper_arm_L", 60.0f), Turn("forearm_R", 90.0f),
                         Turn("forearm_L", 90.0f), Turn("spine_1", -8.0f)}},
                       {1.0f, {}}}});
-    clips.push_back({"MC_Flinch",
+    clips.push_back({PlayerClip::kFlinch,
                      10,
                      0.4f,
                      kClipOnce,
@@ -413,14 +417,14 @@ CharacterDescription PlayerDescription() {
                        {Turn("spine_1", 18.0f), Turn("spine_2", 10.0f), Turn("head", 15.0f),
                         Turn("upper_arm_R", -25.0f, 0, 20.0f), Turn("upper_arm_L", -25.0f, 0, -20.0f)}},
                       {1.0f, {}}}});
-    clips.push_back({"MC_IdleToPullForward", 12, 0.4f, kClipOnce, {}, {{0.0f, {}}, {1.0f, reach}}});
-    clips.push_back({"MC_PullForward",
+    clips.push_back({PlayerClip::kIdleToPullForward, 12, 0.4f, kClipOnce, {}, {{0.0f, {}}, {1.0f, reach}}});
+    clips.push_back({PlayerClip::kPullForward,
                      16,
                      0.6f,
                      kClipOnce,
                      {},
                      {{0.0f, reach}, {0.5f, fly}, {1.0f, Join(fly, {Turn("thigh_R", -10.0f), Turn("head", 10.0f)})}}});
-    clips.push_back({"MC_PullForwardToIdle",
+    clips.push_back({PlayerClip::kPullForwardToIdle,
                      52,
                      1.6f,
                      kClipOnce,
@@ -430,7 +434,7 @@ CharacterDescription PlayerDescription() {
                       {0.7f, Join(ride, {Turn("upper_arm_R", 140.0f), Shift("root", 0.0f, 10.0f, 0.0f)})},
                       {0.88f, Join(ride, {Shift("root", 0.0f, -6.0f, 0.0f), Turn("spine_1", -15.0f)})},
                       {1.0f, ride}}});
-    clips.push_back({"MC_Riding",
+    clips.push_back({PlayerClip::kRiding,
                      16,
                      1.5f,
                      kClipLoop,
@@ -439,13 +443,13 @@ CharacterDescription PlayerDescription() {
                       {0.5f, Join(ride, {Turn("spine_2", -6.0f), Turn("head", -4.0f), Shift("root", 0.0f, -2.0f, 0.0f),
                                          Turn("upper_arm_R", 0, 0, 6.0f), Turn("upper_arm_L", 0, 0, -6.0f)})},
                       {1.0f, ride}}});
-    clips.push_back({"MC_Reviving_Puppet",
+    clips.push_back({PlayerClip::kRevivingPuppet,
                      16,
                      1.0f,
                      kClipLoop,
                      {8},
                      {{0.0f, channel}, {0.5f, Join(channel, pulse)}, {1.0f, channel}}});
-    clips.push_back({"MC_Reviving_Puppet_Fast",
+    clips.push_back({PlayerClip::kRevivingPuppetFast,
                      16,
                      0.5f,
                      kClipLoop,
@@ -467,8 +471,8 @@ CharacterDescription PuppetDescription() {
     rig.AddBone("spine_1", "pelvis", {0.0f, 125.0f, 0.0f});
     rig.AddBone("spine_2", "spine_1", {0.0f, 150.0f, 0.0f});
     rig.AddBone("spine_3", "spine_2", {0.0f, 174.0f, 0.0f});
-    rig.AddBone("spine_4_bone", "spine_3", {0.0f, 198.0f, 6.0f});
-    rig.AddBone("neck", "spine_4_bone", {0.0f, 200.0f, -26.0f});
+    rig.AddBone(PuppetChild::kSeatBone, "spine_3", {0.0f, 198.0f, 6.0f});
+    rig.AddBone("neck", PuppetChild::kSeatBone, {0.0f, 200.0f, -26.0f});
     rig.AddBone("head", "neck", {0.0f, 210.0f, -44.0f});
     for (const auto &[side, x] : {std::pair<const char *, float>{"_R", 1.0f}, {"_L", -1.0f}}) {
         const std::string s = side;
@@ -496,7 +500,7 @@ CharacterDescription PuppetDescription() {
     boxes.push_back({"spine_1", {0.0f, 137.0f, 0.0f}, {64.0f, 24.0f, 44.0f}, wood});
     boxes.push_back({"spine_2", {0.0f, 161.0f, 0.0f}, {74.0f, 24.0f, 48.0f}, lacquer});
     boxes.push_back({"spine_3", {0.0f, 184.0f, 0.0f}, {86.0f, 22.0f, 50.0f}, wood});
-    boxes.push_back({"spine_4_bone", {0.0f, 202.0f, 8.0f}, {58.0f, 12.0f, 42.0f}, saddle});
+    boxes.push_back({PuppetChild::kSeatBone, {0.0f, 202.0f, 8.0f}, {58.0f, 12.0f, 42.0f}, saddle});
     boxes.push_back({"neck", {0.0f, 204.0f, -34.0f}, {24.0f, 16.0f, 22.0f}, darkWood});
     boxes.push_back({"head", {0.0f, 220.0f, -50.0f}, {40.0f, 34.0f, 38.0f}, wood});
     boxes.push_back({"head", {0.0f, 226.0f, -70.0f}, {30.0f, 8.0f, 2.0f}, eyes});
@@ -561,7 +565,7 @@ CharacterDescription PuppetDescription() {
     };
 
     std::vector<ClipDescription> &clips = puppet.clips;
-    clips.push_back({"Puppet_Idle_Defense",
+    clips.push_back({PuppetClip::kIdleDefense,
                      16,
                      2.0f,
                      kClipLoop,
@@ -570,8 +574,8 @@ CharacterDescription PuppetDescription() {
                       {0.5f, Join(stand, {Turn("spine_2", -4.0f), Turn("head", 6.0f), Shift("root", 0.0f, -3.0f, 0.0f),
                                           Turn("upper_arm_R", 0, 0, 6.0f), Turn("upper_arm_L", 0, 0, -6.0f)})},
                       {1.0f, stand}}});
-    clips.push_back({"Puppet_Move_Defense", 20, 0.9f, kClipLoop, {}, walk(24.0f, 16.0f, stand)});
-    clips.push_back({"Puppet_Idle_Offense",
+    clips.push_back({PuppetClip::kMoveDefense, 20, 0.9f, kClipLoop, {}, walk(24.0f, 16.0f, stand)});
+    clips.push_back({PuppetClip::kIdleOffense,
                      16,
                      1.6f,
                      kClipLoop,
@@ -581,7 +585,7 @@ CharacterDescription PuppetDescription() {
                                           Turn("upper_arm_L", 0, 0, -8.0f), Turn("shin_R", -8.0f)})},
                       {1.0f, hover}}});
     clips.push_back(
-        {"Puppet_Move_Offense",
+        {PuppetClip::kMoveOffense,
          16,
          0.8f,
          kClipLoop,
@@ -590,11 +594,12 @@ CharacterDescription PuppetDescription() {
           {0.5f, Join(hover, {Turn("spine_1", -24.0f), Turn("thigh_R", -38.0f), Turn("thigh_L", -24.0f),
                               Shift("root", 0.0f, 6.0f, 0.0f), Turn("upper_arm_R", -10.0f)})},
           {1.0f, Join(hover, {Turn("spine_1", -20.0f), Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f)})}}});
-    clips.push_back({"Puppet_LightAttack1", 14, 0.45f, kClipOnce, {}, swipe(1.0f)});
-    clips.push_back({"Puppet_LightAttack1ToLightAttack2", 14, 0.45f, kClipOnce, {}, Mirror(swipe(1.0f))});
-    clips.push_back({"Puppet_LightAttack2EndToIdle", 10, 0.35f, kClipOnce, {}, {{0.0f, swipeLeftEnd}, {1.0f, hover}}});
+    clips.push_back({PuppetClip::kLightAttack1, 14, 0.45f, kClipOnce, {}, swipe(1.0f)});
+    clips.push_back({PuppetClip::kLightAttack1ToLightAttack2, 14, 0.45f, kClipOnce, {}, Mirror(swipe(1.0f))});
     clips.push_back(
-        {"Puppet_LightAttack2ToLightAttack3",
+        {PuppetClip::kLightAttack2EndToIdle, 10, 0.35f, kClipOnce, {}, {{0.0f, swipeLeftEnd}, {1.0f, hover}}});
+    clips.push_back(
+        {PuppetClip::kLightAttack2ToLightAttack3,
          14,
          0.45f,
          kClipOnce,
@@ -605,7 +610,7 @@ CharacterDescription PuppetDescription() {
           {0.7f, Join(hover, {Turn("upper_arm_R", 130.0f), Turn("spine_1", 25.0f), Shift("root", 0.0f, 30.0f, 0.0f)})},
           {1.0f, hover}}});
     clips.push_back(
-        {"Puppet_LightAttack3ToLightAttack4",
+        {PuppetClip::kLightAttack3ToLightAttack4,
          16,
          0.55f,
          kClipOnce,
@@ -615,7 +620,7 @@ CharacterDescription PuppetDescription() {
           {0.7f, Join(hover, {Turn("upper_arm_R", 50.0f, -30.0f), Turn("upper_arm_L", 50.0f, 30.0f),
                               Turn("spine_1", -15.0f)})},
           {1.0f, hover}}});
-    clips.push_back({"Puppet_HeavyAttack1",
+    clips.push_back({PuppetClip::kHeavyAttack1,
                      20,
                      0.7f,
                      kClipOnce,
@@ -623,7 +628,7 @@ CharacterDescription PuppetDescription() {
                      {{0.0f, hover},
                       {0.5f, Join(hover, {Turn("spine_2", 0, 55.0f), Turn("upper_arm_R", -10.0f, 0, 70.0f)})},
                       {1.0f, Join(hover, {Turn("spine_2", 0, -45.0f), Turn("upper_arm_R", 40.0f, -60.0f)})}}});
-    clips.push_back({"Puppet_HeavyAttack2",
+    clips.push_back({PuppetClip::kHeavyAttack2,
                      24,
                      0.9f,
                      kClipOnce,
@@ -635,7 +640,7 @@ CharacterDescription PuppetDescription() {
                                            Turn("spine_1", -25.0f), Shift("root", 0.0f, -35.0f, 0.0f)})},
                       {1.0f, hover}}});
     clips.push_back(
-        {"Puppet_MountedAttack",
+        {PuppetClip::kMountedAttack,
          36,
          1.2f,
          kClipOnce,
@@ -648,7 +653,7 @@ CharacterDescription PuppetDescription() {
                               Turn("upper_arm_L", 175.0f), Turn("spine_1", 14.0f)})},
           {0.92f, Join(crouch, {Turn("upper_arm_R", 50.0f), Turn("upper_arm_L", 50.0f), Turn("spine_1", -15.0f)})},
           {1.0f, stand}}});
-    clips.push_back({"Puppet_DashAttack",
+    clips.push_back({PuppetClip::kDashAttack,
                      14,
                      0.5f,
                      kClipOnce,
@@ -667,7 +672,7 @@ CharacterDescription PuppetDescription() {
                        {Turn("root", 0, 360.0f), Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f),
                         Turn("upper_arm_L", 0, 0, -90.0f)}}}});
     clips.push_back(
-        {"Puppet_DashAttackToIdle",
+        {PuppetClip::kDashAttackToIdle,
          10,
          0.35f,
          kClipOnce,
@@ -676,7 +681,7 @@ CharacterDescription PuppetDescription() {
            {Shift("root", 0.0f, 40.0f, 0.0f), Turn("upper_arm_R", 0, 0, 90.0f), Turn("upper_arm_L", 0, 0, -90.0f)}},
           {1.0f, hover}}});
     clips.push_back(
-        {"Puppet_Charge",
+        {PuppetClip::kCharge,
          16,
          0.8f,
          kClipOnce,
@@ -684,7 +689,7 @@ CharacterDescription PuppetDescription() {
          {{0.0f, stand},
           {0.5f, Join(crouch, {Turn("upper_arm_R", -50.0f), Turn("upper_arm_L", -50.0f)})},
           {1.0f, Join(crouch, {Turn("upper_arm_R", -60.0f), Turn("upper_arm_L", -60.0f), Turn("head", 12.0f)})}}});
-    clips.push_back({"Puppet_ChargeToDash",
+    clips.push_back({PuppetClip::kChargeToDash,
                      10,
                      0.3f,
                      kClipOnce,
@@ -693,15 +698,15 @@ CharacterDescription PuppetDescription() {
                       {1.0f,
                        {Turn("spine_1", -50.0f), Turn("upper_arm_R", -80.0f), Turn("upper_arm_L", -80.0f),
                         Turn("thigh_R", -30.0f), Turn("thigh_L", -30.0f), Shift("root", 0.0f, 30.0f, 0.0f)}}}});
-    clips.push_back({"Puppet_WarpAway", 12, 0.4f, kClipOnce, {}, {{0.0f, hover}, {1.0f, curled}}});
-    clips.push_back({"Puppet_WarpBack",
+    clips.push_back({PuppetClip::kWarpAway, 12, 0.4f, kClipOnce, {}, {{0.0f, hover}, {1.0f, curled}}});
+    clips.push_back({PuppetClip::kWarpBack,
                      10,
                      0.4f,
                      kClipOnce,
                      {4},
                      {{0.0f, Join(curled, {Shift("root", 0.0f, 80.0f, 0.0f)})}, {0.4f, crouch}, {1.0f, stand}}});
     clips.push_back(
-        {"Puppet_PullForwardStart",
+        {PuppetClip::kPullForwardStart,
          12,
          0.4f,
          kClipOnce,
@@ -709,7 +714,7 @@ CharacterDescription PuppetDescription() {
          {{0.0f, hover},
           {1.0f, Join(hover, {Turn("upper_arm_R", 50.0f, 0, -25.0f), Turn("upper_arm_L", 50.0f, 0, 25.0f),
                               Turn("forearm_R", -50.0f), Turn("forearm_L", -50.0f), Turn("spine_1", -10.0f)})}}});
-    clips.push_back({"Puppet_PullForwardEnd",
+    clips.push_back({PuppetClip::kPullForwardEnd,
                      20,
                      0.8f,
                      kClipOnce,
@@ -717,7 +722,7 @@ CharacterDescription PuppetDescription() {
                      {{0.0f, hover},
                       {0.4f, Join(hover, {Turn("upper_arm_R", 120.0f), Turn("spine_1", 25.0f), Turn("head", 15.0f)})},
                       {1.0f, stand}}});
-    clips.push_back({"Puppet_Flinch_Offense",
+    clips.push_back({PuppetClip::kFlinchOffense,
                      10,
                      0.35f,
                      kClipOnce,
@@ -726,7 +731,7 @@ CharacterDescription PuppetDescription() {
                       {0.3f, Join(hover, {Turn("spine_1", 25.0f), Turn("head", 25.0f), Turn("upper_arm_R", -20.0f),
                                           Turn("upper_arm_L", -20.0f)})},
                       {1.0f, hover}}});
-    clips.push_back({"Puppet_Flinch_Defense",
+    clips.push_back({PuppetClip::kFlinchDefense,
                      10,
                      0.35f,
                      kClipOnce,
@@ -735,13 +740,13 @@ CharacterDescription PuppetDescription() {
                       {0.3f, Join(stand, {Turn("spine_1", 20.0f), Turn("head", 20.0f), Turn("upper_arm_R", 0, 0, 25.0f),
                                           Turn("upper_arm_L", 0, 0, -25.0f)})},
                       {1.0f, stand}}});
-    clips.push_back({"Puppet_Death",
+    clips.push_back({PuppetClip::kDeath,
                      24,
                      1.2f,
                      kClipHold,
                      {},
                      {{0.0f, stand}, {0.35f, Join(crouch, {Turn("head", -20.0f)})}, {1.0f, fallen}}});
-    clips.push_back({"Puppet_Revive",
+    clips.push_back({PuppetClip::kRevive,
                      30,
                      1.0f,
                      kClipOnce,
@@ -751,7 +756,7 @@ CharacterDescription PuppetDescription() {
                        {Turn("root", -25.0f), Shift("root", 0.0f, -30.0f, 0.0f), Turn("thigh_R", 70.0f),
                         Turn("thigh_L", 70.0f), Turn("shin_R", -95.0f), Turn("shin_L", -95.0f)}},
                       {1.0f, stand}}});
-    clips.push_back({"Puppet_ReviveExplosion",
+    clips.push_back({PuppetClip::kReviveExplosion,
                      20,
                      0.8f,
                      kClipOnce,
@@ -763,7 +768,7 @@ CharacterDescription PuppetDescription() {
                         Turn("head", 20.0f), Shift("root", 0.0f, 30.0f, 0.0f)}},
                       {1.0f, stand}}});
     clips.push_back(
-        {"Puppet_Entrance_Idle_Look",
+        {PuppetClip::kEntranceIdleLook,
          24,
          2.5f,
          kClipOnce,
@@ -778,7 +783,7 @@ CharacterDescription PuppetDescription() {
 FigureMask PlayerUpperBodyMask() {
     const CharacterDescription player = PlayerDescription();
     FigureMask mask;
-    mask.name = "MC_UpperBody";
+    mask.name = PlayerMask::kUpperBody;
     mask.uid = 7320000000000101ull;
     for (const RigBone &bone : player.rig.Bones()) {
         mask.values.push_back(IsUpperBodyBone(bone.name) ? 1 : 0);

@@ -2,6 +2,8 @@
 // under the names and frame numbers the character code polls, the player's upper-body mask, their indexed tone
 // sounds and the effect textures, all read back through the engine's own readers.
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Objects/Animation.h"
@@ -45,77 +47,77 @@ struct ExpectedClip {
 
 const std::vector<ExpectedClip> &PlayerClips() {
     static const std::vector<ExpectedClip> clips = {
-        {"MC_Idle", kLoop, {}},
-        {"MC_WalkFront", kLoop, {7, 28}},
-        {"MC_WalkBack", kLoop, {5, 20}},
-        {"MC_WalkLeft", kLoop, {5, 15}},
-        {"MC_WalkRight", kLoop, {5, 15}},
-        {"MC_PreJump", kOnce, {}},
-        {"MC_JumpRising", kOnce, {}},
-        {"MC_JumpHighest", kOnce, {}},
-        {"MC_JumpFalling", kOnce, {}},
-        {"MC_JumpLanding", kOnce, {}},
-        {"MC_Entrance_Idle", kLoop, {}},
-        {"MC_Entrance_Idle_Look", kOnce, {}},
-        {"MC_Death", kHold, {}},
-        {"MC_LaunchPuppet", kOnce, {}},
-        {"MC_LightAttack1", kOnce, {}},
-        {"MC_LightAttack1ToLightAttack2", kOnce, {}},
-        {"MC_HeavyAttack", kOnce, {}},
-        {"MC_CallbackPuppet", kOnce, {18}},
-        {"MC_Flinch", kOnce, {}},
-        {"MC_IdleToPullForward", kOnce, {}},
-        {"MC_PullForward", kOnce, {}},
-        {"MC_PullForwardToIdle", kOnce, {46}},
-        {"MC_Riding", kLoop, {}},
-        {"MC_Reviving_Puppet", kLoop, {8}},
-        {"MC_Reviving_Puppet_Fast", kLoop, {8}},
+        {PlayerClip::kIdle, kLoop, {}},
+        {PlayerClip::kWalkFront, kLoop, {7, 28}},
+        {PlayerClip::kWalkBack, kLoop, {5, 20}},
+        {PlayerClip::kWalkLeft, kLoop, {5, 15}},
+        {PlayerClip::kWalkRight, kLoop, {5, 15}},
+        {PlayerClip::kPreJump, kOnce, {}},
+        {PlayerClip::kJumpRising, kOnce, {}},
+        {PlayerClip::kJumpHighest, kOnce, {}},
+        {PlayerClip::kJumpFalling, kOnce, {}},
+        {PlayerClip::kJumpLanding, kOnce, {}},
+        {PlayerClip::kEntranceIdle, kLoop, {}},
+        {PlayerClip::kEntranceIdleLook, kOnce, {}},
+        {PlayerClip::kDeath, kHold, {}},
+        {PlayerClip::kLaunchPuppet, kOnce, {}},
+        {PlayerClip::kLightAttack1, kOnce, {}},
+        {PlayerClip::kLightAttack1ToLightAttack2, kOnce, {}},
+        {PlayerClip::kHeavyAttack, kOnce, {}},
+        {PlayerClip::kCallbackPuppet, kOnce, {18}},
+        {PlayerClip::kFlinch, kOnce, {}},
+        {PlayerClip::kIdleToPullForward, kOnce, {}},
+        {PlayerClip::kPullForward, kOnce, {}},
+        {PlayerClip::kPullForwardToIdle, kOnce, {46}},
+        {PlayerClip::kRiding, kLoop, {}},
+        {PlayerClip::kRevivingPuppet, kLoop, {8}},
+        {PlayerClip::kRevivingPuppetFast, kLoop, {8}},
     };
     return clips;
 }
 
 const std::vector<ExpectedClip> &PuppetClips() {
     static const std::vector<ExpectedClip> clips = {
-        {"Puppet_Idle_Defense", kLoop, {}},
-        {"Puppet_Move_Defense", kLoop, {}},
-        {"Puppet_Idle_Offense", kLoop, {}},
-        {"Puppet_Move_Offense", kLoop, {}},
-        {"Puppet_LightAttack1", kOnce, {}},
-        {"Puppet_LightAttack1ToLightAttack2", kOnce, {}},
-        {"Puppet_LightAttack2EndToIdle", kOnce, {}},
-        {"Puppet_LightAttack2ToLightAttack3", kOnce, {}},
-        {"Puppet_LightAttack3ToLightAttack4", kOnce, {}},
-        {"Puppet_HeavyAttack1", kOnce, {}},
-        {"Puppet_HeavyAttack2", kOnce, {}},
-        {"Puppet_MountedAttack", kOnce, {29}},
-        {"Puppet_DashAttack", kOnce, {}},
-        {"Puppet_DashAttackToIdle", kOnce, {}},
-        {"Puppet_Charge", kOnce, {}},
-        {"Puppet_ChargeToDash", kOnce, {}},
-        {"Puppet_WarpAway", kOnce, {}},
-        {"Puppet_WarpBack", kOnce, {4}},
-        {"Puppet_PullForwardStart", kOnce, {}},
-        {"Puppet_PullForwardEnd", kOnce, {}},
-        {"Puppet_Flinch_Offense", kOnce, {}},
-        {"Puppet_Flinch_Defense", kOnce, {}},
-        {"Puppet_Death", kHold, {}},
-        {"Puppet_Revive", kOnce, {}},
-        {"Puppet_ReviveExplosion", kOnce, {}},
-        {"Puppet_Entrance_Idle_Look", kOnce, {}},
+        {PuppetClip::kIdleDefense, kLoop, {}},
+        {PuppetClip::kMoveDefense, kLoop, {}},
+        {PuppetClip::kIdleOffense, kLoop, {}},
+        {PuppetClip::kMoveOffense, kLoop, {}},
+        {PuppetClip::kLightAttack1, kOnce, {}},
+        {PuppetClip::kLightAttack1ToLightAttack2, kOnce, {}},
+        {PuppetClip::kLightAttack2EndToIdle, kOnce, {}},
+        {PuppetClip::kLightAttack2ToLightAttack3, kOnce, {}},
+        {PuppetClip::kLightAttack3ToLightAttack4, kOnce, {}},
+        {PuppetClip::kHeavyAttack1, kOnce, {}},
+        {PuppetClip::kHeavyAttack2, kOnce, {}},
+        {PuppetClip::kMountedAttack, kOnce, {29}},
+        {PuppetClip::kDashAttack, kOnce, {}},
+        {PuppetClip::kDashAttackToIdle, kOnce, {}},
+        {PuppetClip::kCharge, kOnce, {}},
+        {PuppetClip::kChargeToDash, kOnce, {}},
+        {PuppetClip::kWarpAway, kOnce, {}},
+        {PuppetClip::kWarpBack, kOnce, {4}},
+        {PuppetClip::kPullForwardStart, kOnce, {}},
+        {PuppetClip::kPullForwardEnd, kOnce, {}},
+        {PuppetClip::kFlinchOffense, kOnce, {}},
+        {PuppetClip::kFlinchDefense, kOnce, {}},
+        {PuppetClip::kDeath, kHold, {}},
+        {PuppetClip::kRevive, kOnce, {}},
+        {PuppetClip::kReviveExplosion, kOnce, {}},
+        {PuppetClip::kEntranceIdleLook, kOnce, {}},
     };
     return clips;
 }
 
 // The clip names the character code tests but never starts: the pack makes none of them.
-const char *const kUnmadeClips[] = {"Player_Idle",
-                                    "MC_SlowCallback",
-                                    "MC_SlowCallbackHopOn",
-                                    "MC_LightAttack1EndToIdle",
-                                    "MC_LightAttack2EndToIdle",
-                                    "Puppet_LightAttack1ToIdle",
-                                    "Puppet_IdleToPullback",
-                                    "Puppet_Pullback",
-                                    "Puppet_PullbackToIdle"};
+const char *const kUnmadeClips[] = {PlayerClip::kPlayerIdle,
+                                    PlayerClip::kSlowCallback,
+                                    PlayerClip::kSlowCallbackHopOn,
+                                    PlayerClip::kLightAttack1EndToIdle,
+                                    PlayerClip::kLightAttack2EndToIdle,
+                                    PuppetClip::kLightAttack1ToIdle,
+                                    PuppetClip::kIdleToPullback,
+                                    PuppetClip::kPullback,
+                                    PuppetClip::kPullbackToIdle};
 
 struct Rig {
     const char *mesh;
@@ -142,7 +144,7 @@ protected:
             std::ifstream in = Serializer::OpenFile(path);
             const AvatarMask *mask = Serializer::ReadAvatarMask(in);
             EXPECT_NE(mask, nullptr) << path;
-            if (mask != nullptr && mask->GetName() == "MC_UpperBody") {
+            if (mask != nullptr && mask->GetName() == PlayerMask::kUpperBody) {
                 upperBody_ = mask;
             }
         }
@@ -207,7 +209,7 @@ TEST_F(CharacterContent, EveryFileOfThePackLoadsThroughTheEnginesReadersWithoutA
     EXPECT_EQ(MeshSlots[8].bones[0].name, "root");
     bool seat = false;
     for (const MeshBone &bone : MeshSlots[8].bones) {
-        seat = seat || bone.name == "spine_4_bone";
+        seat = seat || bone.name == PuppetChild::kSeatBone;
     }
     EXPECT_TRUE(seat) << "the puppet carries the seat bone the player rides under";
 

@@ -1,5 +1,8 @@
 // The characters' staged rigs drawn through the real gather and frame, posed by their animators from the staged
 // clips: a walk's frames cover different pixels, and a death ends with the figure on the ground.
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "tests/support/FigureGpuTest.h"
 
@@ -35,8 +38,8 @@ TEST_F(CharacterRigsGpuTest, WalksAndAttacksMoveTheSilhouetteAndDeathsEndOnTheGr
         const char *standing;
         const char *dying; // last frame lies lower than the standing clip's
     };
-    for (const Case &c : {Case{"player", "MC_WalkFront", "MC_Idle", "MC_Death"},
-                          Case{"puppet", "Puppet_MountedAttack", "Puppet_Idle_Defense", "Puppet_Death"}}) {
+    for (const Case &c : {Case{"player", PlayerClip::kWalkFront, PlayerClip::kIdle, PlayerClip::kDeath},
+                          Case{"puppet", PuppetClip::kMountedAttack, PuppetClip::kIdleDefense, PuppetClip::kDeath}}) {
         SCOPED_TRACE(c.rig);
         const bool isPlayer = std::string(c.rig) == "player";
         const testing_support::CharacterFigures::Figure &shown = isPlayer ? player : puppet;

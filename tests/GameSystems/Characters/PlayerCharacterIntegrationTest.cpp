@@ -10,6 +10,7 @@
 #include "EngineLib/Core/SaveFolder.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/GameSystems/Level/TimedDestructorComponent.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
@@ -207,14 +208,14 @@ TEST_F(PlayerWorld, SetUpCreatesWhatIsMissingWhereItCan) {
     ASSERT_NE(created, nullptr);
     GameObject *createdObject = created->owner_.Get();
     EXPECT_NE(createdObject, oldAnimator);
-    EXPECT_EQ(createdObject->GetName(), "Animator");
+    EXPECT_EQ(createdObject->GetName(), PlayerChild::kAnimator);
     EXPECT_EQ(createdObject->transform_.GetParent(), &playerObject_->transform_) << "a direct child of the player";
     EXPECT_FALSE(created->crossFading_);
     ASSERT_NE(player_->animatorRenderer_.Get(), nullptr);
     EXPECT_EQ(player_->animatorRenderer_.Get()->owner_.Get(), createdObject);
     EXPECT_EQ(player_->animatorRenderer_.Get()->colorEmissive, player_->maxHpEmissiveColor_);
     ASSERT_NE(player_->light_.Get(), nullptr);
-    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), "Light");
+    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), PlayerChild::kLight);
     EXPECT_EQ(player_->light_.Get()->owner_.Get()->transform_.GetParent(), &playerObject_->transform_);
     EXPECT_EQ(player_->light_.Get()->color, player_->maxHpEmissiveColor_);
     ASSERT_NE(player_->capsule_.Get(), nullptr);
@@ -235,7 +236,7 @@ TEST_F(PlayerWorld, WithoutAnAnimatorOrLightChildNewOnesAreMade) {
     ASSERT_NE(player_->animator_.Get(), nullptr);
     EXPECT_EQ(player_->animator_.Get()->owner_.Get()->transform_.GetParent(), &playerObject_->transform_);
     ASSERT_NE(player_->light_.Get(), nullptr);
-    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), "Light");
+    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), PlayerChild::kLight);
 }
 
 // --- What the set-up refuses -----------------------------------------------------------------------------------
@@ -421,9 +422,9 @@ TEST_F(PlayerWalking, UpWinsOverDownAndLeftOverRight) {
         const char *clip;
     };
     const Case cases[] = {
-        {"W", {'W'}, 1, 0, "MC_WalkFront"}, {"W and S", {'W', 'S'}, 1, 0, "MC_WalkFront"},
-        {"S", {'S'}, -1, 0, "MC_WalkBack"}, {"A and D", {'A', 'D'}, 0, -1, "MC_WalkLeft"},
-        {"D", {'D'}, 0, 1, "MC_WalkRight"},
+        {"W", {'W'}, 1, 0, PlayerClip::kWalkFront}, {"W and S", {'W', 'S'}, 1, 0, PlayerClip::kWalkFront},
+        {"S", {'S'}, -1, 0, PlayerClip::kWalkBack}, {"A and D", {'A', 'D'}, 0, -1, PlayerClip::kWalkLeft},
+        {"D", {'D'}, 0, 1, PlayerClip::kWalkRight},
     };
     for (const Case &c : cases) {
         body_->SetVelocity(Vector3D());
@@ -437,7 +438,7 @@ TEST_F(PlayerWalking, UpWinsOverDownAndLeftOverRight) {
         EXPECT_EQ(BaseClip(), c.clip) << c.label;
         EXPECT_GT(Started(4), 0) << c.label << ": the walk loop plays";
         Pass();
-        EXPECT_EQ(BaseClip(), "MC_Idle") << c.label << ": released, the player idles";
+        EXPECT_EQ(BaseClip(), PlayerClip::kIdle) << c.label << ": released, the player idles";
     }
 }
 
@@ -463,9 +464,11 @@ TEST_F(PlayerWalking, ThePadMovesByTheStickAndPlaysTheBlendOfItsQuarter) {
         std::int32_t offset;
     };
     const Case cases[] = {
-        {0, 32767, "MC_WalkFront", "MC_WalkLeft", 0},      {30000, 30000, "MC_WalkFront", "MC_WalkRight", 6},
-        {-25000, -25000, "MC_WalkBack", "MC_WalkLeft", 0}, {25000, -30000, "MC_WalkBack", "MC_WalkRight", 6},
-        {32767, 0, "MC_WalkBack", "MC_WalkRight", 6},
+        {0, 32767, PlayerClip::kWalkFront, PlayerClip::kWalkLeft, 0},
+        {30000, 30000, PlayerClip::kWalkFront, PlayerClip::kWalkRight, 6},
+        {-25000, -25000, PlayerClip::kWalkBack, PlayerClip::kWalkLeft, 0},
+        {25000, -30000, PlayerClip::kWalkBack, PlayerClip::kWalkRight, 6},
+        {32767, 0, PlayerClip::kWalkBack, PlayerClip::kWalkRight, 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
@@ -492,7 +495,7 @@ TEST_F(PlayerWalking, ThePadMovesByTheStickAndPlaysTheBlendOfItsQuarter) {
     hl::SetPad(XINPUT_GAMEPAD{});
     Pass();
     Pass();
-    EXPECT_EQ(BaseClip(), "MC_Idle");
+    EXPECT_EQ(BaseClip(), PlayerClip::kIdle);
     EXPECT_NEAR(body_->vel_.x, 0.0f, 1e-4f);
     EXPECT_NEAR(body_->vel_.z, 0.0f, 1e-4f);
     hl::DisconnectPad();
@@ -576,7 +579,7 @@ protected:
 TEST_F(PlayerOnFloor, WithoutGroundThereIsNoJump) {
     player_->grounded_ = false;
     EXPECT_FALSE(player_->Jump());
-    EXPECT_FALSE(animator_->IsPlaying("MC_PreJump"));
+    EXPECT_FALSE(animator_->IsPlaying(PlayerClip::kPreJump));
     EXPECT_EQ(Started(1), 0);
     EXPECT_FALSE(player_->jumpStarted_);
 }
@@ -601,8 +604,8 @@ TEST_F(PlayerOnFloor, TheJumpPlaysItsFiveClipsInOrderAndLandsWithItsSound) {
     order.push_back(BaseClip());
     EXPECT_EQ(Started(5), 1) << "the landing sound";
     EXPECT_GT(highest, startY + 0.1f);
-    const std::vector<std::string> expected = {"MC_PreJump", "MC_JumpRising", "MC_JumpHighest", "MC_JumpFalling",
-                                               "MC_JumpLanding"};
+    const std::vector<std::string> expected = {PlayerClip::kPreJump, PlayerClip::kJumpRising, PlayerClip::kJumpHighest,
+                                               PlayerClip::kJumpFalling, PlayerClip::kJumpLanding};
     std::vector<std::string> seen;
     for (const std::string &clip : order) {
         if (std::find(expected.begin(), expected.end(), clip) != expected.end() &&
@@ -625,7 +628,7 @@ TEST_F(PlayerFootsteps, TwoStepsPerWalkCycleAtEitherFrameRate) {
         hl::PressKey('W');
         Pass(frame);
         Pass(frame);
-        ASSERT_EQ(BaseClip(), "MC_WalkFront");
+        ASSERT_EQ(BaseClip(), PlayerClip::kWalkFront);
         const int before = Started(24);
         // Three whole cycles of the walk loop: until its clock has wrapped three times.
         int wraps = 0;
@@ -637,7 +640,7 @@ TEST_F(PlayerFootsteps, TwoStepsPerWalkCycleAtEitherFrameRate) {
             previous = now;
         }
         ASSERT_EQ(wraps, 3);
-        EXPECT_EQ(BaseClip(), "MC_WalkFront");
+        EXPECT_EQ(BaseClip(), PlayerClip::kWalkFront);
         EXPECT_EQ(Started(24) - before, 6);
         hl::ReleaseKey('W');
         Pass(frame);

@@ -1,8 +1,9 @@
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
@@ -10,6 +11,7 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/Transform.h"
 
 #include <cmath>
@@ -105,15 +107,11 @@ void CameraPivot::OnInit() {
     initialised_ = true;
     Transform *own = GetTransform();
 
-    // Each failed lookup raises the null-pointer exception, caught in place: a placeholder takes its part.
-    try {
-        GameObject *object = ObjectRegistry::FindByName("Puppet");
-        auto *puppet = object != nullptr ? object->GetComponent<PlayerPuppet>() : nullptr;
-        if (puppet == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "CameraPivot no puppet");
-        }
-        puppet_.Set(puppet->uid_, puppet->GetName(), object->uid_);
-    } catch (const TolvaException &) {
+    // Each missing collaborator is silently replaced: a placeholder takes its part.
+    GameObject *puppetObject = ObjectRegistry::FindByName(kPuppetObjectName);
+    if (auto *found = Require<PlayerPuppet>(puppetObject)) {
+        puppet_.Set(found->uid_, found->GetName(), puppetObject->uid_);
+    } else {
         GameObject *placeholder = NewPlaceholder("Puppet");
         auto *puppet = placeholder->AddComponent<PlayerPuppet>();
         placeholder->SetActive(false, true);
@@ -121,16 +119,12 @@ void CameraPivot::OnInit() {
         puppet_.Set(puppet->uid_, puppet->GetName(), placeholder->uid_);
     }
 
-    try {
-        GameObject *object = ObjectRegistry::FindByName("Player");
-        if (object == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "CameraPivot no player");
-        }
+    if (GameObject *object = ObjectRegistry::FindByName(kPlayerObjectName)) {
         // A "Player" without its character leaves player_ unset: the pivot then stays where it is.
         if (auto *player = object->GetComponent<PlayerCharacter>()) {
             player_.Set(player->uid_, player->GetName(), object->uid_);
         }
-    } catch (const TolvaException &) {
+    } else {
         // The placeholder's character is not initialised: without a body that would end the game with the
         // missing-body report, for an object that is switched off at once.
         GameObject *placeholder = NewPlaceholder("Player");
@@ -141,13 +135,9 @@ void CameraPivot::OnInit() {
     }
 
     for (auto [name, ref] : {std::pair{"LookPos", &lookPos_}, std::pair{"CamPos", &camPos_}}) {
-        try {
-            Transform *found = own != nullptr ? own->FindChild(name, true) : nullptr;
-            if (found == nullptr) {
-                throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "CameraPivot no rig point");
-            }
-            ref->Set(found->GetGameObject()->uid_, name);
-        } catch (const TolvaException &) {
+        if (GameObject *found = FindChild(own != nullptr ? own->GetGameObject() : nullptr, name)) {
+            ref->Set(found->uid_, name);
+        } else {
             GameObject *placeholder = NewPlaceholder(name);
             placeholder->SetActive(false, true);
             if (own != nullptr) {
@@ -158,16 +148,12 @@ void CameraPivot::OnInit() {
         }
     }
 
-    try {
-        GameObject *object = ObjectRegistry::FindByName("Camera");
-        if (object == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "CameraPivot no camera");
-        }
+    if (GameObject *object = ObjectRegistry::FindByName("Camera")) {
         // A "Camera" without its camera leaves camera_ unset: the field of view is then left alone.
         if (auto *camera = object->GetComponent<VulkanCamera>()) {
             camera_.Set(camera->uid_, camera->GetName(), object->uid_);
         }
-    } catch (const TolvaException &) {
+    } else {
         FreePlaceholderCamera();
         placeholderCamera_ = NewPlaceholder("Camera");
         auto *camera = placeholderCamera_->AddComponent<VulkanCamera>();

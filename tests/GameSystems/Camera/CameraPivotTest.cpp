@@ -1,7 +1,7 @@
 // The camera pivot with the real player and puppet, one fixed update per row: the follow blend walking and riding,
 // the pitch limits, yaw and roll from the player, commanded rotations (plain, held, undone, large and negative),
 // the field of view per situation and the look point pushed ahead by the tether; then the lookup fallbacks.
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
