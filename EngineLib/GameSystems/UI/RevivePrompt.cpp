@@ -35,17 +35,33 @@ constexpr const char *kImageChildren[RevivePrompt::kImageCount] = {
 
 } // namespace
 
+ObjectRef<Component> &RevivePrompt::ImageRef(Image image) {
+    ObjectRef<Component> *images[kImageCount] = {&kbReviveImage_, &kbPullImage_, &ctrlReviveImage_, &ctrlPullImage_};
+    return *images[image];
+}
+
+const ObjectRef<Component> &RevivePrompt::ImageRef(Image image) const {
+    return const_cast<RevivePrompt *>(this)->ImageRef(image);
+}
+
+ObjectRef<Component> &RevivePrompt::AnimatorRef(Image image) {
+    ObjectRef<Component> *animators[kImageCount] = {&kbReviveAnimator_, &kbPullAnimator_, &ctrlReviveAnimator_,
+                                                    &ctrlPullAnimator_};
+    return *animators[image];
+}
+
 SpriteRenderer *RevivePrompt::ImageSprite(Image image) const {
-    return hud::Live<SpriteRenderer>(images_[image]);
+    return hud::Live<SpriteRenderer>(ImageRef(image));
 }
 
 void RevivePrompt::OnInit() {
     hud::Bind(puppet_, Require<PlayerPuppet>(ObjectRegistry::FindByName(kPuppetObjectName)));
     hud::Bind(player_, ObjectRegistry::FindByName(kPlayerObjectName));
     for (int i = 0; i < kImageCount; ++i) {
+        const auto image = static_cast<Image>(i);
         GameObject *child = FindChild(owner_.Get(), kImageChildren[i]);
-        hud::Bind(images_[i], Require<SpriteRenderer>(child));
-        hud::Bind(animators_[i], Require<SpriteAnimator>(child));
+        hud::Bind(ImageRef(image), Require<SpriteRenderer>(child));
+        hud::Bind(AnimatorRef(image), Require<SpriteAnimator>(child));
         if (child != nullptr) {
             child->SetActive(false, true);
         }
@@ -76,14 +92,14 @@ void RevivePrompt::OnUpdate() {
         ShowOnly(image);
         // Every frame: the animator leaves a clip that still plays alone and restarts one that has ended.
         if (image == kKeyboardRevive || image == kControllerRevive) {
-            if (auto *animator = hud::Live<SpriteAnimator>(animators_[image])) {
+            if (auto *animator = hud::Live<SpriteAnimator>(AnimatorRef(image))) {
                 animator->Play(image == kKeyboardRevive ? keyboardReviveAnimName_ : controllerReviveAnimName_);
             }
         }
     } else if (wasShown_) {
         PlaySound(1);
-        for (const ObjectRef<Component> &reference : images_) {
-            if (GameObject *object = hud::LiveOwner(reference)) {
+        for (int i = 0; i < kImageCount; ++i) {
+            if (GameObject *object = hud::LiveOwner(ImageRef(static_cast<Image>(i)))) {
                 object->SetActive(false, true);
             }
         }
@@ -93,7 +109,7 @@ void RevivePrompt::OnUpdate() {
 
 void RevivePrompt::ShowOnly(Image image) {
     for (int i = 0; i < kImageCount; ++i) {
-        if (GameObject *object = hud::LiveOwner(images_[i])) {
+        if (GameObject *object = hud::LiveOwner(ImageRef(static_cast<Image>(i)))) {
             object->SetActive(i == image, true);
         }
     }

@@ -27,14 +27,20 @@ public:
     std::string keyboardPullAnimName_;   // stored; the pull images get no clip call
     std::string controllerPullAnimName_; // stored; the pull images get no clip call
 
-    ObjectRef<Component> puppet_;                 // PlayerPuppet of "Puppet"
-    ObjectRef<Transform> player_;                 // Transform of "Player"
-    ObjectRef<Component> images_[kImageCount];    // the images' SpriteRenderers
-    ObjectRef<Component> animators_[kImageCount]; // their SpriteAnimators
-    bool wasShown_ = false;                       // shown_ of the previous frame
-    bool shown_ = false;                          // the puppet is dead in this frame
-    bool usingPad_ = false;                       // a pad is connected in this frame
-    ObjectRef<Component> soundPlayer_;            // SoundPlayer of "PromptSoundPlayer"
+    ObjectRef<Component> puppet_;             // PlayerPuppet of "Puppet"
+    ObjectRef<Transform> player_;             // Transform of "Player"
+    ObjectRef<Component> kbReviveImage_;      // SpriteRenderer of "KBReviveImage"
+    ObjectRef<Component> kbReviveAnimator_;   // its SpriteAnimator
+    ObjectRef<Component> ctrlReviveImage_;    // SpriteRenderer of "CtrlReviveImage"
+    ObjectRef<Component> ctrlReviveAnimator_; // its SpriteAnimator
+    ObjectRef<Component> kbPullImage_;        // SpriteRenderer of "KBPullImage"
+    ObjectRef<Component> kbPullAnimator_;     // its SpriteAnimator
+    ObjectRef<Component> ctrlPullImage_;      // SpriteRenderer of "CtrlPullImage"
+    ObjectRef<Component> ctrlPullAnimator_;   // its SpriteAnimator
+    bool wasShown_ = false;                   // shown_ of the previous frame
+    bool shown_ = false;                      // the puppet is dead in this frame
+    bool usingPad_ = false;                   // a pad is connected in this frame
+    ObjectRef<Component> soundPlayer_;        // SoundPlayer of "PromptSoundPlayer"
 
     RevivePrompt() = default;
     RevivePrompt(const RevivePrompt &source) = default;
@@ -45,6 +51,10 @@ public:
     SpriteRenderer *ImageSprite(Image image) const;
 
 private:
+    // The references of each image, in the order of Image.
+    ObjectRef<Component> &ImageRef(Image image);
+    const ObjectRef<Component> &ImageRef(Image image) const;
+    ObjectRef<Component> &AnimatorRef(Image image);
     void ShowOnly(Image image);
     void PlaySound(unsigned index);
 };

@@ -1,6 +1,7 @@
-// The HUD drawn over a lit scene by the real renderer at 320x180: the player's bar losing half his health (the
-// green bar halves on the next frame, the yellow one after the delay and the drain), the low-health overlay's red
-// edge at its peak and gone once the health is back, and a prompt's image growing frame by frame.
+// The HUD drawn over a lit scene by the real renderer at 320x180, in one test on one device: the player's bar
+// losing half his health (the green bar halves on the next frame, the yellow one after the delay and the drain),
+// the low-health overlay's red edge at its peak and gone once the health is back, and a prompt's image growing
+// frame by frame.
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
@@ -87,10 +88,15 @@ protected:
     // The frame's row band, well clear of the other two bars (the lit box behind is grey too).
     int FramePixels() const { return CountInRows(30, 60, Grey); }
 
+    // The three parts of the test, one device between them: each leaves the screen as it found it.
+    void BarHalves();
+    void OverlayReddensTheCorners();
+    void PromptGrows();
+
     PlayerCharacter *character_ = nullptr;
 };
 
-TEST_F(HudGpuTest, HalfTheHealthLostHalvesTheGreenBarAtOnceAndTheYellowAfterTheDelayAndTheDrain) {
+void HudGpuTest::BarHalves() {
     GameObject *hud = scene_->Object("HUD", {});
     Bar(hud, BarChild::kOuter, Color(0.5f, 0.5f, 0.5f, 1.0f), -0.5f);
     Bar(hud, BarChild::kSub, Color(1.0f, 1.0f, 0.0f, 1.0f), 0.0f);
@@ -125,7 +131,7 @@ TEST_F(HudGpuTest, HalfTheHealthLostHalvesTheGreenBarAtOnceAndTheYellowAfterTheD
     EXPECT_NEAR(CountPixels(Green), green / 2, green / 50);
 }
 
-TEST_F(HudGpuTest, TheLowHealthOverlayReddensTheCornersAtItsPeakAndLeavesThemOnceHealthIsBack) {
+void HudGpuTest::OverlayReddensTheCorners() {
     const auto corner = [this] { return Read().Colour(3, 3); };
     Frames();
     const auto before = corner();
@@ -164,9 +170,10 @@ TEST_F(HudGpuTest, TheLowHealthOverlayReddensTheCornersAtItsPeakAndLeavesThemOnc
     for (int channel = 0; channel < 3; ++channel) {
         EXPECT_NEAR(after[channel], before[channel], 8) << channel;
     }
+    TimeScale = 1.0f;
 }
 
-TEST_F(HudGpuTest, APromptsImageLightsMorePixelsAsItGrows) {
+void HudGpuTest::PromptGrows() {
     GameObject *prompt = scene_->Object("DeployPromptBox", {});
     Child(prompt, PromptChild::kKeyboardImage, Color(1.0f, 0.0f, 1.0f, 1.0f), {}, {0.5f, 0.5f, 1.0f});
     auto *component = prompt->AddComponent<ButtonPrompt>();
@@ -195,6 +202,24 @@ TEST_F(HudGpuTest, APromptsImageLightsMorePixelsAsItGrows) {
     const int half = CountPixels(Magenta);
     EXPECT_GT(quarter, 20) << "a quarter grown";
     EXPECT_GT(half, quarter * 3) << "twice the width and height: four times the pixels";
+}
+
+// One frame set for the whole HUD: the bars, then the overlay, then a prompt.
+TEST_F(HudGpuTest, TheBarsTheLowHealthOverlayAndAPromptDrawAsTheyChange) {
+    {
+        SCOPED_TRACE("the health bar");
+        BarHalves();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("the low-health overlay");
+        OverlayReddensTheCorners();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        SCOPED_TRACE("a prompt");
+        PromptGrows();
+    }
 }
 
 } // namespace
