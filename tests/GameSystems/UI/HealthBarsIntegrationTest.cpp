@@ -148,13 +148,26 @@ TEST_F(HealthBars, ANewValueMidDrainRestartsFromTheDrainedHealthAndTheTimeScaleS
     EXPECT_LE(slow, 25);
     const float settled = bar->currentHealth_;
     EXPECT_NEAR(settled, 70.0f, std::fabs(bar->valuePerFrame_) + 0.01f);
+    // The delay counts scaled time too: 0.3 s at half speed are 0.6 s of frames.
+    bar->delay_ = 0.3f;
+    bar->SetHealth(60.0f);
+    int waited = 0;
+    while (bar->currentHealth_ == settled && waited < 100) {
+        Frame(kFrame60);
+        ++waited;
+    }
+    EXPECT_GE(waited, 36);
+    EXPECT_LE(waited, 37);
+    RunToEnd(bar);
+    bar->delay_ = 0.0f;
+    const float rested = bar->currentHealth_;
     TimeScale = 0.0f;
     Frame(kFrame60);
     bar->SetHealth(20.0f);
     EXPECT_EQ(bar->valuePerFrame_, 0.0f);
     EXPECT_EQ(RunToEnd(bar, 30), 30);
     EXPECT_TRUE(bar->healthUpdating_) << "frozen";
-    EXPECT_EQ(bar->currentHealth_, settled);
+    EXPECT_EQ(bar->currentHealth_, rested);
 }
 
 TEST_F(HealthBars, ABarOfNoMaximumShowsEmptyWithFiniteNumbers) {

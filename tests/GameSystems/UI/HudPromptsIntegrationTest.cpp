@@ -24,6 +24,7 @@
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/SpriteAnimation.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
@@ -271,6 +272,20 @@ TEST_F(HudPrompts, EachEntryAndExitChimesOnceWhateverTheFrameRate) {
     for (int i = 0; i < 6; ++i) {
         Frame(kFrame60 / 3.0f);
     }
+    Place(player_, kFar);
+    for (int i = 0; i < 9; ++i) {
+        Frame(kFrame60 / 3.0f);
+    }
+    EXPECT_EQ(Shows(), 2);
+    EXPECT_EQ(Hides(), 2);
+
+    // The chimes' object gone mid-scene: the prompt goes on in silence.
+    GameObject::Destroy(FindChild(prompt->owner_.Get(), PromptChild::kSoundPlayer), true);
+    Place(player_, {0.0f, 1.0f, 0.0f});
+    for (int i = 0; i < 6; ++i) {
+        Frame(kFrame60 / 3.0f);
+    }
+    EXPECT_TRUE(prompt->shown_);
     Place(player_, kFar);
     for (int i = 0; i < 9; ++i) {
         Frame(kFrame60 / 3.0f);
