@@ -266,7 +266,8 @@ TEST_F(HudPrompts, EachEntryAndExitChimesOnceWhateverTheFrameRate) {
     }
     EXPECT_EQ(Shows(), 1);
     EXPECT_EQ(Hides(), 1) << "once, not on every frame until the next step";
-    EXPECT_TRUE(prompt->fadeDone_ || prompt->fadeTimer_ > 0.0f);
+    EXPECT_FALSE(prompt->fadeDone_) << "still shrinking: 0.05 s of a 0.1 s fade";
+    EXPECT_GT(prompt->fadeTimer_, 0.0f);
 
     Place(player_, {0.0f, 1.0f, 0.0f});
     for (int i = 0; i < 6; ++i) {
