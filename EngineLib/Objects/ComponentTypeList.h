@@ -31,7 +31,7 @@
     MISSING(Door) /* 21 */ \
     MISSING(Turret) /* 22 */ \
     BUILT(SpriteRenderer) /* 23 */ \
-    MISSING(PlayerHealthbarController) /* 24 */ \
+    BUILT(PlayerHealthbarController) /* 24 */ \
     BUILT(Animator) /* 25 */ \
     MISSING(Dialogue) /* 26 */ \
     MISSING(CutsceneManager) /* 27 */ \
@@ -40,7 +40,7 @@
     MISSING(ButtonScale) /* 30 */ \
     MISSING(CutsceneTransition) /* 31 */ \
     MISSING(LightEnemyCharacter) /* 32 */ \
-    MISSING(EnemyHealthbarController) /* 33 */ \
+    BUILT(EnemyHealthbarController) /* 33 */ \
     MISSING(DamageApplier) /* 34 */ \
     BUILT(CapsuleCollider) /* 35 */ \
     MISSING(JumpEnabler) /* 36 */ \
@@ -75,7 +75,7 @@
     MISSING(GauntletEvent) /* 65 */ \
     BUILT(Rotator) /* 66 */ \
     MISSING(GraphicsTrigger) /* 67 */ \
-    MISSING(ColourDistanceDisplay) /* 68 */ \
+    BUILT(ColourDistanceDisplay) /* 68 */ \
     MISSING(PoisonZone) /* 69 */ \
     MISSING(BossShield) /* 70 */ \
     MISSING(BossTierOne) /* 71 */ \
@@ -93,34 +93,34 @@
     MISSING(BossTierTwo) /* 83 */ \
     MISSING(BossGunRing) /* 84 */ \
     MISSING(Boss) /* 85 */ \
-    MISSING(LoadingPetal) /* 86 */ \
+    BUILT(LoadingPetal) /* 86 */ \
     MISSING(ReportSelectMenu) /* 87 */ \
     MISSING(LightController) /* 88 */ \
     BUILT(SpriteAnimator) /* 89 */ \
     MISSING(DirectionalLightCompanion) /* 90 */ \
     MISSING(LightFlickerController) /* 91 */ \
-    MISSING(DeadPuppetScreenEffect) /* 92 */ \
+    BUILT(DeadPuppetScreenEffect) /* 92 */ \
     BUILT(LevelTransition) /* 93 */ \
     MISSING(BossTierThree) /* 94 */ \
     MISSING(BossHand) /* 95 */ \
     MISSING(BossBarrier) /* 96 */ \
     MISSING(BossFingerStrings) /* 97 */ \
-    MISSING(ButtonPrompt) /* 98 */ \
-    MISSING(ReturnPrompt) /* 99 */ \
-    MISSING(DeployPrompt) /* 100 */ \
-    MISSING(RevivePrompt) /* 101 */ \
-    MISSING(TranslucentObject) /* 102 */ \
+    BUILT(ButtonPrompt) /* 98 */ \
+    BUILT(ReturnPrompt) /* 99 */ \
+    BUILT(DeployPrompt) /* 100 */ \
+    BUILT(RevivePrompt) /* 101 */ \
+    BUILT(TranslucentObject) /* 102 */ \
     MISSING(HeavyEnemy) /* 103 */ \
     BUILT(ReverbZone) /* 104 */ \
     BUILT(CinematicCamera) /* 105 */ \
     MISSING(GodRayActivator) /* 106 */ \
     MISSING(BossActivator) /* 107 */ \
     BUILT(ScreenFlashEffect) /* 108 */ \
-    MISSING(AttackPrompt) /* 109 */ \
+    BUILT(AttackPrompt) /* 109 */ \
     MISSING(ButtonLayoutHelper) /* 110 */ \
     MISSING(PlayerCinematics) /* 111 */ \
     MISSING(BossSpotLightActivator) /* 112 */ \
     BUILT(CursorController) /* 113 */ \
-    MISSING(LowHpPlayerScreenEffect) /* 114 */ \
+    BUILT(LowHpPlayerScreenEffect) /* 114 */ \
     MISSING(HighlightButton) /* 115 */
 // clang-format on
