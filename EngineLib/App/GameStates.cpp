@@ -13,6 +13,7 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
 #include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/CursorController.h"
@@ -182,6 +183,7 @@ namespace GameStates {
 void InstallSceneHooks() {
     SceneManager::Hooks.forgetPausedSounds = UIManager::ForgetPausedSounds;
     SceneManager::Hooks.forgetEvents = Event::ForgetAll;
+    SceneManager::Hooks.forgetEngagedEnemies = AIDirector::ForgetEngagedEnemies;
     SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
     SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
 }

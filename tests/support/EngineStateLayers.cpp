@@ -4,6 +4,8 @@
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyCharacter.h"
 #include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -33,6 +35,8 @@ const bool kLayerResetsAdded = [] {
         PlayerCharacter::PullEffectFired = false;
         Event::ForgetAll();
         Respawner::ResetGlobals();
+        AIDirector::ResetGlobals();
+        EnemyCharacter::ResetGlobals();
         SoundPlayer::ResetList();
         SoundSystem::Reset();
         CollisionManager::Reset();
