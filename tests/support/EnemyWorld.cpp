@@ -9,6 +9,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/WaypointGraph.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
@@ -67,6 +68,18 @@ GameObject *EnemyWorld::AddBodyObject(const std::string &name, const Vector3D &p
         capsule->OnInit();
         capsule->UpdateWorldShape();
     }
+    return object;
+}
+
+GameObject *EnemyWorld::AddBox(const std::string &name, const std::string &tag, const Vector3D &position,
+                               bool trigger) {
+    AABBCollider3D *box = MakeCollider<AABBCollider3D>(name, tag, position);
+    box->isTrigger = trigger;
+    box->negOffsets = Vector3D(-1.0f, -1.0f, -1.0f);
+    box->posOffsets = Vector3D(1.0f, 1.0f, 1.0f);
+    box->UpdateWorldShape();
+    GameObject *object = box->owner_.Get();
+    SceneManager::AddToScene(object);
     return object;
 }
 

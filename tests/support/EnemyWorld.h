@@ -29,6 +29,9 @@ protected:
     // A scene object at the position with a body without gravity and, given a tag, the capsule.
     GameObject *AddBodyObject(const std::string &name, const Vector3D &position, const char *capsuleTag);
 
+    // A box collider two units wide on the tag, on a new scene object at the position; a trigger when asked.
+    GameObject *AddBox(const std::string &name, const std::string &tag, const Vector3D &position, bool trigger);
+
     // One pass of the game's update at 1/60 s.
     void Frame();
 
