@@ -28,7 +28,8 @@ namespace {
 
 constexpr float kFrame60 = 1.0f / 60.0f;
 
-// An enemy that counts how often it is woken and put to sleep.
+// An enemy that counts how often it is woken and put to sleep, and joins and leaves the AI director's registry as
+// the light and heavy kinds do.
 class CountingEnemy : public EnemyCharacter {
     COMPONENT_TYPE(CountingEnemy);
 
@@ -39,8 +40,14 @@ public:
     CountingEnemy() = default;
     CountingEnemy(const CountingEnemy &source) = default;
 
-    void Activate() override { ++activations; }
-    void Deactivate() override { ++deactivations; }
+    void Activate() override {
+        ++activations;
+        AIDirector::AddEngagedEnemy(this);
+    }
+    void Deactivate() override {
+        ++deactivations;
+        AIDirector::RemoveEngagedEnemy(this);
+    }
 };
 
 class EnemyActivators : public testing_support::PuppetWorld {
@@ -188,6 +195,9 @@ TEST_F(EnemyActivators, TheSleepVolumePutsTheAwakeGroupToSleepWhoeverEntersAndAS
     Visit(player_, {0.0f, 0.0f, 0.0f});
     ASSERT_TRUE(activator->activated_);
     EXPECT_EQ(AIDirector::maxAttacking, 2);
+    EXPECT_EQ(AIDirector::engagedEnemies.size(), 2u);
+    EXPECT_TRUE(grunts_[0]->attackPermitted_ && grunts_[1]->attackPermitted_)
+        << "the level's director gave both places in the frames since";
     // Awake, another contact neither wakes the group again nor resets the places.
     AIDirector::maxAttacking = 4;
     Visit(puppetObject_, {0.0f, 0.0f, 0.0f});
@@ -199,6 +209,7 @@ TEST_F(EnemyActivators, TheSleepVolumePutsTheAwakeGroupToSleepWhoeverEntersAndAS
     Visit(prop_->owner_.Get(), {10.0f, 0.0f, 0.0f});
     EXPECT_FALSE(activator->activated_);
     EXPECT_EQ(Deactivations(), (std::vector<int>{1, 1}));
+    EXPECT_TRUE(AIDirector::engagedEnemies.empty());
     Visit(player_, {0.0f, 0.0f, 0.0f});
     EXPECT_TRUE(activator->activated_);
     EXPECT_EQ(Activations(), (std::vector<int>{2, 2}));
