@@ -27,17 +27,10 @@
 
 namespace {
 
-using testing_support::PathRow;
-
-std::vector<PathRow> ReadGolden(const std::string &name) {
-    return testing_support::ReadPathList("enemies/" + name + ".paths");
-}
-std::vector<PathRow> Enumerate(const Component &component) {
-    return testing_support::EnumeratePaths(component);
-}
-std::map<std::string, std::string> Values(const Component &component) {
-    return testing_support::StoredValues(component);
-}
+using testing_support::EnumeratePaths;
+using testing_support::ReadPathList;
+using testing_support::StoredValues;
+using Values = std::map<std::string, std::string>;
 
 class EnemyDataTest : public testing_support::ObjectWorld {
 protected:
@@ -70,7 +63,7 @@ TEST_F(EnemyDataTest, TheFiveTablesEnumerateExactlyTheHandTypedPaths) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.component, nullptr) << "the registry builds it by name";
         EXPECT_EQ(c.component->typeName_, std::string("class ") + c.name);
-        EXPECT_EQ(Enumerate(*c.component), ReadGolden(c.name));
+        EXPECT_EQ(EnumeratePaths(*c.component), ReadPathList(std::string("enemies/") + c.name + ".paths"));
     }
 }
 
@@ -195,7 +188,7 @@ TEST_F(EnemyDataTest, APrefabOfOneOfEachWithEveryStoredValueChangedRoundTripsByt
           {"KnockbackVolume/stunDuration_", property::value(0.6f)},
           {"KnockbackVolume/sameTargetKnockbackInterval_", property::value(1.25f)}}},
     };
-    std::vector<std::map<std::string, std::string>> expected;
+    std::vector<Values> expected;
     for (const Part &part : parts) {
         SCOPED_TRACE(part.object);
         GameObject *object = MemoryPool::New<GameObject>(part.object, Vector3D(), Vector3D(), Vector3D(1, 1, 1));
@@ -208,8 +201,8 @@ TEST_F(EnemyDataTest, APrefabOfOneOfEachWithEveryStoredValueChangedRoundTripsByt
         // Every stored value is changed from the default.
         Component *bare = ComponentRegistry::AddComponent(part.type, Make("Bare"));
         made_.push_back(bare->owner_.Get());
-        const std::map<std::string, std::string> values = Values(*component);
-        for (const auto &[path, text] : Values(*bare)) {
+        const Values values = StoredValues(*component);
+        for (const auto &[path, text] : StoredValues(*bare)) {
             EXPECT_NE(values.at(path), text) << path << " is still at its default";
         }
         expected.push_back(values);
@@ -228,7 +221,7 @@ TEST_F(EnemyDataTest, APrefabOfOneOfEachWithEveryStoredValueChangedRoundTripsByt
         Transform *read = prefab->root_->transform_.FindChild(parts[i].object, false);
         ASSERT_NE(read, nullptr);
         ASSERT_EQ(read->GetGameObject()->components_.size(), 1u);
-        EXPECT_EQ(Values(*read->GetGameObject()->components_.front()), expected[i]);
+        EXPECT_EQ(StoredValues(*read->GetGameObject()->components_.front()), expected[i]);
     }
     const auto *activator =
         prefab->root_->transform_.FindChild("Activator", false)->GetGameObject()->GetComponent<EnemyActivator>();
