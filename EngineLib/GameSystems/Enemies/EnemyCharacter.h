@@ -24,8 +24,8 @@ public:
     bool attackPermitted_ = false;    // the AI director's permission; the attack leaves clear it as an attack starts
     float knockbackReduction_ = 0.0f; // taken off knock-back forces by the kinds that read it
 
-    // The three graph queries the steering asks, in one table, so that a benchmark can count the calls or put another
-    // search in FindPath's place; the graph's own by default.
+    // The three graph queries the steering asks, in one table, so that a test or a benchmark can count the calls or
+    // put another search in FindPath's place; the graph's own by default.
     struct PathQueries {
         bool (*isBlocked)(const Vector3D &from, const Vector3D &to);
         WaypointNode *(*findNearestVisibleNode)(const Vector3D &point);
