@@ -3,6 +3,7 @@
 #include "EngineLib/App/ParticleHomingHooks.h"
 #include "EngineLib/Core/DebugDraw.h"
 #include "EngineLib/Core/StateReset.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
 #include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
@@ -26,6 +27,7 @@ void Install() {
 
     SceneManager::Hooks.forgetPausedSounds = &UIManager::ForgetPausedSounds;
     SceneManager::Hooks.forgetEvents = &Event::ForgetAll;
+    SceneManager::Hooks.forgetEngagedEnemies = &AIDirector::ForgetEngagedEnemies;
     SceneManager::Hooks.stopPausedSounds = &UIManager::StopPausedSounds;
     SceneManager::Hooks.resumePausedSounds = &UIManager::ResumePausedSounds;
 }

@@ -19,7 +19,7 @@
     MISSING(Bullet) /* 9 */ \
     BUILT(DirectionalLight) /* 10 */ \
     BUILT(PointLight) /* 11 */ \
-    MISSING(EnemyCharacter) /* 12 */ \
+    BUILT(EnemyCharacter) /* 12 */ \
     BUILT(PlayerCharacter) /* 13 */ \
     BUILT(GameCharacter) /* 14 */ \
     MISSING(GameCameraController) /* 15 */ \
@@ -41,7 +41,7 @@
     MISSING(CutsceneTransition) /* 31 */ \
     MISSING(LightEnemyCharacter) /* 32 */ \
     BUILT(EnemyHealthbarController) /* 33 */ \
-    MISSING(DamageApplier) /* 34 */ \
+    BUILT(DamageApplier) /* 34 */ \
     BUILT(CapsuleCollider) /* 35 */ \
     MISSING(JumpEnabler) /* 36 */ \
     BUILT(CameraPivot) /* 37 */ \
@@ -62,7 +62,7 @@
     BUILT(StringPhysicsManager) /* 52 */ \
     BUILT(TrailRenderer) /* 53 */ \
     BUILT(LineRenderer) /* 54 */ \
-    MISSING(EnemyActivator) /* 55 */ \
+    BUILT(EnemyActivator) /* 55 */ \
     MISSING(DragAndDropButton) /* 56 */ \
     MISSING(Socket) /* 57 */ \
     BUILT(PuppetKillBox) /* 58 */ \
@@ -71,7 +71,7 @@
     MISSING(DebrisTumble) /* 61 */ \
     BUILT(TimedDestructorComponent) /* 62 */ \
     MISSING(DoorPetal) /* 63 */ \
-    MISSING(AIDirector) /* 64 */ \
+    BUILT(AIDirector) /* 64 */ \
     MISSING(GauntletEvent) /* 65 */ \
     BUILT(Rotator) /* 66 */ \
     MISSING(GraphicsTrigger) /* 67 */ \
@@ -79,7 +79,7 @@
     MISSING(PoisonZone) /* 69 */ \
     MISSING(BossShield) /* 70 */ \
     MISSING(BossTierOne) /* 71 */ \
-    MISSING(KnockbackVolume) /* 72 */ \
+    BUILT(KnockbackVolume) /* 72 */ \
     MISSING(BossPillar) /* 73 */ \
     MISSING(BossPillarRing) /* 74 */ \
     MISSING(BossSpinningTop) /* 75 */ \

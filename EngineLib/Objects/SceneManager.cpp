@@ -341,6 +341,10 @@ void UnloadScene() {
         } catch (...) {
             Output::Stream() << "Failed to unload scene : " << CurrentScene->sceneName_ << std::endl;
         }
+        // The scene's enemies go with it; the registry that listed them outlives the scene.
+        if (Hooks.forgetEngagedEnemies) {
+            Hooks.forgetEngagedEnemies();
+        }
     } else {
         Output::Stream() << "No scene to unload" << std::endl;
     }

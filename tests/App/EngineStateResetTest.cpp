@@ -18,6 +18,8 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyCharacter.h"
 #include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/CursorController.h"
@@ -261,6 +263,18 @@ const std::vector<ResetRow> &Rows() {
                     GameConfig::savedCollectableState_ == GameConfig::CollectableFlags{} &&
                     GameConfig::FilePath.empty();
          }},
+        {"AIDirector",
+         [] {
+             AIDirector::isActive = true;
+             AIDirector::maxAttacking = 5;
+             AIDirector::attackingCount = 3;
+         },
+         [] {
+             return !AIDirector::isActive && AIDirector::maxAttacking == 2 && AIDirector::attackingCount == 0 &&
+                    AIDirector::engagedEnemies.empty();
+         }},
+        {"EnemyCharacter::Queries", [] { EnemyCharacter::Queries.findPath = nullptr; },
+         [] { return EnemyCharacter::Queries.findPath == EnemyCharacter::kGraphQueries.findPath; }},
         {"CursorController::Current",
          [] {
              static CursorController cursor;

@@ -2,6 +2,7 @@
 
 #include "EngineLib/App/ParticleHomingHooks.h"
 #include "EngineLib/Core/DebugDraw.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
 #include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
@@ -59,6 +60,8 @@ std::vector<std::string> EngineHookSlotsNotInstalled() {
         {"SceneManager::Hooks.forgetPausedSounds",
          Holds(SceneManager::Hooks.forgetPausedSounds, &UIManager::ForgetPausedSounds)},
         {"SceneManager::Hooks.forgetEvents", Holds(SceneManager::Hooks.forgetEvents, &Event::ForgetAll)},
+        {"SceneManager::Hooks.forgetEngagedEnemies",
+         Holds(SceneManager::Hooks.forgetEngagedEnemies, &AIDirector::ForgetEngagedEnemies)},
         {"SceneManager::Hooks.stopPausedSounds",
          Holds(SceneManager::Hooks.stopPausedSounds, &UIManager::StopPausedSounds)},
         {"SceneManager::Hooks.resumePausedSounds",

@@ -12,6 +12,7 @@
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/PrefabText.h"
+#include "tests/support/PropertyPaths.h"
 #include "tests/support/TableRows.h"
 #include "tests/support/TextLines.h"
 
@@ -28,49 +29,15 @@ namespace {
 using Strings = std::vector<std::string>;
 const auto Values = testing_support::PropertyValues;
 
-// One enumerated property: path, value alternative and editor text ("" for none).
-struct PathRow {
-    std::string path;
-    std::size_t type;
-    std::string text;
-    bool operator==(const PathRow &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const PathRow &row) {
-    return out << row.path << " (" << row.type << ") \"" << row.text << "\"";
-}
+using testing_support::PathRow;
 
 std::vector<PathRow> ReadGolden(const std::string &name) {
-    std::ifstream in(std::string(std::getenv("LUMENWICK_FIXTURES")) + "/characters/" + name + ".paths");
-    EXPECT_TRUE(in.is_open()) << name;
-    std::vector<PathRow> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t tab1 = line.find('\t');
-        const std::size_t tab2 = line.find('\t', tab1 + 1);
-        rows.push_back(
-            {line.substr(0, tab1), std::stoul(line.substr(tab1 + 1, tab2 - tab1 - 1)), line.substr(tab2 + 1)});
-    }
-    return rows;
+    return testing_support::ReadPathList("characters/" + name + ".paths");
 }
-
 std::vector<PathRow> Enumerate(const Component &component) {
-    std::vector<PathRow> rows;
-    component.ForEachProperty([&rows](std::string_view path, property::value &&, const property::table &t,
-                                      std::uint64_t entry, property::flags::type) {
-        const property::info &info = t.InfoOf(static_cast<std::size_t>(entry));
-        rows.push_back({std::string(path), t.m_Access[entry].TypeIndex(), info.m_Text ? info.m_Text : ""});
-    });
-    // The size record of a list reports an int; the table entry's own type is the element's.
-    for (PathRow &row : rows) {
-        if (row.path.size() > 2 && row.path.compare(row.path.size() - 2, 2, "[]") == 0) {
-            row.type = 0;
-        }
-    }
-    return rows;
+    return testing_support::EnumeratePaths(component);
 }
 
-// Every enumerated path with its value as the files write it.
 class CharacterDataTest : public testing_support::ObjectWorld {
 protected:
     // A new object with the component added by type name, as the scene and prefab readers add it.
