@@ -66,7 +66,7 @@
     MISSING(DragAndDropButton) /* 56 */ \
     MISSING(Socket) /* 57 */ \
     BUILT(PuppetKillBox) /* 58 */ \
-    MISSING(SliderController) /* 59 */ \
+    BUILT(SliderController) /* 59 */ \
     MISSING(FloorBreakTrigger) /* 60 */ \
     MISSING(DebrisTumble) /* 61 */ \
     BUILT(TimedDestructorComponent) /* 62 */ \
@@ -112,7 +112,7 @@
     MISSING(TranslucentObject) /* 102 */ \
     MISSING(HeavyEnemy) /* 103 */ \
     BUILT(ReverbZone) /* 104 */ \
-    MISSING(CinematicCamera) /* 105 */ \
+    BUILT(CinematicCamera) /* 105 */ \
     MISSING(GodRayActivator) /* 106 */ \
     MISSING(BossActivator) /* 107 */ \
     BUILT(ScreenFlashEffect) /* 108 */ \
@@ -120,7 +120,7 @@
     MISSING(ButtonLayoutHelper) /* 110 */ \
     MISSING(PlayerCinematics) /* 111 */ \
     MISSING(BossSpotLightActivator) /* 112 */ \
-    MISSING(CursorController) /* 113 */ \
+    BUILT(CursorController) /* 113 */ \
     MISSING(LowHpPlayerScreenEffect) /* 114 */ \
     MISSING(HighlightButton) /* 115 */
 // clang-format on

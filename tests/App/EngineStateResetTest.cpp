@@ -12,8 +12,11 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/UI/CursorController.h"
+#include "EngineLib/GameSystems/UI/GameConfig.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/LoadingScreen.h"
+#include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Physics/CollisionManager.h"
@@ -65,6 +68,15 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     OnScreenMessageList.push_back({"left over", 0.0f, 1});
     UIManager::PausedSounds.push_back({{}, 7, 1});
     CursorVisible = 1;
+    GameObject *arrow = MemoryPool::New<GameObject>("LeftSelector", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
+    UIManager::LeftSelector.SetResolved(arrow->uid_, "LeftSelector", arrow);
+    UIManager::RightSelector.Set(42, "RightSelector");
+    CursorController cursor;
+    CursorController::Current = &cursor;
+    GameConfig::lastUnlockedLevel_ = 3;
+    GameConfig::collectableState_[4] = true;
+    GameConfig::savedCollectableState_[17] = true;
+    GameConfig::FilePath = "Saves\\GameConfig.txt";
     UIManager::PauseRequestPending = 1;
     UIManager::PauseRequestIsPause = 1;
     SceneManager::ScenePaths = {"Scenes\\A.scn"};
@@ -116,6 +128,14 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     EXPECT_TRUE(OnScreenMessageList.empty());
     EXPECT_TRUE(UIManager::PausedSounds.empty());
     EXPECT_EQ(UIManager::PauseRequestPending + UIManager::PauseRequestIsPause, 0);
+    EXPECT_FALSE(UIManager::LeftSelector.IsSet());
+    EXPECT_FALSE(UIManager::RightSelector.IsSet());
+    EXPECT_EQ(UIManager::LeftSelector.Get(), nullptr);
+    EXPECT_EQ(CursorController::Current, nullptr);
+    EXPECT_EQ(GameConfig::lastUnlockedLevel_, 0);
+    EXPECT_EQ(GameConfig::collectableState_, GameConfig::CollectableFlags{});
+    EXPECT_EQ(GameConfig::savedCollectableState_, GameConfig::CollectableFlags{});
+    EXPECT_EQ(GameConfig::FilePath, "");
     EXPECT_TRUE(SceneManager::ScenePaths.empty());
     EXPECT_EQ(SceneManager::CurrentSceneIndex, 0);
     EXPECT_EQ(SceneManager::PendingSceneName, "");
@@ -160,6 +180,7 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     Output::Print("after the reset");
     Output::Attach(before);
     EXPECT_EQ(after.str(), "after the reset\n");
+    GameObject::Destroy(arrow);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
+#include "EngineLib/GameSystems/UI/CursorController.h"
+#include "EngineLib/GameSystems/UI/GameConfig.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/LoadingScreen.h"
@@ -26,11 +28,13 @@ const bool kLayerResetsAdded = [] {
     EngineState::AddLayerReset(ResetStage::BeforeScenes, [] {
         GameStates::Reset();
         UIManager::Reset();
+        GameConfig::Reset();
     });
     EngineState::AddLayerReset(ResetStage::AfterScenes, [] {
         PlayerCharacter::Instance.Reset();
         PlayerCharacter::CallbackEffectFired = false;
         PlayerCharacter::PullEffectFired = false;
+        CursorController::Current = nullptr;
         Event::ForgetAll();
         Respawner::ResetGlobals();
         SoundPlayer::ResetList();

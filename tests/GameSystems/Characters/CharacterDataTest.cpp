@@ -8,12 +8,10 @@
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
-#include "EngineLib/Properties/PrefabSerializer.h"
 #include "EngineLib/Properties/SceneSerializer.h"
-#include "EngineLib/Properties/ScopeType.h"
 #include "EngineLib/Properties/Serializer.h"
-#include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/PrefabText.h"
 #include "tests/support/TableRows.h"
 #include "tests/support/TextLines.h"
 
@@ -22,13 +20,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Strings = std::vector<std::string>;
+const auto Values = testing_support::PropertyValues;
 
 // One enumerated property: path, value alternative and editor text ("" for none).
 struct PathRow {
@@ -73,17 +71,6 @@ std::vector<PathRow> Enumerate(const Component &component) {
 }
 
 // Every enumerated path with its value as the files write it.
-std::map<std::string, std::string> Values(const Component &component) {
-    std::map<std::string, std::string> values;
-    component.ForEachProperty([&values](std::string_view path, property::value &&v, const property::table &,
-                                        std::uint64_t, property::flags::type) {
-        std::string text;
-        Serializer::FormatValue(v, text);
-        values[std::string(path)] = text;
-    });
-    return values;
-}
-
 class CharacterDataTest : public testing_support::ObjectWorld {
 protected:
     // A new object with the component added by type name, as the scene and prefab readers add it.
@@ -490,22 +477,8 @@ void SetEveryTunable(Component &component, int &count) {
     }
 }
 
-// The prefab file text of the tree: the header, then the root's record and its descendants'.
-std::string PrefabText(GameObject *root, const std::string &name, std::uint64_t uid) {
-    Serializer::BeginFile(Serializer::ScopeType::Prefab);
-    Serializer::OpenScope(Serializer::ScopeHeader(Serializer::ScopeType::Prefab));
-    Serializer::WriteKey<std::string>("Name", name);
-    Serializer::WriteKey<std::uint64_t>("UID", uid);
-    const std::string objects =
-        Serializer::WriteGameObject(root, Serializer::kObjectRecord) + Serializer::WriteObjects(root);
-    Serializer::Append(objects);
-    Serializer::CloseScope();
-    std::string text = Serializer::Output();
-    Serializer::Output().clear();
-    return text;
-}
-
 TEST_F(CharacterDataTest, APrefabOfAPlayerAndAPuppetWithEveryTunableChangedRoundTripsByteForByte) {
+    using testing_support::PrefabText;
     GameObject *root = MemoryPool::New<GameObject>("Heroes", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
     GameObject *playerObject = MemoryPool::New<GameObject>("Player", Vector3D(1, 0, 0), Vector3D(), Vector3D(1, 1, 1));
     GameObject *puppetObject = MemoryPool::New<GameObject>("Puppet", Vector3D(0, 0, 2), Vector3D(), Vector3D(1, 1, 1));
@@ -539,21 +512,11 @@ TEST_F(CharacterDataTest, APrefabOfAPlayerAndAPuppetWithEveryTunableChangedRound
     EXPECT_EQ(puppet->handTrailObjNamesD_.size(), 3u);
     EXPECT_NE(puppet->reviveExplosionTime_, 0.0f);
 
-    const std::string written = PrefabText(root, "Heroes", 900123);
-    std::istringstream in(written);
-    testing_support::CaptureOutput();
-    Prefab *prefab = Serializer::ReadPrefab(in);
-    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    Prefab *prefab = testing_support::RoundTripPrefab(root, "Heroes", 900123);
     ASSERT_NE(prefab, nullptr);
     ASSERT_NE(prefab->root_, nullptr);
-    EXPECT_EQ(PrefabText(prefab->root_, "Heroes", 900123), written);
-
-    Transform *readPlayer = prefab->root_->transform_.FindChild("Player", false);
-    Transform *readPuppet = prefab->root_->transform_.FindChild("Puppet", false);
-    ASSERT_NE(readPlayer, nullptr);
-    ASSERT_NE(readPuppet, nullptr);
-    const auto *readPlayerCharacter = readPlayer->GetGameObject()->GetComponent<PlayerCharacter>();
-    const auto *readPuppetComponent = readPuppet->GetGameObject()->GetComponent<PlayerPuppet>();
+    const auto *readPlayerCharacter = testing_support::ChildComponent<PlayerCharacter>(prefab->root_, "Player");
+    const auto *readPuppetComponent = testing_support::ChildComponent<PlayerPuppet>(prefab->root_, "Puppet");
     ASSERT_NE(readPlayerCharacter, nullptr);
     ASSERT_NE(readPuppetComponent, nullptr);
     EXPECT_EQ(Values(*readPlayerCharacter), playerValues);
