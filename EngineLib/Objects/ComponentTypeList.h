@@ -112,7 +112,7 @@
     MISSING(TranslucentObject) /* 102 */ \
     MISSING(HeavyEnemy) /* 103 */ \
     BUILT(ReverbZone) /* 104 */ \
-    MISSING(CinematicCamera) /* 105 */ \
+    BUILT(CinematicCamera) /* 105 */ \
     MISSING(GodRayActivator) /* 106 */ \
     MISSING(BossActivator) /* 107 */ \
     BUILT(ScreenFlashEffect) /* 108 */ \

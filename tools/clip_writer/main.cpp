@@ -1,18 +1,22 @@
 // Writes the skeletal clips ("Animations\<name>.ani") and avatar masks ("AvatarMasks\<name>.ask") of the test
-// figure and the two characters into an asset folder with the engine's own writers (the build runs it on the
-// staged folder):
+// figure and the two characters, and the prompts' sprite-sheet clips ("SpriteAnimations\<name>.sani"), into an
+// asset folder with the engine's own writers (the build runs it on the staged folder):
 //   clip_writer <asset folder>
-// Every clip plays its rig's frame table: its "meshID" is the rig's slot in the generated mesh list.
+// Every clip plays its rig's frame table: its "meshID" is the rig's slot in the generated mesh list. Every
+// sprite-sheet clip plays the four frames of its sheet: its "textureID" is the sheet's slot in the texture list.
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AssetFilePath.h"
 #include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
+#include "EngineLib/Objects/SpriteAnimation.h"
+#include "EngineLib/Properties/AnimationType.h"
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 #include "EngineLib/Properties/StaticAssetSerializer.h"
 #include "tools/mesh_generator/CharacterRigs.h"
 #include "tools/mesh_generator/MeshGenerator.h"
 #include "tools/mesh_generator/Rig.h"
+#include "tools/ui_textures/PromptSheets.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +58,27 @@ bool WriteMask(const meshgen::FigureMask &made) {
     return written;
 }
 
+// A prompt's clip: the four cells of its sheet, side by side, looping.
+bool WriteSpriteClip(const uitextures::PromptClip &clip) {
+    SpriteAnimation *animation = MemoryPool::New<SpriteAnimation>();
+    if (animation == nullptr) {
+        return false;
+    }
+    animation->uid_ = clip.uid;
+    animation->playMode = ANIMATION_LOOP;
+    animation->textureID = static_cast<uint32_t>(clip.slot);
+    animation->startingKeyFrame = 0;
+    animation->endingKeyFrame = uitextures::kPromptFrames - 1;
+    animation->duration = uitextures::kPromptClipSeconds;
+    animation->rows = 1;
+    animation->columns = uitextures::kPromptFrames;
+    animation->SetFilePath(AssetFilePath(SpriteAnimation::kFolder, clip.name, SpriteAnimation::kExtension));
+    animation->RebuildPropertyRecords();
+    const bool written = Serializer::WriteStaticAsset(animation);
+    MemoryPool::Delete(animation);
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -63,7 +88,7 @@ int main(int argc, char **argv) {
     }
     const std::filesystem::path root = argv[1];
     std::error_code error;
-    for (const char *folder : {"Animations", "AvatarMasks"}) {
+    for (const char *folder : {"Animations", "AvatarMasks", "SpriteAnimations"}) {
         std::filesystem::create_directories(root / folder, error);
         if (error) {
             std::fprintf(stderr, "clip_writer: cannot make %s: %s\n", (root / folder).string().c_str(),
@@ -98,6 +123,12 @@ int main(int argc, char **argv) {
     for (const meshgen::FigureMask &mask : {meshgen::FigureArmMask(), meshgen::PlayerUpperBodyMask()}) {
         if (!WriteMask(mask)) {
             std::fprintf(stderr, "clip_writer: cannot write the mask %s\n", mask.name.c_str());
+            ok = false;
+        }
+    }
+    for (const uitextures::PromptClip &clip : uitextures::PromptClips()) {
+        if (!WriteSpriteClip(clip)) {
+            std::fprintf(stderr, "clip_writer: cannot write the sprite clip %s\n", clip.name.c_str());
             ok = false;
         }
     }

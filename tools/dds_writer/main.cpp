@@ -1,6 +1,8 @@
-// Writes the renderer's generated textures into an asset folder (the build runs it on the staged folder):
-//   dds_writer <asset folder>
+// Writes the renderer's generated textures and the UI's pictures into an asset folder (the build runs it on the
+// staged folder); the UI's labels are baked from the DejaVu fonts of the TrueType folder:
+//   dds_writer <asset folder> <TrueType folder>
 #include "tools/dds_writer/DdsWriter.h"
+#include "tools/ui_textures/UiTextures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,7 +195,11 @@ bool Write(const std::string &root, int slot, const std::string &name, const std
     for (char &c : enginePath) {
         c = c == '/' ? '\\' : c;
     }
-    listed[slot] = {enginePath, colorSpace};
+    if (!listed.emplace(slot, std::pair{enginePath, colorSpace}).second) {
+        std::fprintf(stderr, "dds_writer: slot %d is listed for %s and %s\n", slot, listed[slot].first.c_str(),
+                     enginePath.c_str());
+        return false;
+    }
     const std::string path = root + "/Textures/" + name;
     if (!ddswriter::WriteFile(path, ddswriter::EncodeFile(faces, compression, mips))) {
         std::fprintf(stderr, "dds_writer: cannot write %s\n", path.c_str());
@@ -205,11 +211,22 @@ bool Write(const std::string &root, int slot, const std::string &name, const std
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dds_writer <asset folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: dds_writer <asset folder> <TrueType folder>\n");
         return 2;
     }
     const std::string root = argv[1];
+    // The UI's pictures first: a label that does not fit or a font that cannot be read stops the tool before any
+    // file is written.
+    std::vector<uitextures::Staged> ui;
+    std::string error;
+    if (!uitextures::Stage(root, uitextures::Catalogue(), argv[2], ui, error)) {
+        std::fprintf(stderr, "dds_writer: %s\n", error.c_str());
+        return 1;
+    }
+    for (const uitextures::Staged &staged : ui) {
+        listed[staged.slot] = {staged.enginePath, staged.colorSpace};
+    }
     bool ok = true;
     // A light checker, one level, the size of the default cube's faces.
     ok &=

@@ -127,20 +127,7 @@ struct Rig {
     const std::vector<ExpectedClip> &clips;
 };
 
-// The staged files below a folder of the asset folder with the extension, sorted.
-std::vector<fs::path> FilesBelow(const fs::path &folder, const std::string &extension) {
-    std::vector<fs::path> files;
-    if (!fs::exists(folder)) {
-        return files;
-    }
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().extension() == extension) {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using testing_support::FilesBelow;
 
 class CharacterContent : public testing_support::StagedContent {
 protected:

@@ -10,10 +10,10 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Properties/PrefabSerializer.h"
 #include "EngineLib/Properties/SceneSerializer.h"
-#include "EngineLib/Properties/ScopeType.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/PrefabText.h"
 #include "tests/support/TableRows.h"
 #include "tests/support/TextLines.h"
 
@@ -490,22 +490,8 @@ void SetEveryTunable(Component &component, int &count) {
     }
 }
 
-// The prefab file text of the tree: the header, then the root's record and its descendants'.
-std::string PrefabText(GameObject *root, const std::string &name, std::uint64_t uid) {
-    Serializer::BeginFile(Serializer::ScopeType::Prefab);
-    Serializer::OpenScope(Serializer::ScopeHeader(Serializer::ScopeType::Prefab));
-    Serializer::WriteKey<std::string>("Name", name);
-    Serializer::WriteKey<std::uint64_t>("UID", uid);
-    const std::string objects =
-        Serializer::WriteGameObject(root, Serializer::kObjectRecord) + Serializer::WriteObjects(root);
-    Serializer::Append(objects);
-    Serializer::CloseScope();
-    std::string text = Serializer::Output();
-    Serializer::Output().clear();
-    return text;
-}
-
 TEST_F(CharacterDataTest, APrefabOfAPlayerAndAPuppetWithEveryTunableChangedRoundTripsByteForByte) {
+    using testing_support::PrefabText;
     GameObject *root = MemoryPool::New<GameObject>("Heroes", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
     GameObject *playerObject = MemoryPool::New<GameObject>("Player", Vector3D(1, 0, 0), Vector3D(), Vector3D(1, 1, 1));
     GameObject *puppetObject = MemoryPool::New<GameObject>("Puppet", Vector3D(0, 0, 2), Vector3D(), Vector3D(1, 1, 1));
