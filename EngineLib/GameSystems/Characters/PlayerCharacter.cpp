@@ -1,8 +1,6 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/CharacterPropertyRows.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
-#include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
 
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/GameTime.h"
@@ -84,9 +82,9 @@ PROPERTY_TABLE(PlayerCharacter,
         PROPERTY(mountingEffectPrefabName_).Text("Name of mounting effect prefab"),
         PROPERTY(numOfFootstepSounds_).Text("Number of footstep sounds"),
         PROPERTY(lightDamageThreshold_).Text("Any damage above this will play the heavy damage effect")),
-    CHARACTER_EMISSIVE_ROWS,
+    HEALTH_GLOW_ROWS,
     PROPERTY_GROUP("$Slow Mo",
-        CHARACTER_DEATH_SLOW_MO_ROWS),
+        SLOW_MOTION_DEATH_ROWS),
     PROPERTY_GROUP("$Deprecated",
         PROPERTY(regenHealthRate_).Text("Rate that puppet regens health")));
 // clang-format on
@@ -201,7 +199,7 @@ void KeepEffectAlive(GameObject *root) {
 
 } // namespace
 
-PlayerCharacter::PlayerCharacter() = default;
+PlayerCharacter::PlayerCharacter() : HealthGlow(0.4f, 0.3f, 4.0f), SlowMotion(0.7f, 0.1f, 5.0f, 0.5f) {}
 
 PlayerCharacter::PlayerCharacter(const PlayerCharacter &source) = default;
 
@@ -485,7 +483,7 @@ void PlayerCharacter::OnUpdate() {
 }
 
 void PlayerCharacter::UpdateSlowMotion() {
-    StepSlowMotion(*this, DeltaTime);
+    StepSlowMotion(DeltaTime);
 }
 
 void PlayerCharacter::UpdateCursorVisibility() {

@@ -3,7 +3,9 @@
 #include "EngineLib/Core/Color.h"
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/HealthGlow.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/SlowMotion.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
@@ -28,7 +30,7 @@ struct CollisionInfo;
 //
 // The string managers, their line renderers and the particle systems of the regen-zone effects are held as plain
 // component references and cast where they are used.
-class PlayerCharacter : public GameCharacter {
+class PlayerCharacter : public GameCharacter, public HealthGlow, public SlowMotion {
     PROPERTY_CLASS(PlayerCharacter);
     COMPONENT_TYPE(PlayerCharacter);
 
@@ -71,11 +73,6 @@ public:
     bool callingBack_ = false;
     bool mountPending_ = false;
     bool slowCallback_ = false;
-    Color lowHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    Color maxHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    float timeBetweenBlinks_ = 0.4f;
-    float hpToStartBlinking_ = 0.3f;
-    float emissiveLerpSpeed_ = 4.0f;
     std::string mountingEffectPrefabName_;
     std::uint32_t lastFootstep_ = 0;
     std::uint32_t numOfFootstepSounds_ = 1;
@@ -84,18 +81,6 @@ public:
     bool cinematicLock_ = false;
     bool initialised_ = false; // the set-up has run; never cleared
     bool godMode_ = false;
-    float slowMoTime_ = 0.7f;
-    float slowMoTimer_ = 0.0f;
-    float slowMoSpeed_ = 0.1f;
-    float slowMoLerpInSpeed_ = 5.0f;
-    float slowMoLerpOutSpeed_ = 0.5f;
-    bool slowMoRampIn_ = false;
-    bool slowMoHold_ = false;
-    bool slowMoRampOut_ = false;
-    float deathSlowMoTime_ = 0.7f;
-    float deathSlowMoSpeed_ = 0.1f;
-    float deathSlowMoLerpInSpeed_ = 5.0f;
-    float deathSlowMoLerpOutSpeed_ = 0.5f;
     bool puppetDown_ = false;
     Vector3D puppetDownPosition_;
     std::string regenZoneParticlePrefabName_;
@@ -174,6 +159,8 @@ public:
 
     // Refused while the puppet is called back; otherwise the character's jump with its first clip and sound.
     bool Jump() override;
+    // A jump under way is forgotten: its three phases cleared (the puppet calls it when it takes the player).
+    void CancelJump();
     // Nothing while riding, dead or invulnerable. The hit points fall (a negative amount heals, past the maximum
     // too), the hurt sounds play, the hurt effect spawns and the glow takes the health colour; the player flinches
     // or, at 0 hit points or below, dies: the death sound and clip, slow motion, the actions ended, the level's

@@ -58,18 +58,17 @@ bool ReachedFrame(Animator &animator, const char *clip, std::int32_t eventFrame,
     return false;
 }
 
-// The colour a share of the hit points gives between the two colours, per component; no share without a maximum.
-Color HealthColour(const Color &low, const Color &high, float hp, float maxHp) {
-    const float f = maxHp > 0.0f ? hp / maxHp : 0.0f;
-    return Color(low.r + (high.r - low.r) * f, low.g + (high.g - low.g) * f, low.b + (high.b - low.b) * f,
-                 low.a + (high.a - low.a) * f);
-}
-
 float Chance() {
     return static_cast<float>(platform::rand()) / 32767.0f;
 }
 
 } // namespace
+
+void PlayerCharacter::CancelJump() {
+    jumpStarted_ = false;
+    jumpRising_ = false;
+    jumpFalling_ = false;
+}
 
 void PlayerCharacter::PlayMountingEffect() {
     if (SoundPlayer *sounds = Sounds()) {
@@ -173,7 +172,7 @@ void PlayerCharacter::TakeDamage(float amount, GameObject *) {
         characters::Spawn(effect, own->GetPosition() + Vector3D(0.0f, damagedParticleEffectYOffset_, 0.0f));
     }
 
-    const Color c = HealthColour(lowHpEmissiveColor_, maxHpEmissiveColor_, currHp_, maxHp_);
+    const Color c = GlowColour(currHp_, maxHp_);
     if (PointLight *light = light_.Get()) {
         light->color = c;
     }
@@ -196,11 +195,7 @@ void PlayerCharacter::TakeDamage(float amount, GameObject *) {
     Silence(kReviveSound);
     Silence(kRegenZoneSound);
     currHp_ = 0.0f;
-    slowMoTime_ = deathSlowMoTime_;
-    slowMoSpeed_ = deathSlowMoSpeed_;
-    slowMoLerpInSpeed_ = deathSlowMoLerpInSpeed_;
-    slowMoLerpOutSpeed_ = deathSlowMoLerpOutSpeed_;
-    slowMoRampIn_ = true;
+    StartDeathSlowMotion();
     if (animator != nullptr) {
         animator->Restart(PlayerClip::kDeath, Animator::kBaseLayer);
     }
@@ -301,8 +296,7 @@ void PlayerCharacter::UpdatePuppetLight() {
     if (puppet == nullptr) {
         return;
     }
-    const Color c =
-        HealthColour(puppet->lowHpEmissiveColor_, puppet->maxHpEmissiveColor_, puppet->currHp_, puppet->maxHp_);
+    const Color c = puppet->GlowColour(puppet->currHp_, puppet->maxHp_);
     if (PointLight *light = light_.Get()) {
         light->color = c;
     }

@@ -139,7 +139,7 @@ void PlayerCharacter::ReelInWhileHeld(PlayerPuppet &puppet) {
     // Holding the call-back reels the dead puppet in: its body moves while the button is held.
     RigidBody *puppetBody = puppet.Body();
     if (Input::GetAction(CALLBACK_PUPPET, InputState::HELD)) {
-        puppet.isPullingBack_ = true;
+        puppet.ReelIn(true);
         if (puppetBody != nullptr) {
             puppetBody->isEnabled = true;
         }
@@ -147,7 +147,7 @@ void PlayerCharacter::ReelInWhileHeld(PlayerPuppet &puppet) {
             sounds->Play(kCallbackHeldSound, true, 1.0f);
         }
     } else {
-        puppet.isPullingBack_ = false;
+        puppet.ReelIn(false);
         if (puppetBody != nullptr && std::fabs(puppetBody->vel_.y) < kRestingSpeed) {
             puppetBody->isEnabled = false;
         }
@@ -229,7 +229,7 @@ void PlayerCharacter::RegenerateInZone(PlayerPuppet &puppet, Animator *puppetAni
             }
         }
     }
-    puppet.currHp_ += gain;
+    puppet.Regenerate(gain);
     if (puppet.currHp_ >= puppet.maxHp_) {
         CompleteRevive();
         if (puppetAnimator != nullptr) {
@@ -256,7 +256,7 @@ void PlayerCharacter::DrainOutsideZone(PlayerPuppet &puppet, Animator *puppetAni
         }
         return;
     }
-    puppet.currHp_ = std::max(0.0f, std::min(puppet.currHp_, puppet.currHp_ - dt * loseHealthRate_));
+    puppet.Drain(dt * loseHealthRate_);
     if (puppetAnimator != nullptr) {
         // The revive clip runs backwards while the puppet drains.
         puppetAnimator->multiplier = -(loseHealthRate_ / puppet.maxHp_);

@@ -1,7 +1,5 @@
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/CharacterPropertyRows.h"
-#include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
 
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/DebugLog.h"
@@ -185,7 +183,7 @@ PROPERTY_TABLE(PlayerPuppet,
             PROPERTY(groundCrackEffectPrefabName_).Text("Ground crack particle effect prefab"),
             PROPERTY(pullForwardExplosionReadyEffectPrefabName_)
                 .Text("Pull forward explosion ready particle effect prefab")),
-        CHARACTER_EMISSIVE_ROWS,
+        HEALTH_GLOW_ROWS,
         PROPERTY_GROUP("$Combo Gauage",
             PUPPET_KEY("comboPSValues_.scale", comboPSValues_.scale).Text("Combo gauge particle min/max scale"),
             PUPPET_KEY("comboPSValues_.lifetime", comboPSValues_.lifetime).Text("Combo gauge particle min/max lifetime"),
@@ -219,7 +217,7 @@ PROPERTY_TABLE(PlayerPuppet,
             PUPPET_KEY("Min Swipe Pitch", minSwipePitch_).Text("Minimum pitch of swipe"),
             PUPPET_KEY("Max Swipe Pitch", maxSwipePitch_).Text("Maximum pitch of swipe"))),
     PROPERTY_GROUP("$Slow Mo",
-        CHARACTER_DEATH_SLOW_MO_ROWS,
+        SLOW_MOTION_DEATH_ROWS,
         PROPERTY(pullSlowMoTime_).Text("Time in game that slow mo is active (pulling player)"),
         PROPERTY(pullSlowMoSpeed_).Text("Time scale during slow mo (pulling player)"),
         PROPERTY(pullSlowMoLerpInSpeed_).Text("Speed to lerp in to slow mo per second (pulling player)"),
@@ -237,7 +235,7 @@ PROPERTY_TABLE(PlayerPuppet,
 
 COMPONENT_REGISTRY_ENTRY(PlayerPuppet)
 
-PlayerPuppet::PlayerPuppet() {
+PlayerPuppet::PlayerPuppet() : HealthGlow(0.0f, 0.0f, 0.0f), SlowMotion(0.0f, 0.0f, 0.0f, 0.0f) {
     for (int attack = 0; attack < kAttackCount; ++attack) {
         HandTrailObjNames(attack).resize(1);
     }
@@ -854,7 +852,7 @@ void PlayerPuppet::OnUpdate() {
 }
 
 void PlayerPuppet::UpdateSlowMotion() {
-    StepSlowMotion(*this, DeltaTime);
+    StepSlowMotion(DeltaTime);
 }
 
 void PlayerPuppet::UpdateHi5Pose() {

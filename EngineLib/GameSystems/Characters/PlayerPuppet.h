@@ -4,8 +4,10 @@
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/GameSystems/Characters/ComboPSValues.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/HealthGlow.h"
 #include "EngineLib/GameSystems/Characters/PuppetHitEntry.h"
 #include "EngineLib/GameSystems/Characters/PuppetInput.h"
+#include "EngineLib/GameSystems/Characters/SlowMotion.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
@@ -33,7 +35,7 @@ class Transform;
 //
 // The camera shake, the progress bar, the camera pivot and the screen flash are held as plain component references
 // and cast where they are used.
-class PlayerPuppet : public GameCharacter {
+class PlayerPuppet : public GameCharacter, public HealthGlow, public SlowMotion {
     PROPERTY_CLASS(PlayerPuppet);
     COMPONENT_TYPE(PlayerPuppet);
 
@@ -166,13 +168,8 @@ public:
     float indicatorMoveSpeed_ = 20.0f;
     ObjectRef<PointLight> light_;
     ObjectRef<VulkanRenderer> animatorRenderer_;
-    Color lowHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    Color maxHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    float timeBetweenBlinks_ = 0.0f;
     float blinkTimer_ = 0.0f;
-    float hpToStartBlinking_ = 0.0f;
     bool blinkRising_ = false;
-    float emissiveLerpSpeed_ = 0.0f;
     ObjectRef<Component> cameraPivot_; // the CameraPivot
 
     // --- Effects ---
@@ -249,23 +246,11 @@ public:
     std::string pullForwardExplosionReadyEffectPrefabName_;
 
     // --- Slow motion, hi-5 pose and input timers ---
-    float slowMoTime_ = 0.0f;
-    float slowMoTimer_ = 0.0f;
-    float slowMoSpeed_ = 0.0f;
-    float slowMoLerpInSpeed_ = 0.0f;
-    float slowMoLerpOutSpeed_ = 0.0f;
-    float deathSlowMoTime_ = 0.0f;
-    float deathSlowMoSpeed_ = 0.0f;
-    float deathSlowMoLerpInSpeed_ = 0.0f;
-    float deathSlowMoLerpOutSpeed_ = 0.0f;
     float pullSlowMoTime_ = 0.0f;
     float pullSlowMoSpeed_ = 0.0f;
     float pullSlowMoLerpInSpeed_ = 0.0f;
     float pullSlowMoLerpOutSpeed_ = 0.0f;
     float distToStartPullSlowMo_ = 0.0f;
-    bool slowMoRampIn_ = false;
-    bool slowMoHold_ = false;
-    bool slowMoRampOut_ = false;
     bool pullSlowMoStarted_ = false;
     float hi5poseTime_ = 0.0f;
     float hi5PoseTimer_ = 0.0f;
@@ -318,6 +303,11 @@ public:
     // The reset after the player's respawn: alive at the position with full health, ridden, in its defence idle.
     // Only for a dead puppet or when a respawn asked for it.
     void ReturnToDefenceIdle(Vector3D position);
+    // The dead puppet's part of the player's revive: it is reeled in while the call-back is held; it regains hit
+    // points in the regen zone and drains outside it, never below 0.
+    void ReelIn(bool held);
+    void Regenerate(float amount);
+    void Drain(float amount);
     // The scene ends: time runs at 1 again, the lists of the set-up and the hits are emptied, the moving loop
     // leaves the pause menu's list.
     void OnUnload() override;

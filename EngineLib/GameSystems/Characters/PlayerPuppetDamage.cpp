@@ -40,13 +40,21 @@ bool PlayerPuppet::Jump() {
     return GameCharacter::Jump();
 }
 
+void PlayerPuppet::ReelIn(bool held) {
+    isPullingBack_ = held;
+}
+
+void PlayerPuppet::Regenerate(float amount) {
+    currHp_ += amount;
+}
+
+void PlayerPuppet::Drain(float amount) {
+    currHp_ = std::max(0.0f, std::min(currHp_, currHp_ - amount));
+}
+
 void PlayerPuppet::ApplyHealthColour() {
     // Without a maximum there is no share of it: the colour of no health rather than a colour of NaNs.
-    const float t = maxHp_ > 0.0f ? currHp_ / maxHp_ : 0.0f;
-    const Color &low = lowHpEmissiveColor_;
-    const Color &high = maxHpEmissiveColor_;
-    const Color colour(low.r + t * (high.r - low.r), low.g + t * (high.g - low.g), low.b + t * (high.b - low.b),
-                       low.a + t * (high.a - low.a));
+    const Color colour = GlowColour(currHp_, maxHp_);
     if (PointLight *light = light_.Get()) {
         light->color = colour;
     }
@@ -127,11 +135,7 @@ void PlayerPuppet::GoDown() {
         }
     }
     currHp_ = 0.0f;
-    slowMoRampIn_ = true;
-    slowMoTime_ = deathSlowMoTime_;
-    slowMoSpeed_ = deathSlowMoSpeed_;
-    slowMoLerpInSpeed_ = deathSlowMoLerpInSpeed_;
-    slowMoLerpOutSpeed_ = deathSlowMoLerpOutSpeed_;
+    StartDeathSlowMotion();
     if (animator != nullptr) {
         animator->Restart(PuppetClip::kDeath, Animator::kBaseLayer);
     }
@@ -194,9 +198,7 @@ void PlayerPuppet::WarpAway(bool resetTether) {
     }
     if (PlayerCharacter *character = playerCharacter_.Get()) {
         character->callingBack_ = true;
-        character->jumpStarted_ = false;
-        character->jumpRising_ = false;
-        character->jumpFalling_ = false;
+        character->CancelJump();
         if (SoundPlayer *playerSounds = character->soundPlayer_.Get()) {
             playerSounds->Play(kCallbackSound, true, 1.0f);
         }

@@ -268,9 +268,7 @@ void PlayerPuppet::StartPullPlayer() {
     playerFriction_ = playerBody->frictionCoefficient_;
     playerBody->frictionCoefficient_ = 0.0f;
     character->pulledByPuppet_ = true;
-    character->jumpStarted_ = false;
-    character->jumpRising_ = false;
-    character->jumpFalling_ = false;
+    character->CancelJump();
     playerObject->SetTag("PulledPlayer");
     if (SoundPlayer *playerSounds = character->soundPlayer_.Get()) {
         playerSounds->Play(kPullSound, true, 1.0f);
