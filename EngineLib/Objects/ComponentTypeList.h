@@ -118,7 +118,7 @@
     BUILT(ScreenFlashEffect) /* 108 */ \
     MISSING(AttackPrompt) /* 109 */ \
     MISSING(ButtonLayoutHelper) /* 110 */ \
-    MISSING(PlayerCinematics) /* 111 */ \
+    BUILT(PlayerCinematics) /* 111 */ \
     MISSING(BossSpotLightActivator) /* 112 */ \
     MISSING(CursorController) /* 113 */ \
     MISSING(LowHpPlayerScreenEffect) /* 114 */ \
