@@ -3,7 +3,6 @@
 // game state that keeps every loaded asset; a change to a scene that is not listed is refused while the scene runs
 // on; closing the window ends it with nothing left in the pool.
 #include "EngineLib/App/GameStates.h"
-#include "EngineLib/App/SystemStartup.h"
 #include "EngineLib/Core/GameStateManager.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
@@ -13,8 +12,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
-#include "tests/support/CapturedOutput.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/StagedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -104,27 +102,9 @@ void Unload() {
 
 TEST(SceneRestart, TheGameChangesScenesThroughRestartsAndKeepsItsAssets) {
     const std::filesystem::path stage = std::getenv("LUMENWICK_STAGE");
-    ASSERT_TRUE(std::filesystem::exists(stage / "folderLoc.txt"));
     ASSERT_TRUE(std::filesystem::exists(stage / "Assets" / "Config" / "SceneConfig.ini"));
-    hl::Reset();
-    // The window opens at the screen's size: a small one keeps the frames of the loading screen's hold cheap.
-    hl::SetScreenSize(320, 180);
-    testing_support::TempDir documents;
-    setenv("XDG_DOCUMENTS_DIR", documents.Path().c_str(), 1);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(stage);
-
-    testing_support::CaptureOutput();
-    SystemInitialize(nullptr, "Lumenwick");
-    hl::SetFocus(Window::Handle);
-    GameStateManager::States.resize(3);
-    GameStateManager::States[2] = GameState{Load, Init, Update, GameDraw, GameFree, Unload};
-    GameStateManager::CurrentState = GameStateManager::NextState = 2;
-    GameStateManager::Run();
-    SystemShutdown();
-    const std::string output = testing_support::TakeCapturedOutput();
-    std::filesystem::current_path(previous);
-    unsetenv("XDG_DOCUMENTS_DIR");
+    const std::string output =
+        testing_support::RunStagedGame(GameState{Load, Init, Update, GameDraw, GameFree, Unload});
 
     EXPECT_EQ(run.scenes, (std::vector<std::string>{"Lantern Hall", "Garden Walk", "Lantern Hall"})) << output;
     EXPECT_EQ(run.loads, 1) << "restarts load nothing again";

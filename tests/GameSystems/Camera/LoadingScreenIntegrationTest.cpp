@@ -4,7 +4,6 @@
 // chime and reveals the new scene with its paused loops playing again; a change without it fades black and back
 // with neither clip nor chime.
 #include "EngineLib/App/GameStates.h"
-#include "EngineLib/App/SystemStartup.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/GameStateManager.h"
@@ -19,16 +18,13 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
-#include "tests/support/CapturedOutput.h"
 #include "tests/support/RecordingAudioSystem.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/StagedGame.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,32 +84,11 @@ std::string ClipName() {
     return loading->loadingAnimator_->Clip()->name_;
 }
 
-// Plays of the sound files whose path ends with the name.
-int Plays(const std::string &file) {
-    std::set<std::string> ids;
-    for (const std::string &line : run.audio->log) {
-        const std::size_t arrow = line.find(" -> ");
-        if (line.rfind("CreateSound ", 0) == 0 && arrow != std::string::npos &&
-            line.compare(arrow - file.size(), file.size(), file) == 0) {
-            ids.insert(line.substr(arrow + 4));
-        }
-    }
-    int plays = 0;
-    for (const std::string &line : run.audio->log) {
-        if (line.rfind("Play ", 0) == 0) {
-            std::istringstream words(line.substr(5));
-            std::string id;
-            words >> id;
-            plays += ids.count(id) != 0 ? 1 : 0;
-        }
-    }
-    return plays;
-}
 int InChimes() {
-    return Plays("LoadingIn.ogg");
+    return run.audio->PlaysOf("LoadingIn.ogg");
 }
 int OutChimes() {
-    return Plays("LoadingOut.ogg");
+    return run.audio->PlaysOf("LoadingOut.ogg");
 }
 int Chimes() {
     return InChimes() + OutChimes();
@@ -219,28 +194,11 @@ void Update() {
 TEST(LoadingScreen, APlainChangeOnlyFadesAndAChangeWithItCoversPlaysInHoldsTwoSecondsPlaysOutAndReveals) {
     const std::filesystem::path stage = std::getenv("LUMENWICK_STAGE");
     ASSERT_TRUE(std::filesystem::exists(stage / "Assets" / "Prefabs" / "Level Transition.pfb"));
-    hl::Reset();
-    // The window opens at the screen's size: a small one keeps the frames of the hold cheap.
-    hl::SetScreenSize(320, 180);
-    testing_support::TempDir documents;
-    setenv("XDG_DOCUMENTS_DIR", documents.Path().c_str(), 1);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(stage);
-
     run = Observed{};
-    testing_support::CaptureOutput();
-    run.audio = RecordingAudioSystem::Install();
-    SystemInitialize(nullptr, "Lumenwick");
-    hl::SetFocus(Window::Handle);
-    GameStateManager::States.resize(3);
-    GameStateManager::States[2] = GameState{GameLoad, Init, Update, GameDraw, GameFree, GameUnload};
-    GameStateManager::CurrentState = GameStateManager::NextState = 2;
-    GameStateManager::Run();
+    const std::string output =
+        testing_support::RunStagedGame(GameState{GameLoad, Init, Update, GameDraw, GameFree, GameUnload},
+                                       [] { run.audio = RecordingAudioSystem::Install(); });
     run.audio = nullptr;
-    SystemShutdown();
-    const std::string output = testing_support::TakeCapturedOutput();
-    std::filesystem::current_path(previous);
-    unsetenv("XDG_DOCUMENTS_DIR");
 
     EXPECT_EQ(run.scenes, (std::vector<std::string>{"Lantern Hall", "Garden Walk", "Lantern Hall"})) << output;
     EXPECT_EQ(output.find("Could not find"), std::string::npos) << "every sound is staged:\n" << output;

@@ -141,6 +141,17 @@ protected:
             Frame(kStep);
         }
     }
+    // Frames with a click of the light attack every four.
+    void FramesClicking(int count) {
+        for (int i = 0; i < count; ++i) {
+            if (i % 4 == 0) {
+                hl::PressMouseButton(kLight);
+            } else if (i % 4 == 2) {
+                hl::ReleaseMouseButton(kLight);
+            }
+            Frame(kStep);
+        }
+    }
     // Frames until the condition holds (at most the limit); the frames it took.
     int FramesUntil(const std::function<bool()> &condition, int limit) {
         int frames = 0;
@@ -287,14 +298,7 @@ TEST_F(PlayerCinematicsWalk, ThePuppetWalksAlongItsForwardOnOneResumedLoopAndNei
     const Vector3D forward = puppetObject_->transform_.GetForward();
     hl::PressKey('W');
     hl::PressKey('A');
-    for (int i = 0; i < 20; ++i) {
-        if (i % 4 == 0) {
-            hl::PressMouseButton(kLight);
-        } else if (i % 4 == 2) {
-            hl::ReleaseMouseButton(kLight);
-        }
-        Frame(kStep);
-    }
+    FramesClicking(20);
     EXPECT_LT((puppetObject_->transform_.GetPosition() - puppetAt).Length(), 0.01f);
     EXPECT_LT((player_->transform_.GetPosition() - playerAt).Length(), 0.01f);
     EXPECT_FALSE(puppetAnimator_->IsPlaying(PuppetClip::kLightAttack1)) << "no attack";
@@ -304,14 +308,7 @@ TEST_F(PlayerCinematicsWalk, ThePuppetWalksAlongItsForwardOnOneResumedLoopAndNei
     // The walk, the keys still held: straight on along the puppet's forward, the player riding along.
     const int walkedAfter = FramesUntil([this] { return Walking(); }, 60);
     EXPECT_NEAR((walkedAfter + 20) * kStep, 0.5f, 1.5f * kStep);
-    for (int i = 0; i < 60; ++i) {
-        if (i % 4 == 0) {
-            hl::PressMouseButton(kLight);
-        } else if (i % 4 == 2) {
-            hl::ReleaseMouseButton(kLight);
-        }
-        Frame(kStep);
-    }
+    FramesClicking(60);
     const Vector3D moved = puppetObject_->transform_.GetPosition() - puppetAt;
     const float along = moved.x * forward.x + moved.z * forward.z;
     const float across = std::fabs(moved.x * forward.z - moved.z * forward.x);
