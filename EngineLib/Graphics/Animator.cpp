@@ -164,9 +164,15 @@ void Animator::ReportUnknownClip(const std::string &name) {
     if (clips_.empty() || !unknownClips_.insert(name).second) {
         return;
     }
-    const GameObject *owner = owner_.Get();
-    Output::Stream() << "Animator of " << (owner != nullptr ? owner->GetName() : std::string("no object"))
-                     << ": no clip \"" << name << "\"; nothing plays" << std::endl;
+    // The object by its path from the root ("Player/Animator"): the characters' models share one name.
+    std::string path = "no object";
+    if (GameObject *owner = owner_.Get()) {
+        path = owner->GetName();
+        for (Transform *parent = owner->transform_.GetParent(); parent != nullptr; parent = parent->GetParent()) {
+            path = parent->GetName() + "/" + path;
+        }
+    }
+    Output::Stream() << "Animator of " << path << ": no clip \"" << name << "\"; nothing plays" << std::endl;
 }
 
 bool Animator::StartClip(const std::string &name, std::int32_t layer) {

@@ -276,7 +276,7 @@ TEST_F(AnimatorTest, UnlistedNamesLeaveTheLayersClipUnchanged) {
 TEST_F(AnimatorTest, AClipNameThatMatchesNoClipIsReportedOnceAndPlaysNothing) {
     animator_->Init();
     GameObject *otherObject = Make("Player");
-    Animator *other = otherObject->AddComponent<Animator>();
+    Animator *other = MakeChild(otherObject, "Model")->AddComponent<Animator>();
     other->animatorClips.push_back(AnimatorClip{"Walk"});
     other->Init();
     GameObject *bareObject = Make("Bare");
@@ -297,7 +297,8 @@ TEST_F(AnimatorTest, AClipNameThatMatchesNoClipIsReportedOnceAndPlaysNothing) {
     EXPECT_EQ(output.Take(), "") << "asking whether it plays says nothing";
 
     other->Play("Missing", Animator::kBaseLayer);
-    EXPECT_EQ(output.Take(), "Animator of Player: no clip \"Missing\"; nothing plays\n") << "each animator says it";
+    EXPECT_EQ(output.Take(), "Animator of Player/Model: no clip \"Missing\"; nothing plays\n")
+        << "each animator says it, naming its object by its path";
     animator_->Play("Unlisted", Animator::kBaseLayer);
     EXPECT_EQ(output.Take(), "Animator of Puppet: no clip \"Unlisted\"; nothing plays\n") << "loaded, not listed";
 

@@ -140,7 +140,7 @@ void PlayerWorld::BuildScene(bool withSounds, bool withZone) {
     player_->moveForce_ = 30.0f;
     player_->jumpForce_ = 100.0f;
     GameObject *model = Add("Model", {}, playerObject_);
-    GameObject *animatorObject = Add("Animator", {}, model);
+    GameObject *animatorObject = Add(PlayerChild::kAnimator, {}, model);
     animator_ = animatorObject->AddComponent<Animator>();
     for (Animation *clip : clips_) {
         animator_->animatorClips.push_back(AnimatorClip{clip->name_});

@@ -8,7 +8,9 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace autoplay {
 
@@ -181,9 +184,10 @@ Snapshot Take(int frame) {
 
 std::vector<VulkanRenderer *> CharacterModels() {
     std::vector<VulkanRenderer *> renderers;
-    for (const char *name : {"Player", "Puppet"}) {
+    for (const auto &[name, modelName] :
+         {std::pair{kPlayerObjectName, PlayerChild::kAnimator}, std::pair{kPuppetObjectName, PuppetChild::kAnimator}}) {
         GameObject *object = ObjectRegistry::FindByName(name);
-        Transform *model = object != nullptr ? object->transform_.FindChild("Animator", false) : nullptr;
+        Transform *model = object != nullptr ? object->transform_.FindChild(modelName, false) : nullptr;
         if (model != nullptr && model->GetGameObject() != nullptr) {
             if (auto *renderer = model->GetGameObject()->GetComponent<VulkanRenderer>()) {
                 renderers.push_back(renderer);

@@ -186,10 +186,6 @@ void UnlistPausedSound(SoundPlayer *player, int index) {
     UIManager::RemovePausedSound(player, index);
 }
 
-void SetCursorVisible(bool visible) {
-    CursorVisible = visible ? 1 : 0;
-}
-
 // An effect placed for good must not destroy itself: the root's timed destructor goes (one on a child stays).
 void KeepEffectAlive(GameObject *root) {
     if (root->GetComponent<TimedDestructorComponent>() != nullptr) {
@@ -207,6 +203,11 @@ PlayerCharacter::~PlayerCharacter() = default;
 
 Animator *PlayerCharacter::AnimatorOf() {
     return dynamic_cast<Animator *>(animator_.Get());
+}
+
+Vector2D PlayerCharacter::CameraRatio() {
+    VulkanCamera *camera = camera_.Get();
+    return camera != nullptr ? camera->ratioPosition : Vector2D(0.0f, 0.0f);
 }
 
 SoundPlayer *PlayerCharacter::Sounds() {
@@ -235,7 +236,7 @@ void PlayerCharacter::OnInit() {
     BindSoundsAndRegenZone();
     PlaceRegenZoneEffects();
     FillPulsePools();
-    CaptureCursor();
+    CaptureCursor(CameraRatio());
     DeriveReviveRates(*puppet);
     lookPitchDelta_ = 0.0f;
     stringClampTimer_ = 0.0f;
@@ -368,21 +369,6 @@ void PlayerCharacter::FillPulsePools() {
     }
 }
 
-void PlayerCharacter::CaptureCursor() {
-    // The cursor is held at the anchor and hidden for play. Without the focus the anchor stays where it was (the
-    // client area's corner) and is computed once the focus comes.
-    if (WindowFocused()) {
-        ComputeCursorAnchor();
-    }
-    POINT anchor{cursorAnchorX_, cursorAnchorY_};
-    ClientToScreen(Window::Handle, &anchor);
-    cursorAnchorX_ = anchor.x;
-    cursorAnchorY_ = anchor.y;
-    SetCursorPos(cursorAnchorX_, cursorAnchorY_);
-    HideSystemCursor();
-    cursorShown_ = false;
-}
-
 void PlayerCharacter::DeriveReviveRates(const PlayerPuppet &puppet) {
     regenRadiusSq_ = radiusToRegenPuppetHealth_ * radiusToRegenPuppetHealth_;
     const float maxReviveTime = maxTimeToRevivePuppet_ > 0.0f ? maxTimeToRevivePuppet_ : kDefaultMaxReviveTime;
@@ -393,22 +379,6 @@ void PlayerCharacter::DeriveReviveRates(const PlayerPuppet &puppet) {
     }
     regenHealthRate_ = puppet.maxHp_ / maxReviveTime;
     reviveRateFactor_ = maxReviveTime / minReviveTime;
-}
-
-void PlayerCharacter::ComputeCursorAnchor() {
-    VulkanCamera *camera = camera_.Get();
-    const Vector2D ratio = camera != nullptr ? camera->ratioPosition : Vector2D(0.0f, 0.0f);
-    RECT client{};
-    GetClientRect(Window::Handle, &client);
-    cursorAnchorX_ = client.right / 2 + static_cast<std::int32_t>(ScreenSize.x * ratio.x);
-    GetClientRect(Window::Handle, &client);
-    cursorAnchorY_ = client.bottom / 2 + static_cast<std::int32_t>(ScreenSize.y * ratio.y);
-    cursorCaptured_ = true;
-}
-
-void PlayerCharacter::HideSystemCursor() {
-    while (ShowCursor(FALSE) >= 0) {
-    }
 }
 
 void PlayerCharacter::OnUnload() {
@@ -432,7 +402,7 @@ void PlayerCharacter::OnUnload() {
         list->clear();
     }
     UnlistPausedSound(Sounds(), kRegenZoneSound);
-    cursorCaptured_ = false;
+    ReleaseCursor();
 }
 
 void PlayerCharacter::OnUpdate() {
@@ -484,23 +454,6 @@ void PlayerCharacter::OnUpdate() {
 
 void PlayerCharacter::UpdateSlowMotion() {
     StepSlowMotion(DeltaTime);
-}
-
-void PlayerCharacter::UpdateCursorVisibility() {
-    const bool show = (Input::InputActive && Input::KeyWentDown(VK_ESCAPE)) || !SceneRunning ||
-                      SceneManager::Mode == SceneManager::kModePaused || InMenu();
-    if (show) {
-        if (EditorMode) {
-            while (ShowCursor(TRUE) < 0) {
-            }
-            cursorShown_ = true;
-        }
-        SetCursorVisible(true);
-    } else {
-        HideSystemCursor();
-        cursorShown_ = false;
-        SetCursorVisible(false);
-    }
 }
 
 void PlayerCharacter::Silence(unsigned index) {
@@ -709,18 +662,9 @@ void PlayerCharacter::UpdateMouseLook() {
         a = Input::CurrentPad.rightStick.x * scale;
         b = -(Input::CurrentPad.rightStick.y * scale);
     } else if (!cursorShown_) {
-        if (!cursorCaptured_ && WindowFocused()) {
-            // The anchor is kept in screen coordinates, the ones SetCursorPos takes.
-            ComputeCursorAnchor();
-            POINT anchor{cursorAnchorX_, cursorAnchorY_};
-            ClientToScreen(Window::Handle, &anchor);
-            cursorAnchorX_ = anchor.x;
-            cursorAnchorY_ = anchor.y;
-        }
-        const POINT m = Input::GetMouseScreenPosition();
-        SetCursorPos(cursorAnchorX_, cursorAnchorY_);
-        a = static_cast<float>(m.x - cursorAnchorX_);
-        b = static_cast<float>(m.y - cursorAnchorY_);
+        const auto [dx, dy] = TakeMouseMovement(CameraRatio());
+        a = dx;
+        b = dy;
     }
     const float yaw = a * mouseTurnStep_ * kDegreesPerRadian;
     Transform *own = GetTransform();

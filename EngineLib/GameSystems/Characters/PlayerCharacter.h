@@ -4,6 +4,7 @@
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/HealthGlow.h"
+#include "EngineLib/GameSystems/Characters/PlayerCursor.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/SlowMotion.h"
 #include "EngineLib/Graphics/PointLight.h"
@@ -30,7 +31,7 @@ struct CollisionInfo;
 //
 // The string managers, their line renderers and the particle systems of the regen-zone effects are held as plain
 // component references and cast where they are used.
-class PlayerCharacter : public GameCharacter, public HealthGlow, public SlowMotion {
+class PlayerCharacter : public GameCharacter, public HealthGlow, public SlowMotion, public PlayerCursor {
     PROPERTY_CLASS(PlayerCharacter);
     COMPONENT_TYPE(PlayerCharacter);
 
@@ -129,12 +130,8 @@ public:
     float dashAttackGruntChance_ = 0.3f;
     float mountedAttackGruntChance_ = 0.4f;
     float groanChance_ = 0.3f;
-    std::int32_t cursorAnchorX_ = 0;
-    std::int32_t cursorAnchorY_ = 0;
-    bool cursorShown_ = true;
     float controllerSensitivity_ = 15.0f;
     float lookPitchDelta_ = 0.0f; // pitch change handed to the camera each frame
-    bool cursorCaptured_ = false;
 
     // Every field at the constructor's default.
     PlayerCharacter();
@@ -185,8 +182,6 @@ public:
     void PlayFootstep();
     // One step of the slow-motion phases (ramp in, hold, ramp out) on the global time scale, in real time.
     void UpdateSlowMotion();
-    // Shows the cursor in menus, while paused and on Escape; hides it in play.
-    void UpdateCursorVisibility();
     // The clips of the player's actions and animation state; the last step runs the jump clips.
     void UpdateActionClips();
     void UpdateJumpClips();
@@ -269,8 +264,6 @@ private:
     void PlaceRegenZoneEffects();
     // The hidden pools of revive pulses.
     void FillPulsePools();
-    // The cursor held at its anchor and hidden for play.
-    void CaptureCursor();
     // The revive radius and rates from the revive times (defaults for times not above 0) and the puppet's health.
     void DeriveReviveRates(const PlayerPuppet &puppet);
 
@@ -291,10 +284,8 @@ private:
     SoundPlayer *Sounds();
     // Silences a sound slot: fades a fading sound out, pauses a loop, leaves it able to resume.
     void Silence(unsigned index);
-    // The cursor anchor at the client centre offset by the camera's place on the screen.
-    void ComputeCursorAnchor();
-    // Hides the system cursor: ShowCursor(false) until its counter is negative.
-    static void HideSystemCursor();
+    // The camera's place on the screen (its ratio position); none without a camera.
+    Vector2D CameraRatio();
 
     // The mounting sound and effect at the player's position.
     void PlayMountingEffect();

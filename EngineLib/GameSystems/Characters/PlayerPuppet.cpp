@@ -235,23 +235,11 @@ PROPERTY_TABLE(PlayerPuppet,
 
 COMPONENT_REGISTRY_ENTRY(PlayerPuppet)
 
-PlayerPuppet::PlayerPuppet() : HealthGlow(0.0f, 0.0f, 0.0f), SlowMotion(0.0f, 0.0f, 0.0f, 0.0f) {
-    for (int attack = 0; attack < kAttackCount; ++attack) {
-        HandTrailObjNames(attack).resize(1);
-    }
-}
+PlayerPuppet::PlayerPuppet() : HealthGlow(0.0f, 0.0f, 0.0f), SlowMotion(0.0f, 0.0f, 0.0f, 0.0f) {}
 
 PlayerPuppet::PlayerPuppet(const PlayerPuppet &source) = default;
 
 PlayerPuppet::~PlayerPuppet() = default;
-
-std::vector<std::string> &PlayerPuppet::HandTrailObjNames(int attack) {
-    std::vector<std::string> *lists[kAttackCount] = {
-        &handTrailObjNamesL1_, &handTrailObjNamesL2_, &handTrailObjNamesL3_, &handTrailObjNamesL4_,
-        &handTrailObjNamesH1_, &handTrailObjNamesH2_, &handTrailObjNamesM_,  &handTrailObjNamesD_,
-    };
-    return *lists[attack];
-}
 
 bool PlayerPuppet::LandingFired = false;
 
@@ -470,18 +458,7 @@ void PlayerPuppet::PlaceComboGaugeAndTrails() {
     }
 
     // The hand trails of every attack, quiet until the attack starts.
-    for (int i = 0; i < kAttackCount; ++i) {
-        handTrailNames_[i] = HandTrailObjNames(i);
-        for (const std::string &name : handTrailNames_[i]) {
-            GameObject *object = ObjectRegistry::FindByName(name);
-            TrailRenderer *trail = object != nullptr ? object->GetComponent<TrailRenderer>() : nullptr;
-            if (trail == nullptr) {
-                continue;
-            }
-            handTrails_[i].push_back(RefTo<TrailRenderer>(trail));
-            trail->isEmitting = false;
-        }
-    }
+    BindHandTrails();
 
     const std::string *effectNames[] = {
         &lightAttack1EffectPrefabName_, &lightAttack2EffectPrefabName_, &lightAttack3EffectPrefabName_,
@@ -598,11 +575,7 @@ void PlayerPuppet::EnableHitbox(unsigned index) {
     hitDelayTimers_[index] = hitTimes_[index];
     attackHitList_.clear();
     cancelDelayTimer_ = hitTimes_[index] + originalCancelDelayTime_;
-    for (ObjectRef<TrailRenderer> &reference : handTrails_[index]) {
-        if (TrailRenderer *trail = reference.Get()) {
-            trail->isEmitting = true;
-        }
-    }
+    EmitHandTrails(index, true);
     GameObject *owner = owner_.Get();
     if (owner != nullptr && AssetManager::FindPrefab(attackEffectPrefabNames_[index]) != nullptr) {
         if (GameObject *effect = Spawn(attackEffectPrefabNames_[index], owner->transform_.GetPosition())) {
@@ -620,11 +593,7 @@ void PlayerPuppet::DisableHitbox(unsigned index) {
         hitbox->SetActive(false, true);
     }
     hitboxActive_[index] = false;
-    for (ObjectRef<TrailRenderer> &reference : handTrails_[index]) {
-        if (TrailRenderer *trail = reference.Get()) {
-            trail->isEmitting = false;
-        }
-    }
+    EmitHandTrails(index, false);
 }
 
 void PlayerPuppet::StopMovingSound() {

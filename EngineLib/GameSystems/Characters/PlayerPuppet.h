@@ -5,6 +5,7 @@
 #include "EngineLib/GameSystems/Characters/ComboPSValues.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/HealthGlow.h"
+#include "EngineLib/GameSystems/Characters/PuppetHandTrails.h"
 #include "EngineLib/GameSystems/Characters/PuppetHitEntry.h"
 #include "EngineLib/GameSystems/Characters/PuppetInput.h"
 #include "EngineLib/GameSystems/Characters/SlowMotion.h"
@@ -35,12 +36,13 @@ class Transform;
 //
 // The camera shake, the progress bar, the camera pivot and the screen flash are held as plain component references
 // and cast where they are used.
-class PlayerPuppet : public GameCharacter, public HealthGlow, public SlowMotion {
+class PlayerPuppet : public GameCharacter, public HealthGlow, public SlowMotion, public PuppetHandTrails {
     PROPERTY_CLASS(PlayerPuppet);
     COMPONENT_TYPE(PlayerPuppet);
 
 public:
     static constexpr int kAttackCount = 8;
+    static_assert(kAttackCount == kTrailAttacks, "one hand-trail list per attack");
     static constexpr int kMountedAttack = 6;
 
     // --- Input and collaborators ---
@@ -92,16 +94,6 @@ public:
     float hitTimes_[kAttackCount] = {};
     float originalCancelDelayTime_ = 0.0f;
     float cancelDelayTimer_ = 0.0f;
-    std::vector<std::string> handTrailObjNamesL1_;
-    std::vector<std::string> handTrailObjNamesL2_;
-    std::vector<std::string> handTrailObjNamesL3_;
-    std::vector<std::string> handTrailObjNamesL4_;
-    std::vector<std::string> handTrailObjNamesH1_;
-    std::vector<std::string> handTrailObjNamesH2_;
-    std::vector<std::string> handTrailObjNamesM_;
-    std::vector<std::string> handTrailObjNamesD_;
-    std::vector<std::string> handTrailNames_[kAttackCount];
-    std::vector<ObjectRef<TrailRenderer>> handTrails_[kAttackCount];
     ObjectRef<GameObject> hitboxes_[kAttackCount];
     bool hitboxActive_[kAttackCount] = {};
     float hitDelayTimers_[kAttackCount] = {};
@@ -373,9 +365,6 @@ public:
     static constexpr unsigned kMovingSound = 13;
     // The warp back's landing fired in this play of "Puppet_WarpBack"; one flag for the program.
     static bool LandingFired;
-
-    // The eight hand-trail name lists by attack index.
-    std::vector<std::string> &HandTrailObjNames(int attack);
 
 private:
     // The steps of the set-up, in the order OnInit runs them.

@@ -315,13 +315,7 @@ void PlayerPuppet::ReturnToDefenceIdle(Vector3D position) {
 void PlayerPuppet::OnUnload() {
     attackHitList_.clear();
     TimeScale = 1.0f;
-    for (int attack = 0; attack < kAttackCount; ++attack) {
-        HandTrailObjNames(attack).clear();
-    }
-    for (int attack = 0; attack < kAttackCount; ++attack) {
-        handTrailNames_[attack].clear();
-        handTrails_[attack].clear();
-    }
+    ForgetHandTrails();
     dashHitUids_.clear();
     callbackHitList_.clear();
     pullPlayerHitList_.clear();

@@ -103,7 +103,7 @@ protected:
         player_->maxHpEmissiveColor_ = kFullColour;
         player_->backoffset = -0.25f;
         puppetObject_ = puppet_->owner_.Get();
-        GameObject *model = puppetObject_->transform_.FindChild("Animator", false)->GetGameObject();
+        GameObject *model = puppetObject_->transform_.FindChild(PuppetChild::kAnimator, false)->GetGameObject();
         seat_ = Add(PuppetChild::kSeatBone, {0, 1, 0}, model);
         stringObject_ = Add("String", {}, playerObject_);
         manager_ = stringObject_->AddComponent<StringPhysicsManager>();

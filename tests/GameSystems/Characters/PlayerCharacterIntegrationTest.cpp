@@ -208,14 +208,14 @@ TEST_F(PlayerWorld, SetUpCreatesWhatIsMissingWhereItCan) {
     ASSERT_NE(created, nullptr);
     GameObject *createdObject = created->owner_.Get();
     EXPECT_NE(createdObject, oldAnimator);
-    EXPECT_EQ(createdObject->GetName(), "Animator");
+    EXPECT_EQ(createdObject->GetName(), PlayerChild::kAnimator);
     EXPECT_EQ(createdObject->transform_.GetParent(), &playerObject_->transform_) << "a direct child of the player";
     EXPECT_FALSE(created->crossFading_);
     ASSERT_NE(player_->animatorRenderer_.Get(), nullptr);
     EXPECT_EQ(player_->animatorRenderer_.Get()->owner_.Get(), createdObject);
     EXPECT_EQ(player_->animatorRenderer_.Get()->colorEmissive, player_->maxHpEmissiveColor_);
     ASSERT_NE(player_->light_.Get(), nullptr);
-    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), "Light");
+    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), PlayerChild::kLight);
     EXPECT_EQ(player_->light_.Get()->owner_.Get()->transform_.GetParent(), &playerObject_->transform_);
     EXPECT_EQ(player_->light_.Get()->color, player_->maxHpEmissiveColor_);
     ASSERT_NE(player_->capsule_.Get(), nullptr);
@@ -236,7 +236,7 @@ TEST_F(PlayerWorld, WithoutAnAnimatorOrLightChildNewOnesAreMade) {
     ASSERT_NE(player_->animator_.Get(), nullptr);
     EXPECT_EQ(player_->animator_.Get()->owner_.Get()->transform_.GetParent(), &playerObject_->transform_);
     ASSERT_NE(player_->light_.Get(), nullptr);
-    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), "Light");
+    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), PlayerChild::kLight);
 }
 
 // --- What the set-up refuses -----------------------------------------------------------------------------------

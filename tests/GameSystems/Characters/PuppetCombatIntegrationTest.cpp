@@ -93,7 +93,7 @@ protected:
         }
         skipComponents_.insert("PlayerAnimator");
         Build();
-        GameObject *model = player_->transform_.FindChild("Animator", true)->GetGameObject();
+        GameObject *model = player_->transform_.FindChild(PlayerChild::kAnimator, true)->GetGameObject();
         playerAnimator_ = model->AddComponent<Animator>();
         playerAnimator_->animatorClips.push_back(AnimatorClip{PlayerClip::kIdle});
         for (Animation *clip : playerClips_) {

@@ -105,7 +105,7 @@ protected:
     }
 
     Animator *PlayerAnimator() {
-        Transform *model = player_->transform_.FindChild("Animator", true);
+        Transform *model = player_->transform_.FindChild(PlayerChild::kAnimator, true);
         return model != nullptr ? model->GetGameObject()->GetComponent<Animator>() : nullptr;
     }
 

@@ -104,7 +104,7 @@ TEST_F(PuppetSetUp, TheLightAndRendererGlowInTheFullHealthColour) {
     Init();
     PointLight *light = puppet_->light_.Get();
     ASSERT_NE(light, nullptr);
-    EXPECT_EQ(light->owner_.Get(), ObjectRegistry::FindByName("PointLight")) << "the puppet's own light";
+    EXPECT_EQ(light->owner_.Get(), ObjectRegistry::FindByName(PuppetChild::kPointLight)) << "the puppet's own light";
     EXPECT_EQ(light->color, puppet_->maxHpEmissiveColor_);
     VulkanRenderer *renderer = puppet_->animatorRenderer_.Get();
     ASSERT_NE(renderer, nullptr);
@@ -113,7 +113,7 @@ TEST_F(PuppetSetUp, TheLightAndRendererGlowInTheFullHealthColour) {
 }
 
 TEST_F(PuppetSetUp, AMissingLightRendererAndBarAreMadeOnTheSpot) {
-    skip_ = {"PointLight", "PuppetBar"};
+    skip_ = {PuppetChild::kPointLight, "PuppetBar"};
     skipComponents_ = {"PuppetRenderer"};
     puppetObject_ = nullptr;
     Build();
@@ -124,7 +124,7 @@ TEST_F(PuppetSetUp, AMissingLightRendererAndBarAreMadeOnTheSpot) {
     PointLight *light = puppet_->light_.Get();
     ASSERT_NE(light, nullptr);
     GameObject *lightObject = light->owner_.Get();
-    EXPECT_EQ(lightObject->GetName(), "PointLight");
+    EXPECT_EQ(lightObject->GetName(), PuppetChild::kPointLight);
     EXPECT_EQ(lightObject->transform_.GetParent(), &puppetObject_->transform_);
     ExpectNear(lightObject->transform_.GetPosition(), {3.0f, 2.0f, -4.0f}, "the new light sits at the puppet");
     EXPECT_EQ(light->color, puppet_->maxHpEmissiveColor_);
@@ -254,7 +254,7 @@ TEST_F(PuppetSetUp, AMissingRequiredCollaboratorEndsTheProcessWithTheCriticalRep
         {"camera component", {}, {"Camera"}},
         {"Player object", {"Player"}, {}},
         {"player character", {}, {"PlayerCharacter"}},
-        {"player's Animator child", {"Animator"}, {}},
+        {"player's Animator child", {PlayerChild::kAnimator}, {}},
         {"player's body", {}, {"PlayerBody"}},
         {PuppetChild::kLightAttack1, {PuppetChild::kLightAttack1}, {}},
         {PuppetChild::kLightAttack2, {PuppetChild::kLightAttack2}, {}, true},
@@ -285,9 +285,9 @@ TEST_F(PuppetSetUp, AMissingRequiredCollaboratorEndsTheProcessWithTheCriticalRep
                 skipComponents_ = c.components;
                 Build();
                 SaveFolder::Create();
-                if (c.objects.count("Animator") != 0) {
+                if (c.objects.count(PlayerChild::kAnimator) != 0) {
                     // Only the player's model is missing: the puppet gets its own back.
-                    GameObject *model = MakeChild(puppetObject_, "Animator");
+                    GameObject *model = MakeChild(puppetObject_, PuppetChild::kAnimator);
                     Animator *animator = model->AddComponent<Animator>();
                     animator->OnInit();
                 }
@@ -312,14 +312,14 @@ TEST_F(PuppetSetUp, AMissingRequiredCollaboratorEndsTheProcessWithTheCriticalRep
 }
 
 TEST_F(PuppetSetUp, APuppetWithoutItsModelEndsTheProcessToo) {
-    skip_ = {"Animator"};
+    skip_ = {PuppetChild::kAnimator};
     std::filesystem::remove_all(dir_.Path() / "Documents");
     EXPECT_EXIT(
         {
             Build();
             SaveFolder::Create();
             // The player keeps his model; only the puppet's is missing.
-            GameObject *model = MakeChild(player_, "Animator");
+            GameObject *model = MakeChild(player_, PlayerChild::kAnimator);
             model->AddComponent<Animator>()->OnInit();
             puppet_->OnInit();
             std::exit(99);
