@@ -3,6 +3,7 @@
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/GameSystems/Camera/PlayerCinematicsNames.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
@@ -35,13 +36,6 @@ COMPONENT_REGISTRY_ENTRY(PlayerCinematics)
 
 namespace {
 
-// The component points at the found one (its uid, name and owner); a null one leaves it as it was.
-template <class T> void Point(ObjectRef<T> &reference, T *component) {
-    if (component != nullptr) {
-        reference.Set(component->uid_, component->GetName(), component->owner_.Get()->uid_);
-    }
-}
-
 // The flower door on the object of that name; null when either is missing.
 FlowerDoor *DoorNamed(const std::string &name) {
     return Require<FlowerDoor>(ObjectRegistry::FindByName(name));
@@ -50,8 +44,12 @@ FlowerDoor *DoorNamed(const std::string &name) {
 } // namespace
 
 void PlayerCinematics::OnInit() {
-    Point(player_, Require<PlayerCharacter>(ObjectRegistry::FindByName(kPlayerObjectName)));
-    Point(puppet_, Require<PlayerPuppet>(ObjectRegistry::FindByName(kPuppetObjectName)));
+    if (PlayerCharacter *player = Require<PlayerCharacter>(ObjectRegistry::FindByName(kPlayerObjectName))) {
+        characters::Bind(player_, player);
+    }
+    if (PlayerPuppet *puppet = Require<PlayerPuppet>(ObjectRegistry::FindByName(kPuppetObjectName))) {
+        characters::Bind(puppet_, puppet);
+    }
 }
 
 bool PlayerCinematics::Bound(PlayerCharacter *&player, PlayerPuppet *&puppet) {
