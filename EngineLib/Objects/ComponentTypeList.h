@@ -118,7 +118,7 @@
     BUILT(ScreenFlashEffect) /* 108 */ \
     BUILT(AttackPrompt) /* 109 */ \
     MISSING(ButtonLayoutHelper) /* 110 */ \
-    MISSING(PlayerCinematics) /* 111 */ \
+    BUILT(PlayerCinematics) /* 111 */ \
     MISSING(BossSpotLightActivator) /* 112 */ \
     BUILT(CursorController) /* 113 */ \
     BUILT(LowHpPlayerScreenEffect) /* 114 */ \
