@@ -27,6 +27,7 @@
 #include "tools/demo_scenes/LanternHallGraph.h"
 #include "tools/demo_scenes/PlayArea.h"
 #include "tools/demo_scenes/PlayAreaLayout.h"
+#include "tools/demo_scenes/TransitionPrefabs.h"
 
 #include <cmath>
 #include <cstdint>
@@ -237,7 +238,7 @@ int main() {
         std::cout << "Run from the repository root: Assets\\Prefabs\\Lantern.pfb is needed" << std::endl;
         return 1;
     }
-    if (!WriteCharacterPrefabs() || !WriteHudPrefabs()) {
+    if (!WriteCharacterPrefabs() || !WriteLevelTransitionPrefab() || !WriteHudPrefabs()) {
         return 1;
     }
     Prefab *player = Prefab::LoadFromFile("Assets\\Prefabs\\Player.pfb");
