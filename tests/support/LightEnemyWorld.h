@@ -2,6 +2,7 @@
 #include "EngineLib/Core/Vector3D.h"
 #include "tests/support/EnemyWorld.h"
 #include "tests/support/RecordingAudioSystem.h"
+#include "tests/support/SyntheticClips.h"
 
 #include <cstdint>
 #include <memory>
@@ -80,7 +81,7 @@ protected:
 
 private:
     std::unique_ptr<SoundSystemScope> audio_;
-    std::vector<Animation *> clips_;
+    SyntheticClips clips_;
     std::vector<Prefab *> prefabs_;
     std::string savedRoot_;
     float collected_ = 0.0f;
