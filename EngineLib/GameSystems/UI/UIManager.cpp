@@ -1,11 +1,12 @@
 #include "EngineLib/GameSystems/UI/UIManager.h"
 
 #include "EngineLib/Audio/SoundPlayer.h"
-#include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/StateReset.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/Objects/GameObject.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace UIManager {
@@ -15,19 +16,6 @@ std::uint8_t PauseRequestPending = 0;
 std::uint8_t PauseRequestIsPause = 0;
 ObjectRef<GameObject> LeftSelector;
 ObjectRef<GameObject> RightSelector;
-
-namespace {
-
-// The listed instance of the entry's player, when the player is still there and the index names one.
-SoundPlayer::SoundInstance *InstanceOf(PausedSound &entry) {
-    SoundPlayer *player = entry.Player();
-    if (player == nullptr || entry.index < 0 || static_cast<std::size_t>(entry.index) >= player->sounds.size()) {
-        return nullptr;
-    }
-    return &player->sounds[static_cast<std::size_t>(entry.index)];
-}
-
-} // namespace
 
 SoundPlayer *PausedSound::Player() {
     GameObject *holder = object.Get();
@@ -83,6 +71,14 @@ bool AddPausedSound(SoundPlayer *player, int index) {
     if (holder == nullptr) {
         return false;
     }
+    // A sound listed twice would outlive its removal and be played again at the next resume.
+    const bool listed =
+        std::any_of(PausedSounds.begin(), PausedSounds.end(), [player, index](const PausedSound &entry) {
+            return entry.playerUid == player->uid_ && entry.index == index;
+        });
+    if (listed) {
+        return true;
+    }
     PausedSound entry;
     entry.object.SetResolved(holder->uid_, holder->GetName(), holder);
     entry.playerUid = player->uid_;
@@ -106,14 +102,9 @@ bool RemovePausedSound(SoundPlayer *player, int index) {
 
 void StopPausedSounds() {
     for (PausedSound &entry : PausedSounds) {
-        SoundPlayer::SoundInstance *sound = InstanceOf(entry);
-        if (sound == nullptr) {
-            continue;
+        if (entry.index >= 0) {
+            characters::StopSoundChannel(entry.Player(), static_cast<unsigned>(entry.index));
         }
-        if (sound->channel && SoundSystem::System) {
-            SoundSystem::System->Stop(sound->channel);
-        }
-        sound->channel = audio::ChannelHandle{};
     }
 }
 

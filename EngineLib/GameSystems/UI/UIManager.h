@@ -24,7 +24,8 @@ struct PausedSound {
     SoundPlayer *Player();
 };
 
-// The paused sounds in the order they were added (duplicates allowed). Emptied at the start of every scene load.
+// The paused sounds in the order they were added, each (player, index) once. Emptied at the start of every scene
+// load.
 extern std::vector<PausedSound> PausedSounds;
 // The pause requests the report screens leave for the pause key handling: one is waiting, and whether it pauses.
 extern std::uint8_t PauseRequestPending;
@@ -45,7 +46,8 @@ void PlaceSelectors(float width, const Vector3D &position);
 // Hides "LeftSelector", then "RightSelector".
 void HideSelectors();
 
-// Appends (player, index); false, with nothing added, for a null player or one attached to no object.
+// Appends (player, index) unless it is listed already (true either way); false, with nothing added, for a null player
+// or one attached to no object.
 bool AddPausedSound(SoundPlayer *player, int index);
 // Removes the first entry of that player with that index; true when one was removed.
 bool RemovePausedSound(SoundPlayer *player, int index);
