@@ -16,6 +16,7 @@
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/Collider.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -147,9 +148,11 @@ void Turret::OnUpdate() {
     }
 
     if (state == TurretState::Dead && AnimatorIdle()) {
-        // Restarted every frame with the time left: a straight ramp to 0 over the fade-out time.
+        // Restarted every frame with the time left: a straight ramp to 0 over the fade-out time. Never with less
+        // than this frame's step: over a remainder of a rounding error the renderer's next step would run far past
+        // 0 (its step over the remainder times the opacity left).
         if (VulkanRenderer *found = FindRenderer()) {
-            found->StartFade(0.0f, deathTimer);
+            found->StartFade(0.0f, std::max(deathTimer, step));
         }
         if (deathTimer <= 0.0f) {
             if (GameObject *object = owner_.Get()) {
