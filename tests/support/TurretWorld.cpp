@@ -46,9 +46,18 @@ void TurretWorld::SetUp() {
         MakeSound("turret" + std::to_string(i));
     }
     MakeSound("bullet0");
-    const float lengths[12] = {2.0f,         1.0f,         kActivationSeconds, kIdleSeconds,
-                               kActivationSeconds, kIdleSeconds, kActivationSeconds, kIdleSeconds,
-                               kActivationSeconds, kIdleSeconds, kDeathSeconds,     kDeathSeconds};
+    const float lengths[12] = {2.0f,
+                               1.0f,
+                               kActivationSeconds,
+                               kIdleSeconds,
+                               kActivationSeconds,
+                               kIdleSeconds,
+                               kActivationSeconds,
+                               kIdleSeconds,
+                               kActivationSeconds,
+                               kIdleSeconds,
+                               kDeathSeconds,
+                               kDeathSeconds};
     for (std::size_t i = 0; i < TurretClip::kByValue.size(); ++i) {
         const std::int32_t mode = i < 2 ? kLoop : (i >= 10 ? kHold : kOnce);
         Clip(TurretClip::kByValue[i], lengths[i], mode);

@@ -120,17 +120,41 @@ TEST_F(TurretTables, TheClipsFollowTheBarrelCountAndTheHover) {
         const char *death;
     };
     const Row rows[] = {
-        {"one barrel", {0.0f}, false, TurretClip::kSingleActivation, TurretClip::kSingleShotFrame,
+        {"one barrel",
+         {0.0f},
+         false,
+         TurretClip::kSingleActivation,
+         TurretClip::kSingleShotFrame,
          TurretClip::kSingleShotDeath},
-        {"one barrel, hovering", {0.0f}, true, TurretClip::kFloatingSingleActivation, TurretClip::kFloatingSingleIdle,
+        {"one barrel, hovering",
+         {0.0f},
+         true,
+         TurretClip::kFloatingSingleActivation,
+         TurretClip::kFloatingSingleIdle,
          TurretClip::kSingleShotDeath},
-        {"three barrels", {0.0f, 120.0f, 240.0f}, false, TurretClip::kMultiActivation, TurretClip::kMultiShotFrame,
+        {"three barrels",
+         {0.0f, 120.0f, 240.0f},
+         false,
+         TurretClip::kMultiActivation,
+         TurretClip::kMultiShotFrame,
          TurretClip::kMultiShotDeath},
-        {"three barrels, hovering", {0.0f, 120.0f, 240.0f}, true, TurretClip::kFloatingMultiActivation,
-         TurretClip::kFloatingMultiIdle, TurretClip::kMultiShotDeath},
-        {"no barrel", {}, false, TurretClip::kMultiActivation, TurretClip::kMultiShotFrame,
+        {"three barrels, hovering",
+         {0.0f, 120.0f, 240.0f},
+         true,
+         TurretClip::kFloatingMultiActivation,
+         TurretClip::kFloatingMultiIdle,
          TurretClip::kMultiShotDeath},
-        {"no barrel, hovering", {}, true, TurretClip::kFloatingMultiActivation, TurretClip::kFloatingMultiIdle,
+        {"no barrel",
+         {},
+         false,
+         TurretClip::kMultiActivation,
+         TurretClip::kMultiShotFrame,
+         TurretClip::kMultiShotDeath},
+        {"no barrel, hovering",
+         {},
+         true,
+         TurretClip::kFloatingMultiActivation,
+         TurretClip::kFloatingMultiIdle,
          TurretClip::kMultiShotDeath},
     };
     float x = 0.0f;
@@ -277,16 +301,20 @@ TEST_F(TurretTables, AVolleyFiresOneBulletPerBarrelAlongTheSpawnPointsForwardTur
         const char *label;
         std::vector<float> barrels;
         std::uint32_t pool;
-        std::vector<Vector3D> directions;   // the push of each barrel's bullet, in barrel order
-        std::vector<std::size_t> bullets;   // the pool index each barrel fires
-        std::uint32_t next;                 // the index after the volley
+        std::vector<Vector3D> directions; // the push of each barrel's bullet, in barrel order
+        std::vector<std::size_t> bullets; // the pool index each barrel fires
+        std::uint32_t next;               // the index after the volley
     };
     const float s = std::sqrt(3.0f) / 2.0f;
     const Row rows[] = {
         {"three barrels", {0.0f, 120.0f, 240.0f}, 4, {{0, 0, 1}, {-s, 0, -0.5f}, {s, 0, -0.5f}}, {0, 1, 2}, 3},
         {"a quarter turn", {90.0f}, 4, {{-1, 0, 0}}, {0}, 1},
-        {"three barrels, two bullets", {0.0f, 120.0f, 240.0f}, 2, {{0, 0, 1}, {-s, 0, -0.5f}, {s, 0, -0.5f}},
-         {0, 1, 0}, 1},
+        {"three barrels, two bullets",
+         {0.0f, 120.0f, 240.0f},
+         2,
+         {{0, 0, 1}, {-s, 0, -0.5f}, {s, 0, -0.5f}},
+         {0, 1, 0},
+         1},
     };
     float x = 0.0f;
     for (const Row &row : rows) {
