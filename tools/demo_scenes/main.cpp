@@ -25,6 +25,7 @@
 #include "tools/demo_scenes/LanternHallGraph.h"
 #include "tools/demo_scenes/PlayArea.h"
 #include "tools/demo_scenes/PlayAreaLayout.h"
+#include "tools/demo_scenes/TransitionPrefabs.h"
 #include "tools/demo_scenes/TurretPrefabs.h"
 
 #include <cmath>
@@ -225,7 +226,7 @@ int main() {
         std::cout << "Run from the repository root: Assets\\Prefabs\\Lantern.pfb is needed" << std::endl;
         return 1;
     }
-    if (!WriteCharacterPrefabs() || !WriteTurretPrefabs()) {
+    if (!WriteCharacterPrefabs() || !WriteTurretPrefabs() || !WriteLevelTransitionPrefab()) {
         return 1;
     }
     Prefab *player = Prefab::LoadFromFile("Assets\\Prefabs\\Player.pfb");
