@@ -58,7 +58,8 @@ bool WriteBullet() {
     RigidBody *body = Body(root, 0.0f, 0.0f);
     body->gravity_ = false;
     SphereCollider *sphere = root->AddComponent<SphereCollider>();
-    sphere->localRadius = 0.15f;
+    // As wide as its ball: the local radius is the sphere's diameter at scale 1.
+    sphere->localRadius = 0.3f;
     sphere->worldRadius = 0.15f;
     sphere->isTrigger = true;
     Sounds(root, bullet::kSounds);
