@@ -15,8 +15,8 @@
     BUILT(SphereCollider) /* 5 */ \
     BUILT(OBBCollider3D) /* 6 */ \
     BUILT(VulkanCamera) /* 7 */ \
-    MISSING(BulletManager) /* 8 */ \
-    MISSING(Bullet) /* 9 */ \
+    BUILT(BulletManager) /* 8 */ \
+    BUILT(Bullet) /* 9 */ \
     BUILT(DirectionalLight) /* 10 */ \
     BUILT(PointLight) /* 11 */ \
     BUILT(EnemyCharacter) /* 12 */ \
@@ -29,7 +29,7 @@
     MISSING(SingleSwitch) /* 19 */ \
     MISSING(DoubleSwitch) /* 20 */ \
     MISSING(Door) /* 21 */ \
-    MISSING(Turret) /* 22 */ \
+    BUILT(Turret) /* 22 */ \
     BUILT(SpriteRenderer) /* 23 */ \
     BUILT(PlayerHealthbarController) /* 24 */ \
     BUILT(Animator) /* 25 */ \

@@ -19,6 +19,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/BulletManager.h"
 #include "EngineLib/GameSystems/Enemies/EnemyCharacter.h"
 #include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
@@ -275,6 +276,12 @@ const std::vector<ResetRow> &Rows() {
          }},
         {"EnemyCharacter::Queries", [] { EnemyCharacter::Queries.findPath = nullptr; },
          [] { return EnemyCharacter::Queries.findPath == EnemyCharacter::kGraphQueries.findPath; }},
+        {"Manager<Bullet>",
+         [] {
+             Manager<Bullet>::ObjectPools.emplace_back(1);
+             Manager<Bullet>::ComponentPools.emplace_back(2);
+         },
+         [] { return Manager<Bullet>::ObjectPools.empty() && Manager<Bullet>::ComponentPools.empty(); }},
         {"CursorController::Current",
          [] {
              static CursorController cursor;

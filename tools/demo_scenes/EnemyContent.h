@@ -5,6 +5,7 @@
 // rigs, clips and sounds (tools/mesh_generator, tools/clip_writer, tools/sounds); tools/demo_scenes writes the
 // effects and the trees. Assets/README.txt lists the same.
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
+#include "EngineLib/GameSystems/Enemies/TurretNames.h"
 
 #include <array>
 #include <cstdint>
@@ -103,19 +104,8 @@ inline constexpr std::uint32_t kMesh = 11; // "Meshes\Enemies\Turret.boi"
 inline constexpr const char *kTree = "Turret";
 inline constexpr const char *kSpinnerTree = "TurretSpinner";
 
-// By animation value, 0 to 11.
-inline constexpr std::array<const char *, 12> kClips = {"Turret_Inactive",
-                                                        "Turret_Spinning_From_Ceiling",
-                                                        "Turret_Single_Activation",
-                                                        "Turret_Single_Shot_Frame",
-                                                        "Turret_Multi_Activation",
-                                                        "Turret_Multi_Shot_Frame",
-                                                        "Turret_Floating_Single_Activation",
-                                                        "Turret_Floating_Single_Idle",
-                                                        "Turret_Floating_Multi_Activation",
-                                                        "Turret_Floating_Multi_Idle",
-                                                        "Turret_Single_Shot_Death",
-                                                        "Turret_Multi_Shot_Death"};
+// By animation value, 0 to 11: the names the turret plays them by.
+inline constexpr std::array<const char *, 12> kClips = TurretClip::kByValue;
 // By sound index: 0 is never played; death, activation, hit, and the hum loop.
 inline constexpr std::array<const char *, 5> kSounds = {"Enemies\\Turret\\00_Unused", "Enemies\\Turret\\01_Death",
                                                         "Enemies\\Turret\\02_Activate", "Enemies\\Turret\\03_Hit",
@@ -123,7 +113,7 @@ inline constexpr std::array<const char *, 5> kSounds = {"Enemies\\Turret\\00_Unu
 // The rig's barrels point 120 degrees apart, the first along the turret's forward direction.
 inline constexpr std::array<float, 3> kBarrelDirections = {0.0f, 120.0f, 240.0f};
 
-inline constexpr const char *kBulletSpawnPos = "BulletSpawnPos";
+inline constexpr const char *kBulletSpawnPos = TurretChild::kBulletSpawnPos;
 inline constexpr const char *kHitEffect = "Turret Hit";
 inline constexpr const char *kMuzzleEffect = "Turret Muzzle";
 

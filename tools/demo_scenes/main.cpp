@@ -28,6 +28,7 @@
 #include "tools/demo_scenes/PlayArea.h"
 #include "tools/demo_scenes/PlayAreaLayout.h"
 #include "tools/demo_scenes/TransitionPrefabs.h"
+#include "tools/demo_scenes/TurretPrefabs.h"
 
 #include <cmath>
 #include <cstdint>
@@ -238,7 +239,7 @@ int main() {
         std::cout << "Run from the repository root: Assets\\Prefabs\\Lantern.pfb is needed" << std::endl;
         return 1;
     }
-    if (!WriteCharacterPrefabs() || !WriteLevelTransitionPrefab() || !WriteHudPrefabs()) {
+    if (!WriteCharacterPrefabs() || !WriteTurretPrefabs() || !WriteLevelTransitionPrefab() || !WriteHudPrefabs()) {
         return 1;
     }
     Prefab *player = Prefab::LoadFromFile("Assets\\Prefabs\\Player.pfb");

@@ -3,10 +3,16 @@
 
 namespace BehaviourTreeNamespace {
 
-// A turret leaf. Its Update comes with the turret; until then it is the node's base one, so the leaf stays running.
+// Succeeds once the turret's time since its last volley has passed its cooldown (equal fails).
 class L_TurretCanShoot : public L_TurretBase<L_TurretCanShoot> {
 public:
     BEHAVIOUR_NODE_TYPE(L_TurretCanShoot, 8);
+
+    void Update() override {
+        Finish([](Turret &turret) {
+            return turret.shotTimer > turret.cooldown_ ? NodeResult::Success : NodeResult::Failure;
+        });
+    }
 };
 
 } // namespace BehaviourTreeNamespace

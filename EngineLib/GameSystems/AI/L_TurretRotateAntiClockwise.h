@@ -3,10 +3,17 @@
 
 namespace BehaviourTreeNamespace {
 
-// A turret leaf. Its Update comes with the turret; until then it is the node's base one, so the leaf stays running.
+// One frame's turn of the turret towards smaller yaws; succeeds whether or not the turret turned.
 class L_TurretRotateAntiClockwise : public L_TurretBase<L_TurretRotateAntiClockwise> {
 public:
     BEHAVIOUR_NODE_TYPE(L_TurretRotateAntiClockwise, 7);
+
+    void Update() override {
+        Finish([](Turret &turret) {
+            turret.RotateAntiClockwise();
+            return NodeResult::Success;
+        });
+    }
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,10 +3,17 @@
 
 namespace BehaviourTreeNamespace {
 
-// A turret leaf. Its Update comes with the turret; until then it is the node's base one, so the leaf stays running.
+// One frame's turn of the turret towards larger yaws; succeeds whether or not the turret turned.
 class L_TurretRotateClockwise : public L_TurretBase<L_TurretRotateClockwise> {
 public:
     BEHAVIOUR_NODE_TYPE(L_TurretRotateClockwise, 6);
+
+    void Update() override {
+        Finish([](Turret &turret) {
+            turret.RotateClockwise();
+            return NodeResult::Success;
+        });
+    }
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,10 +3,17 @@
 
 namespace BehaviourTreeNamespace {
 
-// A turret leaf. Its Update comes with the turret; until then it is the node's base one, so the leaf stays running.
+// Fires the turret's volley; succeeds whether or not the turret could fire.
 class L_TurretShoot : public L_TurretBase<L_TurretShoot> {
 public:
     BEHAVIOUR_NODE_TYPE(L_TurretShoot, 9);
+
+    void Update() override {
+        Finish([](Turret &turret) {
+            turret.Shoot();
+            return NodeResult::Success;
+        });
+    }
 };
 
 } // namespace BehaviourTreeNamespace
