@@ -22,7 +22,7 @@
     BUILT(EnemyCharacter) /* 12 */ \
     BUILT(PlayerCharacter) /* 13 */ \
     BUILT(GameCharacter) /* 14 */ \
-    MISSING(GameCameraController) /* 15 */ \
+    BUILT(GameCameraController) /* 15 */ \
     BUILT(PlayerPuppet) /* 16 */ \
     BUILT(ParticleSystem) /* 17 */ \
     BUILT(TriggerableInterface) /* 18 */ \
@@ -45,7 +45,7 @@
     BUILT(CapsuleCollider) /* 35 */ \
     MISSING(JumpEnabler) /* 36 */ \
     BUILT(CameraPivot) /* 37 */ \
-    MISSING(CameraPivotFollower) /* 38 */ \
+    BUILT(CameraPivotFollower) /* 38 */ \
     MISSING(Button) /* 39 */ \
     BUILT(ProgressBarController) /* 40 */ \
     BUILT(SpotLight) /* 41 */ \
@@ -118,7 +118,7 @@
     BUILT(ScreenFlashEffect) /* 108 */ \
     BUILT(AttackPrompt) /* 109 */ \
     MISSING(ButtonLayoutHelper) /* 110 */ \
-    MISSING(PlayerCinematics) /* 111 */ \
+    BUILT(PlayerCinematics) /* 111 */ \
     MISSING(BossSpotLightActivator) /* 112 */ \
     BUILT(CursorController) /* 113 */ \
     BUILT(LowHpPlayerScreenEffect) /* 114 */ \

@@ -57,10 +57,10 @@ protected:
 TEST_F(GeneratedTextures, TheStagedListNamesEveryGeneratedTextureAndAllOfThemLoad) {
     ASSERT_TRUE(listRead_);
     EXPECT_EQ(output_, "");
-    // The renderer's 21 and the UI's pictures.
+    // The renderer's 21, the sheet of the scene changes' loading screen and the UI's pictures.
     const int32_t ui = static_cast<int32_t>(uitextures::Catalogue().size());
-    EXPECT_EQ(TextureLoadTotal, 21 + ui);
-    EXPECT_EQ(TextureFreeSlots.size(), static_cast<size_t>(512 - 21 - ui)) << "no listed texture failed to load";
+    EXPECT_EQ(TextureLoadTotal, 22 + ui);
+    EXPECT_EQ(TextureFreeSlots.size(), static_cast<size_t>(512 - 22 - ui)) << "no listed texture failed to load";
     int32_t listed = 0;
     for (const VulkanTexture &texture : TextureSlots) {
         if (texture.slotIndex >= 0 && texture.slotIndex < VulkanTexture::kListedSlots) {

@@ -1,11 +1,13 @@
 // The demo content in Assets/: the scene list names two scenes that load with their nested objects, prefab
-// instances and waypoint graph, every scene file is exactly what the engine's scene writer gives for it, the character
-// and effect prefabs hold what the game finds in them, and the text files have CR LF line ends.
+// instances and waypoint graph, every scene file is exactly what the engine's scene writer gives for it, the character,
+// effect and loading-screen prefabs hold what the game finds in them, and the text files have CR LF line ends.
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Camera/LevelTransition.h"
+#include "EngineLib/GameSystems/Camera/LevelTransitionNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
@@ -13,6 +15,8 @@
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
+#include "EngineLib/Graphics/SpriteAnimator.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
@@ -325,6 +329,66 @@ TEST_F(DemoContent, TheCharacterPrefabsHoldWhatTheCharactersSetUpFinds) {
     EXPECT_NE(AssetManager::FindPrefab("String Segment"), nullptr);
     EXPECT_NE(AssetManager::FindPrefab("Revive Explosion"), nullptr);
     EXPECT_NE(AssetManager::FindPrefab("Regen Zone Perm"), nullptr);
+}
+
+// The loading screen of scene changes: the prefab holds what the Level Transition binds (its cover, its loading
+// animation with the four clips, its two chimes), and the scene manager's copy is bound to them.
+TEST_F(DemoContent, TheLevelTransitionPrefabHoldsItsCoverLoadingAnimationAndChimes) {
+    Prefab *prefab = AssetManager::FindPrefab(kLevelTransitionPrefabName);
+    ASSERT_NE(prefab, nullptr) << output_;
+    GameObject *root = prefab->root_;
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->CompareTag("NoCollision"));
+    EXPECT_FALSE(root->isActive);
+    EXPECT_FALSE(root->isActiveSelf);
+    const SpriteRenderer *cover = root->GetComponent<SpriteRenderer>();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->fillScreen);
+    EXPECT_FALSE(cover->worldSpace);
+    EXPECT_EQ(cover->sortingOrder, 1000);
+    EXPECT_EQ(cover->color, Color(0.0f, 0.0f, 0.0f, 0.0f));
+    const LevelTransition *transition = root->GetComponent<LevelTransition>();
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->fadeInSpeed, 2.0f);
+    EXPECT_EQ(transition->fadeOutSpeed, 2.0f);
+    const SoundPlayer *chimes = root->GetComponent<SoundPlayer>();
+    ASSERT_NE(chimes, nullptr);
+    ASSERT_EQ(chimes->sounds.size(), 2u);
+    EXPECT_EQ(chimes->sounds[0].assetName.soundName, "UI\\Loading\\LoadingIn");
+    EXPECT_EQ(chimes->sounds[1].assetName.soundName, "UI\\Loading\\LoadingOut");
+    for (const SoundPlayer::SoundInstance &sound : chimes->sounds) {
+        EXPECT_EQ(sound.type.value, SOUND_ONE_SHOT);
+    }
+
+    ASSERT_EQ(root->transform_.GetChildCount(), 1u);
+    GameObject *loading = root->transform_.GetChild(0)->GetGameObject();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->GetName(), kLoadingObjectName);
+    EXPECT_TRUE(loading->isActiveSelf) << "switched on with the cover";
+    const SpriteRenderer *sprite = loading->GetComponent<SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_FALSE(sprite->worldSpace);
+    EXPECT_FALSE(sprite->fillScreen);
+    EXPECT_GT(sprite->sortingOrder, cover->sortingOrder) << "drawn above the cover";
+    EXPECT_EQ(sprite->color, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const SpriteAnimator *animator = loading->GetComponent<SpriteAnimator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->animatorClips,
+              (std::vector<SpriteAnimatorClip>{
+                  {LoadingClip::kNone}, {LoadingClip::kIn}, {LoadingClip::kLoop}, {LoadingClip::kOut}}));
+
+    // The scene manager's copy, loaded: the cover, the animator and the chimes bound, clear and switched off.
+    auto *copy = dynamic_cast<LevelTransition *>(SceneManager::LevelTransition);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(SceneManager::LevelTransitionObject, nullptr);
+    EXPECT_NE(SceneManager::LevelTransitionObject, root);
+    EXPECT_EQ(copy->sprite_, SceneManager::LevelTransitionObject->GetComponent<SpriteRenderer>());
+    ASSERT_NE(copy->loadingObject_, nullptr);
+    EXPECT_EQ(copy->loadingObject_->GetName(), kLoadingObjectName);
+    EXPECT_EQ(copy->loadingAnimator_, copy->loadingObject_->GetComponent<SpriteAnimator>());
+    EXPECT_EQ(copy->soundPlayer_, SceneManager::LevelTransitionObject->GetComponent<SoundPlayer>());
+    EXPECT_EQ(copy->state_, TRANSITION_IDLE);
+    EXPECT_FALSE(SceneManager::LevelTransitionObject->isActive);
 }
 
 // Each effect prefab's particle systems, played as the game plays them, give off particles within their first half

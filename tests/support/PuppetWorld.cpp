@@ -32,7 +32,6 @@
 #include "tests/support/CapturedOutput.h"
 
 #include <cstdlib>
-#include <sstream>
 
 namespace testing_support {
 
@@ -289,25 +288,7 @@ ScreenFlashEffect *PuppetWorld::AddScreenFlash() {
 }
 
 int PuppetWorld::Plays(const std::string &sound) const {
-    const std::string path = "Root\\Sounds\\" + sound + ".ogg";
-    std::set<std::string> ids;
-    const std::string create = "CreateSound " + path + " -> ";
-    for (const std::string &line : audio_->audio.log) {
-        if (line.rfind(create, 0) == 0) {
-            ids.insert(line.substr(create.size()));
-        }
-    }
-    int plays = 0;
-    for (const std::string &line : audio_->audio.log) {
-        if (line.rfind("Play ", 0) != 0) {
-            continue;
-        }
-        std::istringstream words(line.substr(5));
-        std::string id;
-        words >> id;
-        plays += ids.count(id) != 0 ? 1 : 0;
-    }
-    return plays;
+    return audio_->audio.PlaysOf("Root\\Sounds\\" + sound + ".ogg");
 }
 
 } // namespace testing_support

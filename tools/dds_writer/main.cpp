@@ -2,6 +2,7 @@
 // staged folder); the UI's labels are baked from the DejaVu fonts of the TrueType folder:
 //   dds_writer <asset folder> <TrueType folder>
 #include "tools/dds_writer/DdsWriter.h"
+#include "tools/loading_screen/LoadingScreenContent.h"
 #include "tools/ui_textures/UiTextures.h"
 
 #include <algorithm>
@@ -244,6 +245,9 @@ int main(int argc, char **argv) {
     // in the record's own colour space (0).
     ok &= Write(root, 27, "UI/UI_loadingScreen_spritesheet.dds", {ddswriter::Cells(640, 384, 10, 6, SheetColours())},
                 Compression::DXT5, false, 0);
+    // The loading screen of scene changes: its sheet of flat-coloured cells (tools/loading_screen).
+    ok &= Write(root, loadingscreen::kSheetSlot, loadingscreen::kSheetFile, {loadingscreen::Sheet()}, Compression::DXT5,
+                false);
     // The sky: six faces of their own colour as single files for a camera's skybox, and as one cube map.
     const std::vector<std::pair<std::string, Rgba>> sky = {
         {"Right", {200, 120, 90, 255}}, {"Left", {90, 120, 200, 255}},   {"Up", {150, 190, 240, 255}},

@@ -1,8 +1,11 @@
-// Lantern Hall's play area: the player riding the puppet, the camera rig that follows them, the walls, three
-// training dummies, a zone the puppet may not be sent into, the kill box, a checkpoint and the pit beyond it.
+// Lantern Hall's play area: the player riding the puppet, the camera rig that follows them and the camera that chases
+// the rig, the walls, three training dummies, a zone the puppet may not be sent into, the kill box, a checkpoint and
+// the pit beyond it.
 #include "tools/demo_scenes/PlayArea.h"
 
 #include "EngineLib/GameSystems/Camera/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivotFollower.h"
+#include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Level/KillZone.h"
@@ -15,6 +18,7 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "tools/demo_scenes/DemoObjects.h"
@@ -85,16 +89,23 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
     GameObject *seat = puppetObject->transform_.FindChild(PuppetChild::kSeatBone, true)->GetGameObject();
     Instance(player, "Player", kPlayerUid, seat, {{0.0f, 0.9f, 0.0f}});
 
-    // The camera rig: the pivot follows the ridden puppet; the camera hangs at the rig's camera point.
+    // The camera rig: the pivot follows the ridden puppet and publishes its camera and look points; the camera
+    // chases them, stepping toward the rider while a wall on "Obstacle" stands between, and takes the screen shakes.
     GameObject *pivot = Place("CameraPivot", kCameraUid, 0, {kPuppetStart});
     CameraPivot *rig = pivot->AddComponent<CameraPivot>();
     rig->fovWhenMounted_ = 50.0f;
     rig->fovWhenNotMounted_ = 50.0f;
     rig->fovWhenPuppetDead_ = 55.0f;
     rig->fovWhenPullingPlayer_ = 55.0f;
-    Place("LookPos", kCameraUid + 1, kCameraUid, {{0.0f, 0.5f, 4.0f}});
+    Place("LookPos", kCameraUid + 1, kCameraUid, {kLookOffset});
     Place("CamPos", kCameraUid + 2, kCameraUid, {kCameraOffset});
-    Camera(kCameraUid + 3, kCameraUid + 2, {}, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    GameObject *camera = Camera(kCameraUid + 3, 0, kPuppetStart + kCameraOffset, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    CameraPivotFollower *follower = camera->AddComponent<CameraPivotFollower>();
+    follower->pivotObjName_ = "CameraPivot";
+    follower->positionLerpSpeed_ = kCameraLerpSpeed;
+    follower->lookAtLerpSpeed_ = kCameraLerpSpeed;
+    follower->tagsToMoveForward_ = {Tag("Obstacle", TagRegistry::GetTagId("Obstacle"))};
+    camera->AddComponent<ShakeObject>();
 
     // What the puppet's and the player's set-up find by name in the scene.
     GameObject *zone = Place("RegenZone", kMarkersUid, 0, {{0.0f, -20.0f, 0.0f}});

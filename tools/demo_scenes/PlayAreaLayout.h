@@ -21,6 +21,12 @@ inline const Vector3D kPuppetStart{0.0f, 1.2f, -5.0f};
 // The camera point off the rig's pivot, which follows the puppet's centre: the camera starts at (0, 3, -9), above
 // and behind the rider.
 inline const Vector3D kCameraOffset{0.0f, 1.8f, -4.0f};
+// The look point off the pivot, level with the camera point ahead of it: the camera starts looking along +z.
+inline const Vector3D kLookOffset{0.0f, 1.8f, 4.0f};
+// The camera's chase of the rig: the fraction of the way per fixed update to the rig's camera and look points. The
+// rig already eases its follow; the chase settles within a few updates, and a screen shake moves the camera by the
+// share the chase leaves it.
+inline constexpr float kCameraLerpSpeed = 0.75f;
 
 // The dummies: capsule centres at the start, down the hall between the crates and the ramp, where the puppet sent
 // out from the start lands in front of them; they hide none of the hall's landmarks from the start camera.

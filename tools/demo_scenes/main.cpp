@@ -25,6 +25,7 @@
 #include "tools/demo_scenes/LanternHallGraph.h"
 #include "tools/demo_scenes/PlayArea.h"
 #include "tools/demo_scenes/PlayAreaLayout.h"
+#include "tools/demo_scenes/TransitionPrefabs.h"
 
 #include <cmath>
 #include <cstdint>
@@ -224,7 +225,7 @@ int main() {
         std::cout << "Run from the repository root: Assets\\Prefabs\\Lantern.pfb is needed" << std::endl;
         return 1;
     }
-    if (!WriteCharacterPrefabs()) {
+    if (!WriteCharacterPrefabs() || !WriteLevelTransitionPrefab()) {
         return 1;
     }
     Prefab *player = Prefab::LoadFromFile("Assets\\Prefabs\\Player.pfb");

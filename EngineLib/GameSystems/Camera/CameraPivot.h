@@ -13,8 +13,7 @@ class Transform;
 // "CamPos". Each fixed update it follows the player (or a point held off the ridden puppet), turns with the
 // player's yaw and look pitch within its limits, eases the game camera's field of view toward the one for the
 // situation and publishes the two points the camera follower reads. Other components turn it through RotateBy and
-// RotateBack and raise its follow point through heightOffset_. It reads the player and the puppet, so it lives in
-// their layer.
+// RotateBack and raise its follow point through heightOffset_.
 class CameraPivot : public Component {
     PROPERTY_CLASS(CameraPivot);
     COMPONENT_TYPE(CameraPivot);
@@ -81,3 +80,5 @@ private:
     void UpdateRotation();
     void FreePlaceholderCamera();
 };
+
+template <> struct ObjectRefLookup<CameraPivot> : ComponentRefLookup<CameraPivot> {};

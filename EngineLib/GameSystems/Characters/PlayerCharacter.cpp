@@ -479,14 +479,13 @@ void PlayerCharacter::HandleInput() {
         Silence(kWalkSound);
         return;
     }
-    Transform *cameraTransform = camera_.Get()->GetTransform();
+    // The walk follows the view: the camera's own forward, flattened, and its right, as the camera rig writes them.
+    const VulkanCamera *camera = camera_.Get();
     WalkFrame frame;
-    frame.forward = cameraTransform->GetForward();
+    frame.forward = camera->forward;
     frame.forward.y = 0.0f;
     frame.forward.Normalize();
-    // The transform's right points along its negated x axis; the screen's right is the x axis the renderer draws
-    // rightwards, as the puppet's own movement takes it.
-    frame.right = -cameraTransform->GetRight();
+    frame.right = camera->right;
     frame.animator = AnimatorOf();
     frame.lock = IsInMoveLock();
     if (Input::GamepadConnected) {

@@ -45,6 +45,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -439,6 +440,28 @@ TEST_F(PlayerWalking, UpWinsOverDownAndLeftOverRight) {
         EXPECT_GT(Started(4), 0) << c.label << ": the walk loop plays";
         Pass();
         EXPECT_EQ(BaseClip(), PlayerClip::kIdle) << c.label << ": released, the player idles";
+    }
+}
+
+TEST_F(PlayerWalking, TheWalkFollowsTheViewTheCameraRigWritesNotTheCameraObjectsTurn) {
+    // The follower moves the camera object without turning it and writes the view into the camera: W walks along
+    // that view, flattened, and D along its right.
+    const float c = std::cos(0.6f);
+    const float s = std::sin(0.6f);
+    camera_->forward = Vector3D(s * 0.8f, -0.6f, c * 0.8f);
+    camera_->right = Vector3D(c, 0.0f, -s);
+    camera_->GetTransform()->SetRotation(0, 0, 0);
+    const Vector3D forward(s, 0.0f, c);
+    const Vector3D right(c, 0.0f, -s);
+    for (const auto &[key, alongForward, alongRight] :
+         {std::tuple<int, float, float>{'W', 1.0f, 0.0f}, {'D', 0.0f, 1.0f}, {'S', -1.0f, 0.0f}}) {
+        body_->SetVelocity(Vector3D());
+        playerObject_->transform_.SetPosition({0, 0.5f, 0});
+        const Vector3D v = Hold({key}, 4);
+        ASSERT_GT(v.Length(), 0.1f) << char(key);
+        EXPECT_NEAR((v.x * forward.x + v.z * forward.z) / v.Length(), alongForward, 1e-3f) << char(key);
+        EXPECT_NEAR((v.x * right.x + v.z * right.z) / v.Length(), alongRight, 1e-3f) << char(key);
+        Pass();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Camera/LevelTransitionNames.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Graphics/ddsLoader.h"
@@ -162,8 +163,17 @@ TEST_F(UiContent, EveryGeneratedFileReadsBackThroughTheEnginesReadersWithoutAMes
         EXPECT_NE(entry.path().extension(), ".partial") << entry.path() << " is a file left half-written";
     }
 
+    // The prompts' clips, and the loading screen's beside them.
     const std::vector<fs::path> clips = FilesBelow(stagedAssets_ / "SpriteAnimations", ".sani");
-    EXPECT_EQ(clips.size(), uitextures::PromptClips().size());
+    std::set<std::string> clipNames = {LoadingClip::kNone, LoadingClip::kIn, LoadingClip::kLoop, LoadingClip::kOut};
+    for (const uitextures::PromptClip &clip : uitextures::PromptClips()) {
+        clipNames.insert(clip.name);
+    }
+    std::set<std::string> stagedClipNames;
+    for (const fs::path &path : clips) {
+        stagedClipNames.insert(path.stem().string());
+    }
+    EXPECT_EQ(stagedClipNames, clipNames);
     for (const fs::path &path : clips) {
         testing_support::CaptureOutput();
         std::ifstream in = Serializer::OpenFile(path.string());
