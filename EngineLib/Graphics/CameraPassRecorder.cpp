@@ -3,7 +3,6 @@
 #include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Graphics/CameraPassDraw.h"
-#include "EngineLib/Graphics/GBufferClear.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanFrameRecords.h"
@@ -238,15 +237,8 @@ void CameraPassRecorder::RecordGBufferPass(VkCommandBuffer commandBuffer, uint32
     const CameraSlot &camera = VulkanFrameRecords::CameraSlots[slot];
     const CameraFramebuffers &framebuffers = inputs_.Framebuffers(static_cast<uint32_t>(slot));
     const std::array<VkClearValue, 5> clears = GBufferClearValues(camera.clearColor);
-    // With the clear draw, the pass begins with one value for every colour attachment, which the software
-    // rasteriser clears on its own threads, and the draw writes the position and emissive values over it.
-    const bool clearDraw = GBufferClear::Ready();
-    const std::array<VkClearValue, 5> begin = clearDraw ? GBufferClear::BeginValues(clears) : clears;
-    BeginPass(commandBuffer, inputs_.Pass(RenderPassId::GBuffer), framebuffers.gBuffer, extent_, begin.data(),
-              static_cast<uint32_t>(begin.size()));
-    if (clearDraw) {
-        GBufferClear::Record(commandBuffer, extent_, clears);
-    }
+    BeginPass(commandBuffer, inputs_.Pass(RenderPassId::GBuffer), framebuffers.gBuffer, extent_, clears.data(),
+              static_cast<uint32_t>(clears.size()));
 
     const BoundPipeline geometry = Pipeline(PipelineId::DeferredBuffer);
     const auto *groups = ForImage(VulkanFrameRecords::VisibleGroups, imageIndex_);

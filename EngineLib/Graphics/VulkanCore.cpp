@@ -6,7 +6,6 @@
 #include "EngineLib/Core/ScreenSize.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/Graphics/DebugUI.h"
-#include "EngineLib/Graphics/GBufferClear.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanBuffer.h"
@@ -108,10 +107,6 @@ std::string ShaderPath(const std::string &file) {
 void BuildVariant(const PipelineVariantRow &variant, bool recreate) {
     if (recreate && variant.pipeline == Gizmo::Row().name) {
         Gizmo::RecreateVariant(VulkanCore::SwapChainExtent, variant.variant);
-        return;
-    }
-    if (recreate && variant.pipeline == GBufferClear::Row().name) {
-        GBufferClear::RecreateVariant(VulkanCore::SwapChainExtent);
         return;
     }
     const PipelineRow *row = VulkanPipelineTable::Find(variant.pipeline);
@@ -304,8 +299,6 @@ bool VulkanCore::Init() {
         }
         // 12. The gizmo's pipeline and vertex buffer.
         Gizmo::Init(SwapChainExtent);
-        // The G-buffer pass's clear draw (GBufferClear.h).
-        GBufferClear::Init(SwapChainExtent);
 
         // 13. The slot registries; 14. the editor camera.
         Renderers.Fill();
@@ -395,7 +388,6 @@ void VulkanCore::Shutdown() {
     if (Device != VK_NULL_HANDLE) {
         DestroyPipelines();
         Gizmo::Destroy();
-        GBufferClear::Destroy();
     }
     VulkanFrameRecords::DestroyInstanceBuffers();
     VulkanFrameRecords::FreeRecordArrays();

@@ -31,7 +31,6 @@ void VulkanPipeline::Configure(const PipelineRow &row) {
     colourAttachmentCount = static_cast<int32_t>(row.colourAttachments);
     blendEnable = row.blend;
     unblendedAttachments = row.unblendedAttachments;
-    unwrittenAttachments = row.unwrittenAttachments;
     sourceColourBlendFactor = row.sourceFactor;
     destinationColourBlendFactor = row.destinationFactor;
     sourceAlphaBlendFactor = row.sourceAlphaFactor;
@@ -78,10 +77,8 @@ std::vector<VkPipelineColorBlendAttachmentState> VulkanPipeline::BlendAttachment
         state.srcAlphaBlendFactor = sourceAlphaBlendFactor;
         state.dstAlphaBlendFactor = destinationAlphaBlendFactor;
         state.alphaBlendOp = VK_BLEND_OP_ADD;
-        const bool unwritten = i < 32 && (unwrittenAttachments & (1u << i)) != 0;
-        state.colorWriteMask = unwritten ? 0u
-                                         : VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
-                                               VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+        state.colorWriteMask =
+            VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
         attachments.push_back(state);
     }
     return attachments;

@@ -61,8 +61,6 @@ public:
     // Colour attachments (one bit each) whose format cannot be blended: built with blending off whatever
     // blendEnable says.
     uint32_t unblendedAttachments = 0;
-    // Colour attachments (one bit each) that the pipeline does not write: an empty write mask.
-    uint32_t unwrittenAttachments = 0;
     // The cache the pipelines are built through; none by default.
     VkPipelineCache cache = VK_NULL_HANDLE;
     // The line a build that makes no pipeline prints.

@@ -237,7 +237,6 @@ const std::vector<PipelineVariantRow> &VulkanPipelineTable::RebuildVariants() {
         {"ShadowMap", 0, P::Shadow},
         {"DeferredBuffer", 0, P::GBuffer},
         {"DeferredBuffer", 1, P::GBuffer},
-        {"GBufferClear", 0, P::GBuffer},
         {"DeferredLighting", 0, P::Lighting},
         {"Gizmo", 0, P::Lighting},
         {"Gizmo", 1, P::Lighting},
@@ -281,7 +280,7 @@ const PipelineRow &VulkanPipelineTable::Overlay() {
 }
 
 const std::vector<std::string> &VulkanPipelineTable::RecordsOwnedElsewhere() {
-    static const std::vector<std::string> names = {"Gizmo", "GBufferClear"};
+    static const std::vector<std::string> names = {"Gizmo"};
     return names;
 }
 

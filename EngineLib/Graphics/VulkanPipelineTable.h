@@ -77,8 +77,6 @@ struct PipelineRow {
     // Colour attachments (bit per attachment) built with blending off although blend is on: their format cannot
     // be blended.
     uint32_t unblendedAttachments = 0;
-    // Colour attachments (bit per attachment) the pipeline leaves as they are: built with an empty write mask.
-    uint32_t unwrittenAttachments = 0;
     VkBlendFactor sourceFactor = VK_BLEND_FACTOR_SRC_ALPHA;
     VkBlendFactor destinationFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
     VkBlendFactor sourceAlphaFactor = VK_BLEND_FACTOR_SRC_ALPHA;

@@ -1,4 +1,3 @@
-#include "EngineLib/Graphics/GBufferClear.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanFont.h"
@@ -173,7 +172,6 @@ std::map<uint32_t, std::string> ByLocation(const JsonValue &list) {
 std::vector<PipelineRow> AllRows() {
     std::vector<PipelineRow> rows = VulkanPipelineTable::Rows();
     rows.push_back(Gizmo::Row());
-    rows.push_back(GBufferClear::Row());
     rows.push_back(VulkanFont::Row());
     rows.push_back(VulkanPipelineTable::Overlay());
     return rows;
@@ -243,9 +241,8 @@ TEST(ShaderInterface, EveryPipelineShaderMatchesItsRowSetsPushRangesAndInputs) {
     }
 }
 
-// The staged folder holds the shaders of the table, the gizmo's, the G-buffer clear's, the font pipeline's and the
-// overlay's, and nothing else: 23 pipelines, SpotLightGodRay sharing the spot light's vertex stage and the G-buffer
-// clear the ambient and directional quad's.
+// The staged folder holds the shaders of the table, the gizmo's, the font pipeline's and the overlay's, and nothing
+// else: 22 pipelines, SpotLightGodRay sharing the spot light's vertex stage.
 TEST(ShaderInterface, TheStagedShadersAreExactlyTheFilesOfTheTable) {
     ASSERT_FALSE(ShaderFolder().empty()) << "LUMENWICK_STAGE is not set";
     std::set<std::string> named;
@@ -257,7 +254,7 @@ TEST(ShaderInterface, TheStagedShadersAreExactlyTheFilesOfTheTable) {
     for (const std::filesystem::directory_entry &entry : std::filesystem::directory_iterator(ShaderFolder())) {
         staged.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(named.size(), 44u);
+    EXPECT_EQ(named.size(), 43u);
     EXPECT_EQ(staged, named);
 }
 

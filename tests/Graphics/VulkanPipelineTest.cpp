@@ -100,8 +100,7 @@ TEST(VulkanPipeline, AFreshRecordHasTheDefaults) {
 }
 
 // One blend state per colour attachment, none without colour attachments; an attachment that cannot blend gets
-// blending off alone with independent blending, and takes every other attachment with it without. An unwritten
-// attachment has an empty write mask, every other one all four channels.
+// blending off alone with independent blending, and takes every other attachment with it without.
 TEST(VulkanPipeline, BlendStatesFollowTheAttachmentCountAndTheUnblendableAttachments) {
     const bool saved = VulkanDevice::IndependentBlend;
     struct Case {
@@ -110,7 +109,6 @@ TEST(VulkanPipeline, BlendStatesFollowTheAttachmentCountAndTheUnblendableAttachm
         uint32_t unblended;
         bool independent;
         std::vector<VkBool32> expected;
-        uint32_t unwritten = 0;
     };
     const Case cases[] = {
         {0, VK_TRUE, 0, true, {}},
@@ -120,7 +118,6 @@ TEST(VulkanPipeline, BlendStatesFollowTheAttachmentCountAndTheUnblendableAttachm
         {4, VK_TRUE, 1u << 1, false, {VK_FALSE, VK_FALSE, VK_FALSE, VK_FALSE}},
         // A bit beyond the attachments built changes nothing.
         {2, VK_TRUE, 1u << 3, false, {VK_TRUE, VK_TRUE}},
-        {4, VK_FALSE, 0, true, {VK_FALSE, VK_FALSE, VK_FALSE, VK_FALSE}, (1u << 1) | (1u << 2) | (1u << 5)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " attachments, unblended " << c.unblended << ", independent "
@@ -130,19 +127,17 @@ TEST(VulkanPipeline, BlendStatesFollowTheAttachmentCountAndTheUnblendableAttachm
         pipeline.colourAttachmentCount = c.count;
         pipeline.blendEnable = c.blend;
         pipeline.unblendedAttachments = c.unblended;
-        pipeline.unwrittenAttachments = c.unwritten;
         pipeline.sourceColourBlendFactor = VK_BLEND_FACTOR_ONE;
         pipeline.destinationColourBlendFactor = VK_BLEND_FACTOR_ONE;
         const std::vector<VkPipelineColorBlendAttachmentState> states = pipeline.BlendAttachments();
         std::vector<VkBool32> enabled;
-        for (size_t i = 0; i < states.size(); ++i) {
-            const VkPipelineColorBlendAttachmentState &state = states[i];
+        for (const VkPipelineColorBlendAttachmentState &state : states) {
             enabled.push_back(state.blendEnable);
             EXPECT_EQ(state.srcColorBlendFactor, VK_BLEND_FACTOR_ONE);
             EXPECT_EQ(state.dstColorBlendFactor, VK_BLEND_FACTOR_ONE);
             EXPECT_EQ(state.srcAlphaBlendFactor, VK_BLEND_FACTOR_SRC_ALPHA);
             EXPECT_EQ(state.dstAlphaBlendFactor, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA);
-            EXPECT_EQ(state.colorWriteMask, (c.unwritten & (1u << i)) != 0 ? 0u : 0xfu) << "attachment " << i;
+            EXPECT_EQ(state.colorWriteMask, 0xfu);
         }
         EXPECT_EQ(enabled, c.expected);
     }
