@@ -23,6 +23,7 @@
 #include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ImageReadback.h"
 #include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
 #include "tests/support/RendererGpuTest.h"
@@ -35,6 +36,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +131,42 @@ TEST_F(CameraPassesGpuTest, TheCubeFaceTurnedToTheDirectionalLightIsBrighterThan
     const float awayFromLight = LuminanceAt(image, {halfDiagonal * 0.5f, 0.0f, -halfDiagonal * 0.5f});
     EXPECT_GT(awayFromLight, 2.0f) << "the face away from the light still gets the ambient light";
     EXPECT_GT(toLight, 1.5f * awayFromLight) << toLight << " against " << awayFromLight;
+}
+
+// Where nothing is drawn the position target holds its clear value to the bit, (b, g, -1000, -1) of the clear
+// colour, and the emissive target adds nothing to the lit image, which keeps the lighting pass's clear (b, g, r, a)
+// exactly there: the emissive target holds zero, not the normal and albedo targets' value (b, g, r, a), which would
+// double the lit image's green and red. Where the box is drawn its own position replaces the clear (the clear comes
+// before the geometry). The other targets cannot be copied out (they are made for sampling and drawing only).
+TEST_F(CameraPassesGpuTest, WhereNothingIsDrawnTheGBufferHoldsItsClearValues) {
+    VulkanCamera *camera = scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    camera->clearColor = Color(0.2f, 0.4f, 0.0f, 1.0f);
+    scene_->Box({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    Frames();
+    vkDeviceWaitIdle(VulkanCore::Device);
+    const std::vector<uint8_t> position =
+        testing_support::ReadImageLevel(camera->targets[0]->image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kWidth,
+                                        kHeight, 0, 0, uint64_t{kWidth} * kHeight * 16);
+    const auto floats = [&](uint32_t x, uint32_t y) {
+        std::array<float, 4> value{};
+        std::memcpy(value.data(), position.data() + (size_t{y} * kWidth + x) * 16, sizeof(value));
+        return value;
+    };
+    const LitImage image = Read();
+    // The corners and an edge's middle are empty; the centre is the box.
+    for (const auto &[x, y] : {std::pair<uint32_t, uint32_t>{0, 0},
+                               {kWidth - 1, 0},
+                               {0, kHeight - 1},
+                               {kWidth - 1, kHeight - 1},
+                               {kWidth / 2, 2}}) {
+        SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+        EXPECT_EQ(floats(x, y), (std::array<float, 4>{0.0f, 0.4f, -1000.0f, -1.0f}));
+        // The lit image's red, green and blue channels hold the clear's first three values (0, 0.4, 0.2).
+        EXPECT_EQ(image.Colour(static_cast<int>(x), static_cast<int>(y)), (std::array<int, 3>{0, 102, 51}));
+    }
+    const std::array<float, 4> box = floats(kWidth / 2, kHeight / 2);
+    EXPECT_GE(box[3], 0.0f) << "the box's position is drawn over the clear";
+    EXPECT_NEAR(box[2], -0.5f, 0.01f) << "the face towards the camera";
 }
 
 // A plate between the light and the floor darkens the floor under it, but only while both the plate and the light

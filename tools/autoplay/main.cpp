@@ -1,15 +1,19 @@
 // Replays an autoplay script on the game in this process and prints the play area at every checkpoint. Run from the
 // staged folder (scripts/autoplay builds, stages and runs it):
-//     autoplay [--every N] [--size WIDTHxHEIGHT] [--shots DIR] [--passes] [--until FRAME] [script]
+//     autoplay [--every N] [--size WIDTHxHEIGHT] [--shots DIR] [--passes] [--until FRAME] [--hold N] [script]
 // With --every, a line every N frames as well, for writing scripts. --size sets the headless screen (320x180 by
 // default); --shots writes the frame drawn at each checkpoint as DIR/<frame>.ppm, so that two builds can be compared
 // picture by picture at the same moments. --passes times the renderer's passes and prints their GPU times at each
-// checkpoint (the mean over the offscreen images' last frames); --until ends the run after that frame. The script
-// defaults to LanternHall.autoplay.
+// checkpoint (the mean over the offscreen images' last frames); --until ends the run after that frame. --hold draws
+// the last frame N more times without advancing the game, each drawn alone (the device idle before the next), and
+// prints each pass's median GPU time over them and the median processor time of a drawn frame (all the process's
+// threads, the driver's rasteriser threads with the rest): a fixed moment of the level measured many times, for
+// comparing two builds or two sets of shaders. The script defaults to LanternHall.autoplay.
 #include "tools/autoplay/AutoplayCheckpoints.h"
 #include "tools/autoplay/AutoplayRun.h"
 #include "tools/autoplay/AutoplayScript.h"
 
+#include "EngineLib/App/GameStates.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanOffscreenTarget.h"
@@ -17,10 +21,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
+
+// Under callgrind (--instr-atstart=no) the held frames are what it counts: instrumentation runs only while they are
+// drawn. Outside valgrind the requests do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 namespace {
 
@@ -49,6 +63,67 @@ std::string PassTimes() {
     return line + text;
 }
 
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+// Draws the current state of the game frames more times, each frame alone, and prints the median of each pass's
+// GPU time (and of their sum) and of the processor time a frame takes.
+void Hold(int frames, bool timed) {
+    std::map<std::string, std::vector<double>> passes;
+    std::vector<double> sums;
+    std::vector<double> cpu;
+    vkDeviceWaitIdle(VulkanDevice::Device);
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < frames; ++i) {
+        vkDeviceWaitIdle(VulkanDevice::Device);
+        const double start = ProcessCpuSeconds();
+        GameDraw();
+        vkDeviceWaitIdle(VulkanDevice::Device);
+        cpu.push_back(1000.0 * (ProcessCpuSeconds() - start));
+        const int32_t image = VulkanOffscreenTarget::LastDrawnImage;
+        if (!timed || image < 0) {
+            continue;
+        }
+        std::map<std::string, double> frame;
+        for (const GpuPassTimer::PassTime &pass : GpuPassTimer::Read(static_cast<uint32_t>(image))) {
+            frame[pass.name] += pass.milliseconds;
+        }
+        double sum = 0.0;
+        for (const auto &[name, milliseconds] : frame) {
+            passes[name].push_back(milliseconds);
+            sum += milliseconds;
+        }
+        if (!frame.empty()) {
+            sums.push_back(sum);
+        }
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    std::string line = "    held " + std::to_string(frames) + " frames, medians (ms):";
+    char text[64];
+    for (const auto &[name, times] : passes) {
+        std::snprintf(text, sizeof text, " %s %.2f;", name.c_str(), Median(times));
+        line += text;
+    }
+    if (!sums.empty()) {
+        std::snprintf(text, sizeof text, " sum %.2f;", Median(sums));
+        line += text;
+    }
+    std::snprintf(text, sizeof text, " cpu %.2f", Median(cpu));
+    std::cout << line << text << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -57,6 +132,7 @@ int main(int argc, char **argv) {
     std::string shots;
     bool passes = false;
     int until = -1;
+    int hold = 0;
     autoplay::Settings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -66,6 +142,8 @@ int main(int argc, char **argv) {
             passes = true;
         } else if (argument == "--until" && i + 1 < argc) {
             until = std::atoi(argv[++i]);
+        } else if (argument == "--hold" && i + 1 < argc) {
+            hold = std::max(std::atoi(argv[++i]), 0);
         } else if (argument == "--shots" && i + 1 < argc) {
             shots = argv[++i];
         } else if (argument == "--size" && i + 1 < argc) {
@@ -127,6 +205,9 @@ int main(int argc, char **argv) {
         }
     }
     std::cout << autoplay::Describe("end", autoplay::Take(replay.Frame())) << std::endl;
+    if (hold > 0) {
+        Hold(hold, passes);
+    }
     autoplay::StopGame();
     return 0;
 }
