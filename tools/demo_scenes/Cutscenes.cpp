@@ -80,13 +80,14 @@ bool WriteIntroCutscene() {
     GameObject *camera = Camera(8001, 0, {0.0f, 0.0f, -5.0f}, Color(0.0f, 0.0f, 0.0f, 1.0f));
     camera->GetComponent<VulkanCamera>()->clearWithSkybox = false;
 
-    // The text box near the bottom of the screen, its first line's top at 0.62 of the half-height down.
-    GameObject *box = Place(CutsceneChild::kDialogueBox, 8002, 0, {{-0.82f, 0.62f, 0.0f}});
+    // The text box near the bottom of the screen, below the pictures: its first line's baseline at 0.7 of the
+    // half-height down, its lines about a twelfth of the screen's height apart, some 37 characters to a row.
+    GameObject *box = Place(CutsceneChild::kDialogueBox, 8002, 0, {{-0.75f, 0.7f, 0.0f}});
     FontRenderer *text = box->AddComponent<FontRenderer>();
     text->indexFont.fontIndex = kTextFont;
     text->isScreenSpace = true;
-    text->fontSize = 50.0f;
-    text->lineSpacing = 12.0f;
+    text->fontSize = 15.0f;
+    text->lineSpacing = 40.0f;
     text->color = Color(0.95f, 0.92f, 0.82f, 1.0f);
     text->sortingOrder = 10;
 
