@@ -32,8 +32,7 @@ constexpr int kFastKey = 0x46; // 'F'
 constexpr float kFastRate = 10.0f;
 
 GameObject *HiddenPicture(Transform *root, const char *name) {
-    Transform *found = root != nullptr ? root->FindChild(name, true) : nullptr;
-    GameObject *picture = found != nullptr ? found->GetGameObject() : nullptr;
+    GameObject *picture = CutscenePage::Descendant(root, name);
     if (picture != nullptr) {
         picture->SetActive(false, true);
         CutscenePage::SetOpacity(picture, 0.0f);
@@ -53,9 +52,8 @@ void CreditsCutscenePage::OnInit() {
     Transform *transform = GetTransform();
     image2Object_ = HiddenPicture(transform, CutsceneChild::kImage2);
     image3Object_ = HiddenPicture(transform, CutsceneChild::kImage3);
-    Transform *scrolled = transform != nullptr ? transform->FindChild(CutsceneChild::kScrollingStuff, true) : nullptr;
-    Transform *logo = scrolled != nullptr ? scrolled->FindChild(CutsceneChild::kLogo, true) : nullptr;
-    GameObject *logoObject = logo != nullptr ? logo->GetGameObject() : nullptr;
+    GameObject *scrolled = Descendant(transform, CutsceneChild::kScrollingStuff);
+    GameObject *logoObject = Descendant(scrolled != nullptr ? &scrolled->transform_ : nullptr, CutsceneChild::kLogo);
     logoSprite_ = logoObject != nullptr ? logoObject->GetComponent<SpriteRenderer>() : nullptr;
 }
 
@@ -113,18 +111,7 @@ bool CreditsCutscenePage::CrossFade(GameObject *from, float outSpeed, GameObject
 }
 
 void CreditsCutscenePage::FirstPicture(float step, bool fast) {
-    if (!fadingOut_) {
-        FadeIn(fast ? fadeInSpeed_ * kFastRate : fadeInSpeed_);
-        if (TextDone()) {
-            waitTimer_ += step;
-            if (waitTimer_ >= waitTime_) {
-                fadingOut_ = true;
-            }
-        }
-        return;
-    }
-    if (dontFadeOut_) {
-        Stop();
+    if (ShowingOrEnded(fast ? fadeInSpeed_ * kFastRate : fadeInSpeed_, step)) {
         return;
     }
     if (CrossFade(imageObject_, fadeOutSpeed_, image2Object_)) {

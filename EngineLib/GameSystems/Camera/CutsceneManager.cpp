@@ -35,11 +35,6 @@ namespace {
 constexpr int kSkipKey = 0x46;             // 'F'
 constexpr float kHideContinueAfter = 0.2f; // seconds of holding after which "PressToContinue" goes
 
-GameObject *FindDescendant(Transform *root, const char *name) {
-    Transform *found = root != nullptr ? root->FindChild(name, true) : nullptr;
-    return found != nullptr ? found->GetGameObject() : nullptr;
-}
-
 void SwitchOff(GameObject *object) {
     if (object != nullptr) {
         object->SetActive(false, true);
@@ -58,9 +53,9 @@ void CutsceneManager::OnInit() {
     Transform *transform = GetTransform();
     BindPages(transform);
     pageIndex_ = 0;
-    pressToContinue_ = FindDescendant(transform, CutsceneChild::kPressToContinue);
+    pressToContinue_ = CutscenePage::Descendant(transform, CutsceneChild::kPressToContinue);
     SwitchOff(pressToContinue_);
-    skipObject_ = FindDescendant(transform, CutsceneChild::kSkip);
+    skipObject_ = CutscenePage::Descendant(transform, CutsceneChild::kSkip);
 }
 
 void CutsceneManager::BindPages(Transform *root) {
@@ -139,8 +134,8 @@ float CutsceneManager::GaugeAlpha() const {
 }
 
 void CutsceneManager::SetGaugeAlpha(float alpha) const {
-    GameObject *gauge =
-        FindDescendant(skipObject_ != nullptr ? &skipObject_->transform_ : nullptr, CutsceneChild::kSkipGauge);
+    GameObject *gauge = CutscenePage::Descendant(skipObject_ != nullptr ? &skipObject_->transform_ : nullptr,
+                                                 CutsceneChild::kSkipGauge);
     if (SpriteRenderer *sprite = gauge != nullptr ? gauge->GetComponent<SpriteRenderer>() : nullptr) {
         sprite->color.a = alpha;
     }

@@ -22,14 +22,10 @@ PROPERTY_TABLE(CutscenePage,
 
 COMPONENT_REGISTRY_ENTRY(CutscenePage)
 
-namespace {
-
-GameObject *FindDescendant(Transform *root, const char *name) {
+GameObject *CutscenePage::Descendant(Transform *root, const char *name) {
     Transform *found = root != nullptr ? root->FindChild(name, true) : nullptr;
     return found != nullptr ? found->GetGameObject() : nullptr;
 }
-
-} // namespace
 
 float CutscenePage::Opacity(const GameObject *picture) {
     const SpriteRenderer *sprite = picture != nullptr ? picture->GetComponent<SpriteRenderer>() : nullptr;
@@ -44,12 +40,12 @@ void CutscenePage::SetOpacity(GameObject *picture, float alpha) {
 
 void CutscenePage::OnInit() {
     Transform *transform = GetTransform();
-    dialogueObject_ = FindDescendant(transform, CutsceneChild::kDialogue);
+    dialogueObject_ = Descendant(transform, CutsceneChild::kDialogue);
     if (dialogueObject_ != nullptr) {
         dialogue_ = dialogueObject_->GetComponent<Dialogue>();
         dialogueObject_->SetActive(false, true);
     }
-    imageObject_ = FindDescendant(transform, CutsceneChild::kImage);
+    imageObject_ = Descendant(transform, CutsceneChild::kImage);
     if (imageObject_ != nullptr) {
         imageObject_->SetActive(false, true);
     }
@@ -101,6 +97,24 @@ void CutscenePage::FadeIn(float speed) {
     SetOpacity(imageObject_, opacity);
 }
 
+bool CutscenePage::ShowingOrEnded(float fadeSpeed, float step) {
+    if (!fadingOut_) {
+        FadeIn(fadeSpeed);
+        if (TextDone()) {
+            waitTimer_ += step;
+            if (waitTimer_ >= waitTime_) {
+                fadingOut_ = true;
+            }
+        }
+        return true;
+    }
+    if (dontFadeOut_) {
+        Stop();
+        return true;
+    }
+    return false;
+}
+
 void CutscenePage::Stop() {
     if (dialogueObject_ != nullptr) {
         dialogueObject_->SetActive(false, true);
@@ -113,18 +127,7 @@ void CutscenePage::OnUpdate() {
     if (!isPlaying_) {
         return;
     }
-    if (!fadingOut_) {
-        FadeIn(fadeInSpeed_);
-        if (TextDone()) {
-            waitTimer_ += TimeScale * DeltaTime;
-            if (waitTimer_ >= waitTime_) {
-                fadingOut_ = true;
-            }
-        }
-        return;
-    }
-    if (dontFadeOut_) {
-        Stop();
+    if (ShowingOrEnded(fadeInSpeed_, TimeScale * DeltaTime)) {
         return;
     }
     // A page without a picture has nothing to fade: it ends as one whose picture has faded out.

@@ -4,6 +4,7 @@
 class Dialogue;
 class GameObject;
 class SpriteRenderer;
+class Transform;
 
 // One page of a cutscene: its picture (the "Image" descendant) fades in, its text (the "Dialogue" descendant) is
 // typed, a wait follows the text, then the picture fades out and the page stops playing. The cutscene manager
@@ -38,6 +39,8 @@ public:
     // Shows the picture (unless it is the previous page's) and the text object, starts the typing and plays.
     virtual void Play();
 
+    // The object of the descendant of that name (among all descendants); null when there is none.
+    static GameObject *Descendant(Transform *root, const char *name);
     // The opacity of a picture: the alpha of its first sprite's colour; 0 for none.
     static float Opacity(const GameObject *picture);
     // Writes that alpha, the colour's other channels kept; nothing without a sprite.
@@ -50,6 +53,10 @@ protected:
     bool ShowParts();
     // One update of the picture's fade-in at the speed.
     void FadeIn(float speed);
+    // The update before the fade-out: the fade-in at the speed and, once the text is done, the wait advanced by
+    // the step; or, once the wait is over, the end of a page that does not fade out. False when the picture is to
+    // fade out now.
+    bool ShowingOrEnded(float fadeSpeed, float step);
     // The text object switched off and the page stopped.
     void Stop();
 };
