@@ -33,12 +33,12 @@
     BUILT(SpriteRenderer) /* 23 */ \
     BUILT(PlayerHealthbarController) /* 24 */ \
     BUILT(Animator) /* 25 */ \
-    MISSING(Dialogue) /* 26 */ \
-    MISSING(CutsceneManager) /* 27 */ \
-    MISSING(CutscenePage) /* 28 */ \
-    MISSING(CreditsCutscenePage) /* 29 */ \
+    BUILT(Dialogue) /* 26 */ \
+    BUILT(CutsceneManager) /* 27 */ \
+    BUILT(CutscenePage) /* 28 */ \
+    BUILT(CreditsCutscenePage) /* 29 */ \
     MISSING(ButtonScale) /* 30 */ \
-    MISSING(CutsceneTransition) /* 31 */ \
+    BUILT(CutsceneTransition) /* 31 */ \
     BUILT(LightEnemyCharacter) /* 32 */ \
     BUILT(EnemyHealthbarController) /* 33 */ \
     BUILT(DamageApplier) /* 34 */ \

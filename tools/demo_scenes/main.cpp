@@ -20,6 +20,7 @@
 #include "EngineLib/Physics/SphereCollider.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tools/demo_scenes/CharacterPrefabs.h"
+#include "tools/demo_scenes/Cutscenes.h"
 #include "tools/demo_scenes/DemoObjects.h"
 #include "tools/demo_scenes/EnemyTrees.h"
 #include "tools/demo_scenes/HudContent.h"
@@ -257,6 +258,7 @@ int main() {
     }
     bool written = LanternHall(lantern, player, puppet, huds) && GardenWalk(lantern, huds);
     written = WriteEnemyTrees() && written;
+    written = WriteIntroCutscene() && written;
     // The levels' waypoint graphs (Garden Walk has none); a layout at fault writes no graph.
     written = navgen::WriteGraph(LanternHallLayout(), std::cout) && written;
     AssetManager::UnloadAllAssets();
