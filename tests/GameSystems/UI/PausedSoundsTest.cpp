@@ -52,21 +52,21 @@ TEST_F(PausedSoundsTest, ANullPlayerOrOneWithoutAnObjectIsRefused) {
     EXPECT_FALSE(UIManager::RemovePausedSound(nullptr, 1));
 }
 
-TEST_F(PausedSoundsTest, RemovingTakesOutOnlyTheFirstEntryOfThatPlayerAndIndex) {
+TEST_F(PausedSoundsTest, APairIsListedOnceAndRemovingTakesOutOnlyThatPair) {
     SoundPlayer *a = Player({{"L_Hum", SOUND_LOOP}, {"L_Buzz", SOUND_LOOP}, {"L_Drone", SOUND_LOOP}});
     SoundPlayer *b = Player({{"L_Hum", SOUND_LOOP}, {"L_Buzz", SOUND_LOOP}});
     ASSERT_TRUE(UIManager::AddPausedSound(a, 1));
     ASSERT_TRUE(UIManager::AddPausedSound(b, 1));
-    ASSERT_TRUE(UIManager::AddPausedSound(a, 1)) << "duplicates are kept";
+    ASSERT_TRUE(UIManager::AddPausedSound(a, 1)) << "an exact duplicate is accepted but not listed again";
     ASSERT_TRUE(UIManager::AddPausedSound(a, 2));
-    EXPECT_EQ(Listed(), (Entries{{a, 1}, {b, 1}, {a, 1}, {a, 2}}));
+    EXPECT_EQ(Listed(), (Entries{{a, 1}, {b, 1}, {a, 2}}));
 
     EXPECT_TRUE(UIManager::RemovePausedSound(a, 1));
-    EXPECT_EQ(Listed(), (Entries{{b, 1}, {a, 1}, {a, 2}}));
+    EXPECT_EQ(Listed(), (Entries{{b, 1}, {a, 2}}));
+    EXPECT_FALSE(UIManager::RemovePausedSound(a, 1)) << "the pair was listed once";
     EXPECT_FALSE(UIManager::RemovePausedSound(a, 0)) << "no entry of a with index 0";
     EXPECT_FALSE(UIManager::RemovePausedSound(b, 2));
-    EXPECT_EQ(Listed(), (Entries{{b, 1}, {a, 1}, {a, 2}}));
-    EXPECT_TRUE(UIManager::RemovePausedSound(a, 1));
+    EXPECT_EQ(Listed(), (Entries{{b, 1}, {a, 2}}));
     EXPECT_TRUE(UIManager::RemovePausedSound(b, 1));
     EXPECT_EQ(Listed(), (Entries{{a, 2}}));
 }
