@@ -23,6 +23,7 @@
 #include "tools/demo_scenes/DemoObjects.h"
 #include "tools/demo_scenes/EnemyTrees.h"
 #include "tools/demo_scenes/LanternHallGraph.h"
+#include "tools/demo_scenes/MenuScenes.h"
 #include "tools/demo_scenes/PlayArea.h"
 #include "tools/demo_scenes/PlayAreaLayout.h"
 #include "tools/demo_scenes/TransitionPrefabs.h"
@@ -225,7 +226,7 @@ int main() {
         std::cout << "Run from the repository root: Assets\\Prefabs\\Lantern.pfb is needed" << std::endl;
         return 1;
     }
-    if (!WriteCharacterPrefabs() || !WriteLevelTransitionPrefab()) {
+    if (!WriteCharacterPrefabs() || !WriteLevelTransitionPrefab() || !WriteLevelMenuPrefab()) {
         return 1;
     }
     Prefab *player = Prefab::LoadFromFile("Assets\\Prefabs\\Player.pfb");
@@ -235,6 +236,7 @@ int main() {
         return 1;
     }
     bool written = LanternHall(lantern, player, puppet) && GardenWalk(lantern);
+    written = WriteMainMenuScene() && written;
     written = WriteEnemyTrees() && written;
     // The levels' waypoint graphs (Garden Walk has none); a layout at fault writes no graph.
     written = navgen::WriteGraph(LanternHallLayout(), std::cout) && written;
