@@ -39,7 +39,7 @@
     MISSING(CreditsCutscenePage) /* 29 */ \
     MISSING(ButtonScale) /* 30 */ \
     MISSING(CutsceneTransition) /* 31 */ \
-    MISSING(LightEnemyCharacter) /* 32 */ \
+    BUILT(LightEnemyCharacter) /* 32 */ \
     BUILT(EnemyHealthbarController) /* 33 */ \
     BUILT(DamageApplier) /* 34 */ \
     BUILT(CapsuleCollider) /* 35 */ \

@@ -103,10 +103,7 @@ void PuppetWorld::TearDown() {
     GameObject::DeferredDestroyList().clear();
     UIManager::ForgetPausedSounds();
     PlayerCharacter::Instance = ObjectRef<PlayerCharacter>();
-    for (Animation *clip : clips_) {
-        AssetManager::AnimationMap.erase(clip->uid_);
-        MemoryPool::Delete(clip);
-    }
+    clips_.Clear();
     audio_.reset();
     AssetRoot = savedRoot_;
     TimeScale = 1.0f;
@@ -132,16 +129,7 @@ Prefab *PuppetWorld::MakePrefab(const std::string &name) {
 }
 
 Animation *PuppetWorld::Clip(const std::string &name, float seconds, std::int32_t mode, std::int32_t frames) {
-    Animation *clip = MemoryPool::New<Animation>();
-    clip->name_ = name;
-    clip->playMode = mode;
-    clip->meshID = 9999; // no mesh: the clip keeps time and poses nothing
-    clip->startingKeyFrame = 0;
-    clip->endingKeyFrame = frames;
-    clip->duration = seconds;
-    AssetManager::AnimationMap[clip->uid_] = clip;
-    clips_.push_back(clip);
-    return clip;
+    return clips_.Add(name, seconds, mode, frames);
 }
 
 void PuppetWorld::Build() {

@@ -2,6 +2,7 @@
 #include "EngineLib/Core/Vector3D.h"
 #include "tests/support/ColliderWorld.h"
 #include "tests/support/RecordingAudioSystem.h"
+#include "tests/support/SyntheticClips.h"
 #include "tests/support/TempDir.h"
 
 #include <memory>
@@ -89,7 +90,7 @@ protected:
 
 private:
     std::unique_ptr<SoundSystemScope> audio_;
-    std::vector<Animation *> clips_;
+    SyntheticClips clips_;
     std::string savedRoot_;
     float collected_ = 0.0f;
     std::string printed_;

@@ -10,11 +10,13 @@
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/GameSystems/Level/TimedDestructorComponent.h"
+#include "EngineLib/GameSystems/UI/HudNames.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
@@ -384,7 +386,7 @@ bool WritePuppet() {
     Capsule(puppet, 0.6f, 1.2f);
     Sounds(puppet, "Puppet", kPuppetSounds, std::size(kPuppetSounds));
     ProgressBarController *bar = puppet->AddComponent<ProgressBarController>();
-    bar->barObjectName_ = "PuppetBar";
+    bar->barObjectName_ = HudObject::kIndicatorGauge;
     PlayerPuppet *character = puppet->AddComponent<PlayerPuppet>();
     character->maxHp_ = 100.0f;
     character->moveForce_ = 40.0f;
@@ -492,6 +494,12 @@ bool WritePuppet() {
     glow->color = character->maxHpEmissiveColor_;
     glow->intensity = 0.8f;
     glow->range = 3.0f;
+    // The send-out's charge bar, which the puppet's set-up lays on the floor along its forward; the distance display
+    // takes the colour of its fill.
+    GameObject *gauge = Child(HudObject::kIndicatorGauge, uid++, puppet, {});
+    SpriteRenderer *sprite = gauge->AddComponent<SpriteRenderer>();
+    sprite->indexSprite = VulkanTextureData{kChargeBarTexture};
+    sprite->worldSpace = true;
     return WritePrefab(puppet, kPuppetPrefabName, kPuppetPrefab);
 }
 

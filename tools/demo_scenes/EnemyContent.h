@@ -4,6 +4,8 @@
 // the code finds by name, the effect prefabs, the behaviour trees and the collision layers. The build makes the
 // rigs, clips and sounds (tools/mesh_generator, tools/clip_writer, tools/sounds); tools/demo_scenes writes the
 // effects and the trees. Assets/README.txt lists the same.
+#include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
+
 #include <array>
 #include <cstdint>
 
@@ -12,8 +14,8 @@ namespace demo::enemy {
 // Collision layers (tags). The enemies' bodies stand on "Enemy"; their attack volumes meet the player and the puppet
 // and never "Enemy", so that enemies do not hurt one another.
 inline constexpr const char *kBodyLayer = "Enemy";
-inline constexpr const char *kSpinAttackLayer = "LE_SpinAttack"; // the light enemy's "SpinAttack" child
-inline constexpr const char *kAttackLayer = "EnemyAttack";       // the heavy enemy's "AttackCollider" child
+inline constexpr const char *kSpinAttackLayer = kLightEnemySpinAttackTag; // the light enemy's "SpinAttack" child
+inline constexpr const char *kAttackLayer = "EnemyAttack";                // the heavy enemy's "AttackCollider" child
 inline constexpr const char *kBulletLayer = "Bullet";
 inline constexpr const char *kActivatorLayer = "EnemyActivator";
 
@@ -25,19 +27,7 @@ inline constexpr const char *kObjectName = "LightEnemy";
 inline constexpr const char *kTree = "LightEnemy";
 
 // By animation state, 0 to 12.
-inline constexpr std::array<const char *, 13> kClips = {"LE_Asleep",
-                                                        "LE_WakeUp",
-                                                        "LE_Idle",
-                                                        "LE_Walk",
-                                                        "LE_SpinPunch1_Anticipation",
-                                                        "LE_SpinPunch2_Hold",
-                                                        "LE_SpinPunch3_TransitionToSpin",
-                                                        "LE_SpinPunch4_Cycle",
-                                                        "LE_SpinPunch5_End",
-                                                        "LE_Descend",
-                                                        "LE_Landing",
-                                                        "LE_Flinch",
-                                                        "LE_Death"};
+inline constexpr std::array<const char *, 13> kClips = LightEnemyClip::kByState;
 // By sound index: hit, death, descent, touch-down, waking, then the footsteps, then the spin turns, and the hover
 // loop last.
 inline constexpr std::array<const char *, 9> kSounds = {
@@ -50,10 +40,10 @@ inline constexpr std::uint32_t kSpinSounds = 2;
 inline constexpr std::array<std::int32_t, 2> kFootstepFrames = {6, 18};
 
 // Children: the spin volume, the model (animator, renderer, shake) and the forearm bones the strings rise from.
-inline constexpr const char *kSpinAttack = "SpinAttack";
-inline constexpr const char *kMeshChild = "Mesh";
-inline constexpr const char *kLeftStringBone = "L_lowerarm_bone";
-inline constexpr const char *kRightStringBone = "R_lowerarm_bone";
+inline constexpr const char *kSpinAttack = LightEnemyChild::kSpinAttack;
+inline constexpr const char *kMeshChild = LightEnemyChild::kMesh;
+inline constexpr const char *kLeftStringBone = LightEnemyChild::kLeftStringBone;
+inline constexpr const char *kRightStringBone = LightEnemyChild::kRightStringBone;
 // The trails that show while it spins, on the hand bones.
 inline constexpr std::array<const char *, 2> kTrails = {"L_HandTrail", "R_HandTrail"};
 inline constexpr std::array<const char *, 2> kTrailBones = {"L_hand_bone", "R_hand_bone"};

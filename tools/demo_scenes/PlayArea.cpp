@@ -11,9 +11,7 @@
 #include "EngineLib/GameSystems/Level/KillZone.h"
 #include "EngineLib/GameSystems/Level/PuppetKillBox.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
-#include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
-#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
@@ -107,17 +105,14 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
     follower->tagsToMoveForward_ = {Tag("Obstacle", TagRegistry::GetTagId("Obstacle"))};
     camera->AddComponent<ShakeObject>();
 
-    // What the puppet's and the player's set-up find by name in the scene.
+    // What the puppet's and the player's set-up find by name in the scene (the HUD holds the indicator's visuals, the
+    // puppet its charge bar).
     GameObject *zone = Place("RegenZone", kMarkersUid, 0, {{0.0f, -20.0f, 0.0f}});
     FloorGlow(zone, Color(0.3f, 1.0f, 0.5f, 1.0f), 0.5f);
-    Place("PuppetIndicatorVisuals", kMarkersUid + 1, 0, {});
     GameObject *marker = Place("PuppetIndicator", kMarkersUid + 2, 0, {});
     FloorGlow(marker, Color(0.5f, 0.75f, 1.0f, 1.0f), 0.3f);
     marker->isActiveSelf = false;
     marker->isActive = false;
-    GameObject *bar = Place("PuppetBar", kMarkersUid + 3, 0, {});
-    SpriteRenderer *sprite = bar->AddComponent<SpriteRenderer>();
-    sprite->indexSprite = VulkanTextureData{kChargeBarTexture};
 
     // The walls round the hall, open to the pit in the east.
     Place("Walls", kWallsUid, 0, {});

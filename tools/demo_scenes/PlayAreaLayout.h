@@ -11,7 +11,7 @@ namespace demo {
 inline constexpr std::uint64_t kPuppetUid = 3001;  // the puppet's instance (its objects follow)
 inline constexpr std::uint64_t kPlayerUid = 3101;  // the player's instance (its objects follow)
 inline constexpr std::uint64_t kCameraUid = 3201;  // the rig, its two points and the camera
-inline constexpr std::uint64_t kMarkersUid = 3301; // regen zone, indicators, bar
+inline constexpr std::uint64_t kMarkersUid = 3301; // the regen zone, the send-out marker (+2)
 inline constexpr std::uint64_t kWallsUid = 3401;
 inline constexpr std::uint64_t kDummiesUid = 3501;
 inline constexpr std::uint64_t kHazardsUid = 3601;

@@ -22,6 +22,8 @@
 #include "tools/demo_scenes/CharacterPrefabs.h"
 #include "tools/demo_scenes/DemoObjects.h"
 #include "tools/demo_scenes/EnemyTrees.h"
+#include "tools/demo_scenes/HudContent.h"
+#include "tools/demo_scenes/HudPrefabs.h"
 #include "tools/demo_scenes/LanternHallGraph.h"
 #include "tools/demo_scenes/MenuScenes.h"
 #include "tools/demo_scenes/PlayArea.h"
@@ -141,7 +143,14 @@ void RampAndBall(std::uint64_t uid) {
     ball->AddComponent<SphereCollider>();
 }
 
-bool LanternHall(Prefab *lantern, Prefab *player, Prefab *puppet) {
+// The level's HUD, and its prompt volumes where the level has them.
+struct HudPrefabs {
+    Prefab *hud = nullptr;
+    Prefab *deploy = nullptr;
+    Prefab *ret = nullptr; // the return prompt
+};
+
+bool LanternHall(Prefab *lantern, Prefab *player, Prefab *puppet, const HudPrefabs &huds) {
     Scene *scene = MemoryPool::New<Scene>("Lantern Hall");
     GameObject *root = scene->root_;
     Place("Hall", 1001, 0, {});
@@ -168,6 +177,9 @@ bool LanternHall(Prefab *lantern, Prefab *player, Prefab *puppet) {
     // The play area, its camera down the hall from behind the ridden puppet (cleared black: any other colour
     // would wash out the hall's lit surfaces).
     PlayArea(root, player, puppet);
+    Instance(huds.hud, hud::kHudPrefab, hud::kLanternHallHudUid, root, {});
+    Instance(huds.deploy, hud::kDeployPrompt, hud::kLanternHallDeployPromptUid, root, {hud::kDeployPromptAt});
+    Instance(huds.ret, hud::kReturnPrompt, hud::kLanternHallReturnPromptUid, root, {hud::kReturnPromptAt});
     const bool written = Write(scene, "Assets\\Scenes\\LanternHall.scn");
     MemoryPool::Delete(scene);
     return written;
@@ -175,7 +187,7 @@ bool LanternHall(Prefab *lantern, Prefab *player, Prefab *puppet) {
 
 // A walk across a lawn towards a closed wooden gate: stepping stones on the grass, the gate's two doors with a
 // lantern above them, seen from behind the spawn point in the light of the afternoon sun.
-bool GardenWalk(Prefab *lantern) {
+bool GardenWalk(Prefab *lantern, const HudPrefabs &huds) {
     Scene *scene = MemoryPool::New<Scene>("Garden Walk");
     GameObject *root = scene->root_;
     GameObject *lawn = Place("Lawn", 2401, 0, {{0.0f, 0.0f, 0.0f}, {}, {2.0f, 1.0f, 2.0f}}, "Floor");
@@ -210,6 +222,7 @@ bool GardenWalk(Prefab *lantern) {
     directional->intensity = 1.0f;
     // No shadows in the garden: the hall shows them, and a shadow map costs a software renderer dearly.
     directional->castShadows = false;
+    Instance(huds.hud, hud::kHudPrefab, hud::kGardenWalkHudUid, root, {});
     const bool written = Write(scene, "Assets\\Scenes\\GardenWalk.scn");
     MemoryPool::Delete(scene);
     return written;
@@ -226,7 +239,7 @@ int main() {
         std::cout << "Run from the repository root: Assets\\Prefabs\\Lantern.pfb is needed" << std::endl;
         return 1;
     }
-    if (!WriteCharacterPrefabs() || !WriteLevelTransitionPrefab() || !WriteLevelMenuPrefab()) {
+    if (!WriteCharacterPrefabs() || !WriteLevelTransitionPrefab() || !WriteHudPrefabs() || !WriteLevelMenuPrefab()) {
         return 1;
     }
     Prefab *player = Prefab::LoadFromFile("Assets\\Prefabs\\Player.pfb");
@@ -235,7 +248,14 @@ int main() {
         std::cout << "The character prefabs just written do not read back" << std::endl;
         return 1;
     }
-    bool written = LanternHall(lantern, player, puppet) && GardenWalk(lantern);
+    const HudPrefabs huds{Prefab::LoadFromFile("Assets\\Prefabs\\HUD.pfb"),
+                          Prefab::LoadFromFile("Assets\\Prefabs\\Deploy Prompt.pfb"),
+                          Prefab::LoadFromFile("Assets\\Prefabs\\Return Prompt.pfb")};
+    if (huds.hud == nullptr || huds.deploy == nullptr || huds.ret == nullptr) {
+        std::cout << "The HUD's prefabs just written do not read back" << std::endl;
+        return 1;
+    }
+    bool written = LanternHall(lantern, player, puppet, huds) && GardenWalk(lantern, huds);
     written = WriteMainMenuScene() && written;
     written = WriteEnemyTrees() && written;
     // The levels' waypoint graphs (Garden Walk has none); a layout at fault writes no graph.

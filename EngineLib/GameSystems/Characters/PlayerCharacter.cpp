@@ -33,6 +33,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <optional>
 
 // clang-format off
 PROPERTY_TABLE(PlayerCharacter,
@@ -460,18 +461,7 @@ void PlayerCharacter::UpdateSlowMotion() {
 }
 
 void PlayerCharacter::Silence(unsigned index) {
-    SoundPlayer *sounds = Sounds();
-    if (sounds == nullptr || index >= sounds->sounds.size()) {
-        return;
-    }
-    SoundPlayer::SoundInstance &sound = sounds->sounds[index];
-    if (sound.hasFade) {
-        sound.state = SoundPlayer::kFadingOut;
-    } else if (sound.type.value == SOUND_LOOP && sound.channel) {
-        if (SoundSystem::System) {
-            SoundSystem::System->SetPaused(sound.channel, true);
-        }
-    }
+    characters::SilenceSound(Sounds(), index);
 }
 
 void PlayerCharacter::HandleInput() {
@@ -797,33 +787,27 @@ void PlayerCharacter::UpdateFootsteps() {
                 StepFlags[other] = false;
             }
         }
-        const float u = layer.duration > 0.0f ? std::clamp(layer.time / layer.duration, 0.0f, 1.0f) : 1.0f;
-        const auto frame = static_cast<std::int32_t>(static_cast<float>(layer.frameCount) * u);
-        // The frames passed since the last update: from the one after the last frame seen to this one, over the
-        // loop's end when the clock wrapped. A clip that just started counts from before its first frame.
+        const std::int32_t frame = characters::ClipFrame(layer);
+        // A clip that just started counts from before its first frame.
         const std::int32_t previous = footstepClip_ == walk ? footstepFrame_ : -1;
         footstepClip_ = walk;
         footstepFrame_ = frame;
         const WalkClip &steps = kWalkClips[walk];
         bool handled = false;
-        auto passStep = [&](std::int32_t from, std::int32_t to) {
-            // Steps whose frame lies in (from, to], in frame order.
-            if (from < steps.firstStep && steps.firstStep <= to && !StepFlags[walk]) {
+        // Steps whose frame was reached or passed, in frame order, over the loop's end too.
+        const characters::PassedFrames passed = characters::FramesPassed(previous, frame, layer.frameCount);
+        for (std::size_t i = 0; i < passed.count; ++i) {
+            const characters::PassedFrames::Span &span = passed.spans[i];
+            if (span.Holds(steps.firstStep) && !StepFlags[walk]) {
                 PlayFootstep();
                 StepFlags[walk] = true;
                 handled = true;
             }
-            if (from < steps.secondStep && steps.secondStep <= to && StepFlags[walk]) {
+            if (span.Holds(steps.secondStep) && StepFlags[walk]) {
                 PlayFootstep();
                 StepFlags[walk] = false;
                 handled = true;
             }
-        };
-        if (frame >= previous) {
-            passStep(previous, frame);
-        } else {
-            passStep(previous, layer.frameCount);
-            passStep(-1, frame);
         }
         if (handled) {
             return;
@@ -832,17 +816,13 @@ void PlayerCharacter::UpdateFootsteps() {
 }
 
 void PlayerCharacter::PlayFootstep() {
-    const std::uint32_t n = numOfFootstepSounds_;
-    if (n == 0) {
+    const std::optional<std::uint32_t> pick = characters::PickWithoutRepeat(numOfFootstepSounds_, lastFootstep_);
+    if (!pick) {
         return; // no footstep sounds listed
     }
-    std::uint32_t k = n == 1 ? 0 : static_cast<std::uint32_t>(platform::rand()) % (n - 1);
-    if (k == lastFootstep_) {
-        k = (k + 1) % n;
-    }
-    lastFootstep_ = k;
+    lastFootstep_ = *pick;
     if (SoundPlayer *sounds = Sounds()) {
-        sounds->Play(kFirstFootstepSound + k, false, 1.0f);
+        sounds->Play(kFirstFootstepSound + *pick, false, 1.0f);
     }
 }
 

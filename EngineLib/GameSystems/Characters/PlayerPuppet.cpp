@@ -1,7 +1,6 @@
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 
-#include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/GameTime.h"
@@ -310,6 +309,10 @@ bool KeyDown(const std::uint8_t *state, int key) {
 } // namespace
 
 void PlayerPuppet::OnInit() {
+    if (initialised_) {
+        return;
+    }
+    initialised_ = true;
     GameCharacter::OnInit();
     BindCamera();
     PlayerCharacter *character = BindPlayer();
@@ -600,16 +603,7 @@ void PlayerPuppet::DisableHitbox(unsigned index) {
 }
 
 void PlayerPuppet::StopMovingSound() {
-    SoundPlayer *sounds = soundPlayer_.Get();
-    if (sounds == nullptr || kMovingSound >= sounds->sounds.size()) {
-        return;
-    }
-    SoundPlayer::SoundInstance &sound = sounds->sounds[kMovingSound];
-    if (sound.hasFade) {
-        sound.state = SoundPlayer::kFadingOut;
-    } else if (sound.type.value == SOUND_LOOP && sound.channel && SoundSystem::System) {
-        SoundSystem::System->SetPaused(sound.channel, true);
-    }
+    characters::SilenceSound(soundPlayer_.Get(), kMovingSound);
 }
 
 bool PlayerPuppet::IsPlayingTransitionClip() {

@@ -4,7 +4,11 @@
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/StateReset.h"
 #include "EngineLib/GameSystems/Enemies/EnemyCharacter.h"
+#include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
 #include "EngineLib/Objects/ComponentType.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Transform.h"
 
 #include <algorithm>
 
@@ -28,6 +32,21 @@ struct Candidate {
     EnemyCharacter *enemy;
     float distanceSq;
 };
+
+// The entry's squared distance from its enemy's object to the object it is after: for a light enemy the object of
+// its target uid, 0 when that object is gone. Other kinds keep the distance they have.
+void RefreshDistance(AIDirector::EngagedEnemy &entry, EnemyCharacter &enemy) {
+    GameObject *object = enemy.owner_.Get();
+    if (object == nullptr) {
+        return;
+    }
+    if (LightEnemyCharacter *light = object->GetComponent<LightEnemyCharacter>()) {
+        GameObject *target = light->targetUid != 0 ? ObjectRegistry::FindByUid(light->targetUid) : nullptr;
+        entry.distanceSq = target != nullptr
+                               ? (target->transform_.GetPosition() - object->transform_.GetPosition()).LengthSquared()
+                               : 0.0f;
+    }
+}
 
 } // namespace
 
@@ -123,6 +142,7 @@ void AIDirector::OnUpdate() {
     for (EngagedEnemy &entry : engagedEnemies) {
         EnemyCharacter *enemy = EnemyCharacter::Find(entry.enemy);
         enemy->attackPermitted_ = false;
+        RefreshDistance(entry, *enemy);
         Candidate x{enemy, entry.distanceSq};
         if (candidates.size() < places) {
             candidates.push_back(x);

@@ -35,7 +35,8 @@ inline constexpr char kCameraPivot[] = "CameraPivot";
 inline constexpr char kDistanceDisplay[] = "SimpleDistanceDisplay"; // the number, with a FontRenderer
 inline constexpr char kDistancePivot[] = "SimpleDistancePivot";     // turned with the puppet
 inline constexpr char kIndicatorVisuals[] = "PuppetIndicatorVisuals";
-inline constexpr char kIndicatorGauge[] = "IndicatorGauge"; // below "Puppet"
+inline constexpr char kIndicatorGauge[] = "IndicatorGauge"; // below "Puppet": the puppet's charge bar
+inline constexpr char kScreenFlash[] = "ScreenFlashEffect"; // the flash the puppet binds
 } // namespace HudObject
 
 // The prompts' sprite-sheet clips, named in their animation-name properties.

@@ -6,6 +6,7 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/StateReset.h"
 #include "EngineLib/GameSystems/Camera/CinematicCamera.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/UI/Button.h"
 #include "EngineLib/GameSystems/UI/MenuNames.h"
 #include "EngineLib/GameSystems/UI/SliderController.h"
@@ -16,6 +17,7 @@
 #include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/Transform.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace UIManager {
@@ -46,19 +48,6 @@ bool RunStateRequest = false;
 bool PauseRequested = false;
 
 const std::vector<std::string> ScreenNames(kMenuScreens.begin(), kMenuScreens.end());
-
-namespace {
-
-// The listed instance of the entry's player, when the player is still there and the index names one.
-SoundPlayer::SoundInstance *InstanceOf(PausedSound &entry) {
-    SoundPlayer *player = entry.Player();
-    if (player == nullptr || entry.index < 0 || static_cast<std::size_t>(entry.index) >= player->sounds.size()) {
-        return nullptr;
-    }
-    return &player->sounds[static_cast<std::size_t>(entry.index)];
-}
-
-} // namespace
 
 SoundPlayer *PausedSound::Player() {
     GameObject *holder = object.Get();
@@ -340,10 +329,13 @@ bool AddPausedSound(SoundPlayer *player, int index) {
     if (holder == nullptr) {
         return false;
     }
-    for (const PausedSound &listed : PausedSounds) {
-        if (listed.playerUid == player->uid_ && listed.index == index && listed.object.uid == holder->uid_) {
-            return true; // listed already: one stop and one resume each
-        }
+    // A sound listed twice would outlive its removal and be played again at the next resume.
+    const bool listed =
+        std::any_of(PausedSounds.begin(), PausedSounds.end(), [player, index](const PausedSound &entry) {
+            return entry.playerUid == player->uid_ && entry.index == index;
+        });
+    if (listed) {
+        return true;
     }
     PausedSound entry;
     entry.object.SetResolved(holder->uid_, holder->GetName(), holder);
@@ -368,14 +360,9 @@ bool RemovePausedSound(SoundPlayer *player, int index) {
 
 void StopPausedSounds() {
     for (PausedSound &entry : PausedSounds) {
-        SoundPlayer::SoundInstance *sound = InstanceOf(entry);
-        if (sound == nullptr) {
-            continue;
+        if (entry.index >= 0) {
+            characters::StopSoundChannel(entry.Player(), static_cast<unsigned>(entry.index));
         }
-        if (sound->channel && SoundSystem::System) {
-            SoundSystem::System->Stop(sound->channel);
-        }
-        sound->channel = audio::ChannelHandle{};
     }
 }
 

@@ -35,7 +35,8 @@ struct PausedSound {
     SoundPlayer *Player();
 };
 
-// The paused sounds in the order they were added, no pair twice. Emptied at the start of every scene load.
+// The paused sounds in the order they were added, each (player, index) once. Emptied at the start of every scene
+// load.
 extern std::vector<PausedSound> PausedSounds;
 
 // The "UI Manager" object of the current scene; every operation does nothing, or finds nothing, while it does not
@@ -115,8 +116,8 @@ void PlaceSelectors(float width, const Vector3D &position);
 // Hides "LeftSelector", then "RightSelector".
 void HideSelectors();
 
-// Appends (player, index); false, with nothing added, for a null player or one attached to no object. A pair already
-// listed is not added again (true).
+// Appends (player, index) unless it is listed already (true either way); false, with nothing added, for a null player
+// or one attached to no object.
 bool AddPausedSound(SoundPlayer *player, int index);
 // Removes the first entry of that player with that index; true when one was removed.
 bool RemovePausedSound(SoundPlayer *player, int index);

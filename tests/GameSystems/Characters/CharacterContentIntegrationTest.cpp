@@ -398,8 +398,10 @@ TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners
     // The hazard volumes catch every character; the checkpoint only the player, walking or pulled.
     EXPECT_EQ(matrix["Hazard"], (Names{"Player", "PulledPlayer", "Puppet", "PuppetDashing", "Enemy"}));
     EXPECT_EQ(matrix["Checkpoint"], (Names{"Player", "PulledPlayer"}));
+    // The HUD's prompt volumes show for every kind of the characters.
+    EXPECT_EQ(matrix["Prompt"], (Names{"Player", "PulledPlayer", "Puppet", "PuppetDashing"}));
     // With the enemies' four layers (EnemyContentIntegrationTest), no other layer.
-    EXPECT_EQ(matrix.size(), 17u) << "no other layer";
+    EXPECT_EQ(matrix.size(), 18u) << "no other layer";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Physics/PhysicsVariables.h"
+#include "tests/support/ColourHue.h"
 #include "tests/support/LitScene.h"
 #include "tests/support/RendererGpuTest.h"
 #include "tests/support/StringSegments.h"
@@ -36,29 +37,8 @@ constexpr uint32_t kHeight = 180;
 constexpr int kLitCut = 40; // a pixel with a channel above this is on the line; the background is black
 using testing_support::LitImage;
 
-// The hue in degrees (0 to 360) of a colour given by three channel values.
-float Hue(float r, float g, float b) {
-    const float high = std::max({r, g, b});
-    const float low = std::min({r, g, b});
-    const float range = high - low;
-    if (range <= 0.0f) {
-        return 0.0f;
-    }
-    float hue = 0.0f;
-    if (high == r) {
-        hue = 60.0f * std::fmod((g - b) / range, 6.0f);
-    } else if (high == g) {
-        hue = 60.0f * ((b - r) / range + 2.0f);
-    } else {
-        hue = 60.0f * ((r - g) / range + 4.0f);
-    }
-    return hue < 0.0f ? hue + 360.0f : hue;
-}
-
-float HueDistance(float a, float b) {
-    const float d = std::fabs(a - b);
-    return std::min(d, 360.0f - d);
-}
+using testing_support::Hue;
+using testing_support::HueDistance;
 
 // What the frame shows of the line: the mean row of its lit pixels in its first and last lit columns and in the
 // column halfway between, the count of lit pixels and their mean colour.

@@ -8,6 +8,7 @@
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/GameSystems/Enemies/EnemyCharacter.h"
+#include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,51 @@ TEST_F(AIDirectorTest, ThePlacesGoToTheNearestEngagedEnemies) {
         }
         objects_.clear();
     }
+}
+
+// Each update measures a light enemy afresh to the object it is after, and one whose target is gone (or that has
+// none) counts as nearest; an enemy of another kind keeps the distance it had.
+TEST_F(AIDirectorTest, ALightEnemyIsMeasuredToItsTargetEachUpdateAndToNothingOnceItIsGone) {
+    AIDirector *director = Director(1);
+    GameObject *near = Object("Player", {3.0f, 0.0f, 0.0f});
+    GameObject *far = Object("Puppet", {10.0f, 2.0f, 1.0f});
+    auto *first = Object("LightEnemy1", {0.0f, 0.0f, 0.0f})->AddComponent<LightEnemyCharacter>();
+    auto *second = Object("LightEnemy2", {10.0f, 0.0f, 0.0f})->AddComponent<LightEnemyCharacter>();
+    EnemyCharacter *plain = Enemy("Walker");
+    first->targetUid = near->uid_;
+    second->targetUid = far->uid_;
+    for (EnemyCharacter *enemy : std::vector<EnemyCharacter *>{first, second, plain}) {
+        AIDirector::AddEngagedEnemy(enemy);
+    }
+    AIDirector::engagedEnemies[2].distanceSq = 4.5f;
+    const auto distances = []() {
+        std::vector<float> values;
+        for (const AIDirector::EngagedEnemy &entry : AIDirector::engagedEnemies) {
+            values.push_back(entry.distanceSq);
+        }
+        return values;
+    };
+    const std::vector<EnemyCharacter *> enemies{first, second, plain};
+
+    director->OnUpdate();
+    EXPECT_EQ(distances(), (std::vector<float>{9.0f, 5.0f, 4.5f}));
+    EXPECT_EQ(Permissions(enemies), (std::vector<bool>{false, false, true}));
+
+    near->transform_.SetPosition(Vector3D(1.0f, 1.0f, 0.0f));
+    director->OnUpdate();
+    EXPECT_EQ(distances(), (std::vector<float>{2.0f, 5.0f, 4.5f}));
+    EXPECT_EQ(Permissions(enemies), (std::vector<bool>{true, false, false}));
+
+    objects_.erase(std::find(objects_.begin(), objects_.end(), far));
+    GameObject::Destroy(far);
+    director->OnUpdate();
+    EXPECT_EQ(distances(), (std::vector<float>{2.0f, 0.0f, 4.5f})) << "its target is gone";
+    EXPECT_EQ(Permissions(enemies), (std::vector<bool>{false, true, false}));
+
+    second->targetUid = 0;
+    first->targetUid = 0;
+    director->OnUpdate();
+    EXPECT_EQ(distances(), (std::vector<float>{0.0f, 0.0f, 4.5f})) << "no target";
 }
 
 TEST_F(AIDirectorTest, TheAttackCountIsTheNumberOfFlaggedEntriesWhateverTheOrderOfTheReports) {

@@ -1,5 +1,5 @@
-// The list of looping sounds the pause menu stops and plays again, over a recording audio layer: refusals, the
-// first equal entry removed, stopping keeps the entries, resuming plays each one 3D at pitch 1, and an entry whose
+// The list of looping sounds the pause menu stops and plays again, over a recording audio layer: refusals, an exact
+// duplicate listed once, stopping keeps the entries, resuming plays each one 3D at pitch 1, and an entry whose
 // player went with an object destroyed without its unload hook is passed over.
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
@@ -52,18 +52,18 @@ TEST_F(PausedSoundsTest, ANullPlayerOrOneWithoutAnObjectIsRefused) {
     EXPECT_FALSE(UIManager::RemovePausedSound(nullptr, 1));
 }
 
-TEST_F(PausedSoundsTest, APairIsListedOnceAndRemovingTakesOutOnlyThatPair) {
+TEST_F(PausedSoundsTest, AnExactDuplicateIsIgnoredAndRemovingTakesOutThatEntryAlone) {
     SoundPlayer *a = Player({{"L_Hum", SOUND_LOOP}, {"L_Buzz", SOUND_LOOP}, {"L_Drone", SOUND_LOOP}});
     SoundPlayer *b = Player({{"L_Hum", SOUND_LOOP}, {"L_Buzz", SOUND_LOOP}});
     ASSERT_TRUE(UIManager::AddPausedSound(a, 1));
     ASSERT_TRUE(UIManager::AddPausedSound(b, 1));
-    ASSERT_TRUE(UIManager::AddPausedSound(a, 1)) << "an exact duplicate is accepted but not listed again";
+    ASSERT_TRUE(UIManager::AddPausedSound(a, 1)) << "a duplicate is accepted";
     ASSERT_TRUE(UIManager::AddPausedSound(a, 2));
-    EXPECT_EQ(Listed(), (Entries{{a, 1}, {b, 1}, {a, 2}}));
+    EXPECT_EQ(Listed(), (Entries{{a, 1}, {b, 1}, {a, 2}})) << "and listed once";
 
     EXPECT_TRUE(UIManager::RemovePausedSound(a, 1));
     EXPECT_EQ(Listed(), (Entries{{b, 1}, {a, 2}}));
-    EXPECT_FALSE(UIManager::RemovePausedSound(a, 1)) << "the pair was listed once";
+    EXPECT_FALSE(UIManager::RemovePausedSound(a, 1)) << "its one entry is gone";
     EXPECT_FALSE(UIManager::RemovePausedSound(a, 0)) << "no entry of a with index 0";
     EXPECT_FALSE(UIManager::RemovePausedSound(b, 2));
     EXPECT_EQ(Listed(), (Entries{{b, 1}, {a, 2}}));

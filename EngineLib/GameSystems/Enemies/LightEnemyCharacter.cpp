@@ -1,0 +1,290 @@
+#include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
+
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Camera/ShakeObject.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/LineRenderer.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/ComponentType.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/SetUp.h"
+#include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
+#include "EngineLib/Physics/RigidBody.h"
+#include "Platform/Random.h"
+
+#include <cmath>
+#include <cstddef>
+
+// clang-format off
+PROPERTY_TABLE(LightEnemyCharacter,
+    PROPERTY_BASE(EnemyCharacter),
+    PROPERTY_GROUP("$Movement Settings",
+        PROPERTY(hoverDist_).Text("Distance to maintain from target"),
+        PROPERTY(hoverDistLeeway_).Text("Enemy can hover within (hoverDist_ +- hoverDistLeeway_)")),
+    PROPERTY_GROUP("$Attack Settings",
+        PROPERTY(fov_).Text("FOV to aggro this character"),
+        PROPERTY(attackCooldownMin_).Text("Min time between attacks"),
+        PROPERTY(attackCooldownMax_).Text("Max time between attacks"),
+        PROPERTY(spinAttackDamage_).Text("Damage done per hit"),
+        PROPERTY(aggroDistance_).Text("Aggro distance of enemy"),
+        PROPERTY(prioritizePlayer_).Text("Prioritize player over puppet?"),
+        PROPERTY(goldfishMemoryDuration_).Text("How long before the enemy forgets about the player?"),
+        PROPERTY(trailRendererNames_).Text("Trail renderer obj names to activate when atk")),
+    PROPERTY_GROUP("$Health Settings",
+        PROPERTY(bodyEmissiveCol_).Text("Colour of enemy body"),
+        PROPERTY(stringHealthyEmissiveCol_).Text("Emissive colour of string when alive"),
+        PROPERTY(stringDeadEmissiveCol_).Text("Emissive colour of string when dead"),
+        PROPERTY(deathFadeOutTime_).Text("Time for enemy to fade out"),
+        PROPERTY(attackHoldDuration_).Text("How long to hold the attack pose before spinning"),
+        PROPERTY(attackTimes_).Text("How many rotations to make in one attack"),
+        PROPERTY(puppetStringNumSegments_).Text("Number of line segments in the string"),
+        PROPERTY(puppetStringUpdateTick_).Text("How often to update the string"),
+        PROPERTY(segmentSize_).Text("Size of each string segment"),
+        PROPERTY(stringLerp_).Text("Lerp value")),
+    PROPERTY_GROUP("$Wake Up Settings",
+        PROPERTY(floatDown_).Text("Float down animation?"),
+        PROPERTY(floatHeight_).Text("How high up to start floating down"),
+        PROPERTY(floatDuration_).Text("How long to float down for")),
+    PROPERTY_GROUP("$Particle Settings",
+        PROPERTY(lightDamageThreshold_).Text("Light damage threshold, any damage above this will play heavy effect"),
+        PROPERTY(lightDmgParticlePrefabName_).Text("Name of particle prefab to spawn"),
+        PROPERTY(heavyDmgParticlePrefabName_).Text("Name of particle prefab to spawn")),
+    PROPERTY_GROUP("$Stun Settings",
+        PROPERTY(stunThreshold_).Text("How much damage to take before being stunned"),
+        PROPERTY(stunDiminish_).Text("How much to reduce the damage counter per second"),
+        PROPERTY(stunDelayBeforeDiminish_).Text("How long to wait before diminishing stun counter"),
+        PROPERTY(stunDamageCounter_).Flags(property::flags::kSetRefused),
+        PROPERTY(timeSinceLastDamaged_).Flags(property::flags::kSetRefused)),
+    PROPERTY_GROUP("$Shake Settings",
+        PROPERTY(shakeDuration_).Text("How long to shake the light enemy"),
+        PROPERTY(shakeIntensity_).Text("How violently to shake the light enemy"),
+        PROPERTY(shakeDelay_).Text("How long to wait before shaking the light enemy")),
+    PROPERTY_GROUP("$Sound Settings",
+        PROPERTY(numFootstepSounds_).Text("How many footstep sounds there are"),
+        PROPERTY(footstepFrames_).Text("Which frame of the animation to play the footstep sounds"),
+        PROPERTY(numSpinSounds_).Text("How many spin sounds there are")));
+// clang-format on
+
+COMPONENT_REGISTRY_ENTRY(LightEnemyCharacter)
+
+namespace {
+
+using characters::Bind;
+using characters::WatchedRef;
+
+// Below this spread the cooldown is its minimum, and no number is drawn.
+constexpr float kCooldownSpread = 0.00001f;
+// The spin volume a set-up finds is sized to the enemy; the one it makes is a box of this world scale.
+const Vector3D kFoundSpinScale(1.25f, 1.0f, 1.25f);
+const Vector3D kMadeSpinScale(2.0f, 2.0f, 2.0f);
+// The start-up fade of the body to black.
+constexpr float kStartFadeSeconds = 0.5f;
+
+} // namespace
+
+LightEnemyCharacter::LightEnemyCharacter(const LightEnemyCharacter &source)
+    : EnemyCharacter(source), hoverDist_(source.hoverDist_), hoverDistLeeway_(source.hoverDistLeeway_),
+      fov_(source.fov_), attackCooldownMin_(source.attackCooldownMin_), attackCooldownMax_(source.attackCooldownMax_),
+      spinAttackDamage_(source.spinAttackDamage_), aggroDistance_(source.aggroDistance_),
+      prioritizePlayer_(source.prioritizePlayer_), goldfishMemoryDuration_(source.goldfishMemoryDuration_),
+      trailRendererNames_(source.trailRendererNames_), bodyEmissiveCol_(source.bodyEmissiveCol_),
+      stringHealthyEmissiveCol_(source.stringHealthyEmissiveCol_),
+      stringDeadEmissiveCol_(source.stringDeadEmissiveCol_), deathFadeOutTime_(source.deathFadeOutTime_),
+      attackHoldDuration_(source.attackHoldDuration_), attackTimes_(source.attackTimes_),
+      puppetStringNumSegments_(source.puppetStringNumSegments_),
+      puppetStringUpdateTick_(source.puppetStringUpdateTick_), segmentSize_(source.segmentSize_),
+      stringLerp_(source.stringLerp_), floatDown_(source.floatDown_), floatHeight_(source.floatHeight_),
+      floatDuration_(source.floatDuration_), lightDamageThreshold_(source.lightDamageThreshold_),
+      lightDmgParticlePrefabName_(source.lightDmgParticlePrefabName_),
+      heavyDmgParticlePrefabName_(source.heavyDmgParticlePrefabName_), stunThreshold_(source.stunThreshold_),
+      stunDiminish_(source.stunDiminish_), stunDelayBeforeDiminish_(source.stunDelayBeforeDiminish_),
+      shakeDuration_(source.shakeDuration_), shakeIntensity_(source.shakeIntensity_), shakeDelay_(source.shakeDelay_),
+      numFootstepSounds_(source.numFootstepSounds_), footstepFrames_(source.footstepFrames_),
+      numSpinSounds_(source.numSpinSounds_), memoryTimer(source.memoryTimer) {}
+
+LightEnemyCharacter::~LightEnemyCharacter() = default;
+
+Animator *LightEnemyCharacter::AnimatorOf() {
+    return dynamic_cast<Animator *>(animator_.Get());
+}
+
+LineRenderer *LightEnemyCharacter::StringRenderer(std::size_t side) {
+    return side < stringRenderers.size() ? dynamic_cast<LineRenderer *>(stringRenderers[side].Get()) : nullptr;
+}
+
+ShakeObject *LightEnemyCharacter::MeshShake() {
+    return dynamic_cast<ShakeObject *>(meshShake.Get());
+}
+
+bool LightEnemyCharacter::IsPuppetDown() {
+    PlayerPuppet *component = Require<PlayerPuppet>(puppet.Get());
+    return component != nullptr && component->isDead_;
+}
+
+void LightEnemyCharacter::OnInit() {
+    GameCharacter::OnInit();
+    DrawFirstCooldown();
+    BindSpinAttack();
+    BindSoundPlayer();
+    BindModel();
+    BindParticlePrefabs();
+    BindMeshRenderer();
+    BindPlayerAndPuppet();
+    BindStrings();
+    BindTrails();
+    SetState(kAnimAsleep);
+    // The body starts dark.
+    colourFadeTarget = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    colourFadeTimer = kStartFadeSeconds;
+    colourFadeDuration = kStartFadeSeconds;
+    StraightenStrings();
+    Transform &own = owner_.Get()->transform_;
+    homePosition = own.GetPosition();
+    homeRotation = own.GetRotation();
+    if (floatDown_) {
+        HideAboveHome();
+    }
+}
+
+void LightEnemyCharacter::DrawFirstCooldown() {
+    const float spread = attackCooldownMax_ - attackCooldownMin_;
+    attackCooldownTimer = attackCooldownMin_;
+    if (std::fabs(spread) >= kCooldownSpread) {
+        attackCooldownTimer += static_cast<float>(platform::rand()) / static_cast<float>(platform::kRandMax) * spread;
+    }
+}
+
+void LightEnemyCharacter::BindSpinAttack() {
+    GameObject *owner = owner_.Get();
+    if (GameObject *found = FindChild(owner, LightEnemyChild::kSpinAttack)) {
+        // The prefab's own volume, sized to the enemy at its centre.
+        found->SetActive(false, true);
+        found->transform_.SetLocalScale(kFoundSpinScale);
+        found->transform_.SetLocalPosition(0.0f, 0.0f, 0.0f);
+        found->transform_.SetLocalRotation(0.0f, 0.0f, 0.0f);
+        spinAttackObject = WatchedRef(found);
+        return;
+    }
+    // None in the prefab: a trigger box on the spin's layer, made in the scene and then put at the enemy's centre.
+    // The set-up broadcast reaches the box's collider as it walks on to the enemy's children.
+    GameObject *made = MemoryPool::New<GameObject>(LightEnemyChild::kSpinAttack, Vector3D(0.0f, 0.0f, 0.0f),
+                                                   Vector3D(0.0f, 0.0f, 0.0f), kMadeSpinScale);
+    if (made == nullptr) {
+        return;
+    }
+    made->SetActive(false, true);
+    made->SetTag(kLightEnemySpinAttackTag);
+    if (AABBCollider3D *box = made->AddComponent<AABBCollider3D>()) {
+        box->isTrigger = true;
+    }
+    SceneManager::AddToScene(made);
+    owner->transform_.AddChild(&made->transform_);
+    made->transform_.SetLocalPosition(0.0f, 0.0f, 0.0f);
+    spinAttackObject = WatchedRef(made);
+}
+
+void LightEnemyCharacter::BindSoundPlayer() {
+    Bind(soundPlayer, FindOrAdd<SoundPlayer>(owner_.Get()));
+}
+
+void LightEnemyCharacter::BindModel() {
+    GameObject *mesh = FindChild(owner_.Get(), LightEnemyChild::kMesh);
+    Animator *animator = Require<Animator>(mesh);
+    if (animator == nullptr) {
+        return;
+    }
+    Bind(animator_, animator);
+    if (ShakeObject *shake = Require<ShakeObject>(mesh)) {
+        Bind(meshShake, shake);
+    }
+}
+
+void LightEnemyCharacter::BindParticlePrefabs() {
+    const struct {
+        const std::string &name;
+        ObjectRef<Prefab> &reference;
+    } prefabs[] = {{lightDmgParticlePrefabName_, lightDmgParticlePrefab},
+                   {heavyDmgParticlePrefabName_, heavyDmgParticlePrefab}};
+    for (const auto &entry : prefabs) {
+        if (Prefab *prefab = AssetManager::FindPrefab(entry.name)) {
+            entry.reference.Set(prefab->uid_, prefab->GetName());
+        }
+    }
+}
+
+void LightEnemyCharacter::BindMeshRenderer() {
+    if (VulkanRenderer *renderer = RequireChild<VulkanRenderer>(owner_.Get(), LightEnemyChild::kMesh)) {
+        Bind(meshRenderer, renderer);
+    }
+}
+
+void LightEnemyCharacter::BindPlayerAndPuppet() {
+    if (GameObject *playerObject = ObjectRegistry::FindByName(kPlayerObjectName)) {
+        player = WatchedRef(playerObject);
+    }
+    // The puppet is the first target.
+    if (GameObject *puppetObject = ObjectRegistry::FindByName(kPuppetObjectName)) {
+        targetUid = puppetObject->uid_;
+        puppet = WatchedRef(puppetObject);
+    }
+}
+
+void LightEnemyCharacter::BindStrings() {
+    GameObject *owner = owner_.Get();
+    const char *const bones[2] = {LightEnemyChild::kLeftStringBone, LightEnemyChild::kRightStringBone};
+    for (std::size_t side = 0; side < 2; ++side) {
+        if (LineRenderer *line = RequireChild<LineRenderer>(owner, bones[side])) {
+            Bind(stringRenderers[side], line);
+        }
+    }
+    LineRenderer *left = StringRenderer(0);
+    LineRenderer *right = StringRenderer(1);
+    if (left == nullptr || right == nullptr) {
+        return;
+    }
+    // Each string a vertical chain of points rising from its bone.
+    const Vector3D l = left->owner_.Get()->transform_.GetPosition();
+    const Vector3D r = right->owner_.Get()->transform_.GetPosition();
+    left->points.clear();
+    right->points.clear();
+    for (int i = 0; i < puppetStringNumSegments_; ++i) {
+        const float rise = static_cast<float>(i) * segmentSize_;
+        left->points.emplace_back(l.x, l.y + rise, l.z);
+        right->points.emplace_back(r.x, r.y + rise, r.z);
+    }
+}
+
+void LightEnemyCharacter::BindTrails() {
+    // In list order, up to the first name without a trail.
+    trailRenderers.clear();
+    for (const std::string &name : trailRendererNames_) {
+        TrailRenderer *trail = RequireChild<TrailRenderer>(owner_.Get(), name);
+        if (trail == nullptr) {
+            break;
+        }
+        trailRenderers.push_back(characters::RefTo<TrailRenderer>(trail));
+    }
+}
+
+void LightEnemyCharacter::HideAboveHome() {
+    SetState(kAnimDescend);
+    owner_.Get()->transform_.SetPosition(homePosition + Vector3D(0.0f, floatHeight_, 0.0f));
+    if (VulkanRenderer *renderer = meshRenderer.Get()) {
+        renderer->isEnabled = false;
+    }
+    if (RigidBody *body = Body()) {
+        body->isEnabled = false;
+    }
+    if (GameObject *puppetObject = puppet.Get()) {
+        targetUid = puppetObject->uid_;
+    }
+}

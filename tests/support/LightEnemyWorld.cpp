@@ -1,0 +1,252 @@
+#include "tests/support/LightEnemyWorld.h"
+
+#include "EngineLib/App/GameStates.h"
+#include "EngineLib/Audio/SoundPlayer.h"
+#include "EngineLib/Audio/SoundSystem.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Camera/ShakeObject.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
+#include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/LineRenderer.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Objects/Animation.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Prefab.h"
+#include "EngineLib/Objects/RawFolderLoader.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
+#include "EngineLib/Physics/RigidBody.h"
+#include "tests/support/CapturedOutput.h"
+#include "tools/demo_scenes/EnemyContent.h"
+
+#include <map>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+
+namespace light = demo::enemy::light;
+
+std::string SoundPath(const std::string &name) {
+    return "Root\\Sounds\\" + name + ".ogg";
+}
+
+// The sound ids the recording layer gave each listed sound's two forms, to the sound's index.
+std::map<std::string, unsigned> SoundIndices(const RecordingAudioSystem &audio, const SoundPlayer &player) {
+    std::map<std::string, unsigned> indices;
+    for (unsigned i = 0; i < player.sounds.size(); ++i) {
+        const std::string create = "CreateSound " + SoundPath(player.sounds[i].assetName.soundName) + " -> ";
+        for (const std::string &line : audio.log) {
+            if (line.rfind(create, 0) == 0) {
+                indices[line.substr(create.size())] = i;
+            }
+        }
+    }
+    return indices;
+}
+
+} // namespace
+
+void LightEnemyWorld::SetUp() {
+    EnemyWorld::SetUp();
+    audio_ = std::make_unique<SoundSystemScope>();
+    soundNames_.assign(light::kSounds.begin(), light::kSounds.end());
+    savedRoot_ = AssetRoot;
+    AssetRoot = "Root\\";
+    // The clips of the enemy's thirteen states, once clips ending and loops repeating as the content's do; the
+    // walk of 32 frames a second.
+    const struct {
+        float seconds;
+        std::int32_t mode;
+        std::int32_t frames;
+    } lengths[13] = {{2.0f, 1, 16}, {1.2f, 0, 24},  {1.6f, 1, 16}, {1.0f, 1, 32}, {0.5f, 0, 12},
+                     {0.4f, 1, 8},  {0.3f, 0, 10},  {0.4f, 0, 16}, {0.4f, 0, 12}, {1.0f, 1, 16},
+                     {0.5f, 0, 14}, {0.35f, 0, 10}, {1.2f, 3, 24}};
+    for (std::size_t state = 0; state < 13; ++state) {
+        Clip(LightEnemyClip::kByState[state], lengths[state].seconds, lengths[state].mode, lengths[state].frames);
+    }
+}
+
+void LightEnemyWorld::TearDown() {
+    SceneManager::CurrentScene = nullptr;
+    CaptureOutput();
+    MemoryPool::Delete(scene_);
+    TakeCapturedOutput();
+    scene_ = nullptr;
+    GameObject::DeferredDestroyList().clear();
+    for (Prefab *prefab : prefabs_) {
+        AssetManager::PrefabMap.erase(prefab->uid_);
+        MemoryPool::Delete(prefab);
+    }
+    prefabs_.clear();
+    UIManager::ForgetPausedSounds();
+    clips_.Clear();
+    audio_.reset();
+    AssetRoot = savedRoot_;
+    EnemyWorld::TearDown();
+}
+
+Animation *LightEnemyWorld::Clip(const std::string &name, float seconds, std::int32_t mode, std::int32_t frames) {
+    return clips_.Add(name, seconds, mode, frames);
+}
+
+Prefab *LightEnemyWorld::MakePrefab(const std::string &name) {
+    GameObject *source = Make(name);
+    Prefab *prefab = MemoryPool::New<Prefab>(name, source, 9300 + prefabs_.size());
+    AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
+    prefabs_.push_back(prefab);
+    GameObject::Destroy(source);
+    return prefab;
+}
+
+void LightEnemyWorld::Build() {
+    enemyObject_ = mesh_ = spinAttack_ = player_ = puppet_ = nullptr;
+    enemy_ = nullptr;
+    animator_ = nullptr;
+    renderer_ = nullptr;
+    sounds_ = nullptr;
+    bones_[0] = bones_[1] = nullptr;
+    lines_[0] = lines_[1] = nullptr;
+    const auto wanted = [this](const std::string &name) { return skip_.count(name) == 0; };
+    const auto component = [this](const std::string &name) { return skipComponents_.count(name) == 0; };
+    const auto child = [&](GameObject *parent, const std::string &name, const Vector3D &local) -> GameObject * {
+        return parent != nullptr && wanted(name) ? MakeChild(parent, name, local) : nullptr;
+    };
+
+    if (wanted(kPlayerObjectName)) {
+        player_ = Make(kPlayerObjectName, {-4.0f, 0.0f, 0.0f});
+        SceneManager::AddToScene(player_);
+    }
+    if (wanted(kPuppetObjectName)) {
+        puppet_ = Make(kPuppetObjectName, {4.0f, 1.0f, 0.0f});
+        SceneManager::AddToScene(puppet_);
+        if (component("PlayerPuppet")) {
+            puppet_->AddComponent<PlayerPuppet>();
+        }
+    }
+
+    enemyObject_ = AddBodyObject(light::kObjectName, position_, nullptr);
+    if (component("SoundPlayer")) {
+        sounds_ = enemyObject_->AddComponent<SoundPlayer>();
+        sounds_->sounds.clear();
+        for (const std::string &name : soundNames_) {
+            SoundPlayer::SoundInstance instance;
+            instance.assetName.soundName = name;
+            const bool loop = name.find("\\L_") != std::string::npos;
+            instance.type = SoundType{loop ? SOUND_LOOP : SOUND_ONE_SHOT};
+            instance.hasFade = false;
+            sounds_->sounds.push_back(instance);
+            SoundSystem::CreateSound(SoundPath(name), SoundSystem::kMode2D, false);
+            SoundSystem::CreateSound(SoundPath(name), SoundSystem::kMode3D, true);
+        }
+        sounds_->OnLoad();
+        sounds_->OnInit();
+    }
+    enemy_ = enemyObject_->AddComponent<LightEnemyCharacter>();
+    enemy_->maxHp_ = 30.0f;
+
+    mesh_ = child(enemyObject_, LightEnemyChild::kMesh, {0.0f, 0.0f, 0.0f});
+    if (mesh_ != nullptr) {
+        if (component("Animator")) {
+            animator_ = mesh_->AddComponent<Animator>();
+            for (Animation *clip : clips_) {
+                animator_->animatorClips.push_back(AnimatorClip{clip->name_});
+            }
+            animator_->OnInit();
+        }
+        if (component("MeshRenderer")) {
+            renderer_ = mesh_->AddComponent<VulkanRenderer>();
+        }
+        if (component("ShakeObject")) {
+            mesh_->AddComponent<ShakeObject>();
+        }
+    }
+    const char *const bones[2] = {LightEnemyChild::kLeftStringBone, LightEnemyChild::kRightStringBone};
+    const char *const lines[2] = {"LeftLine", "RightLine"};
+    const char *const trails[2] = {"LeftTrail", "RightTrail"};
+    for (std::size_t side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -0.4f : 0.4f;
+        bones_[side] = child(mesh_, bones[side], {x, 1.0f, 0.1f});
+        if (bones_[side] != nullptr && component(lines[side])) {
+            lines_[side] = bones_[side]->AddComponent<LineRenderer>();
+        }
+        GameObject *trail = child(bones_[side], light::kTrails[side], {x * 0.5f, -0.3f, 0.0f});
+        if (trail != nullptr && component(trails[side])) {
+            trail->AddComponent<TrailRenderer>();
+        }
+    }
+    spinAttack_ = child(enemyObject_, LightEnemyChild::kSpinAttack, {0.0f, 3.0f, 2.0f});
+    if (spinAttack_ != nullptr) {
+        spinAttack_->AddComponent<AABBCollider3D>();
+        spinAttack_->transform_.SetLocalScale(3.0f, 3.0f, 3.0f);
+    }
+}
+
+void LightEnemyWorld::Init() {
+    CaptureOutput();
+    enemy_->OnInit();
+    printed_ = TakeCapturedOutput();
+}
+
+void LightEnemyWorld::NewLevel() {
+    SceneManager::CurrentScene = nullptr;
+    CaptureOutput();
+    MemoryPool::Delete(scene_);
+    TakeCapturedOutput();
+    UIManager::ForgetPausedSounds();
+    scene_ = MemoryPool::New<Scene>("Level");
+    SceneManager::CurrentScene = scene_;
+}
+
+void LightEnemyWorld::Frame(float seconds) {
+    DeltaTime = seconds;
+    collected_ += seconds;
+    FixedStepCount = 0;
+    while (collected_ + 1e-6f >= FixedTimeStep) {
+        collected_ -= FixedTimeStep;
+        ++FixedStepCount;
+    }
+    GameUpdate();
+}
+
+int LightEnemyWorld::Plays(unsigned index) const {
+    int plays = 0;
+    for (unsigned played : PlayedSince(0)) {
+        plays += played == index ? 1 : 0;
+    }
+    return plays;
+}
+
+std::vector<unsigned> LightEnemyWorld::PlayedSince(std::size_t mark) const {
+    std::vector<unsigned> played;
+    if (sounds_ == nullptr) {
+        return played;
+    }
+    const std::map<std::string, unsigned> indices = SoundIndices(Audio(), *sounds_);
+    const std::vector<std::string> &log = Audio().log;
+    for (std::size_t i = mark; i < log.size(); ++i) {
+        if (log[i].rfind("Play ", 0) != 0) {
+            continue;
+        }
+        std::istringstream words(log[i].substr(5));
+        std::string id;
+        words >> id;
+        if (const auto found = indices.find(id); found != indices.end()) {
+            played.push_back(found->second);
+        }
+    }
+    return played;
+}
+
+} // namespace testing_support

@@ -1,0 +1,90 @@
+#pragma once
+#include "EngineLib/Core/Vector3D.h"
+#include "tests/support/EnemyWorld.h"
+#include "tests/support/RecordingAudioSystem.h"
+#include "tests/support/SyntheticClips.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class Animation;
+class Animator;
+class GameObject;
+class LightEnemyCharacter;
+class LineRenderer;
+class Prefab;
+class SoundPlayer;
+class VulkanRenderer;
+
+namespace testing_support {
+
+// A light enemy as its prefab holds it, in a level with the player and the puppet: the enemy's object with its
+// body and its sound player listing the content's light enemy sounds (the last a loop); the model "Mesh" with an
+// animator listing the thirteen clips, a renderer and a shake; the forearm bones with a line renderer each; the
+// hand trails and the spin volume. The clips are made here, of known lengths, posing nothing. The recording audio
+// layer plays the sounds. The tree is built without the objects named in skip_ and the components named in
+// skipComponents_ ("Body" is never left out: without it the enemy cannot be set up); the set-up is left to the test.
+class LightEnemyWorld : public EnemyWorld {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the tree. Components that can be left out: "SoundPlayer", "Animator", "ShakeObject", "MeshRenderer",
+    // "LeftLine", "RightLine", "LeftTrail", "RightTrail", "PlayerPuppet".
+    void Build();
+    // The enemy's set-up, with what it printed kept.
+    void Init();
+    void Start() {
+        Build();
+        Init();
+    }
+    // The level replaced by an empty one, its objects destroyed, for a test that builds the tree again.
+    void NewLevel();
+    // One pass of the game's update at that frame time, with a fixed step when one is due.
+    void Frame(float seconds);
+
+    // A clip of that name and length with that many frames, listed on the enemy's animator when made before Build.
+    Animation *Clip(const std::string &name, float seconds, std::int32_t mode, std::int32_t frames);
+
+    // A prefab of one bare object under the name, known to the asset manager until the tear-down.
+    Prefab *MakePrefab(const std::string &name);
+
+    // The recorded plays of the enemy's sound at the index.
+    int Plays(unsigned index) const;
+    // The indices of the enemy's sounds played since the mark, in order.
+    std::vector<unsigned> PlayedSince(std::size_t mark) const;
+    std::size_t LogMark() const { return Audio().log.size(); }
+
+    RecordingAudioSystem &Audio() const { return audio_->audio; }
+
+    std::set<std::string> skip_;
+    std::set<std::string> skipComponents_;
+    // The enemy's sounds by index, below "Sounds\"; those whose file name begins "L_" loop. The content's by default.
+    std::vector<std::string> soundNames_;
+    Vector3D position_{2.0f, 0.5f, 3.0f};
+
+    GameObject *enemyObject_ = nullptr;
+    LightEnemyCharacter *enemy_ = nullptr;
+    GameObject *mesh_ = nullptr;
+    Animator *animator_ = nullptr;
+    VulkanRenderer *renderer_ = nullptr;
+    SoundPlayer *sounds_ = nullptr;
+    GameObject *bones_[2] = {nullptr, nullptr};
+    LineRenderer *lines_[2] = {nullptr, nullptr};
+    GameObject *spinAttack_ = nullptr;
+    GameObject *player_ = nullptr;
+    GameObject *puppet_ = nullptr;
+    std::string printed_;
+
+private:
+    std::unique_ptr<SoundSystemScope> audio_;
+    SyntheticClips clips_;
+    std::vector<Prefab *> prefabs_;
+    std::string savedRoot_;
+    float collected_ = 0.0f;
+};
+
+} // namespace testing_support
