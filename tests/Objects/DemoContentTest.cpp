@@ -496,6 +496,7 @@ TEST_F(DemoContent, TheMainMenuSceneHoldsEveryScreenWithLinkedButtons) {
             }
             ++buttons;
             defaults += button->defaultSelected_ ? 1 : 0;
+            EXPECT_EQ(child->GetGameObject()->isActive, screen->isActive) << "a hidden screen's buttons take no part";
             for (const std::string &neighbour : button->buttonNameArray_) {
                 if (!neighbour.empty()) {
                     EXPECT_NE(RequireChild<Button>(screen, neighbour), nullptr) << child->GetGameObject()->GetName();

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace demo {
 
@@ -99,12 +100,20 @@ public:
         return sprite;
     }
 
+    // A screen; one not shown is hidden with its whole tree by HideScreens, once its children are made.
     GameObject *Screen(GameObject *root, const char *name, bool shown = false) {
         GameObject *screen = Object(name, root);
         if (!shown) {
-            screen->SetActive(false, true);
+            hidden_.push_back(screen);
         }
         return screen;
+    }
+
+    void HideScreens() {
+        for (GameObject *screen : hidden_) {
+            screen->SetActive(false, true);
+        }
+        hidden_.clear();
     }
 
     // A title across the top of a screen (512 x 64).
@@ -269,6 +278,7 @@ public:
         Button *howToBack = Add(howTo, "Back", BUTTON_CLOSE_MENU, MenuScreen::kHowToPlay, kBack, 0.3f, 0.7f);
         howToBack->buttonNameArray_[2] = "Switch";
         howToBack->defaultSelected_ = true;
+        HideScreens();
         Parts(root);
     }
 
@@ -292,6 +302,7 @@ public:
             ->defaultSelected_ = true;
         Add(win, "Main Menu", BUTTON_LOAD_LEVEL, MenuScreen::kMainMenu, kMainMenuLabel, 0.0f, 0.3f, false, "Next Level",
             "Next Level");
+        HideScreens();
         Parts(root);
     }
 
@@ -299,6 +310,7 @@ public:
 
 private:
     std::uint64_t next_;
+    std::vector<GameObject *> hidden_;
 };
 
 // The menu camera: a shot facing each screen's part of the room and the moves between the main shot and them.
