@@ -81,8 +81,8 @@ void GameInit() {
     Input::InitActionBindings();
     UIManager::Init();
     SceneRunning = 1;
-    UIManager::PauseRequestPending = 0;
-    UIManager::PauseRequestIsPause = 0;
+    UIManager::RunStateRequest = false;
+    UIManager::PauseRequested = false;
     WaypointGraph::HideNodeLabels();
 
     auto *transition = dynamic_cast<::LevelTransition *>(SceneManager::LevelTransition);

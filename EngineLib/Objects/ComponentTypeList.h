@@ -46,7 +46,7 @@
     MISSING(JumpEnabler) /* 36 */ \
     BUILT(CameraPivot) /* 37 */ \
     BUILT(CameraPivotFollower) /* 38 */ \
-    MISSING(Button) /* 39 */ \
+    BUILT(Button) /* 39 */ \
     BUILT(ProgressBarController) /* 40 */ \
     BUILT(SpotLight) /* 41 */ \
     MISSING(FlowerDoor) /* 42 */ \

@@ -104,8 +104,10 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     GameConfig::collectableState_[4] = true;
     GameConfig::savedCollectableState_[17] = true;
     GameConfig::FilePath = "Saves\\GameConfig.txt";
-    UIManager::PauseRequestPending = 1;
-    UIManager::PauseRequestIsPause = 1;
+    UIManager::RunStateRequest = true;
+    UIManager::PauseRequested = true;
+    UIManager::QuitFadeActive = true;
+    UIManager::CreditsPage = 3;
     SceneManager::ScenePaths = {"Scenes\\A.scn"};
     SceneManager::CurrentSceneIndex = 3;
     SceneManager::PendingSceneName = "A";
@@ -154,7 +156,8 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     EXPECT_EQ(DebugManager::ShowDebug + DebugManager::ShowColliders + DebugManager::VelocityMode, 0);
     EXPECT_TRUE(OnScreenMessageList.empty());
     EXPECT_TRUE(UIManager::PausedSounds.empty());
-    EXPECT_EQ(UIManager::PauseRequestPending + UIManager::PauseRequestIsPause, 0);
+    EXPECT_FALSE(UIManager::RunStateRequest || UIManager::PauseRequested || UIManager::QuitFadeActive);
+    EXPECT_EQ(UIManager::CreditsPage, 0);
     EXPECT_FALSE(UIManager::LeftSelector.IsSet());
     EXPECT_FALSE(UIManager::RightSelector.IsSet());
     EXPECT_EQ(UIManager::LeftSelector.Get(), nullptr);
@@ -244,11 +247,12 @@ const std::vector<ResetRow> &Rows() {
         {"UIManager",
          [] {
              UIManager::PausedSounds.push_back({{}, 7, 1});
-             UIManager::PauseRequestPending = 1;
+             UIManager::RunStateRequest = true;
+             UIManager::CameraMovePending = true;
              UIManager::RightSelector.Set(42, "RightSelector");
          },
          [] {
-             return UIManager::PausedSounds.empty() && UIManager::PauseRequestPending == 0 &&
+             return UIManager::PausedSounds.empty() && !UIManager::RunStateRequest && !UIManager::CameraMovePending &&
                     !UIManager::RightSelector.IsSet();
          }},
         {"GameConfig",

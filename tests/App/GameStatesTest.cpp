@@ -569,16 +569,16 @@ TEST_F(GamePass, InitHandsTheLevelTransitionTheRevealAndHoldsItsLoadingAnimation
     SceneManager::LevelTransition = &level;
     SceneManager::TransitionPending = 1;
     SceneRunning = 0;
-    UIManager::PauseRequestPending = 1;
-    UIManager::PauseRequestIsPause = 1;
+    UIManager::RunStateRequest = true;
+    UIManager::PauseRequested = true;
 
     trace_.clear();
     GameInit();
     EXPECT_EQ(trace_, (Trace{"SceneManager::LoadScene", "Input::InitActionBindings", "UIManager::Init",
                              "WaypointGraph::HideNodeLabels"}));
     EXPECT_EQ(SceneRunning, 1);
-    EXPECT_EQ(UIManager::PauseRequestPending, 0);
-    EXPECT_EQ(UIManager::PauseRequestIsPause, 0);
+    EXPECT_FALSE(UIManager::RunStateRequest);
+    EXPECT_FALSE(UIManager::PauseRequested);
     EXPECT_EQ(level.state_, TRANSITION_LOADING_HOLD);
     EXPECT_FLOAT_EQ(level.holdTimer_, 2.0f);
     ASSERT_TRUE(level.onRevealed_);

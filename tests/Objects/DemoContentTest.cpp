@@ -6,12 +6,19 @@
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Camera/CinematicCamera.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/GameSystems/Camera/LevelTransitionNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
+#include "EngineLib/GameSystems/UI/Button.h"
+#include "EngineLib/GameSystems/UI/CursorController.h"
+#include "EngineLib/GameSystems/UI/MenuNames.h"
+#include "EngineLib/GameSystems/UI/SliderController.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
+#include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
@@ -27,6 +34,7 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/WaypointGraph.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/Collider.h"
@@ -228,7 +236,9 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
 
 TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
     testing_support::TempDir dir;
-    for (const std::string &file : SceneManager::ScenePaths) {
+    std::vector<std::string> files = SceneManager::ScenePaths;
+    files.push_back("Assets\\Scenes\\MainMenu.scn"); // written, not yet listed
+    for (const std::string &file : files) {
         SCOPED_TRACE(file);
         // The scene as the file holds it, read as the editor opens it: none of its objects is started, since a
         // start changes the scene (the puppet mounts the player and spawns its effects under itself).
@@ -447,6 +457,96 @@ TEST_F(DemoContent, EveryEffectPrefabGivesOffParticlesWhenPlayed) {
     GameObject::Destroy(seat, true);
     DeltaTime = savedDelta;
     TimeScale = savedScale;
+}
+
+// The main menu's screens as the UI manager finds them: every screen of its list, the main menu open on the main
+// shot, each screen's buttons with one default and neighbours that are buttons of the same screen, the sliders
+// wired to the gamma and the master volume over their ranges, and the menu's own parts present.
+TEST_F(DemoContent, TheMainMenuSceneHoldsEveryScreenWithLinkedButtons) {
+    testing_support::CaptureOutput();
+    SceneManager::PendingScenePath = "Assets\\Scenes\\MainMenu.scn";
+    SceneManager::PendingSceneName = "MainMenu";
+    SceneManager::LoadScene();
+    UIManager::Init();
+    const std::string output = testing_support::TakeCapturedOutput();
+    EXPECT_EQ(output, "Successfully loaded scene : MainMenu\n");
+    ASSERT_TRUE(UIManager::Root.Get() != nullptr);
+    ASSERT_EQ(UIManager::MenuStack.size(), 1u);
+    EXPECT_EQ(UIManager::MenuStack.back()->GetName(), MenuScreen::kMainMenu);
+    auto *camera = RequireChild<CinematicCamera>(SceneManager::CurrentScene->root_, kMenuCameraObjectName);
+    ASSERT_NE(camera, nullptr);
+    for (const char *move :
+         {MenuTransition::kMainToGallery, MenuTransition::kMainToSettings, MenuTransition::kMainToLevelSelect,
+          MenuTransition::kMainToExit, MenuTransition::kGalleryToMain, MenuTransition::kSettingsToMain,
+          MenuTransition::kLevelSelectToMain, MenuTransition::kExitToMain, MenuTransition::kMainMenuToPlay}) {
+        EXPECT_NE(camera->FindTransition(move), CinematicCamera::kNotFound) << move;
+    }
+    EXPECT_EQ(UIManager::Buttons.size(), 22u);
+    for (const char *name : kMenuScreens) {
+        SCOPED_TRACE(name);
+        GameObject *screen = UIManager::FindUnderRoot(name);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->isActive, std::string(name) == MenuScreen::kMainMenu);
+        int buttons = 0;
+        int defaults = 0;
+        for (Transform *child : screen->transform_.children_) {
+            auto *button = child->GetGameObject()->GetComponent<Button>();
+            if (button == nullptr) {
+                continue;
+            }
+            ++buttons;
+            defaults += button->defaultSelected_ ? 1 : 0;
+            EXPECT_EQ(child->GetGameObject()->isActive, screen->isActive) << "a hidden screen's buttons take no part";
+            for (const std::string &neighbour : button->buttonNameArray_) {
+                if (!neighbour.empty()) {
+                    EXPECT_NE(RequireChild<Button>(screen, neighbour), nullptr) << child->GetGameObject()->GetName();
+                }
+            }
+        }
+        EXPECT_EQ(defaults, buttons > 0 ? 1 : 0);
+    }
+    auto *gamma = RequireChild<SliderController>(UIManager::Root.Get(), MenuChild::kGammaSlider);
+    auto *volume = RequireChild<SliderController>(UIManager::Root.Get(), MenuChild::kVolumeSlider);
+    ASSERT_NE(gamma, nullptr);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(gamma->target, &GraphicsSettings::Live().gammaCorrection);
+    EXPECT_EQ(volume->target, &SoundSystem::MasterVolume);
+    EXPECT_EQ(std::pair(gamma->min, gamma->max), std::pair(1.2f, 3.2f));
+    EXPECT_EQ(std::pair(volume->min, volume->max), std::pair(0.0f, 1.0f));
+    EXPECT_EQ(RequireChild<SoundPlayer>(UIManager::Root.Get(), MenuChild::kHoverSound)->sounds[0].assetName.soundName,
+              "Hover");
+    EXPECT_NE(UIManager::FadeSprite, nullptr);
+    EXPECT_NE(ObjectRegistry::FindByName("Cursor")->GetComponent<CursorController>(), nullptr);
+    UIManager::Reset();
+}
+
+// The levels' menus: the pause menu, the settings with their way back, the quit confirmation and the win screen.
+TEST_F(DemoContent, TheLevelMenuPrefabHoldsThePauseSettingsQuitAndWinScreens) {
+    Prefab *menus = AssetManager::FindPrefab(kUIManagerObjectName);
+    ASSERT_NE(menus, nullptr);
+    GameObject *root = menus->root_;
+    const std::pair<const char *, std::vector<std::int32_t>> screens[] = {
+        {MenuScreen::kPauseMenu, {BUTTON_RESUME, BUTTON_OPEN_MENU, BUTTON_LOAD_LEVEL, BUTTON_OPEN_MENU}},
+        {MenuScreen::kSettings, {BUTTON_GAMMA_SLIDER, BUTTON_VOLUME_SLIDER, BUTTON_CLOSE_MENU}},
+        {MenuScreen::kQuitLevelConfirmation, {BUTTON_QUIT_WITH_FADE, BUTTON_CLOSE_MENU}},
+        {MenuScreen::kWinScreen, {BUTTON_NEXT_LEVEL, BUTTON_LOAD_LEVEL}},
+    };
+    for (const auto &[name, funcs] : screens) {
+        SCOPED_TRACE(name);
+        GameObject *screen = FindChild(root, name);
+        ASSERT_NE(screen, nullptr);
+        std::vector<std::int32_t> found;
+        for (Transform *child : screen->transform_.children_) {
+            if (auto *button = child->GetGameObject()->GetComponent<Button>()) {
+                found.push_back(button->func_.value);
+            }
+        }
+        EXPECT_EQ(found, funcs);
+    }
+    for (const char *part : {MenuChild::kFade, MenuChild::kClickSound, MenuChild::kHoverSound, MenuChild::kLeftSelector,
+                             MenuChild::kRightSelector}) {
+        EXPECT_NE(FindChild(root, part), nullptr) << part;
+    }
 }
 
 TEST_F(DemoContent, TextFilesHaveCrLfLineEnds) {

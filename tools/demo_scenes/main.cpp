@@ -26,6 +26,7 @@
 #include "tools/demo_scenes/HudContent.h"
 #include "tools/demo_scenes/HudPrefabs.h"
 #include "tools/demo_scenes/LanternHallGraph.h"
+#include "tools/demo_scenes/MenuScenes.h"
 #include "tools/demo_scenes/PlayArea.h"
 #include "tools/demo_scenes/PlayAreaLayout.h"
 #include "tools/demo_scenes/TransitionPrefabs.h"
@@ -240,7 +241,8 @@ int main() {
         std::cout << "Run from the repository root: Assets\\Prefabs\\Lantern.pfb is needed" << std::endl;
         return 1;
     }
-    if (!WriteCharacterPrefabs() || !WriteTurretPrefabs() || !WriteLevelTransitionPrefab() || !WriteHudPrefabs()) {
+    if (!WriteCharacterPrefabs() || !WriteTurretPrefabs() || !WriteLevelTransitionPrefab() || !WriteHudPrefabs() ||
+        !WriteLevelMenuPrefab()) {
         return 1;
     }
     Prefab *player = Prefab::LoadFromFile("Assets\\Prefabs\\Player.pfb");
@@ -257,6 +259,7 @@ int main() {
         return 1;
     }
     bool written = LanternHall(lantern, player, puppet, huds) && GardenWalk(lantern, huds);
+    written = WriteMainMenuScene() && written;
     written = WriteEnemyTrees() && written;
     written = WriteIntroCutscene() && written;
     // The levels' waypoint graphs (Garden Walk has none); a layout at fault writes no graph.

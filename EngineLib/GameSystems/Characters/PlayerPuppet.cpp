@@ -795,9 +795,15 @@ void PlayerPuppet::OnUpdate() {
     UpdateSlowMotion();
     UpdateHi5Pose();
 
+    const bool lockedOut = inputLockOut_ > 0.0f;
+    if (lockedOut) {
+        inputLockOut_ -= DeltaTime;
+    }
     const bool inputReaches = InputReachesPuppet();
     if (inputReaches) {
-        UpdateCombat();
+        if (!lockedOut) {
+            UpdateCombat();
+        }
     } else if (pullingPlayer_) {
         FinishInterruptedPull();
     } else if (InMenu() && !calledBack_) {

@@ -57,6 +57,9 @@ public:
 
     // --- State flags ---
     bool cinematicLock_ = false;
+    // Seconds left during which the update reads no combat input (a menu resumed the game with the press that
+    // closed it); not stored.
+    float inputLockOut_ = 0.0f;
     bool isDeployed_ = false;
     bool justRevived_ = false;
     bool sendOutCharged_ = false;
@@ -277,8 +280,8 @@ public:
     // effects and trails; derives the clip times; puts the puppet into its defence idle. A collaborator the puppet
     // cannot do without ends the process through the critical report.
     void OnInit() override;
-    // The debug gauge key, slow motion, the end of the hi-5 pose, the input gate into combat, an interrupted pull,
-    // the main-menu idle, the recovery effect, the low-health blink and the move input.
+    // The debug gauge key, slow motion, the end of the hi-5 pose, the input lock-out and gate into combat, an
+    // interrupted pull, the main-menu idle, the recovery effect, the low-health blink and the move input.
     void OnUpdate() override;
     // Explosion timers, the warp back, the dash flight and the offence or defence movement of one fixed step.
     void OnFixedUpdate() override;

@@ -1049,3 +1049,24 @@ TEST_F(PuppetCombat, HeavyAndMountedGruntsPlayAtTheirChances) {
 }
 
 } // namespace
+
+TEST_F(PuppetCombat, AResumeLockOutSkipsCombatInputUntilItsTimeIsUsedUp) {
+    puppet_->DismountPlayer();
+    hl::ReleaseMouseButton(kLeft);
+    Frame(kDt);
+    puppet_->inputLockOut_ = 0.1f;
+    int lockedFrames = 0;
+    while (puppet_->inputLockOut_ > 0.0f && lockedFrames < 100) {
+        puppet_->attackHeld_ = false;
+        hl::PressMouseButton(kLeft);
+        Frame(kDt);
+        EXPECT_FALSE(puppet_->attackHeld_) << "frame " << lockedFrames << ": no press reaches combat";
+        hl::ReleaseMouseButton(kLeft);
+        Frame(kDt);
+        lockedFrames += 2;
+    }
+    EXPECT_EQ(lockedFrames, 2) << "0.1 s lasts two frames of 1/16 s";
+    hl::PressMouseButton(kLeft);
+    Frame(kDt);
+    EXPECT_TRUE(puppet_->attackHeld_) << "the lock-out over, the press is read";
+}
