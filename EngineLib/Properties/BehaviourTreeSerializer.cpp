@@ -53,18 +53,36 @@ std::string WriteBehaviourNode(BehaviourNode *node, int &nextId, int parentId) {
     // The record is built apart and handed back; the output of the file being written is left as it was.
     std::string saved;
     std::swap(saved, Output());
-    OpenScope(ScopeHeader(ScopeType::BehaviourNode));
-    WriteKey<std::string>("Type", std::string(BehaviourNodeTypeName(node->typeIndex)));
-    WriteKey<std::string>("Name", node->name);
-    WriteKey<int>("ID", nextId);
-    WriteKey<int>("Parent ID", parentId);
-    WriteKey<Vector2D>("Position", node->position);
-    const int id = nextId;
-    for (BehaviourNode *child : node->children) {
-        ++nextId;
-        Append(WriteBehaviourNode(child, nextId, id));
+    // The nodes whose records are open, innermost last, each with its ID and the next child to write: a tree
+    // nests as deep as its file says, so the walk keeps its place here and not on the stack.
+    struct OpenRecord {
+        const BehaviourNode *node;
+        int id;
+        std::size_t nextChild;
+    };
+    std::vector<OpenRecord> open;
+    const auto openRecord = [&open, &nextId](const BehaviourNode *record, int parent) {
+        OpenScope(ScopeHeader(ScopeType::BehaviourNode));
+        WriteKey<std::string>("Type", std::string(BehaviourNodeTypeName(record->typeIndex)));
+        WriteKey<std::string>("Name", record->name);
+        WriteKey<int>("ID", nextId);
+        WriteKey<int>("Parent ID", parent);
+        WriteKey<Vector2D>("Position", record->position);
+        open.push_back(OpenRecord{record, nextId, 0});
+    };
+    openRecord(node, parentId);
+    while (!open.empty()) {
+        OpenRecord &top = open.back();
+        if (top.nextChild < top.node->children.size()) {
+            const BehaviourNode *child = top.node->children[top.nextChild++];
+            const int id = top.id;
+            ++nextId;
+            openRecord(child, id);
+        } else {
+            CloseScope();
+            open.pop_back();
+        }
     }
-    CloseScope();
     std::string text;
     std::swap(text, Output());
     std::swap(saved, Output());

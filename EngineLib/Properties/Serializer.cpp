@@ -8,6 +8,7 @@
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -188,7 +189,10 @@ void SetScope(ScopeType type) {
 }
 
 void WriteIndent() {
-    State().output.append(static_cast<std::size_t>(State().currentDepth) * 2, ' ');
+    // Past the deepest indent the blanks stop growing: a behaviour tree nests as deep as its file says, and blanks
+    // for every level would grow a deep tree's file with the square of its depth. The readers ignore them.
+    const std::uint64_t depth = std::min<std::uint64_t>(State().currentDepth, kDeepestIndent);
+    State().output.append(static_cast<std::size_t>(depth) * 2, ' ');
 }
 
 void OpenScope(const std::string &header) {
