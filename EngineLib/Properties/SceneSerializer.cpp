@@ -537,11 +537,21 @@ std::string WriteObjects(GameObject *parent) {
     if (!parent) {
         return text;
     }
-    for (Transform *child : parent->transform_.children_) {
-        GameObject *object = child->GetGameObject();
-        if (!object) {
-            continue;
+    // Each object before its children, the children in order; the objects still to write are kept on a list, not
+    // on the stack, since a scene nests as deep as its file says.
+    std::vector<GameObject *> pending;
+    const auto pushChildren = [&pending](const GameObject &object) {
+        const auto &children = object.transform_.children_;
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (GameObject *below = (*child)->GetGameObject()) {
+                pending.push_back(below);
+            }
         }
+    };
+    pushChildren(*parent);
+    while (!pending.empty()) {
+        GameObject *object = pending.back();
+        pending.pop_back();
         int kind = kObjectRecord;
         if (object->prefab_.Get()) {
             GameObject *instanceRoot = object->prefabRoot_.Get();
@@ -549,7 +559,7 @@ std::string WriteObjects(GameObject *parent) {
             kind = isRoot ? kObjectRecord : kUpdateRecord;
         }
         text += WriteGameObject(object, kind);
-        text += WriteObjects(object);
+        pushChildren(*object);
     }
     return text;
 }
@@ -635,17 +645,23 @@ std::string WriteTransformKeys(Transform *transform) {
 
 std::string WriteInstance(Transform *transform) {
     RecordText record;
-    GameObject *owner = transform->GetGameObject();
-    if (owner && owner->prefab_.Get()) {
-        WriteKey<UidPair>("Instance", UidPair{transform->uid_, owner->prefabChildId_});
-    }
-    for (Transform *child : transform->children_) {
-        // An instance nested below is read after this one and carries its own list.
-        GameObject *below = child->GetGameObject();
-        if (below && below->prefab_.Get() && below->prefabRoot_.Get() == below) {
-            continue;
+    // The instance's transforms, each before its children, walked on a list.
+    std::vector<Transform *> pending{transform};
+    while (!pending.empty()) {
+        Transform *at = pending.back();
+        pending.pop_back();
+        GameObject *owner = at->GetGameObject();
+        if (owner && owner->prefab_.Get()) {
+            WriteKey<UidPair>("Instance", UidPair{at->uid_, owner->prefabChildId_});
         }
-        Append(WriteInstance(child));
+        for (auto child = at->children_.rbegin(); child != at->children_.rend(); ++child) {
+            // An instance nested below is read after this one and carries its own list.
+            GameObject *below = (*child)->GetGameObject();
+            if (below && below->prefab_.Get() && below->prefabRoot_.Get() == below) {
+                continue;
+            }
+            pending.push_back(*child);
+        }
     }
     return record.Take();
 }
@@ -807,15 +823,19 @@ void ApplyInstanceUids(Transform *transform, const std::unordered_map<std::uint6
     if (map.empty() || !transform) {
         return;
     }
-    GameObject *owner = transform->GetGameObject();
-    if (owner && owner->prefab_.Get()) {
-        const auto found = map.find(owner->prefabChildId_);
-        if (found != map.end() && found->second != 0) {
-            owner->SetUid(found->second);
+    // Each transform before its children, walked on a list.
+    std::vector<Transform *> pending{transform};
+    while (!pending.empty()) {
+        Transform *at = pending.back();
+        pending.pop_back();
+        GameObject *owner = at->GetGameObject();
+        if (owner && owner->prefab_.Get()) {
+            const auto found = map.find(owner->prefabChildId_);
+            if (found != map.end() && found->second != 0) {
+                owner->SetUid(found->second);
+            }
         }
-    }
-    for (Transform *child : transform->children_) {
-        ApplyInstanceUids(child, map);
+        pending.insert(pending.end(), at->children_.rbegin(), at->children_.rend());
     }
 }
 

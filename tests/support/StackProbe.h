@@ -9,6 +9,6 @@ namespace testing_support {
 // longer holds the pattern tells how much of the stack the work used. Work that recurses once per level of a deep
 // tree uses an amount that grows with the depth; work that keeps its place elsewhere uses about the same for any
 // depth. The work runs to its end before this returns; it must not throw.
-std::size_t StackBytesUsed(const std::function<void()> &work, std::size_t stackBytes = std::size_t{64} << 20);
+std::size_t StackBytesUsed(const std::function<void()> &work, std::size_t stackBytes = std::size_t{16} << 20);
 
 } // namespace testing_support
