@@ -76,12 +76,12 @@ bool Init() {
     CallTrace::Note("SoundSystem::Init");
     if (!System) {
         std::unique_ptr<audio::AudioSystem> created = MakeAudioSystem != nullptr ? MakeAudioSystem() : nullptr;
-        ErrorLog::Critical(created != nullptr, "Failed to load fmod, closing program", kCreateFailedReport);
+        CRITICAL_CHECK_AT(created != nullptr, "Failed to load fmod, closing program", kCreateFailedReport);
         if (created == nullptr) {
             return false; // only reached when the critical error returns (never in the game)
         }
-        ErrorLog::Critical(created->GetDriverCount() > 0, "No drivers are compatible with fmod, closing program.",
-                           kNoDriverReport);
+        CRITICAL_CHECK_AT(created->GetDriverCount() > 0, "No drivers are compatible with fmod, closing program.",
+                          kNoDriverReport);
         if (!created->Init(kChannelCount)) {
             Output::Stream() << "The audio output could not be opened; the game runs without sound" << std::endl;
         }

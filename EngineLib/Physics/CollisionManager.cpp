@@ -769,7 +769,7 @@ std::int32_t GetColliderTypeIndex(const Collider *collider) {
     }
     // The report names the module and line that the collider classes' documentation gives for this check.
     static constexpr ErrorLog::ReportText kReport{L"false", L"EngineLib\\Physics\\CollisionManager", 67};
-    ErrorLog::Critical(false, "Invalid or unhandled collider type passed into get collider type index", kReport);
+    CRITICAL_CHECK_AT(type >= 0, "Invalid or unhandled collider type passed into get collider type index", kReport);
     return -1;
 }
 

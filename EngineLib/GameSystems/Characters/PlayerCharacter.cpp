@@ -112,8 +112,8 @@ using characters::WindowFocused;
 
 constexpr const wchar_t *kSourcePath = L"EngineLib/GameSystems/Characters/PlayerCharacter";
 // Reports of what the player cannot do without; the first two name the lines people look them up by.
-constexpr ErrorLog::ReportText kNoSoundPlayerReport{L"false", kSourcePath, 210};
-constexpr ErrorLog::ReportText kNoRegenZoneReport{L"false", kSourcePath, 229};
+constexpr ErrorLog::ReportText kNoSoundPlayerReport{L"sounds != nullptr", kSourcePath, 210};
+constexpr ErrorLog::ReportText kNoRegenZoneReport{L"zone != nullptr", kSourcePath, 229};
 constexpr ErrorLog::ReportText kMissingObjectReport{L"false", kSourcePath, {}};
 
 constexpr float kPi = 3.1415927f;
@@ -243,18 +243,18 @@ void PlayerCharacter::OnInit() {
 
     // The camera and the puppet: the player steers by the one and is tied to the other.
     GameObject *cameraObject = ObjectRegistry::FindByName("Camera");
-    ErrorLog::Critical(cameraObject != nullptr, "PlayerCharacter could not find Camera object in scene",
-                       kMissingObjectReport);
+    CRITICAL_CHECK_AT(cameraObject != nullptr, "PlayerCharacter could not find Camera object in scene",
+                      kMissingObjectReport);
     VulkanCamera *camera = cameraObject->GetComponent<VulkanCamera>();
-    ErrorLog::Critical(camera != nullptr, "PlayerCharacter could not find VulkanCamera component on Camera object",
-                       kMissingObjectReport);
+    CRITICAL_CHECK_AT(camera != nullptr, "PlayerCharacter could not find VulkanCamera component on Camera object",
+                      kMissingObjectReport);
     Bind(camera_, camera);
     GameObject *puppetObject = ObjectRegistry::FindByName("Puppet");
-    ErrorLog::Critical(puppetObject != nullptr, "PlayerCharacter could not find Puppet object in scene",
-                       kMissingObjectReport);
+    CRITICAL_CHECK_AT(puppetObject != nullptr, "PlayerCharacter could not find Puppet object in scene",
+                      kMissingObjectReport);
     PlayerPuppet *puppet = puppetObject->GetComponent<PlayerPuppet>();
-    ErrorLog::Critical(puppet != nullptr, "PlayerCharacter could not find PlayerPuppet component on Puppet object",
-                       kMissingObjectReport);
+    CRITICAL_CHECK_AT(puppet != nullptr, "PlayerCharacter could not find PlayerPuppet component on Puppet object",
+                      kMissingObjectReport);
     Bind(puppet_, puppet);
 
     // The animator: on the descendant "Animator", else on a new child of that name.
@@ -336,8 +336,8 @@ void PlayerCharacter::OnInit() {
             throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no SoundPlayer component");
         }
         Bind(soundPlayer_, sounds);
-    } catch (const TolvaException &) {
-        ErrorLog::Critical(false, nullptr, kNoSoundPlayerReport);
+    } catch (const TolvaException &missing) {
+        ErrorLog::Critical(false, missing.message.c_str(), kNoSoundPlayerReport);
     }
 
     // The regen zone: scaled to the radius and hidden until the puppet lies dead.
@@ -350,8 +350,8 @@ void PlayerCharacter::OnInit() {
         zone->transform_.SetScale(Vector3D(size, size, size));
         Deactivate(zone);
         regenZone_ = WatchedRef(zone);
-    } catch (const TolvaException &) {
-        ErrorLog::Critical(false, nullptr, kNoRegenZoneReport);
+    } catch (const TolvaException &missing) {
+        ErrorLog::Critical(false, missing.message.c_str(), kNoRegenZoneReport);
     }
 
     // The regen-zone effects, each with the particle systems of its tree.

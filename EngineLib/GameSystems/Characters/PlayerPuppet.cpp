@@ -312,16 +312,19 @@ const char *const kTransitionClips[] = {
 };
 
 // A collaborator the puppet cannot do without: when it is missing, the failure is raised and caught here and the
-// process ends through the critical report, which names this file and the line of the check.
-void Require(bool present, const char *message, std::uint32_t line = __builtin_LINE()) {
+// process ends through the critical report, which names the check's condition, its message, this file and the line
+// of the check. Require(condition, message) passes the condition's text.
+void RequireChecked(bool present, const wchar_t *condition, const char *message, std::uint32_t line) {
     try {
         if (!present) {
             throw TolvaException(TolvaException::NULLPTR_EXCEPTION, message);
         }
-    } catch (const TolvaException &) {
-        ErrorLog::Critical(false, nullptr, kSetUpReport, __builtin_FILE(), line);
+    } catch (const TolvaException &missing) {
+        ErrorLog::Critical(false, missing.message.c_str(), kSetUpReport.WithExpression(condition), __builtin_FILE(),
+                           line);
     }
 }
+#define Require(present, message) RequireChecked((present), L"" #present, (message), __builtin_LINE())
 
 GameObject *FindChildObject(GameObject *root, const std::string &name) {
     Transform *found = root->transform_.FindChild(name, true);
