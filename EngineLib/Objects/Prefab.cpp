@@ -66,7 +66,19 @@ Prefab *Prefab::LoadFromFile(const std::string &path) {
         return nullptr;
     }
     const ReadContext::FileScope reading(path, in);
-    return Serializer::ReadPrefab(in);
+    Prefab *prefab = Serializer::ReadPrefab(in);
+    if (prefab == nullptr) {
+        if (!ReadContext::Damaged()) {
+            ReadContext::ReportNothingUsable("it holds no prefab: nothing is loaded from it");
+        }
+        UnreadFiles().push_back(ReadContext::File());
+    }
+    return prefab;
+}
+
+std::vector<std::string> &Prefab::UnreadFiles() {
+    static std::vector<std::string> files;
+    return files;
 }
 
 GameObject *Prefab::Instantiate(std::uint64_t uid) {

@@ -1,5 +1,6 @@
 #include "EngineLib/Properties/SceneSerializer.h"
 
+#include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
@@ -192,8 +193,16 @@ GameObject *CreateObject(const RecordRead &record, bool standalone) {
         // it is a standalone object like the rest of the template, so that its children still find it. A missing
         // prefab is named once per file, however many objects use it; a refused one was named when it was refused.
         if (missing && ReadContext::FirstMissingPrefab(record.prefabUid)) {
-            Print("Warning: prefab " + std::to_string(record.prefabUid) + " is missing" +
-                  Detail("objects using it load without its parts and are marked corrupted"));
+            // The prefab files that gave no prefab are where a missing one most likely went.
+            std::string unread;
+            for (const std::string &file : Prefab::UnreadFiles()) {
+                unread += (unread.empty() ? "" : ", ") + file;
+            }
+            const std::string what = "objects using it load without its parts and are marked corrupted" +
+                                     (unread.empty() ? std::string() : "; prefab files that gave no prefab: " + unread);
+            Print("Warning: prefab " + std::to_string(record.prefabUid) + " is missing" + Detail(what));
+            ErrorLog::NoteDamagedFile(ReadContext::Where() + ": prefab " + std::to_string(record.prefabUid) +
+                                      " is missing" + (unread.empty() ? "" : " (" + unread + " gave no prefab)"));
         }
         GameObject *object = KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
         if (object) {
@@ -716,6 +725,9 @@ Scene *ReadScene(std::istream &in) {
     SceneReader reader;
     ReadRules rules;
     rules.versionLine = true;
+    rules.afterHeaderFailure = "the scene keeps the objects read before, and nothing more is read";
+    // A scene file cut short is told by its records' own messages (a record that lacks its keys).
+    rules.afterCut = nullptr;
     ReadRecords(in, reader, rules);
     return reader.scene;
 }

@@ -498,6 +498,12 @@ TEST(AutoplayScript, EveryLineIsAnInputEventOrRefusedNamingFileAndLine) {
         {"4 keydown W now\n", false, "demo.txt:1: \"now\" follows a complete event"},
         {"0 keydown W\n4 wait 10\n", false, "demo.txt:2: \"wait\" is not an input event"},
         {"4 checkpoint walked\n", false, "demo.txt:1: \"checkpoint\" is not an input event"},
+        {"", false, "demo.txt:0: the script holds no input event"},
+        {"# only words\n\n# and more\n", false, "demo.txt:3: the script holds no input event"},
+        {"0 keydown W\n72000 keyup W\n", true, ""},
+        {"0 keydown W\n2147483647 keyup W\n", false,
+         "demo.txt:2: frame 2147483647 comes after frame 72000, the last a run reaches"},
+        {"72001 keydown W\n", false, "demo.txt:1: frame 72001 comes after frame 72000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
