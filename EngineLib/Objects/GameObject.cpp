@@ -491,8 +491,10 @@ void PrefetchAhead(const std::vector<Transform *> &children, std::size_t i) {
 // once the list has grown, and stable in place while it grows (each walk is known to the list of walks by its
 // address). A broadcast started from inside another (a component spawning objects) works above the other's.
 std::deque<BroadcastWalk> &Walks() {
-    static std::deque<BroadcastWalk> walks;
-    return walks;
+    // Never destroyed: a process may end from inside a broadcast (a critical error), and the walks' destructors
+    // must not run after the list of walks they take themselves out of is gone.
+    static std::deque<BroadcastWalk> *walks = new std::deque<BroadcastWalk>;
+    return *walks;
 }
 
 // The object's components in list order, then its children in child order, each child's subtree before the next
