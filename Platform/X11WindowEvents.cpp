@@ -66,4 +66,51 @@ HWND DestroyedX11Window(const SDL_Event &event) {
     return nullptr;
 }
 
+bool X11FocusStaysWith(SDL_Window *window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    Display *display = info.info.x11.display;
+    const Window own = info.info.x11.window;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window root = DefaultRootWindow(display);
+    if (focus == None || focus == PointerRoot || focus == root || focus == own) {
+        return true;
+    }
+    // The window's own frame (the manager's parent of it) or a window inside it.
+    const auto parentOf = [display](Window child) {
+        Window rootReturn = None;
+        Window parent = None;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, child, &rootReturn, &parent, &children, &count)) {
+            return Window{None};
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return parent;
+    };
+    for (Window up = parentOf(own); up != None && up != root; up = parentOf(up)) {
+        if (up == focus) {
+            return true;
+        }
+    }
+    for (Window up = parentOf(focus); up != None && up != root; up = parentOf(up)) {
+        if (up == own) {
+            return true;
+        }
+    }
+    return false;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
 } // namespace platform::detail
