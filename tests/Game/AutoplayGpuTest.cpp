@@ -380,6 +380,18 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     EXPECT_GT(heavy.dummyHp[0], 0.0f) << "the dummies are worn, not destroyed";
     EXPECT_FLOAT_EQ(heavy.dummyHp[2], demo::kDummyHp) << "the third dummy stood out of reach";
 
+    // Whatever hits them, the dummies stay in the hall: inside its walls and below their tops.
+    for (const auto &[name, snapshot] : at) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(snapshot.dummies.size(), 3u);
+        for (const Vector3D &dummy : snapshot.dummies) {
+            EXPECT_LT(std::fabs(dummy.x), 10.0f);
+            EXPECT_LT(std::fabs(dummy.z), 10.0f);
+            EXPECT_LT(dummy.y, 3.0f);
+            EXPECT_GT(dummy.y, 0.0f);
+        }
+    }
+
     const autoplay::Snapshot &hi5 = at["hi-5"];
     EXPECT_TRUE(hi5.inHi5Pose);
     EXPECT_LT(hi5.timeScale, 0.2f) << "the hi-5 slows the game";
