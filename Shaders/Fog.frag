@@ -2,13 +2,13 @@
 #extension GL_GOOGLE_include_directive : require
 // Fog over the lit scene: alpha grows with the square of the distance from the camera, so that the fog stays thin
 // near the camera and closes in far away; a density of 1 covers 63 % at 50 units.
-#include "include/CameraUniform.glsl"
 #include "include/SettingsUniform.glsl"
 
 layout(set = 0, binding = 1) uniform sampler2D positionTarget;
 
 layout(location = 0) in vec2 inUV;
 layout(location = 1) flat in int inSlot;
+layout(location = 2) flat in vec4 inViewRows[3];
 layout(location = 0) out vec4 outColour;
 
 void main() {
@@ -18,8 +18,8 @@ void main() {
         outColour = vec4(settings.fogColor.rgb, 0.0);
         return;
     }
-    int slot = clamp(inSlot, 0, 3);
-    float distance = length((camera.view[slot] * vec4(position.xyz, 1.0)).xyz);
+    vec4 world = vec4(position.xyz, 1.0);
+    float distance = length(vec3(dot(inViewRows[0], world), dot(inViewRows[1], world), dot(inViewRows[2], world)));
     float depth = max(settings.fogDensity, 0.0) * distance / 50.0;
     outColour = vec4(settings.fogColor.rgb, 1.0 - exp(-depth * depth));
 }

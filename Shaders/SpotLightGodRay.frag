@@ -29,6 +29,7 @@ void main() {
         float jump = spot.marchDistance;
         float growth = 1.0 + max(spot.marchExponent, 0.0);
         float scattered = 0.0;
+        mat4 lightMatrix = spot.projection * spot.view;
         for (int i = 0; i < jumps; ++i) {
             travelled += jump;
             if (travelled >= end) {
@@ -37,7 +38,7 @@ void main() {
             vec3 point = eye + direction * travelled;
             float cone = ConeFactor(point);
             if (cone > 0.0) {
-                scattered += cone * SpotShadowTest(point, 0.05 * max(length(point - inLightPosition), 1.0));
+                scattered += cone * SpotShadowTest(spot, lightMatrix, point, 0.05 * max(length(point - inLightPosition), 1.0));
             }
             jump *= growth;
         }

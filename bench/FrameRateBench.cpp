@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -175,6 +176,14 @@ std::unique_ptr<testing_support::LitScene> ReferenceScene() {
     return scene;
 }
 
+// The processor time of every thread of the process so far, the driver's rasteriser threads with the rest: the
+// work a frame costs, which other work on a shared machine stretches far less than it stretches the frame's time.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // Per-pass GPU times of the last frame of every image (after a wait), averaged over the images, as counters; with
 // their sum.
 void PassCounters(benchmark::State &state) {
@@ -206,6 +215,7 @@ void BM_ReferenceScene(benchmark::State &state) {
     Renderer::Frames(kWarmUpFrames);
 
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         Renderer::Frame();
     }
@@ -214,6 +224,8 @@ void BM_ReferenceScene(benchmark::State &state) {
     const double fps = static_cast<double>(state.iterations()) / elapsed.count();
     state.counters["fps"] = fps;
     state.counters["ms frame"] = 1000.0 / fps;
+    state.counters["cpu ms frame"] =
+        1000.0 * (ProcessCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
     PassCounters(state);
     state.SetLabel(renderer.presents ? "swap chain on the display" : "offscreen");
     scene.reset();

@@ -78,19 +78,3 @@ function(lumenwick_check_layer_folders top)
         message(FATAL_ERROR "These files lie outside every layer's folder (see the layer folders in CMakeLists.txt):\n  ${names}")
     endif()
 endfunction()
-
-# lumenwick_game_system(NAME SEES <systems>): the layer Game<NAME> of EngineLib/GameSystems/<NAME>, above the engine's
-# layers and the named subsystems, which must be declared before it (so the subsystems cannot see each other in a
-# circle).
-function(lumenwick_game_system name)
-    cmake_parse_arguments(PARSE_ARGV 1 G "" "" "SEES")
-    set(links EngineAudio EngineGraphics)
-    foreach(system ${G_SEES})
-        if(NOT TARGET Game${system})
-            message(FATAL_ERROR "Game system ${name} sees ${system}, which is not declared below it")
-        endif()
-        list(APPEND links Game${system})
-    endforeach()
-    lumenwick_folder_sources(sources EngineLib/GameSystems/${name})
-    lumenwick_layer(Game${name} SOURCES ${sources} FOLDERS EngineLib/GameSystems/${name} LINKS ${links})
-endfunction()

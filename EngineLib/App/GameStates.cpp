@@ -10,11 +10,9 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Prefetch.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
-#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
-#include "EngineLib/GameSystems/Level/Event.h"
-#include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/CursorController.h"
 #include "EngineLib/GameSystems/UI/GameConfig.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -73,7 +71,6 @@ void GameLoad() {
     std::sort(ComponentTypeNames.begin(), ComponentTypeNames.end(), ComponentRegistry::NameLess);
     std::sort(ComponentShortNames.begin(), ComponentShortNames.end(), ComponentRegistry::NameLess);
     GameConfig::Load();
-    GameStates::InstallSceneHooks();
     SceneManager::Init();
 }
 
@@ -181,15 +178,6 @@ void GameUnload() {
 
 namespace GameStates {
 
-void InstallSceneHooks() {
-    SceneManager::Hooks.forgetPausedSounds = UIManager::ForgetPausedSounds;
-    SceneManager::Hooks.forgetEvents = Event::ForgetAll;
-    SceneManager::Hooks.stopPausedSounds = UIManager::StopPausedSounds;
-    SceneManager::Hooks.resumePausedSounds = UIManager::ResumePausedSounds;
-    PlayerCharacter::LevelHooks.resetEvents = Event::ResetRegistered;
-    PlayerCharacter::LevelHooks.respawnPlayer = Respawner::RespawnPlayer;
-}
-
 void RunFixedStep() {
     if (SceneManager::CurrentScene != nullptr) {
         CallTrace::Note("GameObject::BroadcastOnFixedUpdate");
@@ -263,5 +251,7 @@ void DrawOnScreenMessages() {
 void Reset() {
     OnScreenMessageList.clear();
 }
+
+const StateReset kReset(ResetStage::Game, "GameStates", &Reset);
 
 } // namespace GameStates

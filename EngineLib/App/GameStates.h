@@ -30,10 +30,6 @@ constexpr float kMessageSeconds = 5.0f;
 constexpr float kCrowdedMessageSeconds = 0.5f;
 constexpr int kMessageLines = 10;
 
-// Hands the game layer's part of a scene change to the scene manager (SceneManager::Hooks): what a scene load
-// empties, and the paused sounds a change stops and resumes; and to the player what his death asks of the level
-// (PlayerCharacter::LevelHooks). The load step calls it before the scene manager's Init.
-void InstallSceneHooks();
 // The fixed step of the scene, transitions and bodies.
 void RunFixedStep();
 // Control+F switches the window between borderless fullscreen and a framed window.

@@ -1,5 +1,6 @@
 #include "EngineLib/App/SystemStartup.h"
 
+#include "EngineLib/App/EngineHooks.h"
 #include "EngineLib/App/GameStates.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/CallTrace.h"
@@ -53,6 +54,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, char *, int) {
 }
 
 void SystemInitialize(HINSTANCE instance, const char *title) {
+    EngineHooks::Install();
     SaveFolder::Create();
     CallTrace::Note("MemoryPool::AddPage");
     MemoryPool::AddPage(0x10000);

@@ -3,6 +3,7 @@
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
@@ -15,6 +16,8 @@ std::vector<SoundPlayer *> SoundPlayerList;
 void SoundPlayer::ResetList() {
     SoundPlayerList.clear();
 }
+
+const StateReset kListReset(ResetStage::World, "SoundPlayerList", &SoundPlayer::ResetList);
 
 // clang-format off
 PROPERTY_TABLE(SoundPlayer::SoundInstance,

@@ -3,6 +3,7 @@
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
@@ -246,6 +247,8 @@ void Reset() {
     OccluderQuery = &CountSegmentHits;
     MakeAudioSystem = &MakeOpenAlSystem;
 }
+
+const StateReset kReset(ResetStage::World, "SoundSystem", &Reset);
 
 void LoadGlobalProperties() {
     CallTrace::Note("SoundSystem::LoadGlobalProperties");

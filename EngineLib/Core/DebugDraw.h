@@ -4,8 +4,8 @@
 #include "EngineLib/Core/Vector3D.h"
 
 // Debug shapes for the layers below the renderer: collider outlines, zone radii, rays. The renderer's gizmo
-// implements it and registers itself while the program starts; with no drawer registered (a program or test
-// without the renderer) the calls draw nothing.
+// implements it and start-up registers it (EngineHooks); with no drawer registered (a program or test without the
+// renderer) the calls draw nothing.
 class DebugDraw {
 public:
     virtual ~DebugDraw() = default;

@@ -3,6 +3,7 @@
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/StateReset.h"
 
 namespace DebugManager {
 
@@ -48,5 +49,7 @@ void Reset() {
     ShowColliders = 0;
     VelocityMode = 0;
 }
+
+const StateReset kReset(ResetStage::Input, "DebugManager", &Reset);
 
 } // namespace DebugManager

@@ -2,6 +2,7 @@
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/StateReset.h"
 #include "Platform/Clock.h"
 
 namespace FrameProfiler {
@@ -34,5 +35,7 @@ void Mark(const std::string &label) {
 void Reset() {
     Sections.clear();
 }
+
+const StateReset kReset(ResetStage::Loop, "FrameProfiler", &Reset);
 
 } // namespace FrameProfiler

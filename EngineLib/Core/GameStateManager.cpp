@@ -1,6 +1,7 @@
 #include "EngineLib/Core/GameStateManager.h"
 
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/StateReset.h"
 #include "Platform/Clock.h"
 
 #include <cmath>
@@ -30,6 +31,8 @@ void GameStateManager::Reset() {
     LastMessage = MSG{};
     Accelerators = nullptr;
 }
+
+const StateReset kGameStateManagerReset(ResetStage::Loop, "GameStateManager", &GameStateManager::Reset);
 
 const GameState *GameStateManager::Row(std::int32_t state) {
     if (state < 0 || static_cast<std::size_t>(state) >= States.size()) {

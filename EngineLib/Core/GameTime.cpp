@@ -1,5 +1,7 @@
 #include "EngineLib/Core/GameTime.h"
 
+#include "EngineLib/Core/StateReset.h"
+
 float TimeScale = 1.0f;
 float DeltaTime = 0.01f;
 float FixedTimeStep = 0.0f;
@@ -24,5 +26,7 @@ void Reset() {
     CursorVisible = 0;
     EditorMode = 0;
 }
+
+const StateReset kReset(ResetStage::Loop, "GameTime", &Reset);
 
 } // namespace GameTime

@@ -5,6 +5,7 @@
 #include "EngineLib/Core/MathConstants.h"
 #include "EngineLib/Core/Matrix4x4.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/Window.h"
 #include <algorithm>
 #include <cmath>
@@ -122,6 +123,8 @@ void Input::Reset() {
     GamepadConnected = 0;
     Rumble = RumbleState{};
 }
+
+const StateReset kInputReset(ResetStage::Input, "Input", &Input::Reset);
 
 void Input::ClearKeyStates() {
     if (BufferA) {

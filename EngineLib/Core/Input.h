@@ -119,7 +119,9 @@ public:
     static GamepadState TranslateGamepad(const XINPUT_STATE &state);
     static void SetRumble(float left, float right);
 
-private:
+    // Whether the key is down in the state (a bit of 0xF0 set); false for a missing state or a key out of range.
     static bool KeyDown(const std::uint8_t *state, int key);
+
+private:
     static void EndRebinding();
 };

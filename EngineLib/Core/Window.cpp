@@ -2,6 +2,7 @@
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/GameStateManager.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Core/StateReset.h"
 
 namespace {
 constexpr DWORD kWindowedStyle = WS_MAXIMIZE | WS_OVERLAPPEDWINDOW;
@@ -39,6 +40,8 @@ void Window::Reset() {
     MouseButtonHook = nullptr;
     WheelHook = nullptr;
 }
+
+const StateReset kWindowReset(ResetStage::Window, "Window", &Window::Reset);
 
 ATOM Window::RegisterWindowClass(HINSTANCE instance) {
     CallTrace::Note("Window::RegisterWindowClass");

@@ -159,9 +159,26 @@ void Animator::Play(const std::string &name, std::int32_t layer) {
     }
 }
 
+void Animator::ReportUnknownClip(const std::string &name) {
+    // An animator that found none of its clips (its content is not loaded) has nothing to tell a wrong name from.
+    if (clips_.empty() || !unknownClips_.insert(name).second) {
+        return;
+    }
+    // The object by its path from the root ("Player/Animator"): the characters' models share one name.
+    std::string path = "no object";
+    if (GameObject *owner = owner_.Get()) {
+        path = owner->GetName();
+        for (Transform *parent = owner->transform_.GetParent(); parent != nullptr; parent = parent->GetParent()) {
+            path = parent->GetName() + "/" + path;
+        }
+    }
+    Output::Stream() << "Animator of " << path << ": no clip \"" << name << "\"; nothing plays" << std::endl;
+}
+
 bool Animator::StartClip(const std::string &name, std::int32_t layer) {
     const auto found = clips_.find(name);
     if (found == clips_.end()) {
+        ReportUnknownClip(name);
         return false;
     }
     Animation &clip = *found->second;
@@ -201,6 +218,8 @@ void Animator::PlayBlend(const std::string &clip, const std::string &blendClip, 
         base.blendStartFrame = blend.startingKeyFrame;
         base.blendEndFrame = blend.endingKeyFrame;
         base.blendFrameCount = FrameCount(blend.startingKeyFrame, blend.endingKeyFrame);
+    } else {
+        ReportUnknownClip(blendClip);
     }
     base.blendWeight = weight;
     base.blendFrameOffset = frameOffset;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,9 @@ public:
 
     // Starts the clip on the layer unless the layer already plays it and it has not reached its end.
     void Play(const std::string &name, std::int32_t layer);
-    // Sets the clip on the layer (created when missing) from its start; false when the clip is not listed.
+    // Sets the clip on the layer (created when missing) from its start; false when the clip is not listed. A name
+    // that matches no clip plays nothing; the first time, one line names the object and the clip (unless the
+    // animator has no clip at all).
     bool StartClip(const std::string &name, std::int32_t layer);
     // Play, then the clock back to 0: a running clip starts over.
     void Restart(const std::string &name, std::int32_t layer);
@@ -130,6 +133,10 @@ private:
     std::vector<Matrix4x4> result_;    // the pose returned
     std::vector<Matrix4x4> layerPose_; // the layer being combined
     std::vector<Matrix4x4> blendPose_; // its second clip's frame
+
+    // The names asked for that matched no clip, each reported once.
+    std::set<std::string> unknownClips_;
+    void ReportUnknownClip(const std::string &name);
 
     void AdvanceLayer(AnimatorLayer &layer, Animation &clip, float step);
     // The layer's pose into layerPose_: a fade, a clip with its second clip, or one clip.

@@ -3,6 +3,7 @@
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanFrame.h"
 #include "EngineLib/Graphics/VulkanRenderPassTable.h"
@@ -133,16 +134,10 @@ void Gizmo::Segment(const Vector3D &from, const Vector3D &to, const Color &colou
     Append(to, colour);
 }
 
-namespace {
-
-// The drawer the layers below the renderer reach through the debug-draw interface.
-Gizmo GizmoDrawer;
-const bool kGizmoDrawerRegistered = [] {
-    DebugDraw::Register(&GizmoDrawer);
-    return true;
-}();
-
-} // namespace
+DebugDraw *Gizmo::Drawer() {
+    static Gizmo drawer;
+    return &drawer;
+}
 
 void Gizmo::Line(const Vector3D &from, const Vector3D &to, const Color &colour) {
     DrawLine(from, to, colour);
@@ -279,6 +274,8 @@ void Gizmo::Reset() {
     TextCount = 0;
     PrintedLines.clear();
 }
+
+const StateReset kGizmoReset(ResetStage::Renderer, "Gizmo", &Gizmo::Reset);
 
 void Gizmo::DrawText(const std::string &text, const Vector2D &position, float size, float lineSpacing,
                      const Color &colour) {

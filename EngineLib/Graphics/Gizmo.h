@@ -29,7 +29,7 @@ struct GizmoTextRequest {
 // Immediate-mode debug drawing: during a frame any code appends coloured world-space segments (two vertices each)
 // to one fixed array; the frame copies the array to the GPU and draws it as a line list over the scene, then
 // empties it. The outlines are built from segments here, on the CPU. The layers below the renderer draw through
-// the debug-draw interface, which the gizmo implements and registers while the program starts.
+// the debug-draw interface, which the gizmo implements; EngineHooks registers its drawer while the program starts.
 class Gizmo : public DebugDraw {
 public:
     static constexpr int32_t kMaxVertices = 16384;
@@ -57,6 +57,9 @@ public:
     // The pipeline's settings as a row: the gizmo shaders, lighting pass, polygon mode LINE, no culling, one
     // 4-byte vertex-stage push constant (the camera slot), the renderer's set layouts.
     static const PipelineRow &Row();
+
+    // The drawer of the debug-draw interface: its shapes go to the arrays above.
+    static DebugDraw *Drawer();
 
     // Builds the pipeline (variant 0 triangle list, variant 1 line list) for the lighting pass and the vertex
     // buffer, and maps it for the rest of the run. Failures are reported by the pipeline and buffer and Init goes

@@ -1,5 +1,6 @@
 #include "EngineLib/Graphics/LoadingScreen.h"
 
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "Platform/Clock.h"
 
@@ -16,6 +17,8 @@ void Reset() {
     Begin();
     LoadingFrame = 0;
 }
+
+const StateReset kReset(ResetStage::Renderer, "LoadingScreen", &Reset);
 
 void Advance() {
     const auto now = static_cast<std::int32_t>(platform::clock());

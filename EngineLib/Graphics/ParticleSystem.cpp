@@ -5,7 +5,6 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/RandomEngine.h"
-#include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
@@ -222,12 +221,7 @@ void ParticleSystem::OnInit() {
     if (type.value == kHoming) {
         GameObject *target = ObjectRegistry::FindByName(homingTargetName);
         if (target == nullptr) {
-            try {
-                throw TolvaException(TolvaException::NULLPTR_EXCEPTION,
-                                     "ParticleSystem could not find homing target object");
-            } catch (const TolvaException &) {
-                // Not shown: the target is made on the spot.
-            }
+            // A missing homing target is not reported: it is made on the spot.
             target = MemoryPool::New<GameObject>(homingTargetName, Vector3D(0.0f, 0.0f, 0.0f),
                                                  Vector3D(0.0f, 0.0f, 0.0f), Vector3D(1.0f, 1.0f, 1.0f));
             SceneManager::AddToScene(target);

@@ -34,13 +34,4 @@ void Fill() {
     };
 }
 
-namespace {
-
-const bool kFilled = [] {
-    Fill();
-    return true;
-}();
-
-} // namespace
-
 } // namespace RendererAssetLoaders

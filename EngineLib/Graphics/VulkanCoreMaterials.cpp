@@ -1,6 +1,7 @@
 // Material previews: the records of the material graphs, their five targets in the texture table, the composition
 // pass that renders a graph's nodes into them once, and the descriptor set that pass reads.
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Graphics/DescriptorSetPlan.h"
 #include "EngineLib/Graphics/MaterialPreviewPlan.h"
 #include "EngineLib/Graphics/VulkanCore.h"
@@ -406,3 +407,6 @@ void VulkanCore::ResetMaterialPreviews() {
     MaterialPreviewCount = 0;
     PendingMaterialPreviews.clear();
 }
+
+const StateReset kMaterialPreviewsReset(ResetStage::Renderer, "VulkanCore::MaterialPreviews",
+                                        &VulkanCore::ResetMaterialPreviews);

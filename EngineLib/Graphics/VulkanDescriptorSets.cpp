@@ -1,6 +1,7 @@
 #include "EngineLib/Graphics/VulkanDescriptorSets.h"
 
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanDefaultImages.h"
@@ -231,3 +232,5 @@ void VulkanDescriptorSets::Reset() {
     Snapshot = DescriptorSources{};
     DrawSetsExhausted = false;
 }
+
+const StateReset kDescriptorSetsReset(ResetStage::Renderer, "VulkanDescriptorSets", &VulkanDescriptorSets::Reset);

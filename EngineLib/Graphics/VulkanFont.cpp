@@ -2,6 +2,7 @@
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Graphics/AssetListFile.h"
 
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Graphics/VulkanDescriptorLayoutTable.h"
 #include "EngineLib/Graphics/VulkanDevice.h"
 #include "EngineLib/Graphics/VulkanScreen.h"
@@ -679,6 +680,8 @@ void VulkanFont::DiscardFrame() {
         font.indexCount = 0;
     }
 }
+
+const StateReset kFrameReset(ResetStage::Renderer, "VulkanFont", &VulkanFont::DiscardFrame);
 
 void VulkanFont::DestroyAll() {
     // The renderer is going: the slots start empty again, as the next start-up reads the list anew.

@@ -1,12 +1,11 @@
-// Gives the waypoint graph's label objects their numbers: a world-space text renderer in font 0 that faces the
-// camera, registered at once so that it takes a draw slot.
+#include "EngineLib/Graphics/WaypointLabelHooks.h"
+
 #include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "EngineLib/Objects/WaypointGraph.h"
 
-namespace {
+namespace WaypointLabelHooks {
 
-bool AddLabelText(GameObject *label, const std::string &text) {
+bool AddText(GameObject *label, const std::string &text) {
     FontRenderer *font = label->AddComponent<FontRenderer>();
     if (font == nullptr) {
         return false;
@@ -21,17 +20,10 @@ bool AddLabelText(GameObject *label, const std::string &text) {
     return font->slotIndex_ >= 0;
 }
 
-void SetLabelTextShown(GameObject *label, bool shown) {
+void SetTextShown(GameObject *label, bool shown) {
     if (FontRenderer *font = label->GetComponent<FontRenderer>()) {
         font->isEnabled = shown;
     }
 }
 
-// Installed during static initialisation, before any graph is read.
-const bool kInstalled = [] {
-    WaypointGraph::Labels.addText = AddLabelText;
-    WaypointGraph::Labels.setTextShown = SetLabelTextShown;
-    return true;
-}();
-
-} // namespace
+} // namespace WaypointLabelHooks

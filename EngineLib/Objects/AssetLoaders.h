@@ -4,9 +4,9 @@
 #include <vector>
 
 // The device work of asset loading. This layer reads the asset records from their files; what the device makes of
-// them (textures, meshes, material-graph previews) the renderer does through this table, which it fills while the
-// program starts. An empty entry skips that work, so without a renderer (content tools, the object model's tests)
-// the assets load as records only.
+// them (textures, meshes, material-graph previews) the renderer does through this table, which start-up fills with
+// the renderer's entries (EngineHooks). An empty entry skips that work, so without a renderer (the object model's
+// tests) the assets load as records only.
 struct AssetLoaderTable {
     // The ".dds" and ".boi" files the raw folder walk found, handed to the renderer's texture and mesh registries,
     // which load them once the device exists.
@@ -21,5 +21,5 @@ struct AssetLoaderTable {
     std::int64_t (*meshFrameCount)(std::uint32_t slot) = nullptr;
 };
 
-// The table in use; every entry empty until the renderer fills it.
+// The table in use; every entry empty until start-up fills it.
 AssetLoaderTable &AssetLoaders();

@@ -39,36 +39,6 @@ std::unordered_map<std::uint64_t, SpriteAnimation *> SpriteAnimationMap;
 
 namespace {
 
-// References to prefabs find them in the prefab map.
-const bool kPrefabFinderInstalled = [] {
-    ObjectRefLookup<Prefab>::Finder = [](std::uint64_t uid, std::uint64_t) -> Prefab * {
-        const auto found = PrefabMap.find(uid);
-        return found == PrefabMap.end() ? nullptr : found->second;
-    };
-    return true;
-}();
-
-// References to skeletal clips find them among the loaded animations.
-const bool kAnimationFinderInstalled = [] {
-    ObjectRefLookup<Animation>::Finder = [](std::uint64_t uid, std::uint64_t) -> Animation * {
-        const auto found = AnimationMap.find(uid);
-        return found == AnimationMap.end() ? nullptr : found->second;
-    };
-    return true;
-}();
-
-// References to behaviour trees find the tree assets first, then the agents' instances.
-const bool kBehaviourTreeFinderInstalled = [] {
-    ObjectRefLookup<BehaviourTree>::Finder = [](std::uint64_t uid, std::uint64_t) -> BehaviourTree * {
-        if (const auto asset = BehaviourTreeMap.find(uid); asset != BehaviourTreeMap.end()) {
-            return asset->second;
-        }
-        const auto instance = BehaviourTreeInstanceMap.find(uid);
-        return instance == BehaviourTreeInstanceMap.end() ? nullptr : instance->second;
-    };
-    return true;
-}();
-
 // For each tree name, the tree read first under it and the file it came from. The tree map is keyed by random
 // uids, so its order cannot say which of two trees of one name came first.
 struct FirstTree {
@@ -97,15 +67,6 @@ void NoteTreeName(BehaviourTree *tree) {
     Output::Stream() << "Behaviour trees " << first.source << " and " << ReadContext::File() << " are both named \""
                      << tree->treeName << "\"; agents get " << first.source << std::endl;
 }
-
-// References to sprite animations find them among the loaded clips.
-const bool kSpriteAnimationFinderInstalled = [] {
-    ObjectRefLookup<SpriteAnimation>::Finder = [](std::uint64_t uid, std::uint64_t) -> SpriteAnimation * {
-        const auto found = SpriteAnimationMap.find(uid);
-        return found == SpriteAnimationMap.end() ? nullptr : found->second;
-    };
-    return true;
-}();
 
 // Opens each file of the list and hands the open stream to the reader, which enters what it read in its map.
 template <class Reader> void ReadEach(const std::vector<std::string> &files, Reader read) {
@@ -256,3 +217,31 @@ SpriteAnimation *FindSpriteAnimation(const std::string &name) {
 }
 
 } // namespace AssetManager
+
+namespace {
+
+template <class T> T *FindIn(const std::unordered_map<std::uint64_t, T *> &map, std::uint64_t uid) {
+    const auto found = map.find(uid);
+    return found == map.end() ? nullptr : found->second;
+}
+
+} // namespace
+
+Prefab *ObjectRefLookup<Prefab>::Find(std::uint64_t uid, std::uint64_t) {
+    return FindIn(AssetManager::PrefabMap, uid);
+}
+
+Animation *ObjectRefLookup<Animation>::Find(std::uint64_t uid, std::uint64_t) {
+    return FindIn(AssetManager::AnimationMap, uid);
+}
+
+BehaviourTree *ObjectRefLookup<BehaviourTree>::Find(std::uint64_t uid, std::uint64_t) {
+    if (BehaviourTree *asset = FindIn(AssetManager::BehaviourTreeMap, uid)) {
+        return asset;
+    }
+    return FindIn(AssetManager::BehaviourTreeInstanceMap, uid);
+}
+
+SpriteAnimation *ObjectRefLookup<SpriteAnimation>::Find(std::uint64_t uid, std::uint64_t) {
+    return FindIn(AssetManager::SpriteAnimationMap, uid);
+}

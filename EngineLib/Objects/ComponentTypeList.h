@@ -19,10 +19,10 @@
     MISSING(Bullet) /* 9 */ \
     BUILT(DirectionalLight) /* 10 */ \
     BUILT(PointLight) /* 11 */ \
-    MISSING(EnemyCharacter) /* 12 */ \
+    BUILT(EnemyCharacter) /* 12 */ \
     BUILT(PlayerCharacter) /* 13 */ \
     BUILT(GameCharacter) /* 14 */ \
-    MISSING(GameCameraController) /* 15 */ \
+    BUILT(GameCameraController) /* 15 */ \
     BUILT(PlayerPuppet) /* 16 */ \
     BUILT(ParticleSystem) /* 17 */ \
     BUILT(TriggerableInterface) /* 18 */ \
@@ -31,7 +31,7 @@
     MISSING(Door) /* 21 */ \
     MISSING(Turret) /* 22 */ \
     BUILT(SpriteRenderer) /* 23 */ \
-    MISSING(PlayerHealthbarController) /* 24 */ \
+    BUILT(PlayerHealthbarController) /* 24 */ \
     BUILT(Animator) /* 25 */ \
     MISSING(Dialogue) /* 26 */ \
     MISSING(CutsceneManager) /* 27 */ \
@@ -40,12 +40,12 @@
     MISSING(ButtonScale) /* 30 */ \
     MISSING(CutsceneTransition) /* 31 */ \
     MISSING(LightEnemyCharacter) /* 32 */ \
-    MISSING(EnemyHealthbarController) /* 33 */ \
-    MISSING(DamageApplier) /* 34 */ \
+    BUILT(EnemyHealthbarController) /* 33 */ \
+    BUILT(DamageApplier) /* 34 */ \
     BUILT(CapsuleCollider) /* 35 */ \
     MISSING(JumpEnabler) /* 36 */ \
     BUILT(CameraPivot) /* 37 */ \
-    MISSING(CameraPivotFollower) /* 38 */ \
+    BUILT(CameraPivotFollower) /* 38 */ \
     MISSING(Button) /* 39 */ \
     BUILT(ProgressBarController) /* 40 */ \
     BUILT(SpotLight) /* 41 */ \
@@ -62,24 +62,24 @@
     BUILT(StringPhysicsManager) /* 52 */ \
     BUILT(TrailRenderer) /* 53 */ \
     BUILT(LineRenderer) /* 54 */ \
-    MISSING(EnemyActivator) /* 55 */ \
+    BUILT(EnemyActivator) /* 55 */ \
     MISSING(DragAndDropButton) /* 56 */ \
     MISSING(Socket) /* 57 */ \
     BUILT(PuppetKillBox) /* 58 */ \
-    MISSING(SliderController) /* 59 */ \
+    BUILT(SliderController) /* 59 */ \
     MISSING(FloorBreakTrigger) /* 60 */ \
     MISSING(DebrisTumble) /* 61 */ \
     BUILT(TimedDestructorComponent) /* 62 */ \
     MISSING(DoorPetal) /* 63 */ \
-    MISSING(AIDirector) /* 64 */ \
+    BUILT(AIDirector) /* 64 */ \
     MISSING(GauntletEvent) /* 65 */ \
     BUILT(Rotator) /* 66 */ \
     MISSING(GraphicsTrigger) /* 67 */ \
-    MISSING(ColourDistanceDisplay) /* 68 */ \
+    BUILT(ColourDistanceDisplay) /* 68 */ \
     MISSING(PoisonZone) /* 69 */ \
     MISSING(BossShield) /* 70 */ \
     MISSING(BossTierOne) /* 71 */ \
-    MISSING(KnockbackVolume) /* 72 */ \
+    BUILT(KnockbackVolume) /* 72 */ \
     MISSING(BossPillar) /* 73 */ \
     MISSING(BossPillarRing) /* 74 */ \
     MISSING(BossSpinningTop) /* 75 */ \
@@ -93,34 +93,34 @@
     MISSING(BossTierTwo) /* 83 */ \
     MISSING(BossGunRing) /* 84 */ \
     MISSING(Boss) /* 85 */ \
-    MISSING(LoadingPetal) /* 86 */ \
+    BUILT(LoadingPetal) /* 86 */ \
     MISSING(ReportSelectMenu) /* 87 */ \
     MISSING(LightController) /* 88 */ \
     BUILT(SpriteAnimator) /* 89 */ \
     MISSING(DirectionalLightCompanion) /* 90 */ \
     MISSING(LightFlickerController) /* 91 */ \
-    MISSING(DeadPuppetScreenEffect) /* 92 */ \
+    BUILT(DeadPuppetScreenEffect) /* 92 */ \
     BUILT(LevelTransition) /* 93 */ \
     MISSING(BossTierThree) /* 94 */ \
     MISSING(BossHand) /* 95 */ \
     MISSING(BossBarrier) /* 96 */ \
     MISSING(BossFingerStrings) /* 97 */ \
-    MISSING(ButtonPrompt) /* 98 */ \
-    MISSING(ReturnPrompt) /* 99 */ \
-    MISSING(DeployPrompt) /* 100 */ \
-    MISSING(RevivePrompt) /* 101 */ \
-    MISSING(TranslucentObject) /* 102 */ \
+    BUILT(ButtonPrompt) /* 98 */ \
+    BUILT(ReturnPrompt) /* 99 */ \
+    BUILT(DeployPrompt) /* 100 */ \
+    BUILT(RevivePrompt) /* 101 */ \
+    BUILT(TranslucentObject) /* 102 */ \
     MISSING(HeavyEnemy) /* 103 */ \
     BUILT(ReverbZone) /* 104 */ \
-    MISSING(CinematicCamera) /* 105 */ \
+    BUILT(CinematicCamera) /* 105 */ \
     MISSING(GodRayActivator) /* 106 */ \
     MISSING(BossActivator) /* 107 */ \
     BUILT(ScreenFlashEffect) /* 108 */ \
-    MISSING(AttackPrompt) /* 109 */ \
+    BUILT(AttackPrompt) /* 109 */ \
     MISSING(ButtonLayoutHelper) /* 110 */ \
-    MISSING(PlayerCinematics) /* 111 */ \
+    BUILT(PlayerCinematics) /* 111 */ \
     MISSING(BossSpotLightActivator) /* 112 */ \
-    MISSING(CursorController) /* 113 */ \
-    MISSING(LowHpPlayerScreenEffect) /* 114 */ \
+    BUILT(CursorController) /* 113 */ \
+    BUILT(LowHpPlayerScreenEffect) /* 114 */ \
     MISSING(HighlightButton) /* 115 */
 // clang-format on

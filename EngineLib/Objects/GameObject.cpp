@@ -192,8 +192,8 @@ GameObject::~GameObject() {
     // An object destroyed without GameObject::Destroy still frees its components.
     DestroyComponents();
     ObjectRegistry::Remove(this);
-    if (prefab_.Get() && RemovePrefabInstance) {
-        RemovePrefabInstance(prefab_.cached, this);
+    if (Prefab *prefab = prefab_.Get()) {
+        prefab->RemoveInstance(this);
     }
     ObjectRefWatchMap::ReleaseWatchers(uid_, this);
     // A queued object destroyed before the end of the frame leaves an empty place: the queue never holds a pointer

@@ -129,10 +129,8 @@ public:
     // template object at the same place in the template's tree (instance and template have the same shape).
     void LinkToPrefab(Prefab *prefab, GameObject *instanceRoot, GameObject *templateObject);
 
-    // Installed by the prefab code: unlinks an instance object from its prefab.
-    inline static void (*RemovePrefabInstance)(Prefab *prefab, GameObject *instance) = nullptr;
-    // Installed by the collision code: run before and after SetTag changes the tag, so that the object's colliders
-    // leave the old tag's lists and join the new tag's.
+    // Installed by start-up from the collision code (EngineHooks): run before and after SetTag changes the tag, so
+    // that the object's colliders leave the old tag's lists and join the new tag's.
     inline static void (*BeforeTagChange)(GameObject *object) = nullptr;
     inline static void (*AfterTagChange)(GameObject *object) = nullptr;
 

@@ -14,20 +14,6 @@
 #include <limits>
 #include <utility>
 
-namespace {
-
-// Objects unlink themselves from their prefab when they are destroyed.
-const bool kRemoveHookInstalled = [] {
-    GameObject::RemovePrefabInstance = [](Prefab *prefab, GameObject *instance) {
-        if (prefab) {
-            prefab->RemoveInstance(instance);
-        }
-    };
-    return true;
-}();
-
-} // namespace
-
 Prefab::Prefab(std::string name, GameObject *root, std::uint64_t uid)
     : StaticAsset(uid == std::numeric_limits<std::uint64_t>::max() ? GenerateUID() : uid, AssetType::Prefab, name),
       prefabName_(std::move(name)) {

@@ -7,6 +7,7 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
@@ -64,17 +65,7 @@ void Reset() {
     Hooks = ChangeHooks{};
 }
 
-namespace {
-
-// The readers report the name of the scene they read and the objects whose prefab was missing; both are the scene
-// manager's to keep. Set while the program starts, before anything can read a file.
-const bool kReadHooksSet = [] {
-    Serializer::SceneReadHooks().onSceneName = [](const std::string &name) { PendingSceneName = name; };
-    Serializer::SceneReadHooks().onCorruptedObject = [] { HasCorruptedObjects = 1; };
-    return true;
-}();
-
-} // namespace
+const StateReset kReset(ResetStage::Scenes, "SceneManager", &Reset);
 
 namespace {
 
@@ -353,6 +344,10 @@ void UnloadScene() {
             }
         } catch (...) {
             Output::Stream() << "Failed to unload scene : " << CurrentScene->sceneName_ << std::endl;
+        }
+        // The scene's enemies go with it; the registry that listed them outlives the scene.
+        if (Hooks.forgetEngagedEnemies) {
+            Hooks.forgetEngagedEnemies();
         }
     } else {
         Output::Stream() << "No scene to unload" << std::endl;

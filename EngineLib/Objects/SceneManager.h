@@ -46,12 +46,14 @@ extern GameObject *FadeTransitionObject; // standalone copy of the "Fade Transit
 extern SceneTransition *FadeTransition;
 
 // The game layer's part in a scene change, handed in by the game state before Init: the lists of the old scene that a
-// load empties, and the sounds that stay paused while a change is under way. A call left empty does nothing.
+// load or an unload empties, and the sounds that stay paused while a change is under way. A call left empty does
+// nothing.
 struct ChangeHooks {
-    std::function<void()> forgetPausedSounds; // a scene is about to load: the list of paused sounds is emptied
-    std::function<void()> forgetEvents;       // a scene is about to load: the list of registered events is emptied
-    std::function<void()> stopPausedSounds;   // the new scene loaded while a change is under way
-    std::function<void()> resumePausedSounds; // the Level Transition revealed the scene
+    std::function<void()> forgetPausedSounds;   // a scene is about to load: the list of paused sounds is emptied
+    std::function<void()> forgetEvents;         // a scene is about to load: the list of registered events is emptied
+    std::function<void()> forgetEngagedEnemies; // a scene has unloaded: the AI director's enemies are forgotten
+    std::function<void()> stopPausedSounds;     // the new scene loaded while a change is under way
+    std::function<void()> resumePausedSounds;   // the Level Transition revealed the scene
 };
 extern ChangeHooks Hooks;
 

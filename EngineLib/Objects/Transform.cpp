@@ -5,6 +5,7 @@
 #include "EngineLib/Objects/BroadcastWalk.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Prefab.h"
 
 #include <algorithm>
 #include <cmath>
@@ -542,9 +543,7 @@ void Transform::AdoptCopiedChild(GameObject *copy, GameObject *&top) {
 
 void Transform::FinishCopiedChildren(GameObject *top) {
     if (top && top->uid_ != uid_ && object_->prefab_.Get()) {
-        if (GameObject::RemovePrefabInstance) {
-            GameObject::RemovePrefabInstance(object_->prefab_.cached, object_);
-        }
+        object_->prefab_.cached->RemoveInstance(object_);
         return;
     }
     object_->prefabRoot_.SetResolved(object_->uid_, object_->GetName(), object_);

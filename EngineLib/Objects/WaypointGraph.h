@@ -47,7 +47,7 @@ public:
     // and built. Null (no graph made current) when the stream is not open or a header fails.
     static WaypointGraph *ReadFile(std::istream &in);
 
-    // What the renderer's layer installs (Graphics/WaypointLabelHooks.cpp) so that a label object shows its number: a
+    // What start-up installs from the renderer's layer (EngineHooks) so that a label object shows its number: a
     // text renderer added to the object and given a draw slot (false when every slot is taken), and the switch of that
     // renderer. Without them (programs of the object model alone) the label objects are made and show nothing.
     struct LabelHooks {

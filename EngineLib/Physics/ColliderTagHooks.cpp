@@ -1,8 +1,11 @@
-// Moves an object's colliders between the collider table's tag lists when GameObject::SetTag changes its tag.
+#include "EngineLib/Physics/ColliderTagHooks.h"
+
 #include "EngineLib/Objects/Component.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/Collider.h"
 #include "EngineLib/Physics/CollisionManager.h"
+
+namespace ColliderTagHooks {
 
 namespace {
 
@@ -14,15 +17,14 @@ template <typename Step> void ForEachCollider(GameObject *object, Step step) {
     }
 }
 
-// Installed during static initialisation, before any object exists.
-const bool kInstalled = [] {
-    GameObject::BeforeTagChange = [](GameObject *object) {
-        ForEachCollider(object, [](Collider *collider) { collider->Unregister(); });
-    };
-    GameObject::AfterTagChange = [](GameObject *object) {
-        ForEachCollider(object, [](Collider *collider) { CollisionManager::RegisterCollider(collider); });
-    };
-    return true;
-}();
-
 } // namespace
+
+void BeforeTagChange(GameObject *object) {
+    ForEachCollider(object, [](Collider *collider) { collider->Unregister(); });
+}
+
+void AfterTagChange(GameObject *object) {
+    ForEachCollider(object, [](Collider *collider) { CollisionManager::RegisterCollider(collider); });
+}
+
+} // namespace ColliderTagHooks

@@ -6,6 +6,7 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/Prefetch.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/TagRegistry.h"
@@ -1417,5 +1418,7 @@ void Reset() {
     MoveableList.clear();
     ForceSetList.clear();
 }
+
+const StateReset kReset(ResetStage::World, "CollisionManager", &Reset);
 
 } // namespace CollisionManager

@@ -2,6 +2,7 @@
 
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/FilePath.h"
 #include "Platform/NumberText.h"
@@ -136,5 +137,7 @@ void Reset() {
     ObbMaxStopClimbAngle = kDefaultObbMaxStopClimbAngle;
     FilePath.clear();
 }
+
+const StateReset kReset(ResetStage::World, "PhysicsVariables", &Reset);
 
 } // namespace PhysicsVariables

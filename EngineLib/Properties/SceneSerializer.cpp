@@ -9,6 +9,7 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/UidClass.h"
 #include "EngineLib/Properties/ComponentRecordReader.h"
@@ -208,9 +209,7 @@ GameObject *CreateObject(const RecordRead &record, bool standalone) {
         if (object) {
             object->isCorrupted = true;
         }
-        if (SceneReadHooks().onCorruptedObject) {
-            SceneReadHooks().onCorruptedObject();
-        }
+        SceneManager::HasCorruptedObjects = 1;
         return object;
     }
     return KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
@@ -481,8 +480,8 @@ public:
             // A file holds one scene; a second Scene record is read as no record at all.
             if (!scene) {
                 scene = ReadSceneHeader(in);
-                if (scene && SceneReadHooks().onSceneName) {
-                    SceneReadHooks().onSceneName(scene->sceneName_);
+                if (scene) {
+                    SceneManager::PendingSceneName = scene->sceneName_;
                 }
             }
             break;
@@ -849,11 +848,6 @@ void ApplyInstanceUids(Transform *transform, const std::unordered_map<std::uint6
         }
         pending.insert(pending.end(), at->children_.rbegin(), at->children_.rend());
     }
-}
-
-ReadHooks &SceneReadHooks() {
-    static ReadHooks hooks;
-    return hooks;
 }
 
 ComponentRegistry::TypeList &ReaderComponentTypes() {

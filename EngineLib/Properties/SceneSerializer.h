@@ -15,7 +15,6 @@
 #include "EngineLib/Properties/PropertyRecord.h"
 
 #include <cstdint>
-#include <functional>
 #include <istream>
 #include <string>
 #include <unordered_map>
@@ -60,17 +59,10 @@ std::string WriteComponent(Component *component, int kind);
 // ---------------------------------------------------------------------------------------------------------------
 
 // Reads a whole scene file and returns the scene built, also when a record failed (the read then ends with
-// "Undefined scope type!"). Null when the file holds no usable Scene record. Tells the read hooks the Scene record's
-// "Name" and every object whose prefab was missing.
+// "Undefined scope type!"). Null when the file holds no usable Scene record. The scene manager learns the Scene
+// record's "Name" (SceneManager::PendingSceneName) and whether an object was made in place of a missing prefab's
+// instance (SceneManager::HasCorruptedObjects).
 Scene *ReadScene(std::istream &in);
-
-// Whom the scene and prefab readers tell what they found beyond the objects they return; the scene manager fills
-// them in. A call left empty does nothing.
-struct ReadHooks {
-    std::function<void(const std::string &)> onSceneName; // the "Name" of a Scene record that was read
-    std::function<void()> onCorruptedObject;              // an object made in place of a missing prefab's instance
-};
-ReadHooks &SceneReadHooks();
 // Reads the "Name" of a Scene record and creates the scene.
 Scene *ReadSceneHeader(std::istream &in);
 // Reads the keys of a "GameObject" record (update false) or an "UpdateGameObject" record (update true) and returns

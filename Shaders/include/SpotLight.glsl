@@ -40,10 +40,10 @@ float SpotShadowFactor(vec3 point, float bias) {
     return ShadowFactor(spotShadow, spot.projection, spot.view, point, bias);
 }
 
-// The same with one comparison.
-float SpotShadowTest(vec3 point, float bias) {
-    SpotBlock spot = lights.spots[inSpotSlot];
-    return ShadowTest(spotShadow, spot.projection, spot.view, point, bias);
+// The same with one comparison, for the light's block read once (the slot is a varying, so every read of the block
+// gathers it lane by lane) and its projection times its view.
+float SpotShadowTest(SpotBlock spot, mat4 lightMatrix, vec3 point, float bias) {
+    return ShadowTest(spotShadow, spot.projection, lightMatrix, point, bias);
 }
 
 // The spot light on the G-buffer surface.

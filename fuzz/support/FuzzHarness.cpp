@@ -1,5 +1,6 @@
 #include "fuzz/support/FuzzHarness.h"
 
+#include "EngineLib/App/EngineHooks.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
@@ -51,6 +52,8 @@ void Init() {
         static NullBuffer sink;
         std::cout.rdbuf(&sink);
     }
+    // The readers run as in the game, with the hooks start-up installs.
+    EngineHooks::Install();
     MemoryPool::AddPage(0x10000);
     TagRegistry::Names() = {{"NoCollision", 1}};
     UsedTagList::Tags().clear();

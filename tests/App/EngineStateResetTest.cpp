@@ -1,5 +1,8 @@
 // The engine-state reset that the engine-state fixture runs: every subsystem's globals, dirtied here, read as they do
-// when the program starts, and what the window and the key states held goes back to the pool.
+// when the program starts, and what the window and the key states held goes back to the pool. Each registered static,
+// changed, is at its start value after ResetAll; every registered reset has its row in the table here (and every row
+// a registered reset); the hooks start-up installs are in place again after a reset, whatever a test left in their
+// slots.
 #include "EngineLib/App/GameStates.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
@@ -11,9 +14,24 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyCharacter.h"
+#include "EngineLib/GameSystems/Level/Event.h"
+#include "EngineLib/GameSystems/Level/Respawner.h"
+#include "EngineLib/GameSystems/UI/CursorController.h"
+#include "EngineLib/GameSystems/UI/GameConfig.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/Gizmo.h"
 #include "EngineLib/Graphics/LoadingScreen.h"
+#include "EngineLib/Graphics/VulkanCore.h"
+#include "EngineLib/Graphics/VulkanDescriptorSets.h"
+#include "EngineLib/Graphics/VulkanFont.h"
+#include "EngineLib/Graphics/VulkanFrameCalls.h"
+#include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/PlayerObject.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Physics/CollisionManager.h"
@@ -22,11 +40,16 @@
 #include "EngineLib/Physics/PhysicsVariables.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/EngineHookSlots.h"
 #include "tests/support/EngineState.h"
 #include "tests/support/PoolBlocks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +57,12 @@
 namespace {
 
 void NoCallback() {}
+
+// The hook holds the function.
+bool Holds(const std::function<void()> &hook, void (*target)()) {
+    const auto *held = hook.target<void (*)()>();
+    return held != nullptr && *held == target;
+}
 
 TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     platform::headless::Reset();
@@ -65,6 +94,15 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     OnScreenMessageList.push_back({"left over", 0.0f, 1});
     UIManager::PausedSounds.push_back({{}, 7, 1});
     CursorVisible = 1;
+    GameObject *arrow = MemoryPool::New<GameObject>("LeftSelector", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
+    UIManager::LeftSelector.SetResolved(arrow->uid_, "LeftSelector", arrow);
+    UIManager::RightSelector.Set(42, "RightSelector");
+    CursorController cursor;
+    CursorController::Current = &cursor;
+    GameConfig::lastUnlockedLevel_ = 3;
+    GameConfig::collectableState_[4] = true;
+    GameConfig::savedCollectableState_[17] = true;
+    GameConfig::FilePath = "Saves\\GameConfig.txt";
     UIManager::PauseRequestPending = 1;
     UIManager::PauseRequestIsPause = 1;
     SceneManager::ScenePaths = {"Scenes\\A.scn"};
@@ -116,12 +154,21 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     EXPECT_TRUE(OnScreenMessageList.empty());
     EXPECT_TRUE(UIManager::PausedSounds.empty());
     EXPECT_EQ(UIManager::PauseRequestPending + UIManager::PauseRequestIsPause, 0);
+    EXPECT_FALSE(UIManager::LeftSelector.IsSet());
+    EXPECT_FALSE(UIManager::RightSelector.IsSet());
+    EXPECT_EQ(UIManager::LeftSelector.Get(), nullptr);
+    EXPECT_EQ(CursorController::Current, nullptr);
+    EXPECT_EQ(GameConfig::lastUnlockedLevel_, 0);
+    EXPECT_EQ(GameConfig::collectableState_, GameConfig::CollectableFlags{});
+    EXPECT_EQ(GameConfig::savedCollectableState_, GameConfig::CollectableFlags{});
+    EXPECT_EQ(GameConfig::FilePath, "");
     EXPECT_TRUE(SceneManager::ScenePaths.empty());
     EXPECT_EQ(SceneManager::CurrentSceneIndex, 0);
     EXPECT_EQ(SceneManager::PendingSceneName, "");
     EXPECT_EQ(SceneManager::Mode, SceneManager::kModeNone);
     EXPECT_EQ(SceneManager::TransitionPending + SceneManager::FadeOnLoad, 0);
-    EXPECT_FALSE(SceneManager::Hooks.forgetPausedSounds);
+    EXPECT_TRUE(Holds(SceneManager::Hooks.forgetPausedSounds, &UIManager::ForgetPausedSounds))
+        << "the hook start-up installs, in place of the test's";
     EXPECT_EQ(PlayerObject, nullptr);
     EXPECT_TRUE(SoundPlayerList.empty());
     EXPECT_FLOAT_EQ(SoundSystem::MasterVolume, 1.0f);
@@ -160,6 +207,190 @@ TEST(EngineState, ResetAllPutsEveryGlobalBackToItsStart) {
     Output::Print("after the reset");
     Output::Attach(before);
     EXPECT_EQ(after.str(), "after the reset\n");
+    GameObject::Destroy(arrow);
+}
+
+using testing_support::EngineState::ResetAll;
+
+// A registered reset: what a test might leave changed, and whether everything it resets is at its start value.
+struct ResetRow {
+    const char *name;
+    std::function<void()> change;
+    std::function<bool()> atStart;
+};
+
+VkResult FailingSubmit(VkQueue, uint32_t, const VkSubmitInfo *, VkFence) {
+    return VK_ERROR_DEVICE_LOST;
+}
+
+// Standing in for a registered event and a player object: nothing dereferences them before the reset drops them.
+int someObject = 0;
+
+const std::vector<ResetRow> &Rows() {
+    static const std::vector<ResetRow> rows = {
+        {"CallTrace",
+         [] {
+             static std::vector<std::string> trace;
+             CallTrace::Sink = &trace;
+         },
+         [] { return CallTrace::Sink == nullptr; }},
+        {"CapturedOutput", [] { testing_support::CaptureOutput(); }, [] { return &Output::Stream() == &std::cout; }},
+        {"GameStates",
+         [] {
+             OnScreenMessageList.push_back({"left over", 0.0f, 1});
+         },
+         [] { return OnScreenMessageList.empty(); }},
+        {"UIManager",
+         [] {
+             UIManager::PausedSounds.push_back({{}, 7, 1});
+             UIManager::PauseRequestPending = 1;
+             UIManager::RightSelector.Set(42, "RightSelector");
+         },
+         [] {
+             return UIManager::PausedSounds.empty() && UIManager::PauseRequestPending == 0 &&
+                    !UIManager::RightSelector.IsSet();
+         }},
+        {"GameConfig",
+         [] {
+             GameConfig::lastUnlockedLevel_ = 3;
+             GameConfig::collectableState_[4] = true;
+             GameConfig::savedCollectableState_[17] = true;
+             GameConfig::FilePath = "Saves\\GameConfig.txt";
+         },
+         [] {
+             return GameConfig::lastUnlockedLevel_ == 0 &&
+                    GameConfig::collectableState_ == GameConfig::CollectableFlags{} &&
+                    GameConfig::savedCollectableState_ == GameConfig::CollectableFlags{} &&
+                    GameConfig::FilePath.empty();
+         }},
+        {"AIDirector",
+         [] {
+             AIDirector::isActive = true;
+             AIDirector::maxAttacking = 5;
+             AIDirector::attackingCount = 3;
+         },
+         [] {
+             return !AIDirector::isActive && AIDirector::maxAttacking == 2 && AIDirector::attackingCount == 0 &&
+                    AIDirector::engagedEnemies.empty();
+         }},
+        {"EnemyCharacter::Queries", [] { EnemyCharacter::Queries.findPath = nullptr; },
+         [] { return EnemyCharacter::Queries.findPath == EnemyCharacter::kGraphQueries.findPath; }},
+        {"CursorController::Current",
+         [] {
+             static CursorController cursor;
+             CursorController::Current = &cursor;
+         },
+         [] { return CursorController::Current == nullptr; }},
+        {"SceneManager",
+         [] {
+             SceneManager::ScenePaths = {"Scenes\\A.scn"};
+             SceneManager::Mode = SceneManager::kModePlaying;
+             SceneManager::HasCorruptedObjects = 1;
+         },
+         [] {
+             return SceneManager::ScenePaths.empty() && SceneManager::Mode == SceneManager::kModeNone &&
+                    SceneManager::HasCorruptedObjects == 0;
+         }},
+        {"PlayerObject", [] { PlayerObject = reinterpret_cast<GameObject *>(&someObject); },
+         [] { return PlayerObject == nullptr; }},
+        {"CollisionManager", [] { CollisionManager::PassCount = 5; }, [] { return CollisionManager::PassCount == 0; }},
+        {"EventList", [] { EventList.push_back(reinterpret_cast<Event *>(&someObject)); },
+         [] { return EventList.empty(); }},
+        {"PhysicsVariables", [] { PhysicsVariables::Gravity = 1.0f; },
+         [] { return PhysicsVariables::Gravity == PhysicsVariables::kDefaultGravity; }},
+        {"PlayerCharacter::CallbackEffectFired", [] { PlayerCharacter::CallbackEffectFired = true; },
+         [] { return !PlayerCharacter::CallbackEffectFired; }},
+        {"PlayerCharacter::Instance", [] { PlayerCharacter::Instance.SetResolved(7, "Player", nullptr); },
+         [] { return !PlayerCharacter::Instance.IsSet() && PlayerCharacter::Instance.uid == 0; }},
+        {"PlayerCharacter::PullEffectFired", [] { PlayerCharacter::PullEffectFired = true; },
+         [] { return !PlayerCharacter::PullEffectFired; }},
+        {"PlayerCharacter::PulseSoundCooldown", [] { PlayerCharacter::PulseSoundCooldown = 0.05f; },
+         [] { return PlayerCharacter::PulseSoundCooldown == 0.0f; }},
+        {"PlayerPuppet::LandingFired", [] { PlayerPuppet::LandingFired = true; },
+         [] { return !PlayerPuppet::LandingFired; }},
+        {"Respawner",
+         [] {
+             Respawner::IsActive = true;
+             Respawner::RespawnPoint = Vector3D(1.0f, 2.0f, 3.0f);
+         },
+         [] { return !Respawner::IsActive && Respawner::RespawnPoint == Vector3D(0.0f, 0.0f, 0.0f); }},
+        {"SoundPlayerList", [] { SoundPlayerList.push_back(nullptr); }, [] { return SoundPlayerList.empty(); }},
+        {"SoundSystem", [] { SoundSystem::MasterVolume = 0.5f; }, [] { return SoundSystem::MasterVolume == 1.0f; }},
+        {"DebugManager", [] { DebugManager::ShowColliders = 1; }, [] { return DebugManager::ShowColliders == 0; }},
+        {"Input",
+         [] {
+             Input::InputActive = 0;
+             Input::ActionToKey[0] = 32;
+         },
+         [] { return Input::InputActive == 1 && Input::ActionToKey.empty(); }},
+        {"Window", [] { Window::Fullscreen = 0; }, [] { return Window::Fullscreen == 1; }},
+        {"FrameProfiler",
+         [] {
+             FrameProfiler::Sections.push_back({"Physics: ", 1.0f, 5});
+         },
+         [] { return FrameProfiler::Sections.empty(); }},
+        {"GameStateManager", [] { GameStateManager::CurrentState = 2; },
+         [] { return GameStateManager::CurrentState == 0; }},
+        {"GameTime", [] { TimeScale = 0.5f; }, [] { return TimeScale == 1.0f; }},
+        {"Gizmo",
+         [] {
+             Gizmo::VertexCount = 6;
+             Gizmo::TextCount = 2;
+         },
+         [] { return Gizmo::VertexCount == 0 && Gizmo::TextCount == 0; }},
+        {"LoadingScreen", [] { LoadingFrame = 42; }, [] { return LoadingFrame == 0; }},
+        {"VulkanCore::MaterialPreviews", [] { VulkanCore::MaterialPreviewCount = 3; },
+         [] { return VulkanCore::MaterialPreviewCount == 0; }},
+        {"VulkanDescriptorSets", [] { VulkanDescriptorSets::DrawSetsExhausted = true; },
+         [] { return !VulkanDescriptorSets::DrawSetsExhausted; }},
+        {"VulkanFont", [] { FontSlots[0].vertexCount = 12; }, [] { return FontSlots[0].vertexCount == 0; }},
+        {"VulkanFrameCalls", [] { VulkanFrameCalls::QueueSubmit = FailingSubmit; },
+         [] { return VulkanFrameCalls::QueueSubmit == vkQueueSubmit; }},
+        {"platform::headless",
+         [] {
+             MessageBoxA(nullptr, "left over", "Error", 0);
+             SetCursorPos(3, 4);
+         },
+         [] {
+             return platform::headless::CapturedMessageBoxes().empty() && platform::headless::CursorWarps().empty();
+         }},
+        {"EngineHooks", [] { testing_support::EmptyEngineHookSlots(); },
+         [] { return testing_support::EngineHookSlotsNotInstalled().empty(); }},
+    };
+    return rows;
+}
+
+class StateResetTest : public testing_support::EngineStateTest {};
+
+TEST_F(StateResetTest, EveryRegisteredStaticIsAtItsStartValueAfterResetAll) {
+    for (const ResetRow &row : Rows()) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.atStart()) << "at its start value before the test changes it";
+        row.change();
+        ASSERT_FALSE(row.atStart()) << "the change must be one the check sees";
+    }
+    ResetAll();
+    for (const ResetRow &row : Rows()) {
+        EXPECT_TRUE(row.atStart()) << row.name;
+    }
+}
+
+// A static that registers a reset gets a row above; a reset registered twice (from a header, once for every file
+// that includes it) or a row whose reset is gone fails here.
+TEST(StateReset, EveryRegisteredResetHasOneRowAndEveryRowARegisteredReset) {
+    std::vector<std::string> registered;
+    for (const StateReset::Entry &entry : StateReset::Registered().Ordered()) {
+        registered.emplace_back(entry.name);
+    }
+    std::sort(registered.begin(), registered.end());
+    std::vector<std::string> rows;
+    for (const ResetRow &row : Rows()) {
+        rows.emplace_back(row.name);
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(registered, rows);
+    EXPECT_EQ(std::set<std::string>(registered.begin(), registered.end()).size(), registered.size())
+        << "a reset registered twice";
 }
 
 } // namespace

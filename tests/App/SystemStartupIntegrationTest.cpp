@@ -13,6 +13,7 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/EngineHookSlots.h"
 #include "tests/support/EngineState.h"
 #include "tests/support/StagedShaders.h"
 #include "tests/support/TempDir.h"
@@ -138,6 +139,27 @@ TEST_F(SystemStartup, StartsLoadsDrawsAndShutsDownInOrder) {
     EXPECT_EQ(endOutput.find("Warning!! "), std::string::npos) << endOutput;
     EXPECT_EQ(Window::Token, nullptr);
     EXPECT_TRUE(MemoryPool::Pages.empty());
+
+    std::filesystem::current_path(previous);
+    unsetenv("XDG_DOCUMENTS_DIR");
+}
+
+// The game's own start-up installs the hooks the lower layers call up through, whatever the program held before.
+TEST_F(SystemStartup, InstallsTheHooksTheLowerLayersCallUpThrough) {
+    testing_support::TempDir dir;
+    dir.Write("folderLoc.txt", "Raw asset folder\r\nRaw\r\n");
+    std::filesystem::create_directories(dir.Path() / "Raw");
+    CopyStagedShaders(dir.Path() / "Raw");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    setenv("XDG_DOCUMENTS_DIR", (dir.Path() / "Documents").c_str(), 1);
+    testing_support::EmptyEngineHookSlots();
+
+    testing_support::CaptureOutput();
+    SystemInitialize(nullptr, "Lumenwick");
+    EXPECT_EQ(testing_support::EngineHookSlotsNotInstalled(), std::vector<std::string>{});
+    SystemShutdown();
+    testing_support::TakeCapturedOutput();
 
     std::filesystem::current_path(previous);
     unsetenv("XDG_DOCUMENTS_DIR");

@@ -9,6 +9,8 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
@@ -32,6 +34,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -317,6 +321,30 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     }
     replay.RunTo(replay.LastEventFrame() + 1);
     EXPECT_TRUE(replay.Finished());
+    {
+        // The picture of the last frame as the autoplay's --shots writes it: the screen's size and its pixels in
+        // red, green, blue order.
+        std::vector<uint8_t> screen;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        ASSERT_TRUE(VulkanCore::ReadScreenPixels(screen, width, height));
+        const fs::path shot = dir_.Path() / "last.ppm";
+        ASSERT_TRUE(autoplay::WriteFrame(shot.string()));
+        std::ifstream file(shot, std::ios::binary);
+        const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+        std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(contents.size(), header.size() + std::size_t{width} * height * 3);
+        EXPECT_EQ(contents.substr(0, header.size()), header);
+        std::size_t mismatched = 0;
+        std::set<uint32_t> colours;
+        for (std::size_t i = 0; i < std::size_t{width} * height; ++i) {
+            const auto *rgb = reinterpret_cast<const uint8_t *>(contents.data() + header.size() + i * 3);
+            mismatched += rgb[0] != screen[i * 4 + 2] || rgb[1] != screen[i * 4 + 1] || rgb[2] != screen[i * 4];
+            colours.insert(uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2]);
+        }
+        EXPECT_EQ(mismatched, 0u) << "every pixel as the screen holds it";
+        EXPECT_GT(colours.size(), 100u) << "a drawn frame, not a cleared one";
+    }
     const std::vector<platform::headless::MessageBoxRecord> boxes = platform::headless::CapturedMessageBoxes();
     autoplay::StopGame();
     const std::string output = testing_support::TakeCapturedOutput();
@@ -341,8 +369,8 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
 
     const autoplay::Snapshot &rode = at["rode forward"];
     EXPECT_TRUE(rode.riding);
-    EXPECT_TRUE(Has(rode.playerClips, "MC_Riding"));
-    EXPECT_TRUE(Has(rode.puppetClips, "Puppet_Move_Defense"));
+    EXPECT_TRUE(Has(rode.playerClips, PlayerClip::kRiding));
+    EXPECT_TRUE(Has(rode.puppetClips, PuppetClip::kMoveDefense));
     EXPECT_GT(rode.puppet.z, start.puppet.z + 0.3f) << "the ridden puppet walked forward";
     EXPECT_NEAR(rode.puppet.x, start.puppet.x, 0.05f);
 
@@ -354,8 +382,8 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     EXPECT_TRUE(dashing.deployed);
     EXPECT_TRUE(dashing.dashing);
     EXPECT_FALSE(dashing.riding);
-    EXPECT_TRUE(Has(dashing.puppetClips, "Puppet_ChargeToDash"));
-    EXPECT_TRUE(Has(dashing.playerClips, "MC_LaunchPuppet"));
+    EXPECT_TRUE(Has(dashing.puppetClips, PuppetClip::kChargeToDash));
+    EXPECT_TRUE(Has(dashing.playerClips, PlayerClip::kLaunchPuppet));
     EXPECT_GT(dashing.puppet.z, jumped.puppet.z + 1.0f) << "the dash carried the puppet away from the player";
     EXPECT_GE(sounds["dashing"]["Characters\\Puppet\\07_DashLaunch"], 1);
 
@@ -373,7 +401,7 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     EXPECT_GE(sounds["light combo"]["Characters\\Player\\07_LightAttackSwing"], 2);
 
     const autoplay::Snapshot &heavy = at["heavy attack"];
-    EXPECT_TRUE(Has(heavy.puppetClips, "Puppet_HeavyAttack2"));
+    EXPECT_TRUE(Has(heavy.puppetClips, PuppetClip::kHeavyAttack2));
     EXPECT_LT(heavy.dummyHp[0], combo.dummyHp[0]) << "the heavy attack hit the first dummy again";
     EXPECT_FLOAT_EQ(heavy.comboGauge, 100.0f);
     EXPECT_GE(sounds["heavy attack"]["Characters\\Puppet\\02_HeavyAttack1"], 1);
@@ -409,7 +437,7 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     EXPECT_FALSE(again.riding);
     const autoplay::Snapshot &back = at["called back"];
     EXPECT_TRUE(back.riding) << "the call-back ended on the puppet";
-    EXPECT_TRUE(Has(back.playerClips, "MC_Riding"));
+    EXPECT_TRUE(Has(back.playerClips, PlayerClip::kRiding));
     EXPECT_NEAR(back.puppet.x, back.player.x, 0.1f);
     EXPECT_NEAR(back.puppet.z, back.player.z, 0.1f);
     EXPECT_GE(sounds["called back"]["Characters\\Puppet\\11_CallbackExplosion"], 1);
@@ -432,7 +460,7 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     const autoplay::Snapshot &reviving = at["reviving"];
     EXPECT_TRUE(reviving.puppetDead);
     EXPECT_GT(reviving.puppetHp, 50.0f) << "the taps revive fast";
-    EXPECT_TRUE(Has(reviving.playerClips, "MC_Reviving_Puppet_Fast"));
+    EXPECT_TRUE(Has(reviving.playerClips, PlayerClip::kRevivingPuppetFast));
 
     const autoplay::Snapshot &revived = at["revived"];
     EXPECT_FALSE(revived.puppetDead);

@@ -273,6 +273,48 @@ TEST_F(AnimatorTest, UnlistedNamesLeaveTheLayersClipUnchanged) {
     EXPECT_EQ(PoseFrame(Base()), 2) << "the pose stays";
 }
 
+TEST_F(AnimatorTest, AClipNameThatMatchesNoClipIsReportedOnceAndPlaysNothing) {
+    animator_->Init();
+    GameObject *otherObject = Make("Player");
+    Animator *other = MakeChild(otherObject, "Model")->AddComponent<Animator>();
+    other->animatorClips.push_back(AnimatorClip{"Walk"});
+    other->Init();
+    GameObject *bareObject = Make("Bare");
+    Animator *bare = bareObject->AddComponent<Animator>();
+    bare->animatorClips.push_back(AnimatorClip{"Unloaded"});
+    bare->Init();
+    const std::string missing = "Animator of Puppet: no clip \"Missing\"; nothing plays\n";
+    testing_support::CapturedOutput output;
+
+    animator_->Play("Missing", Animator::kBaseLayer);
+    animator_->Restart("Missing", Animator::kBaseLayer);
+    animator_->CrossFade("Missing", 0.5f, 2);
+    animator_->Play("Missing", 2);
+    EXPECT_EQ(output.Take(), missing) << "one line, the first time only";
+    EXPECT_FALSE(animator_->isPlaying);
+    EXPECT_TRUE(animator_->GetCurrentAnimations().empty());
+    EXPECT_FALSE(animator_->IsPlaying("Missing"));
+    EXPECT_EQ(output.Take(), "") << "asking whether it plays says nothing";
+
+    other->Play("Missing", Animator::kBaseLayer);
+    EXPECT_EQ(output.Take(), "Animator of Player/Model: no clip \"Missing\"; nothing plays\n")
+        << "each animator says it, naming its object by its path";
+    animator_->Play("Unlisted", Animator::kBaseLayer);
+    EXPECT_EQ(output.Take(), "Animator of Puppet: no clip \"Unlisted\"; nothing plays\n") << "loaded, not listed";
+
+    animator_->PlayBlend("Walk", "Limp", 0.5f, 0);
+    animator_->PlayBlend("Walk", "Limp", 0.5f, 0);
+    EXPECT_EQ(output.Take(), "Animator of Puppet: no clip \"Limp\"; nothing plays\n") << "a second clip as well";
+    EXPECT_STREQ(ClipOn(Animator::kBaseLayer), "Walk");
+    EXPECT_FALSE(animator_->IsPlaying("Limp"));
+
+    bare->Play("Missing", Animator::kBaseLayer);
+    EXPECT_EQ(output.Take(), "") << "an animator none of whose clips is loaded has nothing to tell a wrong name from";
+    EXPECT_TRUE(bare->GetCurrentAnimations().empty());
+    GameObject::Destroy(otherObject);
+    GameObject::Destroy(bareObject);
+}
+
 TEST_F(AnimatorTest, CrossFadesWaitForTheirTimerUnlessTheClipWasRunning) {
     animator_->Init();
     // A fade of no length ends on the next advance, which then moves the clock.

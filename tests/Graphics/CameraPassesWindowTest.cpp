@@ -2,6 +2,8 @@
 // five images) and their lit image reaches the screen. The screen is read back with a screenshot of the X display.
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
@@ -206,12 +208,10 @@ TEST_F(CameraPassesWindow, TheCharactersStandSideBySideInThreeClipsEach) {
         float x;
         bool fallen;
     };
-    const Placed placed[] = {{true, "MC_WalkFront", 0.5f, -3.2f, false},
-                             {true, "MC_HeavyAttack", 0.35f, -2.0f, false},
-                             {true, "MC_Death", 1.0f, -0.8f, true},
-                             {false, "Puppet_Idle_Offense", 0.5f, 0.8f, false},
-                             {false, "Puppet_MountedAttack", 0.8f, 2.5f, false},
-                             {false, "Puppet_Death", 1.0f, 4.2f, true}};
+    const Placed placed[] = {
+        {true, PlayerClip::kWalkFront, 0.5f, -3.2f, false},     {true, PlayerClip::kHeavyAttack, 0.35f, -2.0f, false},
+        {true, PlayerClip::kDeath, 1.0f, -0.8f, true},          {false, PuppetClip::kIdleOffense, 0.5f, 0.8f, false},
+        {false, PuppetClip::kMountedAttack, 0.8f, 2.5f, false}, {false, PuppetClip::kDeath, 1.0f, 4.2f, true}};
     std::vector<testing_support::CharacterFigures::Figure> figures;
     for (const Placed &p : placed) {
         testing_support::CharacterFigures &rig = p.player ? *player_ : *puppet_;

@@ -37,20 +37,20 @@ float Radius(const VulkanMesh &mesh) {
     return largest;
 }
 
-// The walk finds the nine meshes and hands them to the registry before it is ready; the list names all nine in
-// slots 0 to 8, so none is filed twice, and every one reads; the first seven with the counts and bounds they were
-// made with (the two characters have tests of their own).
+// The walk finds the twelve meshes and hands them to the registry before it is ready; the list names all twelve in
+// slots 0 to 11, so none is filed twice, and every one reads; the first seven with the counts and bounds they were
+// made with (the two characters and the three enemies have tests of their own).
 TEST_F(GeneratedMeshes, TheWalkHandsThemOverAndTheListFilesEachOnceInItsSlot) {
     testing_support::CaptureOutput();
     RawFolderLoader::Init();
-    ASSERT_EQ(RawFolderLoader::MeshFiles.size(), 9u);
+    ASSERT_EQ(RawFolderLoader::MeshFiles.size(), 12u);
     EXPECT_EQ(PendingMeshFiles, RawFolderLoader::MeshFiles);
 
     VulkanMesh::InitBuiltInMeshes();
     ASSERT_TRUE(VulkanMesh::LoadMegaMesh(AssetRoot + "MegaMesh.mgm"));
     EXPECT_TRUE(PendingMeshFiles.empty());
-    EXPECT_EQ(MeshLoadQueue, (std::deque<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(MeshFreeSlots.size(), 300u - 9u - 4u) << "the built-in slots are never free";
+    EXPECT_EQ(MeshLoadQueue, (std::deque<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(MeshFreeSlots.size(), 300u - 12u - 4u) << "the built-in slots are never free";
     for (int32_t slot : MeshLoadQueue) {
         EXPECT_TRUE(MeshSlots[slot].Load()) << MeshSlots[slot].fullPath_;
     }
@@ -123,9 +123,14 @@ TEST_F(GeneratedMeshes, TheFiguresClipsAndArmMaskReadBackFromTheStagedFolder) {
     VulkanMesh::InitBuiltInMeshes();
     ASSERT_TRUE(VulkanMesh::LoadMegaMesh(AssetRoot + "MegaMesh.mgm"));
     const std::vector<meshgen::FigureClip> made = meshgen::FigureClips();
-    // The figure's clips and mask beside the characters'.
-    ASSERT_EQ(RawFolderLoader::AnimationFiles.size(),
-              made.size() + meshgen::PlayerDescription().clips.size() + meshgen::PuppetDescription().clips.size());
+    // The figure's clips and mask beside the characters' and the enemies'.
+    std::size_t clips = made.size();
+    for (const meshgen::CharacterDescription &rig :
+         {meshgen::PlayerDescription(), meshgen::PuppetDescription(), meshgen::LightEnemyDescription(),
+          meshgen::HeavyEnemyDescription(), meshgen::TurretDescription()}) {
+        clips += rig.clips.size();
+    }
+    ASSERT_EQ(RawFolderLoader::AnimationFiles.size(), clips);
     ASSERT_EQ(RawFolderLoader::AvatarMaskFiles.size(), 2u);
     for (const std::string &path : RawFolderLoader::AnimationFiles) {
         std::ifstream in = Serializer::OpenFile(path);

@@ -2,6 +2,7 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ImageReadback.h"
+#include "tools/ui_textures/UiTextures.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,10 @@ protected:
 TEST_F(GeneratedTextures, TheStagedListNamesEveryGeneratedTextureAndAllOfThemLoad) {
     ASSERT_TRUE(listRead_);
     EXPECT_EQ(output_, "");
-    EXPECT_EQ(TextureLoadTotal, 21);
-    EXPECT_EQ(TextureFreeSlots.size(), 491u) << "no listed texture failed to load";
+    // The renderer's 21, the sheet of the scene changes' loading screen and the UI's pictures.
+    const int32_t ui = static_cast<int32_t>(uitextures::Catalogue().size());
+    EXPECT_EQ(TextureLoadTotal, 22 + ui);
+    EXPECT_EQ(TextureFreeSlots.size(), static_cast<size_t>(512 - 22 - ui)) << "no listed texture failed to load";
     int32_t listed = 0;
     for (const VulkanTexture &texture : TextureSlots) {
         if (texture.slotIndex >= 0 && texture.slotIndex < VulkanTexture::kListedSlots) {

@@ -11,10 +11,9 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
-#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "tests/support/MathNear.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/SlotWorld.h"
 #include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +32,12 @@ Vector3D Position(const Vertex &vertex) {
     return {vertex.position[0], vertex.position[1], vertex.position[2]};
 }
 
-class LightsTest : public testing_support::ObjectWorld {
+class LightsTest : public testing_support::SlotWorld {
 protected:
-    void SetUp() override {
-        ObjectWorld::SetUp();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
-    }
     void TearDown() override {
-        VulkanSlotRegistries::ClearAll();
         VulkanCore::RebuildRequested = false;
         ReleasedBuffers.clear();
-        ObjectWorld::TearDown();
+        SlotWorld::TearDown();
     }
     template <class T> static T *MakeLight(const std::string &name, GameObject **object = nullptr) {
         GameObject *made = Make(name);

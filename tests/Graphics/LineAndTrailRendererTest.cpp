@@ -8,7 +8,7 @@
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/Transform.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/SlotWorld.h"
 #include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +36,13 @@ void ExpectNear(const Vector3D &actual, const Vector3D &expected, const std::str
     EXPECT_NEAR(actual.z, expected.z, kTolerance) << what;
 }
 
-class LineAndTrailRendererTest : public testing_support::ObjectWorld {
+class LineAndTrailRendererTest : public testing_support::SlotWorld {
 protected:
-    void SetUp() override {
-        ObjectWorld::SetUp();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
-    }
     void TearDown() override {
         for (GameObject *object : objects_) {
             GameObject::Destroy(object);
         }
-        VulkanSlotRegistries::ClearAll();
-        ObjectWorld::TearDown();
+        SlotWorld::TearDown();
     }
 
     // Two of a kind on two objects: slots 0 and 1 in the kind's registry (a second load keeps the slot), given back

@@ -4,10 +4,9 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/RandomEngine.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
-#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "Platform/Random.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/SlotWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +17,10 @@
 
 namespace {
 
-class ParticleSimulationTest : public testing_support::ObjectWorld {
+class ParticleSimulationTest : public testing_support::SlotWorld {
 protected:
     void SetUp() override {
-        ObjectWorld::SetUp();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
+        SlotWorld::SetUp();
         RandomEngine::Shared() = RandomEngine();
         platform::srand(7);
         savedDelta_ = DeltaTime;
@@ -37,8 +34,7 @@ protected:
         }
         DeltaTime = savedDelta_;
         TimeScale = savedScale_;
-        VulkanSlotRegistries::ClearAll();
-        ObjectWorld::TearDown();
+        SlotWorld::TearDown();
     }
 
     // One particle per spawn event, the next event far away, living lifeSeconds.

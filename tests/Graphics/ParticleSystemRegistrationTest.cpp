@@ -2,24 +2,14 @@
 // registered system does not queue its records again.
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanSlotRegistries.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/SlotWorld.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ParticleSystemRegistration : public testing_support::ObjectWorld {
+class ParticleSystemRegistration : public testing_support::SlotWorld {
 protected:
-    void SetUp() override {
-        ObjectWorld::SetUp();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
-    }
-    void TearDown() override {
-        VulkanSlotRegistries::ClearAll();
-        ObjectWorld::TearDown();
-    }
     // Two of a kind on two objects: slots 0 and 1 in the kind's registry, released when the objects go.
     template <class T, class Registry> static void ExpectRegistration(Registry &registry) {
         GameObject *firstObject = Make("First");

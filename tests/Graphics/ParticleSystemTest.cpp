@@ -13,8 +13,8 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Random.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/ObjectWorld.h"
 #include "tests/support/RenderSceneRoundTrip.h"
+#include "tests/support/SlotWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,10 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class ParticleSystemTest : public testing_support::ObjectWorld {
+class ParticleSystemTest : public testing_support::SlotWorld {
 protected:
     void SetUp() override {
-        ObjectWorld::SetUp();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
+        SlotWorld::SetUp();
         RandomEngine::Shared() = RandomEngine();
         platform::srand(7);
         savedDelta_ = DeltaTime;
@@ -50,8 +48,7 @@ protected:
         }
         DeltaTime = savedDelta_;
         TimeScale = savedScale_;
-        VulkanSlotRegistries::ClearAll();
-        ObjectWorld::TearDown();
+        SlotWorld::TearDown();
     }
 
     // A system on an object of its own, destroyed after the test.

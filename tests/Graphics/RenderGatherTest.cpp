@@ -29,7 +29,7 @@
 #include "EngineLib/Objects/SpriteAnimation.h"
 #include "EngineLib/Properties/AnimationType.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/SlotWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -58,12 +58,10 @@ constexpr int32_t kMesh = 5;
 constexpr int32_t kPoseMeshes = 20;
 constexpr float kMeshRadius = 0.5f;
 
-class RenderGatherTest : public testing_support::ObjectWorld {
+class RenderGatherTest : public testing_support::SlotWorld {
 protected:
     void SetUp() override {
-        ObjectWorld::SetUp();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
+        SlotWorld::SetUp();
         Records::AllocateRecordArrays();
         Records::CameraStaging = CameraUniform{};
         ScreenSize = Vector2D(1600.0f, 900.0f);
@@ -75,7 +73,6 @@ protected:
             GameObject::Destroy(object);
         }
         objects_.clear();
-        VulkanSlotRegistries::ClearAll();
         Records::FreeRecordArrays();
         Records::CameraSlots = {};
         MeshSlots[kMesh] = VulkanMesh();
@@ -94,7 +91,7 @@ protected:
         VulkanCore::MaterialPreviews.clear();
         VulkanCore::RebuildRequested = false;
         ReleasedBuffers.clear();
-        ObjectWorld::TearDown();
+        SlotWorld::TearDown();
     }
 
     // A real animator on the owner that plays a one-frame clip of its own frame table: bone i a translation by

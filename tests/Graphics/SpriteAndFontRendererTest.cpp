@@ -6,7 +6,7 @@
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/SlotWorld.h"
 #include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +15,7 @@
 
 namespace {
 
-class SpriteAndFontRendererTest : public testing_support::ObjectWorld {
-protected:
-    void SetUp() override {
-        ObjectWorld::SetUp();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
-    }
-    void TearDown() override {
-        VulkanSlotRegistries::ClearAll();
-        ObjectWorld::TearDown();
-    }
-};
+class SpriteAndFontRendererTest : public testing_support::SlotWorld {};
 
 TEST_F(SpriteAndFontRendererTest, DefaultsAndThePropertyTables) {
     const SpriteRenderer sprite;

@@ -7,7 +7,7 @@
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/SlotWorld.h"
 #include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
@@ -16,19 +16,16 @@
 
 namespace {
 
-class VulkanCameraTest : public testing_support::ObjectWorld {
+class VulkanCameraTest : public testing_support::SlotWorld {
 protected:
     void SetUp() override {
-        ObjectWorld::SetUp();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
+        SlotWorld::SetUp();
         savedScreen_ = ScreenSize;
     }
     void TearDown() override {
         ScreenSize = savedScreen_;
-        VulkanSlotRegistries::ClearAll();
         VulkanCore::RebuildRequested = false;
-        ObjectWorld::TearDown();
+        SlotWorld::TearDown();
     }
     Vector2D savedScreen_;
 };

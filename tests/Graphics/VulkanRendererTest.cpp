@@ -6,9 +6,8 @@
 #include "EngineLib/Graphics/BoneAttachment.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
-#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/SlotWorld.h"
 #include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
@@ -17,18 +16,7 @@
 
 namespace {
 
-class VulkanRendererComponentTest : public testing_support::ObjectWorld {
-protected:
-    void SetUp() override {
-        ObjectWorld::SetUp();
-        VulkanSlotRegistries::ClearAll();
-        VulkanSlotRegistries::FillAll();
-    }
-    void TearDown() override {
-        VulkanSlotRegistries::ClearAll();
-        ObjectWorld::TearDown();
-    }
-};
+class VulkanRendererComponentTest : public testing_support::SlotWorld {};
 
 TEST_F(VulkanRendererComponentTest, DefaultsAndThePropertyTable) {
     VulkanRenderer renderer;

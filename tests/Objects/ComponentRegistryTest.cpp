@@ -1,5 +1,7 @@
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Camera/GameCameraController.h"
+#include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "tests/support/ObjectWorld.h"
@@ -176,6 +178,22 @@ TEST_F(ComponentRegistryTest, CharactersAndTheCameraControllerBringTheirCompanio
         EXPECT_EQ(TypeNames(), c.after);
         EXPECT_EQ(ProbeTrace(), c.told);
     }
+}
+
+// The game's own controller through the game's list: by its type name it comes after a camera of its own, and an
+// object that has a camera keeps that one.
+TEST_F(ComponentRegistryTest, TheGameCameraControllerByNameBringsARealCameraFirst) {
+    Component *added = ComponentRegistry::AddComponent("class GameCameraController", object);
+    ASSERT_NE(dynamic_cast<::GameCameraController *>(added), nullptr);
+    EXPECT_EQ(TypeNames(), (Strings{"class VulkanCamera", "class GameCameraController"}));
+    EXPECT_NE(dynamic_cast<::VulkanCamera *>(object->components_.front()), nullptr);
+
+    GameObject::Destroy(object);
+    object = Make("Subject");
+    auto *camera = object->AddComponent<::VulkanCamera>();
+    ASSERT_NE(ComponentRegistry::AddComponent("class GameCameraController", object), nullptr);
+    EXPECT_EQ(TypeNames(), (Strings{"class VulkanCamera", "class GameCameraController"}));
+    EXPECT_EQ(object->components_.front(), camera);
 }
 
 TEST_F(ComponentRegistryTest, ARecordAfterACharacterReachesTheCompanionItBrought) {

@@ -1,11 +1,13 @@
-// The demo content in Assets/: the scene list names two scenes that load with their nested objects and prefab
-// instances, every scene file is exactly what the engine's scene writer gives for it, the character and effect
-// prefabs hold what the game finds in them, and the text files have CR LF line ends.
+// The demo content in Assets/: the scene list names two scenes that load with their nested objects, prefab
+// instances and waypoint graph, every scene file is exactly what the engine's scene writer gives for it, the character,
+// effect and loading-screen prefabs hold what the game finds in them, and the text files have CR LF line ends.
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Camera/LevelTransition.h"
+#include "EngineLib/GameSystems/Camera/LevelTransitionNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
@@ -13,6 +15,8 @@
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
+#include "EngineLib/Graphics/SpriteAnimator.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
@@ -23,6 +27,7 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/WaypointGraph.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/Collider.h"
 #include "EngineLib/Physics/RigidBody.h"
@@ -58,6 +63,9 @@ protected:
         RawFolderLoader::PrefabFiles.clear();
         RawFolderLoader::SceneFileNames.clear();
         RawFolderLoader::PreloadFilesInFolder("Assets");
+        // Free renderer slots, as the renderer's start-up gives them: a level's waypoint graph shows its labels.
+        VulkanSlotRegistries::ClearAll();
+        VulkanSlotRegistries::FillAll();
         testing_support::CaptureOutput();
         AssetManager::LoadAllAssets();
         SceneManager::Init();
@@ -68,8 +76,13 @@ protected:
         if (SceneManager::CurrentScene != nullptr) {
             SceneManager::UnloadScene();
         }
+        // As at the game's shut-down, the graph goes with its label objects before the asset manager destroys the
+        // other editor objects.
+        MemoryPool::Delete(CurrentWaypointGraph);
+        CurrentWaypointGraph = nullptr;
         AssetManager::UnloadAllAssets();
         testing_support::TakeCapturedOutput();
+        VulkanSlotRegistries::ClearAll();
         SceneManager::ScenePaths.clear();
         SceneManager::PendingScenePath.clear();
         SceneManager::PendingSceneName.clear();
@@ -106,6 +119,10 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
 
     EXPECT_EQ(LoadListed(0), "Successfully loaded scene : Lantern Hall\n");
     EXPECT_EQ(SceneManager::HasCorruptedObjects, 0);
+    // The hall's waypoint graph, named after the scene, comes with it.
+    ASSERT_NE(CurrentWaypointGraph, nullptr);
+    EXPECT_GT(CurrentWaypointGraph->waypoints.size(), 50u);
+    EXPECT_GT(CurrentWaypointGraph->wallEdges.size(), 20u);
     GameObject *hall = ObjectRegistry::FindByName("Hall");
     ASSERT_NE(hall, nullptr);
     EXPECT_EQ(hall->transform_.GetChildCount(), 4u);
@@ -184,6 +201,7 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
     // in the sun.
     EXPECT_EQ(LoadListed(1), "Successfully loaded scene : Garden Walk\n");
     EXPECT_EQ(ObjectRegistry::FindByName("Hall"), nullptr);
+    EXPECT_EQ(CurrentWaypointGraph, nullptr) << "the garden has no graph";
     GameObject *gate = ObjectRegistry::FindByName("Gate");
     ASSERT_NE(gate, nullptr);
     ASSERT_NE(gate->transform_.FindChild("Gate Lantern", false), nullptr);
@@ -274,15 +292,22 @@ TEST_F(DemoContent, TheCharacterPrefabsHoldWhatTheCharactersSetUpFinds) {
     GameObject *puppetRoot = puppet->root_;
     EXPECT_TRUE(puppetRoot->CompareTag("Puppet"));
     EXPECT_NE(puppetRoot->GetComponent<PlayerPuppet>(), nullptr);
-    for (const char *name :
-         {"LightAttack1", "LightAttack2", "LightAttack3", "LightAttack4", "HeavyAttack1", "HeavyAttack2",
-          "MountedAttack", "DashAttack", "CallbackExplosion", "PullPlayerExplosion", "ReviveExplosion"}) {
-        SCOPED_TRACE(name);
-        Transform *child = puppetRoot->transform_.FindChild(name, false);
+    // Each on the layer of its kind of attack, the tags a bullet tests for.
+    struct Hitbox {
+        const char *name;
+        const char *layer;
+    };
+    for (const Hitbox &hitbox : {Hitbox{"LightAttack1", "LightAttack"}, Hitbox{"LightAttack2", "LightAttack"},
+                                 Hitbox{"LightAttack3", "LightAttack"}, Hitbox{"LightAttack4", "LightAttack"},
+                                 Hitbox{"HeavyAttack1", "HeavyAttack"}, Hitbox{"HeavyAttack2", "HeavyAttack"},
+                                 Hitbox{"MountedAttack", "MountedAttack"}, Hitbox{"DashAttack", "LightAttack"},
+                                 Hitbox{"CallbackExplosion", "Explosion"}, Hitbox{"PullPlayerExplosion", "Explosion"},
+                                 Hitbox{"ReviveExplosion", "Explosion"}}) {
+        SCOPED_TRACE(hitbox.name);
+        Transform *child = puppetRoot->transform_.FindChild(hitbox.name, false);
         ASSERT_NE(child, nullptr);
         GameObject *object = child->GetGameObject();
-        const bool explosion = std::string(name).find("Explosion") != std::string::npos;
-        EXPECT_TRUE(object->CompareTag(explosion ? "PuppetExplosion" : "PuppetHitbox"));
+        EXPECT_TRUE(object->CompareTag(hitbox.layer));
         bool trigger = false;
         for (Component *component : object->components_) {
             if (auto *collider = dynamic_cast<Collider *>(component)) {
@@ -304,6 +329,66 @@ TEST_F(DemoContent, TheCharacterPrefabsHoldWhatTheCharactersSetUpFinds) {
     EXPECT_NE(AssetManager::FindPrefab("String Segment"), nullptr);
     EXPECT_NE(AssetManager::FindPrefab("Revive Explosion"), nullptr);
     EXPECT_NE(AssetManager::FindPrefab("Regen Zone Perm"), nullptr);
+}
+
+// The loading screen of scene changes: the prefab holds what the Level Transition binds (its cover, its loading
+// animation with the four clips, its two chimes), and the scene manager's copy is bound to them.
+TEST_F(DemoContent, TheLevelTransitionPrefabHoldsItsCoverLoadingAnimationAndChimes) {
+    Prefab *prefab = AssetManager::FindPrefab(kLevelTransitionPrefabName);
+    ASSERT_NE(prefab, nullptr) << output_;
+    GameObject *root = prefab->root_;
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->CompareTag("NoCollision"));
+    EXPECT_FALSE(root->isActive);
+    EXPECT_FALSE(root->isActiveSelf);
+    const SpriteRenderer *cover = root->GetComponent<SpriteRenderer>();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->fillScreen);
+    EXPECT_FALSE(cover->worldSpace);
+    EXPECT_EQ(cover->sortingOrder, 1000);
+    EXPECT_EQ(cover->color, Color(0.0f, 0.0f, 0.0f, 0.0f));
+    const LevelTransition *transition = root->GetComponent<LevelTransition>();
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->fadeInSpeed, 2.0f);
+    EXPECT_EQ(transition->fadeOutSpeed, 2.0f);
+    const SoundPlayer *chimes = root->GetComponent<SoundPlayer>();
+    ASSERT_NE(chimes, nullptr);
+    ASSERT_EQ(chimes->sounds.size(), 2u);
+    EXPECT_EQ(chimes->sounds[0].assetName.soundName, "UI\\Loading\\LoadingIn");
+    EXPECT_EQ(chimes->sounds[1].assetName.soundName, "UI\\Loading\\LoadingOut");
+    for (const SoundPlayer::SoundInstance &sound : chimes->sounds) {
+        EXPECT_EQ(sound.type.value, SOUND_ONE_SHOT);
+    }
+
+    ASSERT_EQ(root->transform_.GetChildCount(), 1u);
+    GameObject *loading = root->transform_.GetChild(0)->GetGameObject();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->GetName(), kLoadingObjectName);
+    EXPECT_TRUE(loading->isActiveSelf) << "switched on with the cover";
+    const SpriteRenderer *sprite = loading->GetComponent<SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_FALSE(sprite->worldSpace);
+    EXPECT_FALSE(sprite->fillScreen);
+    EXPECT_GT(sprite->sortingOrder, cover->sortingOrder) << "drawn above the cover";
+    EXPECT_EQ(sprite->color, Color(1.0f, 1.0f, 1.0f, 1.0f));
+    const SpriteAnimator *animator = loading->GetComponent<SpriteAnimator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->animatorClips,
+              (std::vector<SpriteAnimatorClip>{
+                  {LoadingClip::kNone}, {LoadingClip::kIn}, {LoadingClip::kLoop}, {LoadingClip::kOut}}));
+
+    // The scene manager's copy, loaded: the cover, the animator and the chimes bound, clear and switched off.
+    auto *copy = dynamic_cast<LevelTransition *>(SceneManager::LevelTransition);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(SceneManager::LevelTransitionObject, nullptr);
+    EXPECT_NE(SceneManager::LevelTransitionObject, root);
+    EXPECT_EQ(copy->sprite_, SceneManager::LevelTransitionObject->GetComponent<SpriteRenderer>());
+    ASSERT_NE(copy->loadingObject_, nullptr);
+    EXPECT_EQ(copy->loadingObject_->GetName(), kLoadingObjectName);
+    EXPECT_EQ(copy->loadingAnimator_, copy->loadingObject_->GetComponent<SpriteAnimator>());
+    EXPECT_EQ(copy->soundPlayer_, SceneManager::LevelTransitionObject->GetComponent<SoundPlayer>());
+    EXPECT_EQ(copy->state_, TRANSITION_IDLE);
+    EXPECT_FALSE(SceneManager::LevelTransitionObject->isActive);
 }
 
 // Each effect prefab's particle systems, played as the game plays them, give off particles within their first half
@@ -368,8 +453,8 @@ TEST_F(DemoContent, TextFilesHaveCrLfLineEnds) {
     int checked = 0;
     for (const auto &entry : std::filesystem::recursive_directory_iterator("Assets")) {
         const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() ||
-            (extension != ".scn" && extension != ".pfb" && extension != ".ini" && extension != ".cfg")) {
+        if (!entry.is_regular_file() || (extension != ".scn" && extension != ".pfb" && extension != ".ini" &&
+                                         extension != ".cfg" && extension != ".bht" && extension != ".wpg")) {
             continue;
         }
         const std::string bytes = ReadFileBytes(entry.path());

@@ -3,7 +3,6 @@
 // game state that keeps every loaded asset; a change to a scene that is not listed is refused while the scene runs
 // on; closing the window ends it with nothing left in the pool.
 #include "EngineLib/App/GameStates.h"
-#include "EngineLib/App/SystemStartup.h"
 #include "EngineLib/Core/GameStateManager.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
@@ -13,8 +12,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
-#include "tests/support/CapturedOutput.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/StagedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +37,8 @@ struct Run {
     std::vector<std::size_t> standalone; // standalone objects at each init
     bool refusedOutOfRange = false;
     bool pendingAfterRefusal = true;
-    int step = 0; // 0: start scene, 1: second scene, 2: back on the start scene
+    int revealedPasses = 0; // passes of the second scene since the loading screen revealed it
+    int coveredPasses = 0;  // passes of the second scene while the loading screen still covered it
 };
 Run run;
 
@@ -77,11 +76,18 @@ void Update() {
         if (run.pass == 1) {
             hl::ReleaseKey(VK_OEM_PLUS);
             hl::ReleaseKey(VK_CONTROL);
-        } else if (run.pass == 4) {
+        }
+        // The loading screen holds the new scene covered until it reveals it and ends the change.
+        if (SceneManager::TransitionPending) {
+            ++run.coveredPasses;
+            return;
+        }
+        ++run.revealedPasses;
+        if (run.revealedPasses == 4) {
             run.refusedOutOfRange = !SceneManager::GoToScene(5, true);
             run.pendingAfterRefusal = SceneManager::TransitionPending != 0 || !SceneManager::PendingSceneName.empty() ||
                                       GameStateManager::NextState != GameStateManager::CurrentState;
-        } else if (run.pass == 8) {
+        } else if (run.revealedPasses == 8) {
             SceneManager::GoToScene(0, false);
         }
     } else if (run.pass == 4) {
@@ -96,25 +102,9 @@ void Unload() {
 
 TEST(SceneRestart, TheGameChangesScenesThroughRestartsAndKeepsItsAssets) {
     const std::filesystem::path stage = std::getenv("LUMENWICK_STAGE");
-    ASSERT_TRUE(std::filesystem::exists(stage / "folderLoc.txt"));
     ASSERT_TRUE(std::filesystem::exists(stage / "Assets" / "Config" / "SceneConfig.ini"));
-    hl::Reset();
-    testing_support::TempDir documents;
-    setenv("XDG_DOCUMENTS_DIR", documents.Path().c_str(), 1);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(stage);
-
-    testing_support::CaptureOutput();
-    SystemInitialize(nullptr, "Lumenwick");
-    hl::SetFocus(Window::Handle);
-    GameStateManager::States.resize(3);
-    GameStateManager::States[2] = GameState{Load, Init, Update, GameDraw, GameFree, Unload};
-    GameStateManager::CurrentState = GameStateManager::NextState = 2;
-    GameStateManager::Run();
-    SystemShutdown();
-    const std::string output = testing_support::TakeCapturedOutput();
-    std::filesystem::current_path(previous);
-    unsetenv("XDG_DOCUMENTS_DIR");
+    const std::string output =
+        testing_support::RunStagedGame(GameState{Load, Init, Update, GameDraw, GameFree, Unload});
 
     EXPECT_EQ(run.scenes, (std::vector<std::string>{"Lantern Hall", "Garden Walk", "Lantern Hall"})) << output;
     EXPECT_EQ(run.loads, 1) << "restarts load nothing again";
@@ -125,7 +115,8 @@ TEST(SceneRestart, TheGameChangesScenesThroughRestartsAndKeepsItsAssets) {
     EXPECT_EQ(run.lanterns[2], run.lanterns[0]);
     EXPECT_EQ(run.standalone, (std::vector<std::size_t>(3, run.standalone[0]))) << "the templates stay loaded";
     // Every object record of the staged prefab files is a template object, and the scene manager holds its own
-    // copy of the Fade Transition: nothing else is standalone.
+    // copies of the Fade Transition and of the Level Transition (whose loading child the copy files as a scene
+    // object): nothing else is standalone.
     std::size_t templateObjects = 0;
     for (const auto &entry : std::filesystem::directory_iterator(stage / "Assets" / "Prefabs")) {
         if (entry.path().extension() != ".pfb") {
@@ -137,8 +128,10 @@ TEST(SceneRestart, TheGameChangesScenesThroughRestartsAndKeepsItsAssets) {
             templateObjects += line.find("$1GameObject{") != std::string::npos ? 1 : 0;
         }
     }
-    EXPECT_GE(templateObjects, 5u) << "the Lantern's four objects and the Fade Transition at least";
-    EXPECT_EQ(run.standalone[0], templateObjects + 1);
+    EXPECT_GE(templateObjects, 7u) << "the Lantern's four objects and the two transitions' three at least";
+    EXPECT_EQ(run.standalone[0], templateObjects + 2);
+    // The hold of 2.0 s of fixed-step time, one fixed step a pass, kept the second scene covered at first.
+    EXPECT_GE(run.coveredPasses, 120);
     EXPECT_TRUE(run.refusedOutOfRange);
     EXPECT_FALSE(run.pendingAfterRefusal) << "the refused change started nothing";
 

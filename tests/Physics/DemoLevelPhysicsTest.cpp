@@ -12,6 +12,7 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/WaypointGraph.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/RigidBody.h"
@@ -58,6 +59,10 @@ protected:
         if (SceneManager::CurrentScene != nullptr) {
             SceneManager::UnloadScene();
         }
+        // The hall's waypoint graph stays until the next load; as at the game's shut-down it goes first, with its
+        // label objects, before the asset manager destroys the other editor objects.
+        MemoryPool::Delete(CurrentWaypointGraph);
+        CurrentWaypointGraph = nullptr;
         AssetManager::UnloadAllAssets();
         testing_support::TakeCapturedOutput();
         CollisionManager::CollisionMatrix.clear();

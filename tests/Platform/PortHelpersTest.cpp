@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 using testing_support::TempDir;
@@ -112,9 +113,14 @@ TEST(TextFile, WritesCrLfLineEndsWithoutDoublingExistingOnes) {
     EXPECT_EQ(dir.Read("out.txt"), "one\r\ntwo\r\nthree\r\n");
 }
 
-TEST(TextFile, ReportsAFileThatCannotBeOpened) {
+TEST(TextFile, ReportsAFileThatCannotBeOpenedWithTheSystemsReason) {
     TempDir dir;
     EXPECT_FALSE(platform::WriteCrLfFile(dir.Path() / "missing-folder" / "out.txt", "x\n"));
+    std::string reason;
+    EXPECT_FALSE(platform::WriteCrLfFile(dir.Path() / "missing-folder" / "out.txt", "x\n", &reason,
+                                         platform::WriteSync::FileAndFolder));
+    EXPECT_EQ(reason, std::error_code(ENOENT, std::generic_category()).message());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "nothing is left behind";
 }
 
 TEST(FilePath, ConvertsBackslashesAndFindsNamesWithoutRegardToCase) {

@@ -1,6 +1,7 @@
 #include "tests/support/CapturedOutput.h"
 
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 
 #include <memory>
 
@@ -24,6 +25,9 @@ std::unique_ptr<CapturedOutput> &Running() {
     static std::unique_ptr<CapturedOutput> running;
     return running;
 }
+
+// A capture a test left running ends with the engine's reset.
+const StateReset kRunningCaptureReset(ResetStage::Trace, "CapturedOutput", [] { Running().reset(); });
 
 } // namespace
 

@@ -26,12 +26,16 @@ CharacterFigures::~CharacterFigures() {
 }
 
 bool CharacterFigures::Load(const std::string &rig, const std::string &clipPrefix) {
+    return Load("Characters", rig, clipPrefix);
+}
+
+bool CharacterFigures::Load(const std::string &folder, const std::string &rig, const std::string &clipPrefix) {
     const char *stage = std::getenv("LUMENWICK_STAGE");
     if (stage == nullptr || MeshFreeSlots.empty()) {
         return false;
     }
     const std::filesystem::path assets = std::filesystem::path(stage) / "Assets";
-    const std::string path = (assets / "Meshes" / "Characters" / (rig + ".boi")).string();
+    const std::string path = (assets / "Meshes" / folder / (rig + ".boi")).string();
     CaptureOutput();
     VulkanMesh::LoadFile(path);
     TakeCapturedOutput();

@@ -13,10 +13,11 @@ class VulkanRenderer;
 
 namespace testing_support {
 
-// One of the characters' staged rigs ("Meshes\Characters\<rig>.boi" of the staged asset folder) loaded into the
-// first free mesh slot with its buffers, with every staged clip of its prefix read by the clip reader and pointed
-// at that slot, and any number of figures of it in a scene: an object with a mesh renderer and an animator that
-// lists all those clips. Destroy the scene before this; clear the mesh slot once the renderer has shut down.
+// One of the characters' or enemies' staged rigs ("Meshes\Characters\<rig>.boi" or "Meshes\Enemies\<rig>.boi" of
+// the staged asset folder) loaded into the first free mesh slot with its buffers, with every staged clip of its
+// prefix read by the clip reader and pointed at that slot, and any number of figures of it in a scene: an object
+// with a mesh renderer and an animator that lists all those clips. Destroy the scene before this; clear the mesh slot
+// once the renderer has shut down.
 class CharacterFigures {
 public:
     struct Figure {
@@ -32,6 +33,8 @@ public:
 
     // False when the rig did not load into a slot or no clip of the prefix was read.
     bool Load(const std::string &rig, const std::string &clipPrefix);
+    // The same for a rig of another folder below "Meshes" ("Enemies\<rig>.boi").
+    bool Load(const std::string &folder, const std::string &rig, const std::string &clipPrefix);
     // A figure standing at the position, turned by the rotation (degrees).
     Figure Add(LitScene &scene, const Vector3D &position, const Vector3D &rotation = {});
     // Plays the clip on the figure's base layer from its start and advances its clock to that fraction of the

@@ -5,20 +5,11 @@ namespace testing_support {
 
 namespace EngineState {
 
-// Puts the engine's global state back to what the program starts with, subsystem by subsystem through each one's
-// own reset, from the game layer down to the platform: the call trace and a running output capture detached, the
-// state loop, game states, UI, scenes, player, sound players, the sound system
-// (shut down), physics, debug keys, input, the window, the frame
-// clock, the frame profiler, the gizmo frame, and last the headless backend. Memory pool pages are left as they are.
-// The resets of the layers above the objects' layer are the ones registered with AddLayerReset; a test program
-// without those layers (the object model's) has none to run.
+// Puts the engine's global state back to what the program starts with: every reset registered beside the static it
+// resets (StateReset, in EngineLib/Core/StateReset.h), stage by stage from the game layer down to the platform, and
+// last the hooks that start-up installs. A program runs the resets of the layers it links: the object model's
+// program has none of the renderer's, the game's or the hooks'. Memory pool pages are left as they are.
 void ResetAll();
-
-// Where a layer's reset runs within ResetAll: before the scenes are reset (game states, UI), after the scenes and
-// the player (sound, physics), and after the core's state (the renderer's frame state).
-enum class ResetStage { BeforeScenes, AfterScenes, AfterCore };
-// Adds a reset of a layer above the objects' layer; resets of one stage run in the order they were added.
-void AddLayerReset(ResetStage stage, void (*reset)());
 
 } // namespace EngineState
 

@@ -7,6 +7,7 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/PointLight.h"
@@ -41,11 +42,11 @@ struct FixtureClip {
     float seconds;
 };
 const FixtureClip kClips[] = {
-    {"MC_Idle", ANIMATION_LOOP, 8, 1.0f},        {"MC_WalkFront", ANIMATION_LOOP, 32, 1.0f},
-    {"MC_WalkBack", ANIMATION_LOOP, 32, 1.0f},   {"MC_WalkLeft", ANIMATION_LOOP, 32, 1.0f},
-    {"MC_WalkRight", ANIMATION_LOOP, 32, 1.0f},  {"MC_PreJump", ANIMATION_ONCE, 4, 0.1f},
-    {"MC_JumpRising", ANIMATION_HOLD, 4, 0.2f},  {"MC_JumpHighest", ANIMATION_ONCE, 4, 0.1f},
-    {"MC_JumpFalling", ANIMATION_HOLD, 4, 0.2f}, {"MC_JumpLanding", ANIMATION_ONCE, 4, 0.2f},
+    {PlayerClip::kIdle, ANIMATION_LOOP, 8, 1.0f},        {PlayerClip::kWalkFront, ANIMATION_LOOP, 32, 1.0f},
+    {PlayerClip::kWalkBack, ANIMATION_LOOP, 32, 1.0f},   {PlayerClip::kWalkLeft, ANIMATION_LOOP, 32, 1.0f},
+    {PlayerClip::kWalkRight, ANIMATION_LOOP, 32, 1.0f},  {PlayerClip::kPreJump, ANIMATION_ONCE, 4, 0.1f},
+    {PlayerClip::kJumpRising, ANIMATION_HOLD, 4, 0.2f},  {PlayerClip::kJumpHighest, ANIMATION_ONCE, 4, 0.1f},
+    {PlayerClip::kJumpFalling, ANIMATION_HOLD, 4, 0.2f}, {PlayerClip::kJumpLanding, ANIMATION_ONCE, 4, 0.2f},
 };
 
 } // namespace
@@ -139,7 +140,7 @@ void PlayerWorld::BuildScene(bool withSounds, bool withZone) {
     player_->moveForce_ = 30.0f;
     player_->jumpForce_ = 100.0f;
     GameObject *model = Add("Model", {}, playerObject_);
-    GameObject *animatorObject = Add("Animator", {}, model);
+    GameObject *animatorObject = Add(PlayerChild::kAnimator, {}, model);
     animator_ = animatorObject->AddComponent<Animator>();
     for (Animation *clip : clips_) {
         animator_->animatorClips.push_back(AnimatorClip{clip->name_});

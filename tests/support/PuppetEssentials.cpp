@@ -1,4 +1,5 @@
 #include "tests/support/PuppetEssentials.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
@@ -13,12 +14,13 @@ void AddPuppetEssentials(GameObject *puppet,
     puppet->AddComponent<RigidBody>()->gravity_ = false;
     puppet->AddComponent<SoundPlayer>();
     puppet->AddComponent<ProgressBarController>();
-    for (const char *part :
-         {"LightAttack1", "LightAttack2", "LightAttack3", "LightAttack4", "HeavyAttack1", "HeavyAttack2",
-          "MountedAttack", "DashAttack", "CallbackExplosion", "PullPlayerExplosion", "ReviveExplosion"}) {
+    for (const char *part : PuppetChild::kHitboxes) {
         add(part, puppet);
     }
-    add("Animator", puppet)->AddComponent<Animator>();
+    for (const char *part : PuppetChild::kExplosions) {
+        add(part, puppet);
+    }
+    add(PuppetChild::kAnimator, puppet)->AddComponent<Animator>();
     add("PuppetIndicatorVisuals", nullptr);
     add("PuppetIndicator", nullptr);
 }

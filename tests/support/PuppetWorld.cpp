@@ -9,7 +9,9 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -30,7 +32,6 @@
 #include "tests/support/CapturedOutput.h"
 
 #include <cstdlib>
-#include <sstream>
 
 namespace testing_support {
 
@@ -72,18 +73,18 @@ void PuppetWorld::SetUp() {
     TimeScale = 1.0f;
     SceneRunning = 1;
     PlayerPuppet::LandingFired = false;
-    Clip("Puppet_Idle_Defense", 1.0f, 1);
-    Clip("Puppet_Idle_Offense", 1.0f, 1);
-    Clip("Puppet_Move_Offense", 1.0f, 1);
-    Clip("Puppet_Move_Defense", 1.0f, 1);
-    Clip("Puppet_HeavyAttack1", 1.0f);
-    Clip("Puppet_HeavyAttack2", 2.0f);
-    Clip("Puppet_MountedAttack", 1.4f);
-    Clip("Puppet_DashAttack", 1.0f);
-    Clip("Puppet_WarpBack", 1.0f, 0, 30); // at 12 passes a second the clip steps from frame 2 to frame 5
-    Clip("Puppet_WarpAway", 1.0f);
-    Clip("Puppet_Entrance_Idle_Look", 1.0f);
-    Clip("MC_Idle", 1.0f, 1);
+    Clip(PuppetClip::kIdleDefense, 1.0f, 1);
+    Clip(PuppetClip::kIdleOffense, 1.0f, 1);
+    Clip(PuppetClip::kMoveOffense, 1.0f, 1);
+    Clip(PuppetClip::kMoveDefense, 1.0f, 1);
+    Clip(PuppetClip::kHeavyAttack1, 1.0f);
+    Clip(PuppetClip::kHeavyAttack2, 2.0f);
+    Clip(PuppetClip::kMountedAttack, 1.4f);
+    Clip(PuppetClip::kDashAttack, 1.0f);
+    Clip(PuppetClip::kWarpBack, 1.0f, 0, 30); // at 12 passes a second the clip steps from frame 2 to frame 5
+    Clip(PuppetClip::kWarpAway, 1.0f);
+    Clip(PuppetClip::kEntranceIdleLook, 1.0f);
+    Clip(PlayerClip::kIdle, 1.0f, 1);
 }
 
 void PuppetWorld::TearDown() {
@@ -172,7 +173,7 @@ void PuppetWorld::Build() {
     inScene("PuppetIndicator");
     inScene("PuppetBar");
 
-    puppetObject_ = inScene("Puppet", {0, 1, 0});
+    puppetObject_ = inScene(kPuppetObjectName, {0, 1, 0});
     if (puppetObject_ != nullptr) {
         puppetBody_ = puppetObject_->AddComponent<RigidBody>();
         puppetBody_->gravity_ = false;
@@ -193,15 +194,14 @@ void PuppetWorld::Build() {
         puppet_->followSpeed_ = 12.0f;
         puppet_->minDistFromPlayer_ = 2.5f;
         puppet_->maxDistFromPlayer_ = 12.0f;
-        const char *hitboxes[] = {"LightAttack1", "LightAttack2", "LightAttack3",  "LightAttack4",
-                                  "HeavyAttack1", "HeavyAttack2", "MountedAttack", "DashAttack"};
-        for (const char *name : hitboxes) {
+        for (const char *name : PuppetChild::kHitboxes) {
             child(puppetObject_, name, {0.5f, 0.25f, 1.0f});
         }
-        child(puppetObject_, "CallbackExplosion", {0, 0, 2});
-        child(puppetObject_, "PullPlayerExplosion", {0, 0, 3});
-        child(puppetObject_, "ReviveExplosion", {0, 0, 4});
-        GameObject *model = child(puppetObject_, "Animator");
+        float ahead = 2.0f;
+        for (const char *name : PuppetChild::kExplosions) {
+            child(puppetObject_, name, {0, 0, ahead++});
+        }
+        GameObject *model = child(puppetObject_, PuppetChild::kAnimator);
         if (model != nullptr) {
             if (component("PuppetAnimator")) {
                 puppetAnimator_ = model->AddComponent<Animator>();
@@ -215,15 +215,15 @@ void PuppetWorld::Build() {
             if (component("PuppetRenderer")) {
                 model->AddComponent<VulkanRenderer>();
             }
-            seat_ = child(model, "spine_4_bone", {0, 1, 0});
+            seat_ = child(model, PuppetChild::kSeatBone, {0, 1, 0});
         }
-        GameObject *light = child(puppetObject_, "PointLight");
+        GameObject *light = child(puppetObject_, PuppetChild::kPointLight);
         if (light != nullptr && component("PointLight")) {
             light->AddComponent<PointLight>();
         }
     }
 
-    player_ = inScene("Player", {0, 1, -1});
+    player_ = inScene(kPlayerObjectName, {0, 1, -1});
     if (player_ != nullptr) {
         if (component("PlayerBody")) {
             playerBody_ = player_->AddComponent<RigidBody>();
@@ -239,7 +239,7 @@ void PuppetWorld::Build() {
             character_->yoffset = 0.5f;
             character_->backoffset = -0.25f;
         }
-        GameObject *model = child(player_, "Animator");
+        GameObject *model = child(player_, PlayerChild::kAnimator);
         if (model != nullptr && component("PlayerAnimator")) {
             Animator *animator = model->AddComponent<Animator>();
             for (Animation *clip : clips_) {
@@ -288,25 +288,7 @@ ScreenFlashEffect *PuppetWorld::AddScreenFlash() {
 }
 
 int PuppetWorld::Plays(const std::string &sound) const {
-    const std::string path = "Root\\Sounds\\" + sound + ".ogg";
-    std::set<std::string> ids;
-    const std::string create = "CreateSound " + path + " -> ";
-    for (const std::string &line : audio_->audio.log) {
-        if (line.rfind(create, 0) == 0) {
-            ids.insert(line.substr(create.size()));
-        }
-    }
-    int plays = 0;
-    for (const std::string &line : audio_->audio.log) {
-        if (line.rfind("Play ", 0) != 0) {
-            continue;
-        }
-        std::istringstream words(line.substr(5));
-        std::string id;
-        words >> id;
-        plays += ids.count(id) != 0 ? 1 : 0;
-    }
-    return plays;
+    return audio_->audio.PlaysOf("Root\\Sounds\\" + sound + ".ogg");
 }
 
 } // namespace testing_support

@@ -6,6 +6,8 @@
 #include "Platform/NumberText.h"
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 
 namespace testing_support {
 
@@ -68,6 +70,29 @@ std::vector<std::string> RecordingAudioSystem::Lines(const std::string &prefix) 
     std::copy_if(log.begin(), log.end(), std::back_inserter(lines),
                  [&prefix](const std::string &line) { return line.rfind(prefix, 0) == 0; });
     return lines;
+}
+
+int RecordingAudioSystem::PlaysOf(const std::string &pathEnd) const {
+    std::set<std::string> ids;
+    const std::string create = "CreateSound ";
+    for (const std::string &line : log) {
+        const std::size_t arrow = line.rfind(" -> ");
+        if (line.rfind(create, 0) == 0 && arrow != std::string::npos && arrow >= create.size() + pathEnd.size() &&
+            line.compare(arrow - pathEnd.size(), pathEnd.size(), pathEnd) == 0) {
+            ids.insert(line.substr(arrow + 4));
+        }
+    }
+    int plays = 0;
+    for (const std::string &line : log) {
+        if (line.rfind("Play ", 0) != 0) {
+            continue;
+        }
+        std::istringstream words(line.substr(5));
+        std::string id;
+        words >> id;
+        plays += ids.count(id) != 0 ? 1 : 0;
+    }
+    return plays;
 }
 
 int RecordingAudioSystem::GetDriverCount() {

@@ -69,6 +69,8 @@ public:
     // Log lines that begin with the text.
     std::vector<std::string> Lines(const std::string &prefix) const;
     int Count(const std::string &prefix) const { return static_cast<int>(Lines(prefix).size()); }
+    // Play calls of the sounds made from a path that ends with the text (both forms of a file count).
+    int PlaysOf(const std::string &pathEnd) const;
 
     int GetDriverCount() override;
     bool Init(int channelCount) override;

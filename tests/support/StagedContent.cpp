@@ -8,6 +8,7 @@
 #include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace testing_support {
@@ -52,6 +53,20 @@ void StagedContent::TearDown() {
         MemoryPool::Delete(mask);
     }
     AssetManager::AvatarMaskMap.clear();
+}
+
+std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path &folder, const std::string &extension) {
+    std::vector<std::filesystem::path> files;
+    if (!std::filesystem::exists(folder)) {
+        return files;
+    }
+    for (const std::filesystem::directory_entry &entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == extension) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 } // namespace testing_support

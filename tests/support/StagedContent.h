@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -24,5 +25,8 @@ private:
     std::filesystem::path previous_;
     std::string savedRoot_;
 };
+
+// The files below a folder with the extension, sorted; none when the folder is missing.
+std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path &folder, const std::string &extension);
 
 } // namespace testing_support

@@ -13,7 +13,7 @@ void TrainingDummy::TakeDamage(float amount, GameObject *source) {
     if (onHit) {
         onHit(*this);
     }
-    hits.push_back(Hit{amount, source != nullptr});
+    hits.push_back(Hit{amount, source != nullptr, source});
     GameCharacter::TakeDamage(amount, source);
 }
 

@@ -13,7 +13,7 @@ struct TimedForce;
 
 namespace testing_support {
 
-// A character to hit: the base character's damage, with every hit it takes recorded (amount, and whether a source
+// A character to hit: the base character's damage, with every hit it takes recorded (amount, and the source that
 // came with it) and an optional hook that runs first, to see what the attacker's state is at each hit.
 class TrainingDummy : public GameCharacter {
     COMPONENT_TYPE(TrainingDummy);
@@ -22,6 +22,7 @@ public:
     struct Hit {
         float amount;
         bool hadSource;
+        GameObject *source; // as it came: compare it, never follow it
     };
     std::vector<Hit> hits;
     std::function<void(TrainingDummy &)> onHit;

@@ -8,9 +8,12 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/VulkanOffscreenTarget.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -18,8 +21,11 @@
 #include "Platform/Headless.h"
 #include "Platform/Random.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace autoplay {
 
@@ -182,9 +188,10 @@ Snapshot Take(int frame) {
 
 std::vector<VulkanRenderer *> CharacterModels() {
     std::vector<VulkanRenderer *> renderers;
-    for (const char *name : {"Player", "Puppet"}) {
+    for (const auto &[name, modelName] :
+         {std::pair{kPlayerObjectName, PlayerChild::kAnimator}, std::pair{kPuppetObjectName, PuppetChild::kAnimator}}) {
         GameObject *object = ObjectRegistry::FindByName(name);
-        Transform *model = object != nullptr ? object->transform_.FindChild("Animator", false) : nullptr;
+        Transform *model = object != nullptr ? object->transform_.FindChild(modelName, false) : nullptr;
         if (model != nullptr && model->GetGameObject() != nullptr) {
             if (auto *renderer = model->GetGameObject()->GetComponent<VulkanRenderer>()) {
                 renderers.push_back(renderer);
@@ -226,6 +233,29 @@ std::string Describe(const std::string &name, const Snapshot &s) {
         }
     }
     return line.str();
+}
+
+bool WriteFrame(const std::string &path) {
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!VulkanOffscreenTarget::ReadPixels(pixels, width, height)) {
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << width << " " << height << "\n255\n";
+    std::vector<char> row(static_cast<std::size_t>(width) * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            // The offscreen images are B8G8R8A8.
+            const uint8_t *texel = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+            row[x * 3 + 0] = static_cast<char>(texel[2]);
+            row[x * 3 + 1] = static_cast<char>(texel[1]);
+            row[x * 3 + 2] = static_cast<char>(texel[0]);
+        }
+        file.write(row.data(), static_cast<std::streamsize>(row.size()));
+    }
+    return static_cast<bool>(file);
 }
 
 } // namespace autoplay

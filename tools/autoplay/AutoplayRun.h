@@ -86,5 +86,8 @@ Snapshot Take(int frame);
 std::vector<VulkanRenderer *> CharacterModels();
 // One line: frame, positions, clips, flags, hit points and time scale.
 std::string Describe(const std::string &name, const Snapshot &snapshot);
+// The frame drawn last as a binary PPM (RGB, rows top to bottom), so that two builds can be compared picture by
+// picture at the same moment; false when there is no frame or the file cannot be written.
+bool WriteFrame(const std::string &path);
 
 } // namespace autoplay

@@ -52,7 +52,8 @@ std::vector<uint8_t> HeaderBytes(const Header &header);
 // top level x faces, doubled with mips.
 std::vector<uint8_t> EncodeFile(const std::vector<Image> &faces, Compression compression, bool mips);
 
-// Writes bytes to path (folders are made); false when the file cannot be written.
+// Writes bytes to path (folders are made) through a file beside it that is then moved over it; false when the file
+// cannot be written, and then nothing is left of the attempt.
 bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes);
 
 } // namespace ddswriter

@@ -1,6 +1,9 @@
-// Writes the renderer's generated textures into an asset folder (the build runs it on the staged folder):
-//   dds_writer <asset folder>
+// Writes the renderer's generated textures and the UI's pictures into an asset folder (the build runs it on the
+// staged folder); the UI's labels are baked from the DejaVu fonts of the TrueType folder:
+//   dds_writer <asset folder> <TrueType folder>
 #include "tools/dds_writer/DdsWriter.h"
+#include "tools/loading_screen/LoadingScreenContent.h"
+#include "tools/ui_textures/UiTextures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,7 +196,11 @@ bool Write(const std::string &root, int slot, const std::string &name, const std
     for (char &c : enginePath) {
         c = c == '/' ? '\\' : c;
     }
-    listed[slot] = {enginePath, colorSpace};
+    if (!listed.emplace(slot, std::pair{enginePath, colorSpace}).second) {
+        std::fprintf(stderr, "dds_writer: slot %d is listed for %s and %s\n", slot, listed[slot].first.c_str(),
+                     enginePath.c_str());
+        return false;
+    }
     const std::string path = root + "/Textures/" + name;
     if (!ddswriter::WriteFile(path, ddswriter::EncodeFile(faces, compression, mips))) {
         std::fprintf(stderr, "dds_writer: cannot write %s\n", path.c_str());
@@ -205,11 +212,22 @@ bool Write(const std::string &root, int slot, const std::string &name, const std
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: dds_writer <asset folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: dds_writer <asset folder> <TrueType folder>\n");
         return 2;
     }
     const std::string root = argv[1];
+    // The UI's pictures first: a label that does not fit or a font that cannot be read stops the tool before any
+    // file is written.
+    std::vector<uitextures::Staged> ui;
+    std::string error;
+    if (!uitextures::Stage(root, uitextures::Catalogue(), argv[2], ui, error)) {
+        std::fprintf(stderr, "dds_writer: %s\n", error.c_str());
+        return 1;
+    }
+    for (const uitextures::Staged &staged : ui) {
+        listed[staged.slot] = {staged.enginePath, staged.colorSpace};
+    }
     bool ok = true;
     // A light checker, one level, the size of the default cube's faces.
     ok &=
@@ -227,6 +245,9 @@ int main(int argc, char **argv) {
     // in the record's own colour space (0).
     ok &= Write(root, 27, "UI/UI_loadingScreen_spritesheet.dds", {ddswriter::Cells(640, 384, 10, 6, SheetColours())},
                 Compression::DXT5, false, 0);
+    // The loading screen of scene changes: its sheet of flat-coloured cells (tools/loading_screen).
+    ok &= Write(root, loadingscreen::kSheetSlot, loadingscreen::kSheetFile, {loadingscreen::Sheet()}, Compression::DXT5,
+                false);
     // The sky: six faces of their own colour as single files for a camera's skybox, and as one cube map.
     const std::vector<std::pair<std::string, Rgba>> sky = {
         {"Right", {200, 120, 90, 255}}, {"Left", {90, 120, 200, 255}},   {"Up", {150, 190, 240, 255}},

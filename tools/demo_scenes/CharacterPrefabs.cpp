@@ -5,7 +5,9 @@
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/Color.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/GameSystems/Level/TimedDestructorComponent.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
@@ -19,6 +21,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
 #include "tools/demo_scenes/DemoObjects.h"
+#include "tools/demo_scenes/EnemyContent.h"
 
 #include <string>
 #include <vector>
@@ -71,57 +74,57 @@ const char *const kPuppetSounds[] = {"00_Swipe",           "01_SwipeFollow", "02
                                      "12_PullExplosion",   "L_13_Move",      "14_Hi5",          "15_WarpLanding",
                                      "16_ReviveExplosion", "17_GaugeReady"};
 
-const char *const kPlayerClips[] = {"MC_Idle",
-                                    "MC_WalkFront",
-                                    "MC_WalkBack",
-                                    "MC_WalkLeft",
-                                    "MC_WalkRight",
-                                    "MC_PreJump",
-                                    "MC_JumpRising",
-                                    "MC_JumpHighest",
-                                    "MC_JumpFalling",
-                                    "MC_JumpLanding",
-                                    "MC_Entrance_Idle",
-                                    "MC_Entrance_Idle_Look",
-                                    "MC_Death",
-                                    "MC_LaunchPuppet",
-                                    "MC_LightAttack1",
-                                    "MC_LightAttack1ToLightAttack2",
-                                    "MC_HeavyAttack",
-                                    "MC_CallbackPuppet",
-                                    "MC_Flinch",
-                                    "MC_IdleToPullForward",
-                                    "MC_PullForward",
-                                    "MC_PullForwardToIdle",
-                                    "MC_Riding",
-                                    "MC_Reviving_Puppet",
-                                    "MC_Reviving_Puppet_Fast"};
-const char *const kPuppetClips[] = {"Puppet_Idle_Defense",
-                                    "Puppet_Move_Defense",
-                                    "Puppet_Idle_Offense",
-                                    "Puppet_Move_Offense",
-                                    "Puppet_LightAttack1",
-                                    "Puppet_LightAttack1ToLightAttack2",
-                                    "Puppet_LightAttack2EndToIdle",
-                                    "Puppet_LightAttack2ToLightAttack3",
-                                    "Puppet_LightAttack3ToLightAttack4",
-                                    "Puppet_HeavyAttack1",
-                                    "Puppet_HeavyAttack2",
-                                    "Puppet_MountedAttack",
-                                    "Puppet_DashAttack",
-                                    "Puppet_DashAttackToIdle",
-                                    "Puppet_Charge",
-                                    "Puppet_ChargeToDash",
-                                    "Puppet_WarpAway",
-                                    "Puppet_WarpBack",
-                                    "Puppet_PullForwardStart",
-                                    "Puppet_PullForwardEnd",
-                                    "Puppet_Flinch_Offense",
-                                    "Puppet_Flinch_Defense",
-                                    "Puppet_Death",
-                                    "Puppet_Revive",
-                                    "Puppet_ReviveExplosion",
-                                    "Puppet_Entrance_Idle_Look"};
+const char *const kPlayerClips[] = {PlayerClip::kIdle,
+                                    PlayerClip::kWalkFront,
+                                    PlayerClip::kWalkBack,
+                                    PlayerClip::kWalkLeft,
+                                    PlayerClip::kWalkRight,
+                                    PlayerClip::kPreJump,
+                                    PlayerClip::kJumpRising,
+                                    PlayerClip::kJumpHighest,
+                                    PlayerClip::kJumpFalling,
+                                    PlayerClip::kJumpLanding,
+                                    PlayerClip::kEntranceIdle,
+                                    PlayerClip::kEntranceIdleLook,
+                                    PlayerClip::kDeath,
+                                    PlayerClip::kLaunchPuppet,
+                                    PlayerClip::kLightAttack1,
+                                    PlayerClip::kLightAttack1ToLightAttack2,
+                                    PlayerClip::kHeavyAttack,
+                                    PlayerClip::kCallbackPuppet,
+                                    PlayerClip::kFlinch,
+                                    PlayerClip::kIdleToPullForward,
+                                    PlayerClip::kPullForward,
+                                    PlayerClip::kPullForwardToIdle,
+                                    PlayerClip::kRiding,
+                                    PlayerClip::kRevivingPuppet,
+                                    PlayerClip::kRevivingPuppetFast};
+const char *const kPuppetClips[] = {PuppetClip::kIdleDefense,
+                                    PuppetClip::kMoveDefense,
+                                    PuppetClip::kIdleOffense,
+                                    PuppetClip::kMoveOffense,
+                                    PuppetClip::kLightAttack1,
+                                    PuppetClip::kLightAttack1ToLightAttack2,
+                                    PuppetClip::kLightAttack2EndToIdle,
+                                    PuppetClip::kLightAttack2ToLightAttack3,
+                                    PuppetClip::kLightAttack3ToLightAttack4,
+                                    PuppetClip::kHeavyAttack1,
+                                    PuppetClip::kHeavyAttack2,
+                                    PuppetClip::kMountedAttack,
+                                    PuppetClip::kDashAttack,
+                                    PuppetClip::kDashAttackToIdle,
+                                    PuppetClip::kCharge,
+                                    PuppetClip::kChargeToDash,
+                                    PuppetClip::kWarpAway,
+                                    PuppetClip::kWarpBack,
+                                    PuppetClip::kPullForwardStart,
+                                    PuppetClip::kPullForwardEnd,
+                                    PuppetClip::kFlinchOffense,
+                                    PuppetClip::kFlinchDefense,
+                                    PuppetClip::kDeath,
+                                    PuppetClip::kRevive,
+                                    PuppetClip::kReviveExplosion,
+                                    PuppetClip::kEntranceIdleLook};
 // The player's upper-body mask (its uid as the clip writer gives it): layer 0 of the player's animator.
 constexpr std::uint64_t kUpperBodyMask = 7320000000000101ull;
 
@@ -242,6 +245,27 @@ const std::vector<Effect> &Effects() {
          ParticleSystem::kCircle},
         {"Combo Gauge", kPuppetParticleTexture, Color(1.0f, 0.85f, 0.3f, 1.0f), kFaded, true, 0.2f, 0.8f, 0.3f,
          ParticleSystem::kSphere},
+        // The enemies' hits, the heavy enemy's slam and its swipe, the turret's muzzle flash and the bullets' end.
+        {enemy::light::kHitEffect, kExplosionParticleTexture, Color(0.7f, 0.95f, 1.0f, 1.0f), kFaded, false, 0.2f, 2.5f,
+         0.2f, ParticleSystem::kSphere},
+        {enemy::light::kHeavyHitEffect, kExplosionParticleTexture, Color(0.7f, 0.95f, 1.0f, 1.0f), kFaded, false, 0.35f,
+         3.5f, 0.3f, ParticleSystem::kSphere},
+        {enemy::heavy::kHitEffect, kExplosionParticleTexture, kHot, kFaded, false, 0.3f, 2.5f, 0.3f,
+         ParticleSystem::kSphere},
+        {enemy::heavy::kHeavyHitEffect, kExplosionParticleTexture, kHot, kFaded, false, 0.45f, 3.5f, 0.4f,
+         ParticleSystem::kSphere},
+        {enemy::heavy::kSlamEffect, kExplosionParticleTexture, Color(0.65f, 0.55f, 0.45f, 1.0f), kFaded, false, 0.6f,
+         6.0f, 1.5f, ParticleSystem::kCircle},
+        {enemy::heavy::kSlamSwipeEffect, kPuppetParticleTexture, kWarm, kFaded, false, 0.35f, 4.0f, 0.8f,
+         ParticleSystem::kSphere},
+        {enemy::turret::kHitEffect, kExplosionParticleTexture, kWarm, kFaded, false, 0.25f, 2.5f, 0.3f,
+         ParticleSystem::kSphere},
+        {enemy::turret::kMuzzleEffect, kExplosionParticleTexture, Color(1.0f, 0.9f, 0.5f, 1.0f), kFaded, false, 0.3f,
+         3.0f, 0.2f, ParticleSystem::kSphere},
+        {enemy::bullet::kDestroyedEffect, kPuppetParticleTexture, kBlue, kFaded, false, 0.25f, 3.0f, 0.2f,
+         ParticleSystem::kSphere},
+        {enemy::bullet::kWallHitEffect, kExplosionParticleTexture, Color(0.8f, 0.75f, 0.7f, 1.0f), kFaded, false, 0.2f,
+         2.0f, 0.15f, ParticleSystem::kSphere},
     };
     return effects;
 }
@@ -266,7 +290,7 @@ bool WriteEffect(const Effect &effect, std::uint64_t objects, std::uint64_t uid)
     particles->billboardType = ParticleSystemBillboardType{0};
     if (effect.type == ParticleSystem::kHoming) {
         // The recovery's particles fly into the puppet's seat.
-        particles->homingTargetName = "spine_4_bone";
+        particles->homingTargetName = PuppetChild::kSeatBone;
     }
     if (effect.looping) {
         particles->spawnInterval = 0.05f;
@@ -301,7 +325,7 @@ void Strings(GameObject *model, std::uint64_t &uid) {
 bool WritePlayer() {
     std::uint64_t uid = kPlayerObjects;
     // The object is the capsule's centre, 0.9 above the feet of the model below it.
-    GameObject *player = Place("Player", uid++, 0, {}, "Player");
+    GameObject *player = Place(kPlayerObjectName, uid++, 0, {}, "Player");
     RigidBody *body = Body(player, 0.0f, 0.5f);
     body->maxXZ_speed = 6.0f;
     body->maxY_speed = 20.0f;
@@ -335,13 +359,13 @@ bool WritePlayer() {
     character->maxNumOfPulseEffects_ = 4;
     character->maxNumOfFastPulseEffects_ = 4;
     // The model faces -z; turned round it faces the way the player walks.
-    GameObject *model = Child("Animator", uid++, player, {{0.0f, -0.9f, 0.0f}, {0.0f, 180.0f, 0.0f}});
+    GameObject *model = Child(PlayerChild::kAnimator, uid++, player, {{0.0f, -0.9f, 0.0f}, {0.0f, 180.0f, 0.0f}});
     Animator *animator = Clips(model, kPlayerClips, std::size(kPlayerClips));
     animator->animationMasks.push_back(AvatarMaskData{kUpperBodyMask});
     VulkanRenderer *renderer = Render(model, kPlayerMesh, VulkanRenderer::kNone, true);
     renderer->colorEmissive = character->maxHpEmissiveColor_;
     Strings(model, uid);
-    GameObject *light = Child("Light", uid++, player, {{0.0f, 0.6f, 0.0f}});
+    GameObject *light = Child(PlayerChild::kLight, uid++, player, {{0.0f, 0.6f, 0.0f}});
     PointLight *glow = light->AddComponent<PointLight>();
     glow->color = character->maxHpEmissiveColor_;
     glow->intensity = 0.6f;
@@ -352,7 +376,7 @@ bool WritePlayer() {
 bool WritePuppet() {
     std::uint64_t uid = kPuppetObjects;
     // The object is the capsule's centre, 1.2 above the feet of the model below it.
-    GameObject *puppet = Place("Puppet", uid++, 0, {}, "Puppet");
+    GameObject *puppet = Place(kPuppetObjectName, uid++, 0, {}, "Puppet");
     RigidBody *body = Body(puppet, 0.0f, 0.5f);
     body->maxXZ_speed = 8.0f;
     body->maxY_speed = 20.0f;
@@ -376,7 +400,7 @@ bool WritePuppet() {
     character->pullPlayerSpeed_ = 20.0f;
     // The send-out's marker runs out at 8 units a second while the light attack is held.
     character->indicatorMoveSpeed_ = 8.0f;
-    character->nameOfObjToPullTo_ = "spine_4_bone";
+    character->nameOfObjToPullTo_ = PuppetChild::kSeatBone;
     // A dummy of 30 hit points takes the whole light combo and the heavy attack and still stands.
     const float damage[PlayerPuppet::kAttackCount] = {2.0f, 2.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 3.0f};
     const float hitTimes[PlayerPuppet::kAttackCount] = {0.15f, 0.15f, 0.15f, 0.2f, 0.3f, 0.4f, 0.0f, 0.05f};
@@ -427,7 +451,7 @@ bool WritePuppet() {
     character->callbackExplosionPrefabName_ = "Callback Explosion";
     character->reviveExplosionPrefabName_ = "Revive Explosion";
     character->recoveryEffectPrefabName_ = "Puppet Recovery";
-    character->nameOfObjToSuckParticlesTo_ = "spine_4_bone";
+    character->nameOfObjToSuckParticlesTo_ = PuppetChild::kSeatBone;
     character->pullPlayerExplosionPrefabName_ = "Pull Explosion";
     character->chargingEffectPrefabName_ = "Puppet Charging";
     character->callbackLandingEffectPrefabName_ = "Callback Landing";
@@ -436,32 +460,34 @@ bool WritePuppet() {
     character->movingSmokeEffectPrefabName_ = "Moving Smoke";
     character->groundCrackEffectPrefabName_ = "Ground Crack";
     character->comboGaugePSPrefabName_ = "Combo Gauge";
-    character->nameOfObjToAttachComboGaugePS_ = "PuppetHand_R";
+    character->nameOfObjToAttachComboGaugePS_ = PuppetChild::kHandRight;
     character->pullForwardExplosionReadyEffectPrefabName_ = "Pull Ready";
 
     // The eight attack hitboxes in attack order, each reaching ahead of the puppet (the set-up puts the objects at
     // the puppet's centre), then the three explosions around it.
     const float reach[PlayerPuppet::kAttackCount] = {1.3f, 1.3f, 1.3f, 1.5f, 1.6f, 1.8f, 1.2f, 1.2f};
-    const char *hitboxes[PlayerPuppet::kAttackCount] = {"LightAttack1", "LightAttack2", "LightAttack3",  "LightAttack4",
-                                                        "HeavyAttack1", "HeavyAttack2", "MountedAttack", "DashAttack"};
+    // Each on the layer of its kind of attack (the dash is a light one), the tags a bullet that meets it tests for;
+    // the explosions on one of their own.
+    const char *layers[PlayerPuppet::kAttackCount] = {"LightAttack", "LightAttack", "LightAttack",   "LightAttack",
+                                                      "HeavyAttack", "HeavyAttack", "MountedAttack", "LightAttack"};
     for (int i = 0; i < PlayerPuppet::kAttackCount; ++i) {
-        GameObject *hitbox = Child(hitboxes[i], uid++, puppet, {}, "PuppetHitbox");
+        GameObject *hitbox = Child(PuppetChild::kHitboxes[i], uid++, puppet, {}, layers[i]);
         Trigger(hitbox, {0.0f, 0.0f, reach[i]}, i == PlayerPuppet::kMountedAttack ? 2.0f : 1.2f);
     }
-    for (const char *explosion : {"CallbackExplosion", "PullPlayerExplosion", "ReviveExplosion"}) {
-        GameObject *object = Child(explosion, uid++, puppet, {}, "PuppetExplosion");
+    for (const char *explosion : PuppetChild::kExplosions) {
+        GameObject *object = Child(explosion, uid++, puppet, {}, "Explosion");
         Trigger(object, {0.0f, 0.0f, 0.0f}, 3.0f);
     }
     // The model faces -z; turned round it faces the way the puppet moves. Below it the bone objects the code
     // looks for: the saddle and the two hands the strings hang from.
-    GameObject *model = Child("Animator", uid++, puppet, {{0.0f, -1.2f, 0.0f}, {0.0f, 180.0f, 0.0f}});
+    GameObject *model = Child(PuppetChild::kAnimator, uid++, puppet, {{0.0f, -1.2f, 0.0f}, {0.0f, 180.0f, 0.0f}});
     Clips(model, kPuppetClips, std::size(kPuppetClips));
     VulkanRenderer *renderer = Render(model, kPuppetMesh, VulkanRenderer::kNone, true);
     renderer->colorEmissive = character->maxHpEmissiveColor_;
-    Child("spine_4_bone", uid++, model, {{0.0f, 1.98f, 0.06f}});
-    Child("PuppetHand_R", uid++, model, {{0.5f, 0.92f, 0.0f}});
-    Child("PuppetHand_L", uid++, model, {{-0.5f, 0.92f, 0.0f}});
-    GameObject *light = Child("PointLight", uid++, puppet, {{0.0f, 0.8f, 0.0f}});
+    Child(PuppetChild::kSeatBone, uid++, model, {{0.0f, 1.98f, 0.06f}});
+    Child(PuppetChild::kHandRight, uid++, model, {{0.5f, 0.92f, 0.0f}});
+    Child(PuppetChild::kHandLeft, uid++, model, {{-0.5f, 0.92f, 0.0f}});
+    GameObject *light = Child(PuppetChild::kPointLight, uid++, puppet, {{0.0f, 0.8f, 0.0f}});
     PointLight *glow = light->AddComponent<PointLight>();
     glow->color = character->maxHpEmissiveColor_;
     glow->intensity = 0.8f;

@@ -22,7 +22,7 @@ GameObject *Place(const std::string &name, std::uint64_t uid, std::uint64_t pare
                                        false);
 }
 
-void Camera(std::uint64_t uid, std::uint64_t parent, const Vector3D &position, const Color &clear) {
+GameObject *Camera(std::uint64_t uid, std::uint64_t parent, const Vector3D &position, const Color &clear) {
     GameObject *object = Place("Camera", uid, parent, {position});
     VulkanCamera *camera = object->AddComponent<VulkanCamera>();
     camera->fov = 50.0f;
@@ -38,6 +38,7 @@ void Camera(std::uint64_t uid, std::uint64_t parent, const Vector3D &position, c
     camera->indexBottom = VulkanTextureData{kSkyRight + 3};
     camera->indexFront = VulkanTextureData{kSkyRight + 4};
     camera->indexBack = VulkanTextureData{kSkyRight + 5};
+    return object;
 }
 
 GameObject *Child(const std::string &name, std::uint64_t uid, GameObject *parent, const Placement &at,

@@ -41,8 +41,8 @@ GameObject *Instance(Prefab *prefab, const std::string &name, std::uint64_t uid,
 // A level's camera "Camera" under the registered parent (0: the scene root) at the local position, looking the
 // parent's way (+Z at the root), cleared with the sky and the given colour. The lighting pass starts from the clear
 // colour and adds every light onto it, so a colour other than black tints every lit surface (the skybox covers the
-// background anyway).
-void Camera(std::uint64_t uid, std::uint64_t parent, const Vector3D &position, const Color &clear);
+// background anyway). The camera's object.
+GameObject *Camera(std::uint64_t uid, std::uint64_t parent, const Vector3D &position, const Color &clear);
 // A mesh renderer with its albedo texture; the other four textures stay the defaults.
 VulkanRenderer *Render(GameObject *object, std::uint32_t mesh, std::uint32_t texture, bool castShadows,
                        Vector2D tiling = Vector2D(1.0f, 1.0f));

@@ -1,9 +1,13 @@
-// Lantern Hall's play area: the player riding the puppet, the camera rig that follows them, the walls, three
-// training dummies, a zone the puppet may not be sent into, the kill box, a checkpoint and the pit beyond it.
+// Lantern Hall's play area: the player riding the puppet, the camera rig that follows them and the camera that chases
+// the rig, the walls, three training dummies, a zone the puppet may not be sent into, the kill box, a checkpoint and
+// the pit beyond it.
 #include "tools/demo_scenes/PlayArea.h"
 
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivotFollower.h"
+#include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Level/KillZone.h"
 #include "EngineLib/GameSystems/Level/PuppetKillBox.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
@@ -14,6 +18,7 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "tools/demo_scenes/DemoObjects.h"
@@ -82,19 +87,26 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
     // The characters: the player rides the puppet, which stands on the floor facing down the hall.
     GameObject *puppetObject = Instance(puppet, "Puppet", kPuppetUid, root, {kPuppetStart});
     // The player's place under the saddle; the puppet's set-up puts him at his riding offsets there.
-    GameObject *seat = puppetObject->transform_.FindChild("spine_4_bone", true)->GetGameObject();
+    GameObject *seat = puppetObject->transform_.FindChild(PuppetChild::kSeatBone, true)->GetGameObject();
     Instance(player, "Player", kPlayerUid, seat, {{0.0f, 0.9f, 0.0f}});
 
-    // The camera rig: the pivot follows the ridden puppet; the camera hangs at the rig's camera point.
+    // The camera rig: the pivot follows the ridden puppet and publishes its camera and look points; the camera
+    // chases them, stepping toward the rider while a wall on "Obstacle" stands between, and takes the screen shakes.
     GameObject *pivot = Place("CameraPivot", kCameraUid, 0, {kPuppetStart});
     CameraPivot *rig = pivot->AddComponent<CameraPivot>();
     rig->fovWhenMounted_ = 50.0f;
     rig->fovWhenNotMounted_ = 50.0f;
     rig->fovWhenPuppetDead_ = 55.0f;
     rig->fovWhenPullingPlayer_ = 55.0f;
-    Place("LookPos", kCameraUid + 1, kCameraUid, {{0.0f, 0.5f, 4.0f}});
+    Place("LookPos", kCameraUid + 1, kCameraUid, {kLookOffset});
     Place("CamPos", kCameraUid + 2, kCameraUid, {kCameraOffset});
-    Camera(kCameraUid + 3, kCameraUid + 2, {}, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    GameObject *camera = Camera(kCameraUid + 3, 0, kPuppetStart + kCameraOffset, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    CameraPivotFollower *follower = camera->AddComponent<CameraPivotFollower>();
+    follower->pivotObjName_ = "CameraPivot";
+    follower->positionLerpSpeed_ = kCameraLerpSpeed;
+    follower->lookAtLerpSpeed_ = kCameraLerpSpeed;
+    follower->tagsToMoveForward_ = {Tag("Obstacle", TagRegistry::GetTagId("Obstacle"))};
+    camera->AddComponent<ShakeObject>();
 
     // What the puppet's and the player's set-up find by name in the scene.
     GameObject *zone = Place("RegenZone", kMarkersUid, 0, {{0.0f, -20.0f, 0.0f}});
@@ -110,9 +122,9 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
 
     // The walls round the hall, open to the pit in the east.
     Place("Walls", kWallsUid, 0, {});
-    Wall("Wall West", kWallsUid + 1, kWallsUid, {-10.5f, 0.0f, -10.5f}, {-10.0f, 3.0f, 10.5f});
-    Wall("Wall North", kWallsUid + 2, kWallsUid, {-10.5f, 0.0f, 10.0f}, {10.0f, 3.0f, 10.5f});
-    Wall("Wall South", kWallsUid + 3, kWallsUid, {-10.5f, 0.0f, -10.5f}, {10.0f, 3.0f, -10.0f});
+    for (std::uint64_t i = 0; i < 3; ++i) {
+        Wall(kWalls[i].name, kWallsUid + 1 + i, kWallsUid, kWalls[i].low, kWalls[i].high);
+    }
 
     // Three dummies down the hall in front of the puppet.
     Place("Dummies", kDummiesUid, 0, {});

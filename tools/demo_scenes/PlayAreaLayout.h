@@ -21,6 +21,12 @@ inline const Vector3D kPuppetStart{0.0f, 1.2f, -5.0f};
 // The camera point off the rig's pivot, which follows the puppet's centre: the camera starts at (0, 3, -9), above
 // and behind the rider.
 inline const Vector3D kCameraOffset{0.0f, 1.8f, -4.0f};
+// The look point off the pivot, level with the camera point ahead of it: the camera starts looking along +z.
+inline const Vector3D kLookOffset{0.0f, 1.8f, 4.0f};
+// The camera's chase of the rig: the fraction of the way per fixed update to the rig's camera and look points. The
+// rig already eases its follow; the chase settles within a few updates, and a screen shake moves the camera by the
+// share the chase leaves it.
+inline constexpr float kCameraLerpSpeed = 0.75f;
 
 // The dummies: capsule centres at the start, down the hall between the crates and the ramp, where the puppet sent
 // out from the start lands in front of them; they hide none of the hall's landmarks from the start camera.
@@ -45,5 +51,33 @@ inline const Vector3D kRespawnPoint{7.0f, 1.0f, -2.5f};
 // Below and beyond the east edge: what runs off the floor there falls into it before it is far out.
 inline const Vector3D kPitLow{10.0f, -30.0f, -30.0f};
 inline const Vector3D kPitHigh{40.0f, -0.5f, 30.0f};
+
+// What stands on the hall's floor, which the enemies' waypoint graph keeps clear of. The walls round the play area
+// (open to the pit in the east) and the low wall at the ramp's foot are world boxes from low to high corner; the
+// ramp's box is its footprint up to its top; the pillars' columns stand on their positions with that radius; the
+// crates (unit cubes) are dropped at their positions, turned about the vertical and scaled as given, and land with the
+// same footprint.
+struct WallFigure {
+    const char *name;
+    Vector3D low;
+    Vector3D high;
+};
+inline const WallFigure kWalls[3] = {{"Wall West", {-10.5f, 0.0f, -10.5f}, {-10.0f, 3.0f, 10.5f}},
+                                     {"Wall North", {-10.5f, 0.0f, 10.0f}, {10.0f, 3.0f, 10.5f}},
+                                     {"Wall South", {-10.5f, 0.0f, -10.5f}, {10.0f, 3.0f, -10.0f}}};
+inline const Vector3D kRampLow{0.5f, 0.0f, 1.0f};
+inline const Vector3D kRampHigh{4.5f, 2.0f, 3.0f};
+inline const WallFigure kRampWall{"Wall", {6.25f, 0.0f, 0.0f}, {6.75f, 1.0f, 4.0f}};
+inline const Vector3D kPillars[2] = {{-4.0f, 0.0f, 4.0f}, {4.0f, 0.0f, 4.0f}};
+inline constexpr float kPillarRadius = 0.5f;
+struct CrateFigure {
+    Vector3D drop;
+    float yaw = 0.0f;
+    float size = 1.0f;
+};
+inline const CrateFigure kCrates[4] = {{{-1.6f, 2.5f, 3.0f}, 0.0f},
+                                       {{-0.4f, 3.5f, 3.3f}, 20.0f},
+                                       {{-1.0f, 7.0f, 3.1f}, -10.0f},
+                                       {{-3.2f, 4.0f, 1.2f}, 35.0f, 1.2f}};
 
 } // namespace demo

@@ -1,5 +1,6 @@
 // Builds the demo scenes object by object and writes them with the engine's scene writer, so that the files in
 // Assets/Scenes are exactly what the engine itself writes. Run from the repository root.
+#include "EngineLib/App/EngineHooks.h"
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/MemoryPool.h"
@@ -20,7 +21,11 @@
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tools/demo_scenes/CharacterPrefabs.h"
 #include "tools/demo_scenes/DemoObjects.h"
+#include "tools/demo_scenes/EnemyTrees.h"
+#include "tools/demo_scenes/LanternHallGraph.h"
 #include "tools/demo_scenes/PlayArea.h"
+#include "tools/demo_scenes/PlayAreaLayout.h"
+#include "tools/demo_scenes/TransitionPrefabs.h"
 
 #include <cmath>
 #include <cstdint>
@@ -89,14 +94,9 @@ void Lights(std::uint64_t uid) {
 // has a body and an axis-aligned box collider, so it comes to rest upright with its bottom on what it lands on.
 void Crates(std::uint64_t uid) {
     Place("Crates", uid, 0, {});
-    const Placement crates[] = {
-        {{-1.6f, 2.5f, 3.0f}, {0.0f, 0.0f, 0.0f}},
-        {{-0.4f, 3.5f, 3.3f}, {0.0f, 20.0f, 0.0f}},
-        {{-1.0f, 7.0f, 3.1f}, {0.0f, -10.0f, 0.0f}},
-        {{-3.2f, 4.0f, 1.2f}, {0.0f, 35.0f, 0.0f}, {1.2f, 1.2f, 1.2f}},
-    };
     std::uint64_t next = uid + 1;
-    for (const Placement &at : crates) {
+    for (const CrateFigure &figure : kCrates) {
+        const Placement at{figure.drop, {0.0f, figure.yaw, 0.0f}, {figure.size, figure.size, figure.size}};
         GameObject *crate = Place("Crate " + std::to_string(next - uid), next, uid, at, "Props");
         Render(crate, kCrateMesh, kCrateTexture, true);
         Body(crate, 0.2f, 0.5f);
@@ -111,7 +111,9 @@ void Crates(std::uint64_t uid) {
 void RampAndBall(std::uint64_t uid) {
     // The ramp mesh rises along its local +z; turned -90 degrees about y it rises towards -x, from its foot at
     // x = 4.5 to its top at x = 0.5, across z from 1 to 3.
-    GameObject *ramp = Place("Ramp", uid, 0, {{2.5f, 0.0f, 2.0f}, {0.0f, -90.0f, 0.0f}});
+    GameObject *ramp =
+        Place("Ramp", uid, 0,
+              {{(kRampLow.x + kRampHigh.x) / 2.0f, 0.0f, (kRampLow.z + kRampHigh.z) / 2.0f}, {0.0f, -90.0f, 0.0f}});
     Render(ramp, kRampMesh, kPillarTexture, true);
     // The slope's normal is (sin a, cos a, 0) with tan a = 1/2 (a = 26.565 degrees), which a turn of -a about z
     // gives the slab's up axis; the slab is as long as the slope (sqrt 20), 0.4 thick and 2 wide, its top face
@@ -123,7 +125,12 @@ void RampAndBall(std::uint64_t uid) {
     GameObject *slope =
         Place("Ramp Slope", uid + 1, 0, {middle, {0.0f, 0.0f, -degrees}, {std::sqrt(20.0f), 0.4f, 2.0f}}, "Floor");
     slope->AddComponent<OBBCollider3D>();
-    GameObject *wall = Place("Wall", uid + 2, 0, {{6.5f, 0.0f, 2.0f}, {}, {0.25f, 4.0f, 4.0f}}, "Floor");
+    const Vector3D wallSize = kRampWall.high - kRampWall.low;
+    const Vector3D wallCentre = (kRampWall.low + kRampWall.high) * 0.5f;
+    GameObject *wall =
+        Place(kRampWall.name, uid + 2, 0,
+              {{wallCentre.x, kRampWall.low.y, wallCentre.z}, {}, {wallSize.x / 2.0f, wallSize.y / 0.25f, wallSize.z}},
+              "Floor");
     Render(wall, kStepMesh, kPillarTexture, true);
     // The step mesh is 2 x 0.25 x 1 standing on its base: the wall is 0.5 thick, 1 high and 4 long.
     BoxCollider(wall, {-1.0f, 0.0f, -0.5f}, {1.0f, 0.25f, 0.5f});
@@ -142,9 +149,9 @@ bool LanternHall(Prefab *lantern, Prefab *player, Prefab *puppet) {
     Render(floor, kFloorMesh, kFloorTexture, false, Vector2D(4.0f, 4.0f));
     // A slab under the whole tile, its top the floor's surface.
     BoxCollider(floor, {-5.0f, -1.0f, -5.0f}, {5.0f, 0.0f, 5.0f});
-    GameObject *west = Place("Pillar West", 1003, 1001, {{-4.0f, 0.0f, 4.0f}});
+    GameObject *west = Place("Pillar West", 1003, 1001, {kPillars[0]});
     Render(west, kPillarMesh, kPillarTexture, true);
-    GameObject *east = Place("Pillar East", 1004, 1001, {{4.0f, 0.0f, 4.0f}});
+    GameObject *east = Place("Pillar East", 1004, 1001, {kPillars[1]});
     Render(east, kPillarMesh, kPillarTexture, true);
     Place("Sconce", 1005, 1004, {{0.0f, 2.4f, -0.6f}, {0.0f, 180.0f, 0.0f}});
     GameObject *hall = root->transform_.FindChild("Hall", false)->GetGameObject();
@@ -210,6 +217,7 @@ bool GardenWalk(Prefab *lantern) {
 } // namespace
 
 int main() {
+    EngineHooks::Install();
     MemoryPool::AddPage(0x10000);
     AssetRoot = "Assets\\";
     Prefab *lantern = Prefab::LoadFromFile("Assets\\Prefabs\\Lantern.pfb");
@@ -217,7 +225,7 @@ int main() {
         std::cout << "Run from the repository root: Assets\\Prefabs\\Lantern.pfb is needed" << std::endl;
         return 1;
     }
-    if (!WriteCharacterPrefabs()) {
+    if (!WriteCharacterPrefabs() || !WriteLevelTransitionPrefab()) {
         return 1;
     }
     Prefab *player = Prefab::LoadFromFile("Assets\\Prefabs\\Player.pfb");
@@ -226,7 +234,10 @@ int main() {
         std::cout << "The character prefabs just written do not read back" << std::endl;
         return 1;
     }
-    const bool written = LanternHall(lantern, player, puppet) && GardenWalk(lantern);
+    bool written = LanternHall(lantern, player, puppet) && GardenWalk(lantern);
+    written = WriteEnemyTrees() && written;
+    // The levels' waypoint graphs (Garden Walk has none); a layout at fault writes no graph.
+    written = navgen::WriteGraph(LanternHallLayout(), std::cout) && written;
     AssetManager::UnloadAllAssets();
     MemoryPool::ReportLeaksAndRelease();
     return written ? 0 : 1;

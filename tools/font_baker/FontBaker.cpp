@@ -2,8 +2,10 @@
 
 #include <stb_truetype.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,9 +52,11 @@ std::vector<uint8_t> EncodeFont(const std::vector<Glyph> &glyphs, size_t pixelsP
 }
 
 bool BakeTrueType(const std::string &ttfPath, float pixelHeight, std::vector<Glyph> &glyphs, std::string &error) {
+    errno = 0;
     std::ifstream in(ttfPath, std::ios::binary);
     if (!in.is_open()) {
-        error = "cannot open " + ttfPath;
+        const int reason = errno;
+        error = "cannot open " + ttfPath + ": " + (reason != 0 ? std::strerror(reason) : "unreadable");
         return false;
     }
     const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -6,15 +6,19 @@
 #include <string>
 #include <vector>
 
-// The game's two characters as data: each rig's bones, the boxes its body is made of, and its clips as key poses
-// at fractions of the clip; the generator bakes every clip's frames into one frame table per rig (clip after
-// clip, in the order listed), writes the meshes into the mesh list and the clips and the player's upper-body mask
-// beside them.
+// The game's two characters and its three enemies as data: each rig's bones, the boxes its body is made of, and its
+// clips as key poses at fractions of the clip; the generator bakes every clip's frames into one frame table per rig
+// (clip after clip, in the order listed), writes the meshes into the mesh list and the clips and the player's
+// upper-body mask beside them.
 namespace meshgen {
 
 // The characters' slots in the mesh list (their clips' "meshID").
 inline constexpr uint32_t kPlayerSlot = 7;
 inline constexpr uint32_t kPuppetSlot = 8;
+// The enemies' slots, after the characters'.
+inline constexpr uint32_t kLightEnemySlot = 9;
+inline constexpr uint32_t kHeavyEnemySlot = 10;
+inline constexpr uint32_t kTurretSlot = 11;
 
 // End actions of the engine's clips.
 inline constexpr int32_t kClipOnce = 0;
@@ -46,12 +50,14 @@ struct ClipDescription {
     std::vector<ClipKey> keys;
 };
 
-// A box of the body, wholly weighted to its bone; centre and size in mesh units at rest.
+// A box of the body, wholly weighted to its bone; centre and size in mesh units at rest, turned by yaw degrees
+// about the vertical through its centre (as a bone's turn about y turns it).
 struct BodyBox {
     std::string bone;
     Vec3 centre;
     Vec3 size;
     Vec3 colour;
+    float yaw = 0.0f;
 };
 
 struct CharacterDescription {
@@ -65,6 +71,11 @@ struct CharacterDescription {
 
 CharacterDescription PlayerDescription();
 CharacterDescription PuppetDescription();
+// The enemies: the light enemy hovering on its strings, the heavy enemy in its crouched disguise, and the turret
+// with its yawing head and three barrels.
+CharacterDescription LightEnemyDescription();
+CharacterDescription HeavyEnemyDescription();
+CharacterDescription TurretDescription();
 
 // The pose of a clip at a fraction t of it (0 to 1): each bone's turn and shift eased between the keys around t.
 RigPose PoseAt(const Rig &rig, const ClipDescription &clip, float t);

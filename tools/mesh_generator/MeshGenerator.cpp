@@ -291,7 +291,10 @@ std::vector<NamedMesh> DemoMeshes() {
             {"SkinnedBar.boi", SkinnedBar()},
             {"TestFigure.boi", TestFigure()},
             {PlayerDescription().file, CharacterMesh(PlayerDescription())},
-            {PuppetDescription().file, CharacterMesh(PuppetDescription())}};
+            {PuppetDescription().file, CharacterMesh(PuppetDescription())},
+            {LightEnemyDescription().file, CharacterMesh(LightEnemyDescription())},
+            {HeavyEnemyDescription().file, CharacterMesh(HeavyEnemyDescription())},
+            {TurretDescription().file, CharacterMesh(TurretDescription())}};
 }
 
 std::string MeshList(const std::vector<std::string> &files) {

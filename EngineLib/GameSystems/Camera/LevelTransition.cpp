@@ -3,6 +3,7 @@
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/GameSystems/Camera/LevelTransitionNames.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Objects/ComponentType.h"
@@ -64,7 +65,7 @@ void LevelTransition::OnLoad() {
         if (loadingAnimator_ != nullptr) {
             // The child's own OnLoad may come after this one: its clips are found here first.
             loadingAnimator_->BuildClipMap();
-            loadingAnimator_->Play("Loading_None");
+            loadingAnimator_->Play(LoadingClip::kNone);
         }
     }
     soundPlayer_ = own != nullptr ? own->GetComponent<SoundPlayer>() : nullptr;
@@ -92,7 +93,7 @@ void LevelTransition::OnFixedUpdate() {
                     loadingObject_->SetActive(true, true);
                 }
                 state_ = TRANSITION_LOADING_IN;
-                loadingAnimator_->Play("Loading_In");
+                loadingAnimator_->Play(LoadingClip::kIn);
                 if (soundPlayer_ != nullptr) {
                     soundPlayer_->Play(0, false, 1.0f);
                 }
@@ -107,7 +108,7 @@ void LevelTransition::OnFixedUpdate() {
             RunCallback(onCovered_);
             state_ = TRANSITION_IDLE;
             if (loadingAnimator_ != nullptr) {
-                loadingAnimator_->Play("Loading");
+                loadingAnimator_->Play(LoadingClip::kLoop);
             }
         }
         break;
@@ -116,7 +117,7 @@ void LevelTransition::OnFixedUpdate() {
         if (holdTimer_ < 0.0f) {
             state_ = TRANSITION_LOADING_OUT;
             if (loadingAnimator_ != nullptr) {
-                loadingAnimator_->Play("Loading_Out");
+                loadingAnimator_->Play(LoadingClip::kOut);
             }
             if (soundPlayer_ != nullptr) {
                 soundPlayer_->Play(1, false, 1.0f);
@@ -127,7 +128,7 @@ void LevelTransition::OnFixedUpdate() {
         if (LoadingClipDone()) {
             FadeIn();
             if (loadingAnimator_ != nullptr) {
-                loadingAnimator_->Play("Loading_None");
+                loadingAnimator_->Play(LoadingClip::kNone);
             }
         }
         break;

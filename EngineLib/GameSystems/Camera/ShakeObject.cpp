@@ -1,8 +1,12 @@
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/GameSystems/Camera/CinematicCamera.h"
 #include "EngineLib/Objects/ComponentType.h"
+#include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
+
+#include <limits>
 
 // clang-format off
 PROPERTY_TABLE(ShakeObject,
@@ -18,6 +22,12 @@ namespace {
 float KeepWithin(float offset, float step, float bound) {
     const float next = offset + step;
     return next > bound || next < -bound ? -step : step;
+}
+
+// The enabled cinematic camera of the object, which takes the shake's steps; null when it has none.
+CinematicCamera *EnabledCinematicCamera(GameObject *object) {
+    CinematicCamera *camera = object != nullptr ? object->GetComponent<CinematicCamera>() : nullptr;
+    return camera != nullptr && camera->isEnabled ? camera : nullptr;
 }
 
 } // namespace
@@ -38,10 +48,12 @@ void ShakeObject::OnUpdate() {
     if (remainingDuration_ < 0.0f) {
         magnitude_ = baseMagnitude_;
         remainingDuration_ = 0.0f;
+        // Only what moved the object is taken back: steps handed to a camera never did.
         if (transform != nullptr) {
-            transform->SetPosition(transform->GetPosition() - offset_);
+            transform->SetPosition(transform->GetPosition() - applied_);
         }
         offset_ = Vector3D(0.0f, 0.0f, 0.0f);
+        applied_ = Vector3D(0.0f, 0.0f, 0.0f);
         return;
     }
     if (remainingDuration_ > 0.0f) {
@@ -50,9 +62,17 @@ void ShakeObject::OnUpdate() {
         step_.y = KeepWithin(offset_.y, step_.y, magnitude_);
         step_.z = KeepWithin(offset_.z, step_.z, magnitude_);
         offset_ = offset_ + step_;
-        if (transform != nullptr) {
+        if (CinematicCamera *camera = EnabledCinematicCamera(owner_.Get())) {
+            camera->positionOffset_ = step_;
+        } else if (transform != nullptr) {
             transform->SetPosition(transform->GetPosition() + step_);
+            applied_ = applied_ + step_;
         }
         remainingDuration_ -= DeltaTime;
+        // A duration used up exactly (frames that divide it) has run out as much as one overrun: the next update
+        // ends the shake. Exactly 0 stays the idle value callers start from.
+        if (remainingDuration_ == 0.0f) {
+            remainingDuration_ = -std::numeric_limits<float>::min();
+        }
     }
 }

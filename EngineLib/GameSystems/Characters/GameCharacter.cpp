@@ -3,9 +3,9 @@
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/GameTime.h"
-#include "EngineLib/Core/TolvaException.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/Collider.h"
 #include "EngineLib/Physics/CollisionInfo.h"
@@ -88,14 +88,10 @@ RigidBody *GameCharacter::Body() {
 
 void GameCharacter::OnInit() {
     GameObject *owner = owner_.Get();
-    try {
-        RigidBody *body = owner != nullptr ? owner->GetComponent<RigidBody>() : nullptr;
-        if (body == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "GameCharacter no rigidbody component");
-        }
+    if (RigidBody *body = Require<RigidBody>(owner)) {
         rigidBody_.Set(body->uid_, body->GetName(), owner->uid_);
-    } catch (const TolvaException &missing) {
-        ErrorLog::Critical(false, missing.message.c_str(), kNoRigidBodyReport);
+    } else {
+        ErrorLog::Critical(false, "GameCharacter no rigidbody component", kNoRigidBodyReport);
     }
     grounded_ = true;
     currHp_ = maxHp_;

@@ -1,15 +1,17 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/ScreenSize.h"
-#include "EngineLib/Core/TolvaException.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
+#include "EngineLib/GameSystems/Level/TimedDestructorComponent.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
@@ -21,6 +23,7 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionInfo.h"
 #include "EngineLib/Physics/RigidBody.h"
@@ -80,17 +83,9 @@ PROPERTY_TABLE(PlayerCharacter,
         PROPERTY(mountingEffectPrefabName_).Text("Name of mounting effect prefab"),
         PROPERTY(numOfFootstepSounds_).Text("Number of footstep sounds"),
         PROPERTY(lightDamageThreshold_).Text("Any damage above this will play the heavy damage effect")),
-    PROPERTY_GROUP("$Emissive",
-        PROPERTY(lowHpEmissiveColor_).Text("Color of emissive when 0 hp"),
-        PROPERTY(maxHpEmissiveColor_).Text("Color of emissive when max hp"),
-        PROPERTY(timeBetweenBlinks_).Text("Time between emissive blinks when low hp"),
-        PROPERTY(hpToStartBlinking_).Text("Hp percentage to start emissive blinks"),
-        PROPERTY(emissiveLerpSpeed_).Text("Emissive lerp speed")),
+    HEALTH_GLOW_ROWS,
     PROPERTY_GROUP("$Slow Mo",
-        PROPERTY(deathSlowMoTime_).Text("Time in game that slow mo is active (death)"),
-        PROPERTY(deathSlowMoSpeed_).Text("Time scale during slow mo (death)"),
-        PROPERTY(deathSlowMoLerpInSpeed_).Text("Speed to lerp in to slow mo per second (death)"),
-        PROPERTY(deathSlowMoLerpOutSpeed_).Text("Speed to lerp out from slow mo per second (death)")),
+        SLOW_MOTION_DEATH_ROWS),
     PROPERTY_GROUP("$Deprecated",
         PROPERTY(regenHealthRate_).Text("Rate that puppet regens health")));
 // clang-format on
@@ -98,6 +93,8 @@ PROPERTY_TABLE(PlayerCharacter,
 COMPONENT_REGISTRY_ENTRY(PlayerCharacter)
 
 ObjectRef<PlayerCharacter> PlayerCharacter::Instance;
+const StateReset kInstanceReset(ResetStage::World, "PlayerCharacter::Instance",
+                                [] { PlayerCharacter::Instance.Reset(); });
 
 namespace {
 
@@ -134,40 +131,40 @@ struct WalkClip {
     std::int32_t secondStep;
 };
 constexpr WalkClip kWalkClips[] = {
-    {"MC_WalkBack", 5, 20},
-    {"MC_WalkFront", 7, 28},
-    {"MC_WalkLeft", 5, 15},
-    {"MC_WalkRight", 5, 15},
+    {PlayerClip::kWalkBack, 5, 20},
+    {PlayerClip::kWalkFront, 7, 28},
+    {PlayerClip::kWalkLeft, 5, 15},
+    {PlayerClip::kWalkRight, 5, 15},
 };
 constexpr int kWalkClipCount = 4;
 bool StepFlags[kWalkClipCount] = {};
 
 const char *const kActionClips[] = {
-    "MC_LaunchPuppet",
-    "MC_LightAttack1EndToIdle",
-    "MC_LightAttack2EndToIdle",
-    "MC_LightAttack1",
-    "MC_LightAttack1ToLightAttack2",
-    "MC_HeavyAttack",
-    "MC_CallbackPuppet",
-    "MC_Flinch",
-    "MC_JumpFalling",
-    "MC_JumpHighest",
-    "MC_JumpLanding",
-    "MC_JumpRising",
-    "MC_PreJump",
-    "MC_IdleToPullForward",
-    "MC_PullForwardToIdle",
-    "MC_Death",
-    "MC_SlowCallback",
-    "MC_SlowCallbackHopOn",
-    "MC_Reviving_Puppet",
+    PlayerClip::kLaunchPuppet,
+    PlayerClip::kLightAttack1EndToIdle,
+    PlayerClip::kLightAttack2EndToIdle,
+    PlayerClip::kLightAttack1,
+    PlayerClip::kLightAttack1ToLightAttack2,
+    PlayerClip::kHeavyAttack,
+    PlayerClip::kCallbackPuppet,
+    PlayerClip::kFlinch,
+    PlayerClip::kJumpFalling,
+    PlayerClip::kJumpHighest,
+    PlayerClip::kJumpLanding,
+    PlayerClip::kJumpRising,
+    PlayerClip::kPreJump,
+    PlayerClip::kIdleToPullForward,
+    PlayerClip::kPullForwardToIdle,
+    PlayerClip::kDeath,
+    PlayerClip::kSlowCallback,
+    PlayerClip::kSlowCallbackHopOn,
+    PlayerClip::kRevivingPuppet,
 };
 const char *const kMoveLockClips[] = {
-    "MC_LaunchPuppet",      "MC_CallbackPuppet",    "MC_Flinch",     "MC_JumpFalling",
-    "MC_JumpHighest",       "MC_JumpLanding",       "MC_JumpRising", "MC_PreJump",
-    "MC_IdleToPullForward", "MC_PullForwardToIdle", "MC_Death",      "MC_SlowCallback",
-    "MC_SlowCallbackHopOn",
+    PlayerClip::kLaunchPuppet,      PlayerClip::kCallbackPuppet,    PlayerClip::kFlinch,     PlayerClip::kJumpFalling,
+    PlayerClip::kJumpHighest,       PlayerClip::kJumpLanding,       PlayerClip::kJumpRising, PlayerClip::kPreJump,
+    PlayerClip::kIdleToPullForward, PlayerClip::kPullForwardToIdle, PlayerClip::kDeath,      PlayerClip::kSlowCallback,
+    PlayerClip::kSlowCallbackHopOn,
 };
 
 // A new object of that name at the origin with no turn and unit scale, under the parent (world placement kept).
@@ -192,22 +189,16 @@ void UnlistPausedSound(SoundPlayer *player, int index) {
     UIManager::RemovePausedSound(player, index);
 }
 
-void SetCursorVisible(bool visible) {
-    CursorVisible = visible ? 1 : 0;
-}
-
-// An effect placed for good must not destroy itself: the root's timed destructor goes (one on a child stays). The
-// component lives in a subsystem above this one, so it is found by its type name.
+// An effect placed for good must not destroy itself: the root's timed destructor goes (one on a child stays).
 void KeepEffectAlive(GameObject *root) {
-    const auto found = root->FindComponentByTypeName("class TimedDestructorComponent");
-    if (found != root->components_.end()) {
-        root->EraseComponent(found);
+    if (root->GetComponent<TimedDestructorComponent>() != nullptr) {
+        root->RemoveComponent<TimedDestructorComponent>();
     }
 }
 
 } // namespace
 
-PlayerCharacter::PlayerCharacter() = default;
+PlayerCharacter::PlayerCharacter() : HealthGlow(0.4f, 0.3f, 4.0f), SlowMotion(0.7f, 0.1f, 5.0f, 0.5f) {}
 
 PlayerCharacter::PlayerCharacter(const PlayerCharacter &source) = default;
 
@@ -215,6 +206,11 @@ PlayerCharacter::~PlayerCharacter() = default;
 
 Animator *PlayerCharacter::AnimatorOf() {
     return dynamic_cast<Animator *>(animator_.Get());
+}
+
+Vector2D PlayerCharacter::CameraRatio() {
+    VulkanCamera *camera = camera_.Get();
+    return camera != nullptr ? camera->ratioPosition : Vector2D(0.0f, 0.0f);
 }
 
 SoundPlayer *PlayerCharacter::Sounds() {
@@ -237,10 +233,25 @@ void PlayerCharacter::OnInit() {
     GameCharacter::OnInit();
     Instance = RefTo<PlayerCharacter>(this);
     mouseTurnStep_ = kPi / static_cast<float>(NUM_STEPS_PI);
+    PlayerPuppet *puppet = BindCameraAndPuppet();
+    BindModel();
+    BindStrings();
+    BindSoundsAndRegenZone();
+    PlaceRegenZoneEffects();
+    FillPulsePools();
+    CaptureCursor(CameraRatio());
+    DeriveReviveRates(*puppet);
+    lookPitchDelta_ = 0.0f;
+    stringClampTimer_ = 0.0f;
+    if (minStringSegments_ == 0) {
+        minStringSegments_ = 1;
+    }
+    if (SoundPlayer *sounds = Sounds()) {
+        ListPausedSound(sounds, kRegenZoneSound);
+    }
+}
 
-    GameObject *owner = owner_.Get();
-    Transform &own = owner->transform_;
-
+PlayerPuppet *PlayerCharacter::BindCameraAndPuppet() {
     // The camera and the puppet: the player steers by the one and is tied to the other.
     GameObject *cameraObject = ObjectRegistry::FindByName("Camera");
     CRITICAL_CHECK_AT(cameraObject != nullptr, "PlayerCharacter could not find Camera object in scene",
@@ -249,67 +260,45 @@ void PlayerCharacter::OnInit() {
     CRITICAL_CHECK_AT(camera != nullptr, "PlayerCharacter could not find VulkanCamera component on Camera object",
                       kMissingObjectReport);
     Bind(camera_, camera);
-    GameObject *puppetObject = ObjectRegistry::FindByName("Puppet");
+    GameObject *puppetObject = ObjectRegistry::FindByName(kPuppetObjectName);
     CRITICAL_CHECK_AT(puppetObject != nullptr, "PlayerCharacter could not find Puppet object in scene",
                       kMissingObjectReport);
     PlayerPuppet *puppet = puppetObject->GetComponent<PlayerPuppet>();
     CRITICAL_CHECK_AT(puppet != nullptr, "PlayerCharacter could not find PlayerPuppet component on Puppet object",
                       kMissingObjectReport);
     Bind(puppet_, puppet);
+    return puppet;
+}
 
+void PlayerCharacter::BindModel() {
+    GameObject *owner = owner_.Get();
+    Transform &own = owner->transform_;
     // The animator: on the descendant "Animator", else on a new child of that name.
-    Animator *animator = nullptr;
-    try {
-        Transform *found = own.FindChild("Animator", true);
-        animator = found != nullptr ? found->GetGameObject()->GetComponent<Animator>() : nullptr;
-        if (animator == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no animator child");
-        }
-    } catch (const TolvaException &) {
-        animator = NewChild("Animator", own)->AddComponent<Animator>();
+    Animator *animator = RequireChild<Animator>(owner, PlayerChild::kAnimator);
+    if (animator == nullptr) {
+        animator = NewChild(PlayerChild::kAnimator, own)->AddComponent<Animator>();
     }
     Bind(animator_, animator);
     animator->crossFading_ = false;
 
     // The light the player carries, in the colour of full health.
-    PointLight *light = nullptr;
-    try {
-        Transform *found = own.FindChild("Light", true);
-        light = found != nullptr ? found->GetGameObject()->GetComponent<PointLight>() : nullptr;
-        if (light == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no Light child");
-        }
-    } catch (const TolvaException &) {
-        light = NewChild("Light", own)->AddComponent<PointLight>();
+    PointLight *light = RequireChild<PointLight>(owner, PlayerChild::kLight);
+    if (light == nullptr) {
+        light = NewChild(PlayerChild::kLight, own)->AddComponent<PointLight>();
     }
     Bind(light_, light);
     light->color = maxHpEmissiveColor_;
 
     // The animated model's renderer glows in the same colour.
-    GameObject *modelObject = animator->owner_.Get();
-    VulkanRenderer *renderer = nullptr;
-    try {
-        renderer = modelObject->GetComponent<VulkanRenderer>();
-        if (renderer == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no VulkanRenderer component");
-        }
-    } catch (const TolvaException &) {
-        renderer = modelObject->AddComponent<VulkanRenderer>();
-    }
+    VulkanRenderer *renderer = FindOrAdd<VulkanRenderer>(animator->owner_.Get());
     Bind(animatorRenderer_, renderer);
     renderer->colorEmissive = maxHpEmissiveColor_;
 
-    CapsuleCollider *capsule = nullptr;
-    try {
-        capsule = owner->GetComponent<CapsuleCollider>();
-        if (capsule == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no CapsuleCollider component");
-        }
-    } catch (const TolvaException &) {
-        capsule = owner->AddComponent<CapsuleCollider>();
-    }
-    Bind(capsule_, capsule);
+    Bind(capsule_, FindOrAdd<CapsuleCollider>(owner));
+}
 
+void PlayerCharacter::BindStrings() {
+    GameObject *owner = owner_.Get();
     // Every string manager of the tree with the line that draws it, breadth-first.
     for (GameObject *object : BreadthFirst(owner)) {
         StringPhysicsManager *manager = object->GetComponent<StringPhysicsManager>();
@@ -317,43 +306,30 @@ void PlayerCharacter::OnInit() {
             continue;
         }
         stringManagers_.push_back(RefTo<Component>(manager));
-        LineRenderer *line = nullptr;
-        try {
-            line = object->GetComponent<LineRenderer>();
-            if (line == nullptr) {
-                throw TolvaException(TolvaException::NULLPTR_EXCEPTION,
-                                     "PlayerCharacter StringPhysicsManager object no LineRenderer component");
-            }
-        } catch (const TolvaException &) {
-            line = object->AddComponent<LineRenderer>();
-        }
-        stringLines_.push_back(RefTo<Component>(line));
+        stringLines_.push_back(RefTo<Component>(FindOrAdd<LineRenderer>(object)));
     }
+}
 
-    try {
-        SoundPlayer *sounds = owner->GetComponent<SoundPlayer>();
-        if (sounds == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no SoundPlayer component");
-        }
+void PlayerCharacter::BindSoundsAndRegenZone() {
+    GameObject *owner = owner_.Get();
+    if (SoundPlayer *sounds = Require<SoundPlayer>(owner)) {
         Bind(soundPlayer_, sounds);
-    } catch (const TolvaException &missing) {
-        ErrorLog::Critical(false, missing.message.c_str(), kNoSoundPlayerReport);
+    } else {
+        ErrorLog::Critical(false, "PlayerCharacter no SoundPlayer component", kNoSoundPlayerReport);
     }
 
     // The regen zone: scaled to the radius and hidden until the puppet lies dead.
-    try {
-        GameObject *zone = ObjectRegistry::FindByName("RegenZone");
-        if (zone == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerCharacter no RegenZone object");
-        }
+    if (GameObject *zone = ObjectRegistry::FindByName("RegenZone")) {
         const float size = 2.0f * radiusToRegenPuppetHealth_;
         zone->transform_.SetScale(Vector3D(size, size, size));
         Deactivate(zone);
         regenZone_ = WatchedRef(zone);
-    } catch (const TolvaException &missing) {
-        ErrorLog::Critical(false, missing.message.c_str(), kNoRegenZoneReport);
+    } else {
+        ErrorLog::Critical(false, "PlayerCharacter no RegenZone object", kNoRegenZoneReport);
     }
+}
 
+void PlayerCharacter::PlaceRegenZoneEffects() {
     // The regen-zone effects, each with the particle systems of its tree.
     struct Effect {
         const std::string &prefabName;
@@ -379,7 +355,9 @@ void PlayerCharacter::OnInit() {
             }
         }
     }
+}
 
+void PlayerCharacter::FillPulsePools() {
     // The pools of revive pulses, hidden until the revive shows them.
     for (std::uint32_t i = 0; i < maxNumOfPulseEffects_ && AssetManager::FindPrefab(pulseEffectPrefabName_); ++i) {
         if (GameObject *pulse = Spawn(pulseEffectPrefabName_, nullptr, true)) {
@@ -392,20 +370,9 @@ void PlayerCharacter::OnInit() {
             fastPulseEffects_.push_back(WatchedRef(pulse));
         }
     }
+}
 
-    // The cursor is held at the anchor and hidden for play. Without the focus the anchor stays where it was (the
-    // client area's corner) and is computed once the focus comes.
-    if (WindowFocused()) {
-        ComputeCursorAnchor();
-    }
-    POINT anchor{cursorAnchorX_, cursorAnchorY_};
-    ClientToScreen(Window::Handle, &anchor);
-    cursorAnchorX_ = anchor.x;
-    cursorAnchorY_ = anchor.y;
-    SetCursorPos(cursorAnchorX_, cursorAnchorY_);
-    HideSystemCursor();
-    cursorShown_ = false;
-
+void PlayerCharacter::DeriveReviveRates(const PlayerPuppet &puppet) {
     regenRadiusSq_ = radiusToRegenPuppetHealth_ * radiusToRegenPuppetHealth_;
     const float maxReviveTime = maxTimeToRevivePuppet_ > 0.0f ? maxTimeToRevivePuppet_ : kDefaultMaxReviveTime;
     const float minReviveTime = minTimeToRevivePuppet_ > 0.0f ? minTimeToRevivePuppet_ : kDefaultMinReviveTime;
@@ -413,33 +380,8 @@ void PlayerCharacter::OnInit() {
         Output::Stream() << "WARNING: PlayerCharacter revive times must be above 0, using maxTimeToRevivePuppet_ "
                          << maxReviveTime << " and minTimeToRevivePuppet_ " << minReviveTime << std::endl;
     }
-    regenHealthRate_ = puppet->maxHp_ / maxReviveTime;
+    regenHealthRate_ = puppet.maxHp_ / maxReviveTime;
     reviveRateFactor_ = maxReviveTime / minReviveTime;
-
-    lookPitchDelta_ = 0.0f;
-    stringClampTimer_ = 0.0f;
-    if (minStringSegments_ == 0) {
-        minStringSegments_ = 1;
-    }
-    if (SoundPlayer *sounds = Sounds()) {
-        ListPausedSound(sounds, kRegenZoneSound);
-    }
-}
-
-void PlayerCharacter::ComputeCursorAnchor() {
-    VulkanCamera *camera = camera_.Get();
-    const Vector2D ratio = camera != nullptr ? camera->ratioPosition : Vector2D(0.0f, 0.0f);
-    RECT client{};
-    GetClientRect(Window::Handle, &client);
-    cursorAnchorX_ = client.right / 2 + static_cast<std::int32_t>(ScreenSize.x * ratio.x);
-    GetClientRect(Window::Handle, &client);
-    cursorAnchorY_ = client.bottom / 2 + static_cast<std::int32_t>(ScreenSize.y * ratio.y);
-    cursorCaptured_ = true;
-}
-
-void PlayerCharacter::HideSystemCursor() {
-    while (ShowCursor(FALSE) >= 0) {
-    }
 }
 
 void PlayerCharacter::OnUnload() {
@@ -463,7 +405,7 @@ void PlayerCharacter::OnUnload() {
         list->clear();
     }
     UnlistPausedSound(Sounds(), kRegenZoneSound);
-    cursorCaptured_ = false;
+    ReleaseCursor();
 }
 
 void PlayerCharacter::OnUpdate() {
@@ -498,11 +440,11 @@ void PlayerCharacter::OnUpdate() {
         }
         Animator *animator = AnimatorOf();
         if (inMenu && puppet != nullptr && !puppet->calledBack_ && !riding_ && animator != nullptr) {
-            if (!animator->IsPlaying("MC_Entrance_Idle_Look")) {
+            if (!animator->IsPlaying(PlayerClip::kEntranceIdleLook)) {
                 if (platform::rand() % 1500 == 0) {
-                    animator->Play("MC_Entrance_Idle_Look", Animator::kBaseLayer);
+                    animator->Play(PlayerClip::kEntranceIdleLook, Animator::kBaseLayer);
                 } else {
-                    animator->Play("MC_Entrance_Idle", Animator::kBaseLayer);
+                    animator->Play(PlayerClip::kEntranceIdle, Animator::kBaseLayer);
                 }
             }
         }
@@ -514,24 +456,7 @@ void PlayerCharacter::OnUpdate() {
 }
 
 void PlayerCharacter::UpdateSlowMotion() {
-    StepSlowMotion(*this, DeltaTime);
-}
-
-void PlayerCharacter::UpdateCursorVisibility() {
-    const bool show = (Input::InputActive && Input::KeyWentDown(VK_ESCAPE)) || !SceneRunning ||
-                      SceneManager::Mode == SceneManager::kModePaused || InMenu();
-    if (show) {
-        if (EditorMode) {
-            while (ShowCursor(TRUE) < 0) {
-            }
-            cursorShown_ = true;
-        }
-        SetCursorVisible(true);
-    } else {
-        HideSystemCursor();
-        cursorShown_ = false;
-        SetCursorVisible(false);
-    }
+    StepSlowMotion(DeltaTime);
 }
 
 void PlayerCharacter::Silence(unsigned index) {
@@ -554,108 +479,117 @@ void PlayerCharacter::HandleInput() {
         Silence(kWalkSound);
         return;
     }
-    Transform *cameraTransform = camera_.Get()->GetTransform();
-    Vector3D forward = cameraTransform->GetForward();
-    forward.y = 0.0f;
-    forward.Normalize();
-    // The transform's right points along its negated x axis; the screen's right is the x axis the renderer draws
-    // rightwards, as the puppet's own movement takes it.
-    const Vector3D right = -cameraTransform->GetRight();
-    Animator *animator = AnimatorOf();
-    PlayerPuppet *puppet = puppet_.Get();
-    RigidBody *body = Body();
-    const bool lock = IsInMoveLock();
+    // The walk follows the view: the camera's own forward, flattened, and its right, as the camera rig writes them.
+    const VulkanCamera *camera = camera_.Get();
+    WalkFrame frame;
+    frame.forward = camera->forward;
+    frame.forward.y = 0.0f;
+    frame.forward.Normalize();
+    frame.right = camera->right;
+    frame.animator = AnimatorOf();
+    frame.lock = IsInMoveLock();
+    if (Input::GamepadConnected) {
+        WalkWithPad(frame);
+    } else {
+        WalkWithKeys(frame);
+    }
+    if (Input::GetAction(JUMP, InputState::PRESSED)) {
+        Jump();
+    }
+}
+
+void PlayerCharacter::StandStill(const WalkFrame &frame) {
+    if (RigidBody *body = Body()) {
+        body->Brake(Vector3D(kWalkBrake, 0.0f, kWalkBrake));
+    }
+    if (!frame.lock && !frame.animator->IsPlaying(PlayerClip::kIdle) && !puppet_.Get()->calledBack_) {
+        frame.animator->Restart(PlayerClip::kIdle, Animator::kBaseLayer);
+    }
+    Silence(kWalkSound);
+}
+
+void PlayerCharacter::WalkWithPad(const WalkFrame &frame) {
+    const float x = Input::CurrentPad.leftStick.x;
+    const float y = Input::CurrentPad.leftStick.y;
+    if (std::fabs(x) < kStickRest && std::fabs(y) < kStickRest) {
+        StandStill(frame);
+        return;
+    }
+    const float xs = x / kStickRange;
+    const float ys = y / kStickRange;
+    Vector3D direction = frame.forward * ys + frame.right * xs;
+    const float deflection = std::min(1.0f, std::sqrt(xs * xs + ys * ys));
+    Move(direction, moveForce_ * deflection);
+    if (!frame.lock) {
+        const float weight = std::fabs(xs) / (std::fabs(xs) + std::fabs(ys));
+        const char *clip = ys >= kWalkThreshold ? PlayerClip::kWalkFront : PlayerClip::kWalkBack;
+        const bool toRight = xs >= kWalkThreshold;
+        frame.animator->PlayBlend(clip, toRight ? PlayerClip::kWalkRight : PlayerClip::kWalkLeft, weight,
+                                  toRight ? 6 : 0);
+    }
+    if (SoundPlayer *sounds = Sounds()) {
+        sounds->Play(kWalkSound, true, 1.0f);
+    }
+}
+
+void PlayerCharacter::WalkWithKeys(const WalkFrame &frame) {
+    Animator *animator = frame.animator;
+    const bool lock = frame.lock;
     auto restartUnlessPlaying = [animator](const char *clip) {
         if (!animator->IsPlaying(clip)) {
             animator->Restart(clip, Animator::kBaseLayer);
         }
     };
-    auto idle = [&]() {
-        if (body != nullptr) {
-            body->Brake(Vector3D(kWalkBrake, 0.0f, kWalkBrake));
+    Vector3D direction(0.0f, 0.0f, 0.0f);
+    bool moved = false;
+    bool front = false;
+    bool back = false;
+    if (Input::GetAction(UP, InputState::HELD)) {
+        if (!lock) {
+            restartUnlessPlaying(PlayerClip::kWalkFront);
         }
-        if (!lock && !animator->IsPlaying("MC_Idle") && !puppet->calledBack_) {
-            animator->Restart("MC_Idle", Animator::kBaseLayer);
+        direction += frame.forward;
+        moved = front = true;
+    } else if (Input::GetAction(DOWN, InputState::HELD)) {
+        if (!lock) {
+            restartUnlessPlaying(PlayerClip::kWalkBack);
         }
-        Silence(kWalkSound);
-    };
-
-    if (Input::GamepadConnected) {
-        const float x = Input::CurrentPad.leftStick.x;
-        const float y = Input::CurrentPad.leftStick.y;
-        if (std::fabs(x) < kStickRest && std::fabs(y) < kStickRest) {
-            idle();
-        } else {
-            const float xs = x / kStickRange;
-            const float ys = y / kStickRange;
-            Vector3D direction = forward * ys + right * xs;
-            const float deflection = std::min(1.0f, std::sqrt(xs * xs + ys * ys));
-            Move(direction, moveForce_ * deflection);
-            if (!lock) {
-                const float weight = std::fabs(xs) / (std::fabs(xs) + std::fabs(ys));
-                const char *clip = ys >= kWalkThreshold ? "MC_WalkFront" : "MC_WalkBack";
-                const bool toRight = xs >= kWalkThreshold;
-                animator->PlayBlend(clip, toRight ? "MC_WalkRight" : "MC_WalkLeft", weight, toRight ? 6 : 0);
-            }
-            if (SoundPlayer *sounds = Sounds()) {
-                sounds->Play(kWalkSound, true, 1.0f);
-            }
-        }
-    } else {
-        Vector3D direction(0.0f, 0.0f, 0.0f);
-        bool moved = false;
-        bool front = false;
-        bool back = false;
-        if (Input::GetAction(UP, InputState::HELD)) {
-            if (!lock) {
-                restartUnlessPlaying("MC_WalkFront");
-            }
-            direction += forward;
-            moved = front = true;
-        } else if (Input::GetAction(DOWN, InputState::HELD)) {
-            if (!lock) {
-                restartUnlessPlaying("MC_WalkBack");
-            }
-            direction -= forward;
-            moved = back = true;
-        }
-        auto side = [&](const char *clip, std::int32_t offset) {
-            if (lock) {
-                return;
-            }
-            if (front) {
-                animator->PlayBlend("MC_WalkFront", clip, 0.5f, offset);
-            } else if (back) {
-                animator->PlayBlend("MC_WalkBack", clip, 0.5f, offset);
-            } else {
-                restartUnlessPlaying(clip);
-            }
-        };
-        if (Input::GetAction(LEFT, InputState::HELD)) {
-            side("MC_WalkLeft", 0);
-            direction -= right;
-            moved = true;
-        } else if (Input::GetAction(RIGHT, InputState::HELD)) {
-            side("MC_WalkRight", 6);
-            direction += right;
-            moved = true;
-        }
-        stringClampTimer_ -= TimeScale * DeltaTime;
-        if (moved) {
-            if (IsWithinStringReach(1.0f)) {
-                Move(direction, kUseMoveForce);
-            } else {
-                ClampToStringReach(direction, 1.0f);
-            }
-            if (SoundPlayer *sounds = Sounds()) {
-                sounds->Play(kWalkSound, true, 1.0f);
-            }
-        } else {
-            idle();
-        }
+        direction -= frame.forward;
+        moved = back = true;
     }
-    if (Input::GetAction(JUMP, InputState::PRESSED)) {
-        Jump();
+    auto side = [&](const char *clip, std::int32_t offset) {
+        if (lock) {
+            return;
+        }
+        if (front) {
+            animator->PlayBlend(PlayerClip::kWalkFront, clip, 0.5f, offset);
+        } else if (back) {
+            animator->PlayBlend(PlayerClip::kWalkBack, clip, 0.5f, offset);
+        } else {
+            restartUnlessPlaying(clip);
+        }
+    };
+    if (Input::GetAction(LEFT, InputState::HELD)) {
+        side(PlayerClip::kWalkLeft, 0);
+        direction -= frame.right;
+        moved = true;
+    } else if (Input::GetAction(RIGHT, InputState::HELD)) {
+        side(PlayerClip::kWalkRight, 6);
+        direction += frame.right;
+        moved = true;
+    }
+    stringClampTimer_ -= TimeScale * DeltaTime;
+    if (!moved) {
+        StandStill(frame);
+        return;
+    }
+    if (IsWithinStringReach(1.0f)) {
+        Move(direction, kUseMoveForce);
+    } else {
+        ClampToStringReach(direction, 1.0f);
+    }
+    if (SoundPlayer *sounds = Sounds()) {
+        sounds->Play(kWalkSound, true, 1.0f);
     }
 }
 
@@ -668,7 +602,7 @@ bool PlayerCharacter::Jump() {
         return false;
     }
     if (Animator *animator = AnimatorOf()) {
-        animator->Play("MC_PreJump", Animator::kBaseLayer);
+        animator->Play(PlayerClip::kPreJump, Animator::kBaseLayer);
     }
     if (SoundPlayer *sounds = Sounds()) {
         sounds->Play(kJumpSound, true, 1.0f);
@@ -730,18 +664,9 @@ void PlayerCharacter::UpdateMouseLook() {
         a = Input::CurrentPad.rightStick.x * scale;
         b = -(Input::CurrentPad.rightStick.y * scale);
     } else if (!cursorShown_) {
-        if (!cursorCaptured_ && WindowFocused()) {
-            // The anchor is kept in screen coordinates, the ones SetCursorPos takes.
-            ComputeCursorAnchor();
-            POINT anchor{cursorAnchorX_, cursorAnchorY_};
-            ClientToScreen(Window::Handle, &anchor);
-            cursorAnchorX_ = anchor.x;
-            cursorAnchorY_ = anchor.y;
-        }
-        const POINT m = Input::GetMouseScreenPosition();
-        SetCursorPos(cursorAnchorX_, cursorAnchorY_);
-        a = static_cast<float>(m.x - cursorAnchorX_);
-        b = static_cast<float>(m.y - cursorAnchorY_);
+        const auto [dx, dy] = TakeMouseMovement(CameraRatio());
+        a = dx;
+        b = dy;
     }
     const float yaw = a * mouseTurnStep_ * kDegreesPerRadian;
     Transform *own = GetTransform();
@@ -790,7 +715,7 @@ void PlayerCharacter::OnCollision(CollisionInfo &info) {
         return;
     }
     GameObject *touching = info.colliderA->owner_.Get();
-    if (touching != nullptr && touching->GetName() == "Player" && !info.aabbBump && !info.obbBump) {
+    if (touching != nullptr && touching->GetName() == kPlayerObjectName && !info.aabbBump && !info.obbBump) {
         pulledByPuppet_ = false;
     }
 }
@@ -801,27 +726,27 @@ void PlayerCharacter::UpdateJumpClips() {
         return;
     }
     if (jumpStarted_) {
-        if (!animator->IsPlaying("MC_PreJump")) {
-            animator->Restart("MC_JumpRising", Animator::kBaseLayer);
+        if (!animator->IsPlaying(PlayerClip::kPreJump)) {
+            animator->Restart(PlayerClip::kJumpRising, Animator::kBaseLayer);
             jumpStarted_ = false;
             jumpRising_ = true;
         }
     } else if (jumpRising_) {
         RigidBody *body = Body();
         if (body != nullptr && body->vel_.y <= 1.0f) {
-            animator->Restart("MC_JumpHighest", Animator::kBaseLayer);
+            animator->Restart(PlayerClip::kJumpHighest, Animator::kBaseLayer);
             jumpRising_ = false;
             jumpFalling_ = true;
         }
     } else if (jumpFalling_) {
         if (grounded_) {
-            animator->Restart("MC_JumpLanding", Animator::kBaseLayer);
+            animator->Restart(PlayerClip::kJumpLanding, Animator::kBaseLayer);
             if (SoundPlayer *sounds = Sounds()) {
                 sounds->Play(kLandingSound, true, 1.0f);
             }
             jumpFalling_ = false;
-        } else if (!animator->IsPlaying("MC_JumpHighest")) {
-            animator->Play("MC_JumpFalling", Animator::kBaseLayer);
+        } else if (!animator->IsPlaying(PlayerClip::kJumpHighest)) {
+            animator->Play(PlayerClip::kJumpFalling, Animator::kBaseLayer);
         }
     }
 }
@@ -930,7 +855,7 @@ void PlayerCharacter::DeactivatePulse(GameObject *object) {
 void PlayerCharacter::SeatPlayer() {
     Transform &own = owner_.Get()->transform_;
     Transform *parent = own.GetParent();
-    if (parent != nullptr && parent->GetName() == "spine_4_bone") {
+    if (parent != nullptr && parent->GetName() == PuppetChild::kSeatBone) {
         own.SetLocalPosition(0.0f, yoffset, backoffset);
     }
 }

@@ -3,7 +3,10 @@
 #include "EngineLib/Core/Color.h"
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/HealthGlow.h"
+#include "EngineLib/GameSystems/Characters/PlayerCursor.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/SlowMotion.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
@@ -28,21 +31,13 @@ struct CollisionInfo;
 //
 // The string managers, their line renderers and the particle systems of the regen-zone effects are held as plain
 // component references and cast where they are used.
-class PlayerCharacter : public GameCharacter {
+class PlayerCharacter : public GameCharacter, public HealthGlow, public SlowMotion, public PlayerCursor {
     PROPERTY_CLASS(PlayerCharacter);
     COMPONENT_TYPE(PlayerCharacter);
 
 public:
     // The player's component once it is set up; empty before and after the game.
     static ObjectRef<PlayerCharacter> Instance;
-
-    // What the level's objects do when the player dies. They sit above the characters, so the game hands the calls
-    // in with its scene hooks; a call left empty does nothing.
-    struct DeathHooks {
-        std::function<void()> resetEvents;   // every registered level event made ready again
-        std::function<void()> respawnPlayer; // the checkpoint respawn, run once the death fade covers the screen
-    };
-    static DeathHooks LevelHooks;
 
     // The mounting effect of the call-back clip and of the pull's end fired in this play of its clip; one mark each
     // for the program.
@@ -79,11 +74,6 @@ public:
     bool callingBack_ = false;
     bool mountPending_ = false;
     bool slowCallback_ = false;
-    Color lowHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    Color maxHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    float timeBetweenBlinks_ = 0.4f;
-    float hpToStartBlinking_ = 0.3f;
-    float emissiveLerpSpeed_ = 4.0f;
     std::string mountingEffectPrefabName_;
     std::uint32_t lastFootstep_ = 0;
     std::uint32_t numOfFootstepSounds_ = 1;
@@ -92,18 +82,6 @@ public:
     bool cinematicLock_ = false;
     bool initialised_ = false; // the set-up has run; never cleared
     bool godMode_ = false;
-    float slowMoTime_ = 0.7f;
-    float slowMoTimer_ = 0.0f;
-    float slowMoSpeed_ = 0.1f;
-    float slowMoLerpInSpeed_ = 5.0f;
-    float slowMoLerpOutSpeed_ = 0.5f;
-    bool slowMoRampIn_ = false;
-    bool slowMoHold_ = false;
-    bool slowMoRampOut_ = false;
-    float deathSlowMoTime_ = 0.7f;
-    float deathSlowMoSpeed_ = 0.1f;
-    float deathSlowMoLerpInSpeed_ = 5.0f;
-    float deathSlowMoLerpOutSpeed_ = 0.5f;
     bool puppetDown_ = false;
     Vector3D puppetDownPosition_;
     std::string regenZoneParticlePrefabName_;
@@ -152,12 +130,8 @@ public:
     float dashAttackGruntChance_ = 0.3f;
     float mountedAttackGruntChance_ = 0.4f;
     float groanChance_ = 0.3f;
-    std::int32_t cursorAnchorX_ = 0;
-    std::int32_t cursorAnchorY_ = 0;
-    bool cursorShown_ = true;
     float controllerSensitivity_ = 15.0f;
     float lookPitchDelta_ = 0.0f; // pitch change handed to the camera each frame
-    bool cursorCaptured_ = false;
 
     // Every field at the constructor's default.
     PlayerCharacter();
@@ -182,6 +156,8 @@ public:
 
     // Refused while the puppet is called back; otherwise the character's jump with its first clip and sound.
     bool Jump() override;
+    // A jump under way is forgotten: its three phases cleared (the puppet calls it when it takes the player).
+    void CancelJump();
     // Nothing while riding, dead or invulnerable. The hit points fall (a negative amount heals, past the maximum
     // too), the hurt sounds play, the hurt effect spawns and the glow takes the health colour; the player flinches
     // or, at 0 hit points or below, dies: the death sound and clip, slow motion, the actions ended, the level's
@@ -206,8 +182,6 @@ public:
     void PlayFootstep();
     // One step of the slow-motion phases (ramp in, hold, ramp out) on the global time scale, in real time.
     void UpdateSlowMotion();
-    // Shows the cursor in menus, while paused and on Escape; hides it in play.
-    void UpdateCursorVisibility();
     // The clips of the player's actions and animation state; the last step runs the jump clips.
     void UpdateActionClips();
     void UpdateJumpClips();
@@ -217,6 +191,13 @@ public:
 
     // The parts of the frame that revive the puppet and run the strings, the puppet light and the revive pulses.
     void HandleRevive();
+    // The steps of the revive's frame: the call-back held reels the dead puppet in; the regen zone's effects follow
+    // the puppet and the player is in the zone or not; in it the puppet regenerates (faster while the light attack
+    // is tapped), outside it drains once the grace time is over. The revive clip keeps the pace.
+    void ReelInWhileHeld(PlayerPuppet &puppet);
+    void FollowDeadPuppet(PlayerPuppet &puppet);
+    void RegenerateInZone(PlayerPuppet &puppet, Animator *puppetAnimator, float dt);
+    void DrainOutsideZone(PlayerPuppet &puppet, Animator *puppetAnimator, float dt);
     void UpdateStrings();
     void UpdatePuppetLight();
     void UpdateRevivePulses();
@@ -270,14 +251,41 @@ public:
     static constexpr float kStringClampHold = 0.007f;
 
 private:
+    // The steps of the set-up, in the order OnInit runs them.
+    // The camera and the puppet, both required. Returns the puppet.
+    PlayerPuppet *BindCameraAndPuppet();
+    // The animator and the light (each made on a new child when missing), the model's renderer and the capsule.
+    void BindModel();
+    // Every string manager of the tree with its line (added when missing), breadth-first.
+    void BindStrings();
+    // The sound player and the regen zone, both required; the zone scaled to the revive radius and hidden.
+    void BindSoundsAndRegenZone();
+    // The four regen-zone effects, kept for good, with their particle systems.
+    void PlaceRegenZoneEffects();
+    // The hidden pools of revive pulses.
+    void FillPulsePools();
+    // The revive radius and rates from the revive times (defaults for times not above 0) and the puppet's health.
+    void DeriveReviveRates(const PlayerPuppet &puppet);
+
+    // What one frame's walking reads: the camera's flat forward and its right, the animator, the move lock.
+    struct WalkFrame {
+        Vector3D forward;
+        Vector3D right;
+        Animator *animator = nullptr;
+        bool lock = false;
+    };
+    // Braking to a stand: the idle clip unless locked or the puppet is called back, the walk sound silenced.
+    void StandStill(const WalkFrame &frame);
+    // Walking by the left stick, the walk clips blended by its direction; by the direction keys, each its clip.
+    void WalkWithPad(const WalkFrame &frame);
+    void WalkWithKeys(const WalkFrame &frame);
+
     Animator *AnimatorOf();
     SoundPlayer *Sounds();
     // Silences a sound slot: fades a fading sound out, pauses a loop, leaves it able to resume.
     void Silence(unsigned index);
-    // The cursor anchor at the client centre offset by the camera's place on the screen.
-    void ComputeCursorAnchor();
-    // Hides the system cursor: ShowCursor(false) until its counter is negative.
-    static void HideSystemCursor();
+    // The camera's place on the screen (its ratio position); none without a camera.
+    Vector2D CameraRatio();
 
     // The mounting sound and effect at the player's position.
     void PlayMountingEffect();

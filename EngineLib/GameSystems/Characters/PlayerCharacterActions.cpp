@@ -1,11 +1,15 @@
 // The player's side of the puppet's actions (following the call-back and pull clips to their ends, riding, the
 // revive clips), his damage, death and respawn, and the colours of the puppet's health on his light and strings.
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 
 #include "EngineLib/Core/DebugLog.h"
+#include "EngineLib/Core/StateReset.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
+#include "EngineLib/GameSystems/Level/Event.h"
+#include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
@@ -21,9 +25,12 @@
 #include <cmath>
 #include <limits>
 
-PlayerCharacter::DeathHooks PlayerCharacter::LevelHooks;
 bool PlayerCharacter::CallbackEffectFired = false;
+const StateReset kCallbackEffectFiredReset(ResetStage::World, "PlayerCharacter::CallbackEffectFired",
+                                           [] { PlayerCharacter::CallbackEffectFired = false; });
 bool PlayerCharacter::PullEffectFired = false;
+const StateReset kPullEffectFiredReset(ResetStage::World, "PlayerCharacter::PullEffectFired",
+                                       [] { PlayerCharacter::PullEffectFired = false; });
 
 namespace {
 
@@ -56,18 +63,17 @@ bool ReachedFrame(Animator &animator, const char *clip, std::int32_t eventFrame,
     return false;
 }
 
-// The colour a share of the hit points gives between the two colours, per component; no share without a maximum.
-Color HealthColour(const Color &low, const Color &high, float hp, float maxHp) {
-    const float f = maxHp > 0.0f ? hp / maxHp : 0.0f;
-    return Color(low.r + (high.r - low.r) * f, low.g + (high.g - low.g) * f, low.b + (high.b - low.b) * f,
-                 low.a + (high.a - low.a) * f);
-}
-
 float Chance() {
     return static_cast<float>(platform::rand()) / 32767.0f;
 }
 
 } // namespace
+
+void PlayerCharacter::CancelJump() {
+    jumpStarted_ = false;
+    jumpRising_ = false;
+    jumpFalling_ = false;
+}
 
 void PlayerCharacter::PlayMountingEffect() {
     if (SoundPlayer *sounds = Sounds()) {
@@ -86,8 +92,8 @@ void PlayerCharacter::UpdateActionClips() {
 
     // The call-back: the landing at its frame, then the mount at the late update after the clip.
     if (callingBack_) {
-        if (animator->IsPlaying("MC_CallbackPuppet")) {
-            if (ReachedFrame(*animator, "MC_CallbackPuppet", kCallbackEffectFrame, callbackFrameSeen_,
+        if (animator->IsPlaying(PlayerClip::kCallbackPuppet)) {
+            if (ReachedFrame(*animator, PlayerClip::kCallbackPuppet, kCallbackEffectFrame, callbackFrameSeen_,
                              CallbackEffectFired) &&
                 !CallbackEffectFired) {
                 PlayMountingEffect();
@@ -99,7 +105,7 @@ void PlayerCharacter::UpdateActionClips() {
             callingBack_ = false;
             mountPending_ = true;
             SeatPlayer();
-            animator->Restart("MC_Riding", Animator::kBaseLayer);
+            animator->Restart(PlayerClip::kRiding, Animator::kBaseLayer);
         }
     } else if (mountPending_) {
         CallbackEffectFired = false;
@@ -112,9 +118,9 @@ void PlayerCharacter::UpdateActionClips() {
 
     if (riding_) {
         if (pullingForward_) {
-            const bool toIdle = animator->IsPlaying("MC_PullForwardToIdle");
+            const bool toIdle = animator->IsPlaying(PlayerClip::kPullForwardToIdle);
             if (toIdle) {
-                if (ReachedFrame(*animator, "MC_PullForwardToIdle", kPullEffectFrame, pullFrameSeen_,
+                if (ReachedFrame(*animator, PlayerClip::kPullForwardToIdle, kPullEffectFrame, pullFrameSeen_,
                                  PullEffectFired) &&
                     !PullEffectFired) {
                     PlayMountingEffect();
@@ -124,9 +130,9 @@ void PlayerCharacter::UpdateActionClips() {
                 PullEffectFired = false;
                 pullFrameSeen_ = -1;
             }
-            if (!toIdle && !animator->IsPlaying("MC_PullForward")) {
+            if (!toIdle && !animator->IsPlaying(PlayerClip::kPullForward)) {
                 pullingForward_ = false;
-                animator->Restart("MC_Riding", Animator::kBaseLayer);
+                animator->Restart(PlayerClip::kRiding, Animator::kBaseLayer);
             } else if (puppet != nullptr) {
                 own->SetPosition(puppet->GetTransform()->GetPosition());
             }
@@ -136,12 +142,12 @@ void PlayerCharacter::UpdateActionClips() {
             }
         } else {
             if (!IsInAction()) {
-                animator->Play("MC_Riding", Animator::kBaseLayer);
+                animator->Play(PlayerClip::kRiding, Animator::kBaseLayer);
             }
             SeatPlayer();
         }
     } else if (puppetDown_ && inRegenZone_) {
-        const char *clip = increasedRate_ ? "MC_Reviving_Puppet_Fast" : "MC_Reviving_Puppet";
+        const char *clip = increasedRate_ ? PlayerClip::kRevivingPuppetFast : PlayerClip::kRevivingPuppet;
         if (!animator->IsPlaying(clip)) {
             animator->CrossFade(clip, kReviveCrossFade, kReviveLayer);
         }
@@ -171,7 +177,7 @@ void PlayerCharacter::TakeDamage(float amount, GameObject *) {
         characters::Spawn(effect, own->GetPosition() + Vector3D(0.0f, damagedParticleEffectYOffset_, 0.0f));
     }
 
-    const Color c = HealthColour(lowHpEmissiveColor_, maxHpEmissiveColor_, currHp_, maxHp_);
+    const Color c = GlowColour(currHp_, maxHp_);
     if (PointLight *light = light_.Get()) {
         light->color = c;
     }
@@ -182,7 +188,7 @@ void PlayerCharacter::TakeDamage(float amount, GameObject *) {
     Animator *animator = AnimatorOf();
     if (currHp_ > 0.0f) {
         if (!IsInAction() && animator != nullptr) {
-            animator->Restart("MC_Flinch", Animator::kBaseLayer);
+            animator->Restart(PlayerClip::kFlinch, Animator::kBaseLayer);
         }
         return;
     }
@@ -194,13 +200,9 @@ void PlayerCharacter::TakeDamage(float amount, GameObject *) {
     Silence(kReviveSound);
     Silence(kRegenZoneSound);
     currHp_ = 0.0f;
-    slowMoTime_ = deathSlowMoTime_;
-    slowMoSpeed_ = deathSlowMoSpeed_;
-    slowMoLerpInSpeed_ = deathSlowMoLerpInSpeed_;
-    slowMoLerpOutSpeed_ = deathSlowMoLerpOutSpeed_;
-    slowMoRampIn_ = true;
+    StartDeathSlowMotion();
     if (animator != nullptr) {
-        animator->Restart("MC_Death", Animator::kBaseLayer);
+        animator->Restart(PlayerClip::kDeath, Animator::kBaseLayer);
     }
     playerDead_ = true;
     pullingForward_ = false;
@@ -220,9 +222,7 @@ void PlayerCharacter::TakeDamage(float amount, GameObject *) {
             pivot->heightOffset_ = 0.0f;
         }
     }
-    if (LevelHooks.resetEvents) {
-        LevelHooks.resetEvents();
-    }
+    Event::ResetRegistered();
 }
 
 void PlayerCharacter::UpdateDeath() {
@@ -230,7 +230,7 @@ void PlayerCharacter::UpdateDeath() {
         return;
     }
     Animator *animator = AnimatorOf();
-    if (animator != nullptr && animator->IsPlaying("MC_Death")) {
+    if (animator != nullptr && animator->IsPlaying(PlayerClip::kDeath)) {
         return;
     }
     deathFadeStarted_ = true;
@@ -238,13 +238,9 @@ void PlayerCharacter::UpdateDeath() {
     SceneManager::TransitionPending = 0;
     // Without the Fade Transition nothing would ever call back: the respawn runs at once.
     if (SceneManager::FadeTransition != nullptr) {
-        SceneManager::FadeTransition->FadeOut([]() {
-            if (LevelHooks.respawnPlayer) {
-                LevelHooks.respawnPlayer();
-            }
-        });
-    } else if (LevelHooks.respawnPlayer) {
-        LevelHooks.respawnPlayer();
+        SceneManager::FadeTransition->FadeOut(Respawner::RespawnPlayer);
+    } else {
+        Respawner::RespawnPlayer();
     }
 }
 
@@ -279,7 +275,7 @@ void PlayerCharacter::Respawn(Vector3D position) {
 
     if (Animator *animator = AnimatorOf()) {
         animator->StopAll();
-        animator->Restart("MC_Riding", Animator::kBaseLayer);
+        animator->Restart(PlayerClip::kRiding, Animator::kBaseLayer);
     }
     for (ObjectRef<Component> &reference : stringManagers_) {
         auto *manager = dynamic_cast<StringPhysicsManager *>(reference.Get());
@@ -305,8 +301,7 @@ void PlayerCharacter::UpdatePuppetLight() {
     if (puppet == nullptr) {
         return;
     }
-    const Color c =
-        HealthColour(puppet->lowHpEmissiveColor_, puppet->maxHpEmissiveColor_, puppet->currHp_, puppet->maxHp_);
+    const Color c = puppet->GlowColour(puppet->currHp_, puppet->maxHp_);
     if (PointLight *light = light_.Get()) {
         light->color = c;
     }

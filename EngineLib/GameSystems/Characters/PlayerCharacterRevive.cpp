@@ -8,6 +8,9 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/InputAction.h"
+#include "EngineLib/Core/StateReset.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -20,15 +23,17 @@
 #include <vector>
 
 float PlayerCharacter::PulseSoundCooldown = 0.0f;
+const StateReset kPulseSoundCooldownReset(ResetStage::World, "PlayerCharacter::PulseSoundCooldown",
+                                          [] { PlayerCharacter::PulseSoundCooldown = 0.0f; });
 
 namespace {
 
 using characters::Activate;
 
-constexpr const char *kReviveClip = "Puppet_Revive";
-constexpr const char *kReviveExplosionClip = "Puppet_ReviveExplosion";
-constexpr const char *kRevivingClip = "MC_Reviving_Puppet";
-constexpr const char *kRevivingFastClip = "MC_Reviving_Puppet_Fast";
+constexpr const char *kReviveClip = PuppetClip::kRevive;
+constexpr const char *kReviveExplosionClip = PuppetClip::kReviveExplosion;
+constexpr const char *kRevivingClip = PlayerClip::kRevivingPuppet;
+constexpr const char *kRevivingFastClip = PlayerClip::kRevivingPuppetFast;
 // Below this vertical speed a dead puppet has come to rest and its body is switched off again.
 constexpr float kRestingSpeed = 0.001f;
 
@@ -106,7 +111,7 @@ void PlayerCharacter::OnPuppetDeath() {
     PlayHidden(regenInactiveParticles_);
     MoveTo(regenIncreasedInstance_, puppetDownPosition_);
     if (Animator *animator = AnimatorOf()) {
-        animator->Restart("MC_Idle", Animator::kBaseLayer);
+        animator->Restart(PlayerClip::kIdle, Animator::kBaseLayer);
     }
 }
 
@@ -124,11 +129,20 @@ void PlayerCharacter::HandleRevive() {
         !puppetAnimator->IsPlaying(kReviveExplosionClip)) {
         puppetAnimator->Restart(kReviveClip, Animator::kBaseLayer);
     }
+    ReelInWhileHeld(*puppet);
+    FollowDeadPuppet(*puppet);
+    if (inRegenZone_) {
+        RegenerateInZone(*puppet, puppetAnimator, dt);
+    } else {
+        DrainOutsideZone(*puppet, puppetAnimator, dt);
+    }
+}
 
+void PlayerCharacter::ReelInWhileHeld(PlayerPuppet &puppet) {
     // Holding the call-back reels the dead puppet in: its body moves while the button is held.
-    RigidBody *puppetBody = puppet->Body();
+    RigidBody *puppetBody = puppet.Body();
     if (Input::GetAction(CALLBACK_PUPPET, InputState::HELD)) {
-        puppet->isPullingBack_ = true;
+        puppet.ReelIn(true);
         if (puppetBody != nullptr) {
             puppetBody->isEnabled = true;
         }
@@ -136,13 +150,15 @@ void PlayerCharacter::HandleRevive() {
             sounds->Play(kCallbackHeldSound, true, 1.0f);
         }
     } else {
-        puppet->isPullingBack_ = false;
+        puppet.ReelIn(false);
         if (puppetBody != nullptr && std::fabs(puppetBody->vel_.y) < kRestingSpeed) {
             puppetBody->isEnabled = false;
         }
         Silence(kCallbackHeldSound);
     }
+}
 
+void PlayerCharacter::FollowDeadPuppet(PlayerPuppet &puppet) {
     // The distance is taken to where the puppet lay, before the marker follows it.
     const Vector3D o = GetTransform()->GetPosition();
     const float dx = o.x - puppetDownPosition_.x;
@@ -151,7 +167,7 @@ void PlayerCharacter::HandleRevive() {
     const float distanceSq = dx * dx + dy * dy + dz * dz;
 
     // The perm effect follows the puppet and stops emitting while it slides.
-    const Vector3D p = puppet->GetTransform()->GetPosition();
+    const Vector3D p = puppet.GetTransform()->GetPosition();
     MoveTo(regenPermInstance_, p);
     const bool moved = !(p == puppetDownPosition_);
     for (ObjectRef<Component> &reference : regenPermParticles_) {
@@ -171,63 +187,64 @@ void PlayerCharacter::HandleRevive() {
     }
     puppetDownPosition_ = p;
     inRegenZone_ = distanceSq <= regenRadiusSq_;
+}
 
-    if (inRegenZone_) {
-        if (SoundPlayer *sounds = Sounds()) {
-            sounds->Play(kRegenZoneSound, true, 1.0f);
-        }
-        loseTimer_ = 0.0f;
-        MoveTo(regenActiveInstance_, puppetDownPosition_);
-        Show(regenActiveParticles_, true);
-        Show(regenInactiveParticles_, false);
-        regenTimer_ += dt;
-        if (regenTimer_ < regenHealthTime_) {
-            return;
-        }
-        float rate = regenHealthRate_;
-        float gain = rate * dt;
-        if (Input::GetAction(LIGHT_ATTACK, InputState::PRESSED)) {
-            increasedRateTimer_ = increaseRateTime_;
-        }
-        if (increasedRateTimer_ >= 0.0f) {
-            increasedRate_ = true;
-            increasedRateTimer_ -= dt;
-            rate *= reviveRateFactor_;
-            gain *= reviveRateFactor_;
-            MoveTo(regenIncreasedInstance_, puppetDownPosition_);
-            for (ObjectRef<Component> &reference : regenIncreasedParticles_) {
-                ParticleSystem *system = Particles(reference);
-                if (system != nullptr && !system->playing) {
-                    system->Play();
-                }
-            }
-            for (ObjectRef<Component> &reference : stringManagers_) {
-                if (StringPhysicsManager *manager = Manager(reference)) {
-                    manager->traversalSpeed = fastTraverseSpeed_;
-                }
-            }
-        } else {
-            increasedRate_ = false;
-            Stop(regenIncreasedParticles_);
-            for (ObjectRef<Component> &reference : stringManagers_) {
-                if (StringPhysicsManager *manager = Manager(reference)) {
-                    manager->traversalSpeed = normalTraverseSpeed_;
-                }
-            }
-        }
-        puppet->currHp_ += gain;
-        if (puppet->currHp_ >= puppet->maxHp_) {
-            CompleteRevive();
-            if (puppetAnimator != nullptr) {
-                puppetAnimator->multiplier = 1.0f;
-            }
-        } else if (puppetAnimator != nullptr) {
-            // The revive clip runs at the pace of the regeneration.
-            puppetAnimator->multiplier = rate / puppet->maxHp_;
-        }
+void PlayerCharacter::RegenerateInZone(PlayerPuppet &puppet, Animator *puppetAnimator, float dt) {
+    if (SoundPlayer *sounds = Sounds()) {
+        sounds->Play(kRegenZoneSound, true, 1.0f);
+    }
+    loseTimer_ = 0.0f;
+    MoveTo(regenActiveInstance_, puppetDownPosition_);
+    Show(regenActiveParticles_, true);
+    Show(regenInactiveParticles_, false);
+    regenTimer_ += dt;
+    if (regenTimer_ < regenHealthTime_) {
         return;
     }
+    float rate = regenHealthRate_;
+    float gain = rate * dt;
+    if (Input::GetAction(LIGHT_ATTACK, InputState::PRESSED)) {
+        increasedRateTimer_ = increaseRateTime_;
+    }
+    if (increasedRateTimer_ >= 0.0f) {
+        increasedRate_ = true;
+        increasedRateTimer_ -= dt;
+        rate *= reviveRateFactor_;
+        gain *= reviveRateFactor_;
+        MoveTo(regenIncreasedInstance_, puppetDownPosition_);
+        for (ObjectRef<Component> &reference : regenIncreasedParticles_) {
+            ParticleSystem *system = Particles(reference);
+            if (system != nullptr && !system->playing) {
+                system->Play();
+            }
+        }
+        for (ObjectRef<Component> &reference : stringManagers_) {
+            if (StringPhysicsManager *manager = Manager(reference)) {
+                manager->traversalSpeed = fastTraverseSpeed_;
+            }
+        }
+    } else {
+        increasedRate_ = false;
+        Stop(regenIncreasedParticles_);
+        for (ObjectRef<Component> &reference : stringManagers_) {
+            if (StringPhysicsManager *manager = Manager(reference)) {
+                manager->traversalSpeed = normalTraverseSpeed_;
+            }
+        }
+    }
+    puppet.Regenerate(gain);
+    if (puppet.currHp_ >= puppet.maxHp_) {
+        CompleteRevive();
+        if (puppetAnimator != nullptr) {
+            puppetAnimator->multiplier = 1.0f;
+        }
+    } else if (puppetAnimator != nullptr) {
+        // The revive clip runs at the pace of the regeneration.
+        puppetAnimator->multiplier = rate / puppet.maxHp_;
+    }
+}
 
+void PlayerCharacter::DrainOutsideZone(PlayerPuppet &puppet, Animator *puppetAnimator, float dt) {
     Silence(static_cast<unsigned>(kRegenZoneSound));
     regenTimer_ = 0.0f;
     MoveTo(regenActiveInstance_, puppetDownPosition_);
@@ -242,10 +259,10 @@ void PlayerCharacter::HandleRevive() {
         }
         return;
     }
-    puppet->currHp_ = std::max(0.0f, std::min(puppet->currHp_, puppet->currHp_ - dt * loseHealthRate_));
+    puppet.Drain(dt * loseHealthRate_);
     if (puppetAnimator != nullptr) {
         // The revive clip runs backwards while the puppet drains.
-        puppetAnimator->multiplier = -(loseHealthRate_ / puppet->maxHp_);
+        puppetAnimator->multiplier = -(loseHealthRate_ / puppet.maxHp_);
     }
 }
 
@@ -257,7 +274,7 @@ void PlayerCharacter::CompleteRevive() {
     }
     puppetDown_ = false;
     if (Animator *animator = AnimatorOf()) {
-        animator->Restart("MC_Riding", Animator::kBaseLayer);
+        animator->Restart(PlayerClip::kRiding, Animator::kBaseLayer);
     }
     for (ObjectRef<Component> &reference : stringManagers_) {
         if (StringPhysicsManager *manager = Manager(reference); manager != nullptr && !manager->strings.empty()) {

@@ -1,6 +1,5 @@
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/SlowMotionRamp.h"
 
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/DebugLog.h"
@@ -8,12 +7,15 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
-#include "EngineLib/Core/TolvaException.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Camera/PlayerCinematics.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetSupport.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -25,6 +27,7 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/CollisionManager.h"
@@ -181,12 +184,7 @@ PROPERTY_TABLE(PlayerPuppet,
             PROPERTY(groundCrackEffectPrefabName_).Text("Ground crack particle effect prefab"),
             PROPERTY(pullForwardExplosionReadyEffectPrefabName_)
                 .Text("Pull forward explosion ready particle effect prefab")),
-        PROPERTY_GROUP("$Emissive",
-            PROPERTY(lowHpEmissiveColor_).Text("Color of emissive when 0 hp"),
-            PROPERTY(maxHpEmissiveColor_).Text("Color of emissive when max hp"),
-            PROPERTY(timeBetweenBlinks_).Text("Time between emissive blinks when low hp"),
-            PROPERTY(hpToStartBlinking_).Text("Hp percentage to start emissive blinks"),
-            PROPERTY(emissiveLerpSpeed_).Text("Emissive lerp speed")),
+        HEALTH_GLOW_ROWS,
         PROPERTY_GROUP("$Combo Gauage",
             PUPPET_KEY("comboPSValues_.scale", comboPSValues_.scale).Text("Combo gauge particle min/max scale"),
             PUPPET_KEY("comboPSValues_.lifetime", comboPSValues_.lifetime).Text("Combo gauge particle min/max lifetime"),
@@ -220,10 +218,7 @@ PROPERTY_TABLE(PlayerPuppet,
             PUPPET_KEY("Min Swipe Pitch", minSwipePitch_).Text("Minimum pitch of swipe"),
             PUPPET_KEY("Max Swipe Pitch", maxSwipePitch_).Text("Maximum pitch of swipe"))),
     PROPERTY_GROUP("$Slow Mo",
-        PROPERTY(deathSlowMoTime_).Text("Time in game that slow mo is active (death)"),
-        PROPERTY(deathSlowMoSpeed_).Text("Time scale during slow mo (death)"),
-        PROPERTY(deathSlowMoLerpInSpeed_).Text("Speed to lerp in to slow mo per second (death)"),
-        PROPERTY(deathSlowMoLerpOutSpeed_).Text("Speed to lerp out from slow mo per second (death)"),
+        SLOW_MOTION_DEATH_ROWS,
         PROPERTY(pullSlowMoTime_).Text("Time in game that slow mo is active (pulling player)"),
         PROPERTY(pullSlowMoSpeed_).Text("Time scale during slow mo (pulling player)"),
         PROPERTY(pullSlowMoLerpInSpeed_).Text("Speed to lerp in to slow mo per second (pulling player)"),
@@ -241,27 +236,19 @@ PROPERTY_TABLE(PlayerPuppet,
 
 COMPONENT_REGISTRY_ENTRY(PlayerPuppet)
 
-PlayerPuppet::PlayerPuppet() {
-    for (int attack = 0; attack < kAttackCount; ++attack) {
-        HandTrailObjNames(attack).resize(1);
-    }
-}
+PlayerPuppet::PlayerPuppet() : HealthGlow(0.0f, 0.0f, 0.0f), SlowMotion(0.0f, 0.0f, 0.0f, 0.0f) {}
 
 PlayerPuppet::PlayerPuppet(const PlayerPuppet &source) = default;
 
 PlayerPuppet::~PlayerPuppet() = default;
 
-std::vector<std::string> &PlayerPuppet::HandTrailObjNames(int attack) {
-    std::vector<std::string> *lists[kAttackCount] = {
-        &handTrailObjNamesL1_, &handTrailObjNamesL2_, &handTrailObjNamesL3_, &handTrailObjNamesL4_,
-        &handTrailObjNamesH1_, &handTrailObjNamesH2_, &handTrailObjNamesM_,  &handTrailObjNamesD_,
-    };
-    return *lists[attack];
-}
-
 bool PlayerPuppet::LandingFired = false;
+const StateReset kLandingFiredReset(ResetStage::World, "PlayerPuppet::LandingFired",
+                                    [] { PlayerPuppet::LandingFired = false; });
 
 namespace {
+
+using namespace puppet_support;
 
 using characters::Bind;
 using characters::BreadthFirst;
@@ -275,61 +262,35 @@ using characters::WindowFocused;
 constexpr const wchar_t *kSourcePath = L"EngineLib\\GameSystems\\Characters\\PlayerPuppet";
 constexpr ErrorLog::ReportText kSetUpReport{L"false", kSourcePath, {}};
 
-constexpr float kStepMargin = 0.00001f; // a one-step force lasts the fixed step less this
-constexpr float kFrozenStep = 0.00001f;
-constexpr float kStickRange = 32767.0f;
-constexpr float kStickRest = 0.00001f;
-constexpr float kAttackBrake = 50.0f;
-constexpr float kFollowSnap = 1.0f;    // beyond this height off its follow point the puppet falls
 constexpr float kMountDistance = 1.5f; // an interrupted pull closer than this ends on the puppet
 constexpr float kDefaultMenuDistance = 10.0f;
-constexpr float kGroundDrop = 100.0f; // length of the ground probe
-constexpr float kGroundLift = 0.2f;   // the marker sits this far above the ground
-constexpr float kNoGroundDepth = 1000.0f;
 constexpr int kDebugCtrlKey = 0x11;
 constexpr int kDebugFillKey = 0x31; // '1'
-constexpr float kLargest = std::numeric_limits<float>::max();
-constexpr float kPi = 3.1415927f;
-constexpr int kWarpLandingFrame = 4;
 
-const char *const kHitboxNames[PlayerPuppet::kAttackCount] = {
-    "LightAttack1", "LightAttack2", "LightAttack3",  "LightAttack4",
-    "HeavyAttack1", "HeavyAttack2", "MountedAttack", "DashAttack",
-};
 const char *const kMissingHitbox[PlayerPuppet::kAttackCount] = {
     "PlayerPuppet no LightAttack1 child",  "PlayerPuppet no LightAttack2 child", "PlayerPuppet no LightAttack3 child",
     "PlayerPuppet no LightAttack4 child",  "PlayerPuppet no HeavyAttack1 child", "PlayerPuppet no HeavyAttack2 child",
     "PlayerPuppet no MountedAttack child", "PlayerPuppet no DashAttack child",
 };
 const char *const kTransitionClips[] = {
-    "Puppet_LightAttack1ToIdle", "Puppet_LightAttack2EndToIdle",
-    "Puppet_DashAttackToIdle",   "Puppet_IdleToPullback",
-    "Puppet_PullbackToIdle",     "Puppet_Flinch_Defense",
-    "Puppet_Flinch_Offense",     "Puppet_WarpBack",
-    "Puppet_WarpAway",           "Puppet_Death",
-    "Puppet_PullForwardStart",   "Puppet_PullForwardEnd",
-    "Puppet_Entrance_Idle_Look",
+    PuppetClip::kLightAttack1ToIdle, PuppetClip::kLightAttack2EndToIdle,
+    PuppetClip::kDashAttackToIdle,   PuppetClip::kIdleToPullback,
+    PuppetClip::kPullbackToIdle,     PuppetClip::kFlinchDefense,
+    PuppetClip::kFlinchOffense,      PuppetClip::kWarpBack,
+    PuppetClip::kWarpAway,           PuppetClip::kDeath,
+    PuppetClip::kPullForwardStart,   PuppetClip::kPullForwardEnd,
+    PuppetClip::kEntranceIdleLook,
 };
 
-// A collaborator the puppet cannot do without: when it is missing, the failure is raised and caught here and the
-// process ends through the critical report, which names the check's condition, its message, this file and the line
-// of the check. Require(condition, message) passes the condition's text.
-void RequireChecked(bool present, const wchar_t *condition, const char *message, std::uint32_t line) {
-    try {
-        if (!present) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, message);
-        }
-    } catch (const TolvaException &missing) {
-        ErrorLog::Critical(false, missing.message.c_str(), kSetUpReport.WithExpression(condition), __builtin_FILE(),
-                           line);
+// A collaborator the puppet cannot do without (the message says which): when it is missing the process ends
+// through the critical report, which names the check's condition, its message, this file and the line of the check.
+// Needed(condition, message) passes the condition's text.
+void NeededAt(bool present, const wchar_t *condition, const char *message, std::uint32_t line) {
+    if (!present) {
+        ErrorLog::Critical(false, message, kSetUpReport.WithExpression(condition), __builtin_FILE(), line);
     }
 }
-#define Require(present, message) RequireChecked((present), L"" #present, (message), __builtin_LINE())
-
-GameObject *FindChildObject(GameObject *root, const std::string &name) {
-    Transform *found = root->transform_.FindChild(name, true);
-    return found != nullptr ? found->GetGameObject() : nullptr;
-}
+#define Needed(present, message) NeededAt((present), L"" #present, (message), __builtin_LINE())
 
 GameObject *NewObject(const std::string &name) {
     return MemoryPool::New<GameObject>(name, Vector3D(0.0f, 0.0f, 0.0f), Vector3D(0.0f, 0.0f, 0.0f),
@@ -348,64 +309,75 @@ bool KeyDown(const std::uint8_t *state, int key) {
     return state != nullptr && state[key] > 15;
 }
 
-Vector3D Flat(Vector3D v) {
-    v.y = 0.0f;
-    const float length = std::sqrt(v.x * v.x + v.z * v.z);
-    return length > 0.0f ? Vector3D(v.x / length, 0.0f, v.z / length) : Vector3D(0.0f, 0.0f, 0.0f);
-}
-
-Vector3D Normalised(const Vector3D &v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? Vector3D(v.x / length, v.y / length, v.z / length) : Vector3D(0.0f, 0.0f, 0.0f);
-}
-
-Animator *AnimatorOf(ObjectRef<Component> &reference) {
-    return dynamic_cast<Animator *>(reference.Get());
-}
-
 } // namespace
 
 void PlayerPuppet::OnInit() {
     GameCharacter::OnInit();
-    GameObject *owner = owner_.Get();
-    Transform &own = owner->transform_;
+    BindCamera();
+    PlayerCharacter *character = BindPlayer();
+    BindHitboxesAndExplosions();
+    BindIndicators();
+    ProgressBarController *bar = BindBarAndSounds();
+    Animator *animator = BindModel();
+    PlaceComboGaugeAndTrails();
+    TakeDefenceStance(*animator);
+    PlaceChargeBar(*bar);
+    if (minTetherDistDuringRegen_ == 0.0f) {
+        minTetherDistDuringRegen_ = minDistFromPlayer_;
+    }
+    DeriveSlamTimes(*animator);
+    AttachCarriedEffects();
+    BindCameraPivotAndFlash();
+    if (InMenu()) {
+        PoseOnMainMenu(*character);
+    }
+    sendOutAllowed_ = true;
+    UIManager::AddPausedSound(soundPlayer_.Get(), static_cast<int>(kMovingSound));
+}
 
+void PlayerPuppet::BindCamera() {
     // The camera, and its shake when it has one.
     GameObject *cameraObject = ObjectRegistry::FindByName("Camera");
-    Require(cameraObject != nullptr, "PlayerPuppet could not find Camera object in scene");
+    Needed(cameraObject != nullptr, "PlayerPuppet could not find Camera object in scene");
     VulkanCamera *camera = cameraObject->GetComponent<VulkanCamera>();
-    Require(camera != nullptr, "PlayerPuppet could not find VulkanCamera component on Camera object");
+    Needed(camera != nullptr, "PlayerPuppet could not find VulkanCamera component on Camera object");
     Bind(camera_, camera);
     if (ShakeObject *shake = cameraObject->GetComponent<ShakeObject>()) {
         Bind(cameraShake_, shake);
     }
+}
 
+PlayerCharacter *PlayerPuppet::BindPlayer() {
     // The player, seated at his offsets.
-    GameObject *playerObject = ObjectRegistry::FindByName("Player");
-    Require(playerObject != nullptr, "PlayerPuppet could not find Player object in scene");
+    GameObject *playerObject = ObjectRegistry::FindByName(kPlayerObjectName);
+    Needed(playerObject != nullptr, "PlayerPuppet could not find Player object in scene");
     player_ = WatchedRef(playerObject);
     PlayerCharacter *character = playerObject->GetComponent<PlayerCharacter>();
-    Require(character != nullptr, "PlayerPuppet could not find PlayerCharacter component on Player object");
+    Needed(character != nullptr, "PlayerPuppet could not find PlayerCharacter component on Player object");
     Bind(playerCharacter_, character);
-    GameObject *playerAnimatorObject = FindChildObject(playerObject, "Animator");
-    Require(playerAnimatorObject != nullptr, "PlayerPuppet could not find Animator child of Player object");
+    GameObject *playerAnimatorObject = FindChild(playerObject, PlayerChild::kAnimator);
+    Needed(playerAnimatorObject != nullptr, "PlayerPuppet could not find Animator child of Player object");
     Animator *playerAnimator = playerAnimatorObject->GetComponent<Animator>();
     if (playerAnimator == nullptr) {
         // The player's set-up makes itself an animator when its model has none: the puppet reads that one.
         playerAnimator = AnimatorOf(character->animator_);
     }
-    Require(playerAnimator != nullptr, "PlayerPuppet could not find Animator component on Player's Animator child");
+    Needed(playerAnimator != nullptr, "PlayerPuppet could not find Animator component on Player's Animator child");
     Bind(playerAnimator_, playerAnimator);
     RigidBody *playerBody = playerObject->GetComponent<RigidBody>();
-    Require(playerBody != nullptr, "PlayerPuppet could not find RigidBody component on Player object");
+    Needed(playerBody != nullptr, "PlayerPuppet could not find RigidBody component on Player object");
     playerMaxXZSpeed_ = playerBody->maxXZ_speed;
     playerFriction_ = playerBody->frictionCoefficient_;
     playerObject->transform_.SetLocalPosition(0.0f, character->yoffset, character->backoffset);
+    return character;
+}
 
+void PlayerPuppet::BindHitboxesAndExplosions() {
+    GameObject *owner = owner_.Get();
     // The hitboxes in attack-index order, at the puppet's centre and switched off.
     for (int i = 0; i < kAttackCount; ++i) {
-        GameObject *hitbox = FindChildObject(owner, kHitboxNames[i]);
-        Require(hitbox != nullptr, kMissingHitbox[i]);
+        GameObject *hitbox = FindChild(owner, PuppetChild::kHitboxes[i]);
+        Needed(hitbox != nullptr, kMissingHitbox[i]);
         hitbox->transform_.SetLocalPosition(0.0f, 0.0f, 0.0f);
         hitbox->SetActive(false, true);
         hitboxes_[i] = WatchedRef(hitbox);
@@ -417,50 +389,55 @@ void PlayerPuppet::OnInit() {
         ObjectRef<GameObject> &reference;
     };
     const Explosion explosions[] = {
-        {"CallbackExplosion", "PlayerPuppet could not find CallbackExplosion object in scene", callbackExplosion_},
-        {"PullPlayerExplosion", "PlayerPuppet could not find PullPlayerExplosion object in scene",
+        {PuppetChild::kCallbackExplosion, "PlayerPuppet could not find CallbackExplosion object in scene",
+         callbackExplosion_},
+        {PuppetChild::kPullPlayerExplosion, "PlayerPuppet could not find PullPlayerExplosion object in scene",
          pullPlayerExplosion_},
-        {"ReviveExplosion", "PlayerPuppet could not find ReviveExplosion object in scene", reviveExplosion_},
+        {PuppetChild::kReviveExplosion, "PlayerPuppet could not find ReviveExplosion object in scene",
+         reviveExplosion_},
     };
     for (const Explosion &explosion : explosions) {
         GameObject *object = ObjectRegistry::FindByName(explosion.name);
-        Require(object != nullptr, explosion.missing);
+        Needed(object != nullptr, explosion.missing);
         object->SetActive(false, true);
         explosion.reference = WatchedRef(object);
     }
+}
 
+void PlayerPuppet::BindIndicators() {
     GameObject *visuals = ObjectRegistry::FindByName("PuppetIndicatorVisuals");
-    Require(visuals != nullptr, "PlayerPuppet could not find PuppetIndicatorVisuals object in scene");
+    Needed(visuals != nullptr, "PlayerPuppet could not find PuppetIndicatorVisuals object in scene");
     indicatorHeight_ = 0.5f;
     indicatorVisuals_ = WatchedRef(visuals);
     GameObject *indicator = ObjectRegistry::FindByName("PuppetIndicator");
-    Require(indicator != nullptr, "PlayerPuppet could not find PuppetIndicator object in scene");
+    Needed(indicator != nullptr, "PlayerPuppet could not find PuppetIndicator object in scene");
     indicator_ = WatchedRef(indicator);
+}
 
-    ProgressBarController *bar = owner->GetComponent<ProgressBarController>();
-    Require(bar != nullptr, "PlayerPuppet no ProgressBarController component");
+ProgressBarController *PlayerPuppet::BindBarAndSounds() {
+    ProgressBarController *bar = Require<ProgressBarController>(owner_.Get());
+    Needed(bar != nullptr, "PlayerPuppet no ProgressBarController component");
     Bind(progressBar_, bar);
-    SoundPlayer *sounds = owner->GetComponent<SoundPlayer>();
-    Require(sounds != nullptr, "PlayerPuppet no soundplayer component");
+    SoundPlayer *sounds = Require<SoundPlayer>(owner_.Get());
+    Needed(sounds != nullptr, "PlayerPuppet no soundplayer component");
     Bind(soundPlayer_, sounds);
+    return bar;
+}
 
-    GameObject *animatorObject = FindChildObject(owner, "Animator");
-    Require(animatorObject != nullptr, "PlayerPuppet no Animator child");
+Animator *PlayerPuppet::BindModel() {
+    GameObject *owner = owner_.Get();
+    Transform &own = owner->transform_;
+    GameObject *animatorObject = FindChild(owner, PuppetChild::kAnimator);
+    Needed(animatorObject != nullptr, "PlayerPuppet no Animator child");
     Animator *animator = animatorObject->GetComponent<Animator>();
-    Require(animator != nullptr, "PlayerPuppet no animator component");
+    Needed(animator != nullptr, "PlayerPuppet no animator component");
     Bind(animator_, animator);
     animator->crossFading_ = false;
 
     // The light, created when the puppet has none, in the colour of full health.
-    PointLight *light = nullptr;
-    try {
-        GameObject *lightObject = FindChildObject(owner, "PointLight");
-        light = lightObject != nullptr ? lightObject->GetComponent<PointLight>() : nullptr;
-        if (light == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION, "PlayerPuppet no PointLight child");
-        }
-    } catch (const TolvaException &) {
-        GameObject *lightObject = NewObject("PointLight");
+    PointLight *light = RequireChild<PointLight>(owner, PuppetChild::kPointLight);
+    if (light == nullptr) {
+        GameObject *lightObject = NewObject(PuppetChild::kPointLight);
         light = lightObject->AddComponent<PointLight>();
         own.AddChild(&lightObject->transform_);
         lightObject->transform_.SetLocalPosition(0.0f, 0.0f, 0.0f); // at the puppet, not at the world's origin
@@ -468,19 +445,13 @@ void PlayerPuppet::OnInit() {
     Bind(light_, light);
     light->color = maxHpEmissiveColor_;
 
-    VulkanRenderer *renderer = nullptr;
-    try {
-        renderer = animatorObject->GetComponent<VulkanRenderer>();
-        if (renderer == nullptr) {
-            throw TolvaException(TolvaException::NULLPTR_EXCEPTION,
-                                 "PlayerPuppet Animator child no renderer component");
-        }
-    } catch (const TolvaException &) {
-        renderer = animatorObject->AddComponent<VulkanRenderer>();
-    }
+    VulkanRenderer *renderer = FindOrAdd<VulkanRenderer>(animatorObject);
     Bind(animatorRenderer_, renderer);
     renderer->colorEmissive = maxHpEmissiveColor_;
+    return animator;
+}
 
+void PlayerPuppet::PlaceComboGaugeAndTrails() {
     // The combo-gauge effect under the object it follows.
     GameObject *gaugeParent = ObjectRegistry::FindByName(nameOfObjToAttachComboGaugePS_);
     if (AssetManager::FindPrefab(comboGaugePSPrefabName_) != nullptr && gaugeParent != nullptr) {
@@ -492,18 +463,7 @@ void PlayerPuppet::OnInit() {
     }
 
     // The hand trails of every attack, quiet until the attack starts.
-    for (int i = 0; i < kAttackCount; ++i) {
-        handTrailNames_[i] = HandTrailObjNames(i);
-        for (const std::string &name : handTrailNames_[i]) {
-            GameObject *object = ObjectRegistry::FindByName(name);
-            TrailRenderer *trail = object != nullptr ? object->GetComponent<TrailRenderer>() : nullptr;
-            if (trail == nullptr) {
-                continue;
-            }
-            handTrails_[i].push_back(RefTo<TrailRenderer>(trail));
-            trail->isEmitting = false;
-        }
-    }
+    BindHandTrails();
 
     const std::string *effectNames[] = {
         &lightAttack1EffectPrefabName_, &lightAttack2EffectPrefabName_, &lightAttack3EffectPrefabName_,
@@ -513,54 +473,47 @@ void PlayerPuppet::OnInit() {
         attackEffectPrefabNames_[i] = *effectNames[i];
     }
     attackEffectPrefabNames_[7] = dashAttackEffectPrefabName_;
+}
 
-    heightOffset_ = (own.GetScale().y - playerObject->transform_.GetScale().y) * 0.5f;
+void PlayerPuppet::TakeDefenceStance(Animator &animator) {
+    heightOffset_ = (owner_.Get()->transform_.GetScale().y - player_.Get()->transform_.GetScale().y) * 0.5f;
     distToPlayer_ = 0.0f;
-
     if (RigidBody *body = Body()) {
         body->maxXZ_speed = undeployedSpeed_;
         body->SetGravity(true);
     }
-    animator->Play("Puppet_Idle_Defense", Animator::kBaseLayer);
+    animator.Play(PuppetClip::kIdleDefense, Animator::kBaseLayer);
+}
 
+void PlayerPuppet::PlaceChargeBar(ProgressBarController &bar) {
+    GameObject *owner = owner_.Get();
     // The bar sprite: the progress bar's own, else an object of its name, created when missing.
     GameObject *barObject = nullptr;
-    if (Component *linked = bar->GetBarRendererRef().Get()) {
+    if (Component *linked = bar.GetBarRendererRef().Get()) {
         barObject = linked->owner_.Get();
     } else {
-        try {
-            barObject = ObjectRegistry::FindByName(bar->barObjectName_);
-            if (barObject == nullptr) {
-                throw TolvaException(TolvaException::NULLPTR_EXCEPTION,
-                                     "PlayerPuppet could not find bar sprite object");
-            }
-        } catch (const TolvaException &) {
-            barObject = NewObject(bar->barObjectName_);
+        barObject = ObjectRegistry::FindByName(bar.barObjectName_);
+        if (barObject == nullptr) {
+            barObject = NewObject(bar.barObjectName_);
             barObject->transform_.SetParent(owner);
             SceneManager::AddToScene(barObject);
         }
-        try {
-            if (barObject->GetComponent<SpriteRenderer>() == nullptr) {
-                throw TolvaException(TolvaException::NULLPTR_EXCEPTION,
-                                     "PlayerPuppet bar sprite object does not have SpriteRenderer component");
-            }
-        } catch (const TolvaException &) {
-            barObject->AddComponent<SpriteRenderer>();
-        }
+        FindOrAdd<SpriteRenderer>(barObject);
     }
     barSprite_ = ObjectRef<Transform>(barObject->uid_, barObject->GetName(), barObject->uid_);
     LayChargeBar(barObject->transform_);
+}
 
-    if (minTetherDistDuringRegen_ == 0.0f) {
-        minTetherDistDuringRegen_ = minDistFromPlayer_;
-    }
-
-    const float heavy1 = animator->GetClipLength("Puppet_HeavyAttack1");
-    const float heavy2 = animator->GetClipLength("Puppet_HeavyAttack2");
+void PlayerPuppet::DeriveSlamTimes(Animator &animator) {
+    const float heavy1 = animator.GetClipLength(PuppetClip::kHeavyAttack1);
+    const float heavy2 = animator.GetClipLength(PuppetClip::kHeavyAttack2);
     heavySlamTime_ = std::max(0.0f, (heavy1 + heavy2) * 0.5794392f - heavy1);
-    mountedSlamTime_ = animator->GetClipLength("Puppet_MountedAttack") * 0.47142857f;
+    mountedSlamTime_ = animator.GetClipLength(PuppetClip::kMountedAttack) * 0.47142857f;
     hitTimes_[kMountedAttack] = mountedSlamTime_;
+}
 
+void PlayerPuppet::AttachCarriedEffects() {
+    Transform &own = owner_.Get()->transform_;
     if (GameObject *instance = NewInstance(chargingEffectPrefabName_)) {
         own.AddChild(&instance->transform_);
         instance->transform_.SetLocalPosition(0.0f, 0.0f, 0.0f);
@@ -572,7 +525,9 @@ void PlayerPuppet::OnInit() {
         instance->transform_.SetLocalPosition(0.0f, 0.0f, 0.0f);
         CollectParticles(instance, movingSmokeEffects_);
     }
+}
 
+void PlayerPuppet::BindCameraPivotAndFlash() {
     if (GameObject *pivotObject = ObjectRegistry::FindByName("CameraPivot")) {
         if (CameraPivot *pivot = pivotObject->GetComponent<CameraPivot>()) {
             Bind(cameraPivot_, pivot);
@@ -583,26 +538,23 @@ void PlayerPuppet::OnInit() {
             Bind(screenFlash_, flash);
         }
     }
+}
 
+void PlayerPuppet::PoseOnMainMenu(PlayerCharacter &character) {
     // On the main menu the player stands off the puppet, idling, the puppet out in front of him.
-    if (InMenu()) {
-        playerObject->BroadcastOnInit();
-        DismountPlayer();
-        if (Animator *idle = AnimatorOf(character->animator_)) {
-            idle->Restart("MC_Idle", Animator::kBaseLayer);
-        }
-        float distance = kDefaultMenuDistance;
-        if (GameObject *cinematicsObject = ObjectRegistry::FindByName("PlayerCinematics")) {
-            if (PlayerCinematics *cinematics = cinematicsObject->GetComponent<PlayerCinematics>()) {
-                distance = cinematics->puppetDistFromPlayer_;
-            }
-        }
-        tetherLength_ = distance;
-        distToPlayer_ = distance;
+    player_.Get()->BroadcastOnInit();
+    DismountPlayer();
+    if (Animator *idle = AnimatorOf(character.animator_)) {
+        idle->Restart(PlayerClip::kIdle, Animator::kBaseLayer);
     }
-
-    sendOutAllowed_ = true;
-    UIManager::AddPausedSound(sounds, static_cast<int>(kMovingSound));
+    float distance = kDefaultMenuDistance;
+    if (GameObject *cinematicsObject = ObjectRegistry::FindByName("PlayerCinematics")) {
+        if (PlayerCinematics *cinematics = cinematicsObject->GetComponent<PlayerCinematics>()) {
+            distance = cinematics->puppetDistFromPlayer_;
+        }
+    }
+    tetherLength_ = distance;
+    distToPlayer_ = distance;
 }
 
 void PlayerPuppet::LayChargeBar(Transform &bar) {
@@ -628,11 +580,7 @@ void PlayerPuppet::EnableHitbox(unsigned index) {
     hitDelayTimers_[index] = hitTimes_[index];
     attackHitList_.clear();
     cancelDelayTimer_ = hitTimes_[index] + originalCancelDelayTime_;
-    for (ObjectRef<TrailRenderer> &reference : handTrails_[index]) {
-        if (TrailRenderer *trail = reference.Get()) {
-            trail->isEmitting = true;
-        }
-    }
+    EmitHandTrails(index, true);
     GameObject *owner = owner_.Get();
     if (owner != nullptr && AssetManager::FindPrefab(attackEffectPrefabNames_[index]) != nullptr) {
         if (GameObject *effect = Spawn(attackEffectPrefabNames_[index], owner->transform_.GetPosition())) {
@@ -650,11 +598,7 @@ void PlayerPuppet::DisableHitbox(unsigned index) {
         hitbox->SetActive(false, true);
     }
     hitboxActive_[index] = false;
-    for (ObjectRef<TrailRenderer> &reference : handTrails_[index]) {
-        if (TrailRenderer *trail = reference.Get()) {
-            trail->isEmitting = false;
-        }
-    }
+    EmitHandTrails(index, false);
 }
 
 void PlayerPuppet::StopMovingSound() {
@@ -689,47 +633,6 @@ bool PlayerPuppet::IsPlayingTransitionClip() {
     return false;
 }
 
-void PlayerPuppet::TurnTowards(const Vector3D &direction, float factor) {
-    GameObject *owner = owner_.Get();
-    if (owner == nullptr) {
-        return;
-    }
-    Transform &own = owner->transform_;
-    const Vector3D d = Flat(direction);
-    const Vector3D f = own.GetForward();
-    const float s = d.z * f.x - f.z * d.x;
-    if (s == 0.0f) {
-        return;
-    }
-    const float angle = std::asin(std::min(std::fabs(s), 1.0f)) * (180.0f / kPi) * rotateSpeed_ * factor;
-    const Vector3D euler = own.GetRotation();
-    float yaw = s < 0.0f ? euler.y + angle : euler.y - angle;
-    if (std::fabs(euler.z - euler.x) < 1e-5f) {
-        yaw -= euler.z;
-    }
-    own.SetRotation(0.0f, yaw, 0.0f);
-}
-
-void PlayerPuppet::ReadMoveInput() {
-    if (Input::GamepadConnected) {
-        moveInput_.stick = Input::CurrentPad.leftStick;
-    } else {
-        if (Input::GetAction(UP, InputState::HELD)) {
-            moveInput_.up = true;
-        } else if (Input::GetAction(DOWN, InputState::HELD)) {
-            moveInput_.down = true;
-        }
-        if (Input::GetAction(LEFT, InputState::HELD)) {
-            moveInput_.left = true;
-        } else if (Input::GetAction(RIGHT, InputState::HELD)) {
-            moveInput_.right = true;
-        }
-    }
-    if (Input::GetAction(JUMP, InputState::PRESSED)) {
-        moveInput_.jump = true;
-    }
-}
-
 void PlayerPuppet::MountPlayer(bool withEffect) {
     comboGauge_ = 0.0f;
     isDeployed_ = false;
@@ -745,7 +648,7 @@ void PlayerPuppet::MountPlayer(bool withEffect) {
     }
     if (!IsPlayingTransitionClip()) {
         if (Animator *animator = AnimatorOf(animator_)) {
-            animator->Restart("Puppet_Idle_Defense", Animator::kBaseLayer);
+            animator->Restart(PuppetClip::kIdleDefense, Animator::kBaseLayer);
         }
     }
     GameObject *playerObject = player_.Get();
@@ -754,8 +657,8 @@ void PlayerPuppet::MountPlayer(bool withEffect) {
     }
     Transform &playerTransform = playerObject->transform_;
     Transform *parent = playerTransform.GetParent();
-    if (parent != nullptr && parent->GetName() != "spine_4_bone") {
-        if (GameObject *seat = ObjectRegistry::FindByName("spine_4_bone")) {
+    if (parent != nullptr && parent->GetName() != PuppetChild::kSeatBone) {
+        if (GameObject *seat = ObjectRegistry::FindByName(PuppetChild::kSeatBone)) {
             seat->transform_.AddChild(&playerTransform);
         } else {
             // Without the seat bone the player stays where he is rather than being lost.
@@ -775,31 +678,10 @@ void PlayerPuppet::DismountPlayer() {
     }
     if (GameObject *playerObject = player_.Get()) {
         Transform *parent = playerObject->transform_.GetParent();
-        if (parent != nullptr && parent->GetName() == "spine_4_bone") {
+        if (parent != nullptr && parent->GetName() == PuppetChild::kSeatBone) {
             playerObject->transform_.DetachFromParent();
         }
     }
-}
-
-float PlayerPuppet::ProbeGround(const Vector3D &from) {
-    const std::uint64_t mask = TagRegistry::GetTagId("None") | TagRegistry::GetTagId("Floor") |
-                               TagRegistry::GetTagId("Obstacle") | TagRegistry::GetTagId("FloorProp");
-    std::vector<SegmentHit> hits;
-    CollisionManager::SegmentCast(hits, from, from + Vector3D(0.0f, -kGroundDrop, 0.0f), mask);
-    const SegmentHit *nearest = nullptr;
-    for (const SegmentHit &hit : hits) {
-        if (hit.object != nullptr && hit.object->GetName() == "PuppetKillBox") {
-            continue;
-        }
-        if (nearest == nullptr || hit.info.timeOfImpact < nearest->info.timeOfImpact) {
-            nearest = &hit;
-        }
-    }
-    if (nearest != nullptr) {
-        return from.y - kGroundDrop * nearest->info.timeOfImpact + kGroundLift;
-    }
-    GameObject *owner = owner_.Get();
-    return (owner != nullptr ? owner->transform_.GetPosition().y : from.y) - kNoGroundDepth;
 }
 
 void PlayerPuppet::OnLateUpdate() {
@@ -901,355 +783,6 @@ void PlayerPuppet::UpdateLowHpBlink() {
     }
 }
 
-void PlayerPuppet::OnFixedUpdate() {
-    sendOutAllowed_ = true;
-    const float e = TimeScale * FixedTimeStep;
-    if (std::fabs(e) < kFrozenStep) {
-        StopMovingSound();
-        return;
-    }
-    GameObject *owner = owner_.Get();
-    GameObject *playerObject = player_.Get();
-    RigidBody *body = Body();
-    if (owner == nullptr || playerObject == nullptr || body == nullptr) {
-        return;
-    }
-    Transform &own = owner->transform_;
-    Transform &playerTransform = playerObject->transform_;
-    const Vector3D playerForward = playerTransform.GetForward();
-    const Vector3D f = Flat(playerForward);
-    const Vector3D pp = playerTransform.GetPosition();
-    const Vector3D q = own.GetPosition();
-    const float dist = std::sqrt((pp.x - q.x) * (pp.x - q.x) + (pp.z - q.z) * (pp.z - q.z));
-    const float m = body->mass_;
-    const float duration = FixedTimeStep - kStepMargin;
-    Animator *animator = AnimatorOf(animator_);
-
-    if (isDead_) {
-        StopMovingSound();
-        return;
-    }
-    if (justRevived_) {
-        distToPlayer_ = dist;
-        if (animator == nullptr || !animator->IsPlaying("Puppet_ReviveExplosion")) {
-            justRevived_ = false;
-            body->isEnabled = true;
-            body->SetGravity(true);
-            body->maxXZ_speed = undeployedSpeed_;
-            WarpAway(true);
-        }
-        StopMovingSound();
-        return;
-    }
-
-    // The explosions stay where they went off and time out in real time.
-    struct Explosion {
-        ObjectRef<GameObject> &object;
-        const Vector3D &position;
-        float &timer;
-    };
-    const Explosion explosions[] = {
-        {callbackExplosion_, callbackExplosionPos_, callbackExplosionTimer_},
-        {pullPlayerExplosion_, pullPlayerExplosionPos_, pullPlayerExplosionTimer_},
-        {reviveExplosion_, reviveExplosionPos_, reviveExplosionTimer_},
-    };
-    for (const Explosion &explosion : explosions) {
-        GameObject *object = explosion.object.Get();
-        if (object == nullptr || !object->isActive) {
-            continue;
-        }
-        object->transform_.SetPosition(explosion.position);
-        explosion.timer -= DeltaTime;
-        if (explosion.timer <= 0.0f) {
-            object->SetActive(false, true);
-        }
-    }
-
-    if (calledBack_) {
-        UpdateWarpBack(f, pp);
-    }
-
-    if (isDashing_) {
-        UpdateDashFlight(playerForward, pp, q, dist);
-        StopMovingSound();
-        return;
-    }
-
-    for (ObjectRef<ParticleSystem> &reference : chargingEffects_) {
-        if (ParticleSystem *system = reference.Get()) {
-            system->Stop();
-        }
-    }
-    if (knockBackTimer_ >= 0.0f) {
-        StopMovingSound();
-        return;
-    }
-
-    if (isDeployed_) {
-        const float k = distanceOffsetToLookInfront_ + distToPlayer_;
-        Vector3D look(pp.x + f.x * k - q.x, 0.0f, pp.z + f.z * k - q.z);
-        if (look.x * look.x + look.z * look.z > 0.01f) {
-            TurnTowards(look, 1.0f);
-        } else {
-            TurnTowards(f, 1.0f);
-        }
-    }
-
-    bool attacking = false;
-    for (bool active : hitboxActive_) {
-        attacking = attacking || active;
-    }
-    if (attacking || pullingPlayer_) {
-        body->Brake(Vector3D(kAttackBrake, 0.0f, kAttackBrake));
-        StopMovingSound();
-    } else if (!isDeployed_) {
-        UpdateDefenceMovement();
-    } else {
-        // Offence: hover distToPlayer_ in front of the player at his height plus the offset.
-        const float k = distToPlayer_;
-        const Vector3D g(pp.x + f.x * k - q.x, pp.y + heightOffset_ - q.y, pp.z + f.z * k - q.z);
-        const Vector3D v = body->vel_;
-        float gy = g.y;
-        float vy = v.y;
-        if (std::fabs(g.y) > kFollowSnap) {
-            body->SetGravity(true);
-            gy = 0.0f;
-            vy = 0.0f;
-        } else {
-            body->SetGravity(false);
-        }
-        body->AddTimedForce(1, Vector3D(-v.x, -vy, -v.z) * (m / e), duration);
-        const Vector3D target(g.x, gy, g.z);
-        body->AddTimedForce(2, target * (m / (e * e)), duration);
-        const float s2 = v.x * v.x + vy * vy + v.z * v.z;
-        if (s2 > 0.01f) {
-            if (!isPullingBack_ && s2 > 0.2f && target.Length() > 0.2f) {
-                TurnTowards(target, 1.0f);
-            }
-            if (!IsPlayingTransitionClip() && animator != nullptr && !animator->IsPlaying("Puppet_Move_Offense") &&
-                s2 >= 0.5f) {
-                RememberClip();
-                animator->CrossFade("Puppet_Move_Offense", 0.2f, Animator::kBaseLayer);
-            }
-            if (SoundPlayer *sounds = soundPlayer_.Get()) {
-                sounds->Play(kMovingSound, true, 1.0f);
-            }
-        } else {
-            if (!IsPlayingTransitionClip() && animator != nullptr && !animator->IsPlaying("Puppet_Idle_Offense")) {
-                RememberClip();
-                animator->CrossFade("Puppet_Idle_Offense", 0.2f, Animator::kBaseLayer);
-            }
-            StopMovingSound();
-        }
-    }
-    moveInput_.up = false;
-    moveInput_.left = false;
-    moveInput_.right = false;
-    moveInput_.down = false;
-    moveInput_.jump = false;
-    grounded_ = false;
-}
-
-void PlayerPuppet::RememberClip() {
-    Animator *animator = AnimatorOf(animator_);
-    if (animator == nullptr) {
-        return;
-    }
-    std::vector<ObjectRef<Animation>> current = animator->GetCurrentAnimations();
-    if (!current.empty()) {
-        if (Animation *clip = current.back().Get()) {
-            previousClipName_ = clip->name_;
-        }
-    }
-}
-
-void PlayerPuppet::UpdateWarpBack(const Vector3D &f, const Vector3D &pp) {
-    GameObject *owner = owner_.Get();
-    GameObject *playerObject = player_.Get();
-    Animator *animator = AnimatorOf(animator_);
-    const Vector3D playerRotation = playerObject->transform_.GetRotation();
-    owner->transform_.SetRotation(playerRotation.x, playerRotation.y, playerRotation.z);
-    if (animator != nullptr && animator->IsPlaying("Puppet_WarpAway")) {
-        return;
-    }
-    SoundPlayer *sounds = soundPlayer_.Get();
-    if (!warpedBack_) {
-        LandingFired = false;
-        if (animator != nullptr) {
-            animator->Restart("Puppet_WarpBack", Animator::kBaseLayer);
-        }
-        PlayerCharacter *character = playerCharacter_.Get();
-        const float b = character != nullptr ? character->backoffset : 0.0f;
-        owner->transform_.SetPosition(Vector3D(pp.x + b * f.x, pp.y + 0.1f, pp.z + b * f.z));
-        if (sounds != nullptr) {
-            sounds->Play(8, true, 1.0f);
-        }
-        warpedBack_ = true;
-        distToPlayer_ = 0.0f;
-        tetherLength_ = 0.0f;
-        return;
-    }
-    if (animator != nullptr && animator->IsPlaying("Puppet_WarpBack")) {
-        if (LandingFired) {
-            return;
-        }
-        for (auto &[index, layer] : animator->layers_) {
-            Animation *clip = layer.animation.Get();
-            if (clip == nullptr || clip->name_ != "Puppet_WarpBack") {
-                continue;
-            }
-            const float t = layer.duration > 0.0f ? std::clamp(layer.time / layer.duration, 0.0f, 1.0f) : 1.0f;
-            const int frame = static_cast<int>(static_cast<float>(layer.frameCount) * t);
-            // The landing frame counts once the clip reaches or passes it, so a slow frame rate that steps over
-            // it still lands, once per play.
-            if (frame >= kWarpLandingFrame && !LandingFired) {
-                if (sounds != nullptr) {
-                    sounds->Play(15, true, 1.0f);
-                }
-                Spawn(callbackLandingEffectPrefabName_, owner->transform_.GetPosition());
-                LandingFired = true;
-            }
-        }
-        return;
-    }
-    isDeployed_ = false;
-    calledBack_ = false;
-    warpedBack_ = false;
-    GameObject *target = ObjectRegistry::FindByName(nameOfObjToSuckParticlesTo_);
-    if (target == nullptr) {
-        target = owner;
-    }
-    for (ObjectRef<ParticleSystem> &reference : recoveryParticles_) {
-        ParticleSystem *system = reference.Get();
-        if (system == nullptr) {
-            continue;
-        }
-        system->homingTargetName = target->GetName();
-        system->homingTarget = WatchedRef(target);
-        for (ParticleInstance &particle : system->particles) {
-            particle.currentSpeed = recoverySuckInParticleSpeed_;
-        }
-        system->type = ParticleSystemType{ParticleSystem::kHoming};
-        system->OnPropertiesChanged();
-    }
-}
-
-void PlayerPuppet::UpdateDashFlight(const Vector3D &playerForward, const Vector3D &pp, const Vector3D &q, float dist) {
-    RigidBody *body = Body();
-    const float t = tetherLength_;
-    const float k = distToPlayer_;
-    const float e = TimeScale * FixedTimeStep;
-    const float m = body->mass_;
-    const float duration = FixedTimeStep - kStepMargin;
-    if (k >= t - distToNotKnockEnemies_) {
-        for (ObjectRef<ParticleSystem> &reference : chargingEffects_) {
-            if (ParticleSystem *system = reference.Get()) {
-                system->Stop();
-            }
-        }
-    }
-    if (t <= k) {
-        distToPlayer_ = std::min(t, maxDistFromPlayer_);
-        body->Brake(Vector3D(kLargest, kLargest, kLargest));
-        isDashing_ = false;
-        owner_.Get()->SetTag("Puppet");
-        body->maxXZ_speed = followSpeed_;
-        StartPendingDashAttack();
-        return;
-    }
-    distToPlayer_ = dist;
-    const Vector3D a(playerForward.x * t + pp.x - q.x, 0.0f, playerForward.z * t + pp.z - q.z);
-    const Vector3D d = Normalised(a);
-    const Vector3D v = body->vel_;
-    body->AddTimedForce(2, v * (-m / e), duration);
-    const float speedXZ = std::sqrt(v.x * v.x + v.z * v.z);
-    if (t - k < speedXZ * e) {
-        body->AddTimedForce(0, d * (a.Length() * m / (e * e)), duration);
-        distToPlayer_ = t;
-    } else {
-        body->AddTimedForce(0, d * (dashSpeed_ * m / e), duration);
-    }
-}
-
-void PlayerPuppet::UpdateDefenceMovement() {
-    RigidBody *body = Body();
-    GameObject *owner = owner_.Get();
-    if (body == nullptr || owner == nullptr) {
-        return;
-    }
-    VulkanCamera *camera = camera_.Get();
-    if (!WindowFocused() || camera == nullptr || !camera->isEnabled || InMenu() || cinematicLock_) {
-        if (!cinematicLock_) {
-            body->Brake(Vector3D(kLargest, 0.0f, kLargest));
-        }
-        return;
-    }
-    Transform &own = owner->transform_;
-    const Vector3D f = own.GetForward();
-    const Vector3D r = own.GetRight();
-    Animator *animator = AnimatorOf(animator_);
-    Vector3D direction(0.0f, 0.0f, 0.0f);
-    float force = 0.0f;
-    bool moving = false;
-    if (Input::GamepadConnected) {
-        if (std::fabs(moveInput_.stick.x) >= kStickRest || std::fabs(moveInput_.stick.y) >= kStickRest) {
-            moveInput_.stick.x /= kStickRange;
-            moveInput_.stick.y /= kStickRange;
-            const float sx = moveInput_.stick.x;
-            const float sy = moveInput_.stick.y;
-            direction = r * (-sx) + f * sy;
-            // The push grows with the stick's deflection, the same in every heading.
-            const float deflection = std::sqrt(direction.x * direction.x + direction.z * direction.z);
-            force = moveForce_ * std::min(1.0f, deflection);
-            moving = true;
-        }
-    } else {
-        bool any = false;
-        if (moveInput_.up) {
-            direction = direction + f;
-            any = true;
-        } else if (moveInput_.down) {
-            direction = direction - f;
-            any = true;
-        }
-        if (moveInput_.left) {
-            direction = direction + r;
-            any = true;
-        } else if (moveInput_.right) {
-            direction = direction - r;
-            any = true;
-        }
-        if (any) {
-            force = kUseMoveForce;
-            moving = true;
-        }
-    }
-    if (moving) {
-        const Vector3D v = body->vel_;
-        if (v.x * direction.x + v.y * direction.y + v.z * direction.z < 0.0f) {
-            body->Brake(Vector3D(v.x * 0.5f, 0.0f, v.z * 0.5f));
-        }
-        Move(direction, force);
-        if (!sendOutCharged_ && !IsPlayingTransitionClip() && animator != nullptr) {
-            animator->Play("Puppet_Move_Defense", Animator::kBaseLayer);
-        }
-        if (SoundPlayer *sounds = soundPlayer_.Get()) {
-            sounds->Play(kMovingSound, true, 1.0f);
-        }
-    } else {
-        const float s = std::fabs(body->obbContactVelY_);
-        body->obbContactVelY_ = 0.0f;
-        body->Brake(Vector3D(kAttackBrake, s * body->mass_, kAttackBrake));
-        if (!sendOutCharged_ && !IsPlayingTransitionClip() && animator != nullptr) {
-            animator->Play("Puppet_Idle_Defense", Animator::kBaseLayer);
-        }
-        StopMovingSound();
-    }
-    if (moveInput_.jump) {
-        Jump();
-    }
-}
-
 bool PlayerPuppet::InputReachesPuppet() {
     VulkanCamera *camera = camera_.Get();
     return WindowFocused() && camera != nullptr && camera->isEnabled && !InMenu() && !cinematicLock_;
@@ -1284,7 +817,7 @@ void PlayerPuppet::OnUpdate() {
     PlayerCharacter *character = playerCharacter_.Get();
     Animator *playerAnimator = playerAnimator_.Get();
     if (!isDead_ && character != nullptr && character->currHp_ > 0.0f && !justRevived_ &&
-        (playerAnimator == nullptr || !playerAnimator->IsPlaying("MC_PullForwardToIdle"))) {
+        (playerAnimator == nullptr || !playerAnimator->IsPlaying(PlayerClip::kPullForwardToIdle))) {
         UpdateLowHpBlink();
         if (inputReaches) {
             ReadMoveInput();
@@ -1293,7 +826,7 @@ void PlayerPuppet::OnUpdate() {
 }
 
 void PlayerPuppet::UpdateSlowMotion() {
-    StepSlowMotion(*this, DeltaTime);
+    StepSlowMotion(DeltaTime);
 }
 
 void PlayerPuppet::UpdateHi5Pose() {
@@ -1351,14 +884,14 @@ void PlayerPuppet::FinishInterruptedPull() {
 
 void PlayerPuppet::UpdateMenuIdle() {
     Animator *animator = AnimatorOf(animator_);
-    if (animator == nullptr || animator->IsPlaying("Puppet_Move_Defense") ||
-        animator->IsPlaying("Puppet_Entrance_Idle_Look")) {
+    if (animator == nullptr || animator->IsPlaying(PuppetClip::kMoveDefense) ||
+        animator->IsPlaying(PuppetClip::kEntranceIdleLook)) {
         return;
     }
     if (platform::rand() % 1500 < 1) {
-        animator->Play("Puppet_Entrance_Idle_Look", Animator::kBaseLayer);
-    } else if (!animator->IsPlaying("Puppet_Idle_Offense")) {
-        animator->Play("Puppet_Idle_Offense", Animator::kBaseLayer);
+        animator->Play(PuppetClip::kEntranceIdleLook, Animator::kBaseLayer);
+    } else if (!animator->IsPlaying(PuppetClip::kIdleOffense)) {
+        animator->Play(PuppetClip::kIdleOffense, Animator::kBaseLayer);
     }
 }
 

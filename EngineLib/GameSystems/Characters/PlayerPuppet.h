@@ -4,8 +4,11 @@
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/GameSystems/Characters/ComboPSValues.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/HealthGlow.h"
+#include "EngineLib/GameSystems/Characters/PuppetHandTrails.h"
 #include "EngineLib/GameSystems/Characters/PuppetHitEntry.h"
 #include "EngineLib/GameSystems/Characters/PuppetInput.h"
+#include "EngineLib/GameSystems/Characters/SlowMotion.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/PointLight.h"
@@ -19,6 +22,7 @@
 #include <vector>
 
 class GameObject;
+class ProgressBarController;
 class PlayerCharacter;
 class SpriteRenderer;
 class Transform;
@@ -32,12 +36,13 @@ class Transform;
 //
 // The camera shake, the progress bar, the camera pivot and the screen flash are held as plain component references
 // and cast where they are used.
-class PlayerPuppet : public GameCharacter {
+class PlayerPuppet : public GameCharacter, public HealthGlow, public SlowMotion, public PuppetHandTrails {
     PROPERTY_CLASS(PlayerPuppet);
     COMPONENT_TYPE(PlayerPuppet);
 
 public:
     static constexpr int kAttackCount = 8;
+    static_assert(kAttackCount == kTrailAttacks, "one hand-trail list per attack");
     static constexpr int kMountedAttack = 6;
 
     // --- Input and collaborators ---
@@ -89,16 +94,6 @@ public:
     float hitTimes_[kAttackCount] = {};
     float originalCancelDelayTime_ = 0.0f;
     float cancelDelayTimer_ = 0.0f;
-    std::vector<std::string> handTrailObjNamesL1_;
-    std::vector<std::string> handTrailObjNamesL2_;
-    std::vector<std::string> handTrailObjNamesL3_;
-    std::vector<std::string> handTrailObjNamesL4_;
-    std::vector<std::string> handTrailObjNamesH1_;
-    std::vector<std::string> handTrailObjNamesH2_;
-    std::vector<std::string> handTrailObjNamesM_;
-    std::vector<std::string> handTrailObjNamesD_;
-    std::vector<std::string> handTrailNames_[kAttackCount];
-    std::vector<ObjectRef<TrailRenderer>> handTrails_[kAttackCount];
     ObjectRef<GameObject> hitboxes_[kAttackCount];
     bool hitboxActive_[kAttackCount] = {};
     float hitDelayTimers_[kAttackCount] = {};
@@ -165,13 +160,8 @@ public:
     float indicatorMoveSpeed_ = 20.0f;
     ObjectRef<PointLight> light_;
     ObjectRef<VulkanRenderer> animatorRenderer_;
-    Color lowHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    Color maxHpEmissiveColor_{1.0f, 1.0f, 1.0f, 1.0f};
-    float timeBetweenBlinks_ = 0.0f;
     float blinkTimer_ = 0.0f;
-    float hpToStartBlinking_ = 0.0f;
     bool blinkRising_ = false;
-    float emissiveLerpSpeed_ = 0.0f;
     ObjectRef<Component> cameraPivot_; // the CameraPivot
 
     // --- Effects ---
@@ -248,23 +238,11 @@ public:
     std::string pullForwardExplosionReadyEffectPrefabName_;
 
     // --- Slow motion, hi-5 pose and input timers ---
-    float slowMoTime_ = 0.0f;
-    float slowMoTimer_ = 0.0f;
-    float slowMoSpeed_ = 0.0f;
-    float slowMoLerpInSpeed_ = 0.0f;
-    float slowMoLerpOutSpeed_ = 0.0f;
-    float deathSlowMoTime_ = 0.0f;
-    float deathSlowMoSpeed_ = 0.0f;
-    float deathSlowMoLerpInSpeed_ = 0.0f;
-    float deathSlowMoLerpOutSpeed_ = 0.0f;
     float pullSlowMoTime_ = 0.0f;
     float pullSlowMoSpeed_ = 0.0f;
     float pullSlowMoLerpInSpeed_ = 0.0f;
     float pullSlowMoLerpOutSpeed_ = 0.0f;
     float distToStartPullSlowMo_ = 0.0f;
-    bool slowMoRampIn_ = false;
-    bool slowMoHold_ = false;
-    bool slowMoRampOut_ = false;
     bool pullSlowMoStarted_ = false;
     float hi5poseTime_ = 0.0f;
     float hi5PoseTimer_ = 0.0f;
@@ -317,6 +295,11 @@ public:
     // The reset after the player's respawn: alive at the position with full health, ridden, in its defence idle.
     // Only for a dead puppet or when a respawn asked for it.
     void ReturnToDefenceIdle(Vector3D position);
+    // The dead puppet's part of the player's revive: it is reeled in while the call-back is held; it regains hit
+    // points in the regen zone and drains outside it, never below 0.
+    void ReelIn(bool held);
+    void Regenerate(float amount);
+    void Drain(float amount);
     // The scene ends: time runs at 1 again, the lists of the set-up and the hits are emptied, the moving loop
     // leaves the pause menu's list.
     void OnUnload() override;
@@ -383,10 +366,41 @@ public:
     // The warp back's landing fired in this play of "Puppet_WarpBack"; one flag for the program.
     static bool LandingFired;
 
-    // The eight hand-trail name lists by attack index.
-    std::vector<std::string> &HandTrailObjNames(int attack);
-
 private:
+    // The steps of the set-up, in the order OnInit runs them.
+    // The camera, and its shake when it has one.
+    void BindCamera();
+    // The player, his character, animator and body; he sits at his riding offsets. Returns his character.
+    PlayerCharacter *BindPlayer();
+    // The eight hitboxes and the three explosions, switched off; the hitboxes at the puppet's centre.
+    void BindHitboxesAndExplosions();
+    // The send-out marker and its visuals.
+    void BindIndicators();
+    // The progress bar and the sound player. Returns the bar.
+    ProgressBarController *BindBarAndSounds();
+    // The model's animator, the light (made when missing) and the model's renderer, in the full-health colour.
+    Animator *BindModel();
+    // The combo-gauge effect under the object it follows, the hand trails and the attack effects' names.
+    void PlaceComboGaugeAndTrails();
+    // Undeployed with gravity, in the defence idle.
+    void TakeDefenceStance(Animator &animator);
+    // The charge bar's sprite object (made when missing), laid along the puppet.
+    void PlaceChargeBar(ProgressBarController &bar);
+    // The slam times of the heavy and the mounted attacks, from their clips.
+    void DeriveSlamTimes(Animator &animator);
+    // The charging and moving-smoke effects the puppet carries.
+    void AttachCarriedEffects();
+    // The camera pivot and the screen flash, when the scene has them.
+    void BindCameraPivotAndFlash();
+    // On the main menu the player stands off the puppet, idling, the puppet out at the cinematic distance.
+    void PoseOnMainMenu(PlayerCharacter &character);
+
+    // The explosions stay where they went off and time out in real time.
+    void AgeExplosions();
+    // The deployed puppet's step: it hovers its string's length in front of the player (f his flat forward, pp his
+    // position, q the puppet's, e the scaled step), falling when too far off that height; its clips and moving loop.
+    void FollowInFrontOfPlayer(const Vector3D &f, const Vector3D &pp, const Vector3D &q, float e);
+
     // The last current clip's name into previousClipName_, before a cross-fade replaces it.
     void RememberClip();
     // The warp back of a call-back and the send-out dash's flight, parts of the fixed update.
@@ -403,6 +417,9 @@ private:
     void RestorePulledPlayer();
     // The pull reached the puppet with a full gauge: the hi-5 pose starts, the pull explosion waits for its end.
     void StartPullExplosion();
+    // The puppet at 0 hit points: the death effect, slow motion and clip; the player off the seat and out of a pull;
+    // the bar empty, no dash, call-back or attack; the camera turned back, the body stopped but falling.
+    void GoDown();
     // The light and the model's glow in the colour of the share of hit points left.
     void ApplyHealthColour();
     // What a revive and a respawn both give back: the object active, full hit points, no dash, pull, charge or
@@ -426,8 +443,22 @@ private:
     void ReplaceRecoveryEffect();
 
     // Steps of the combat state machine.
+    // The moving smoke follows the ground contact of the living puppet.
+    void UpdateMovingSmoke();
+    // The light button, unless the puppet warps or pulls: a press starts the charge, a hold charges the send-out,
+    // a release sends out or swings.
+    void ReadLightAttackButton(const Vector3D &position);
+    // The call-back button (held, then released while deployed: the explosion) and the pull button.
+    void ReadCallbackAndPullButtons();
     // The running attack of slot index: its body, hit window, slam and end of clip.
     void AdvanceAttack(unsigned index, const Vector3D &position, const Vector3D &playerPosition);
+    // Its parts: the body held in place, or slammed down in the heavy and mounted attacks; the hit window, live
+    // from the hit time for five fixed steps; the slams' effect, crack and shake, once per attack; at the end of
+    // the clip the next swing of the combo or the way back to an idle.
+    void HoldOrSlamBody(unsigned index, const Vector3D &position, const Vector3D &playerPosition);
+    void RunHitWindow(unsigned index, float dt);
+    void RunSlamEffects(unsigned index, const Vector3D &position, float dt);
+    void FollowUpAttack(unsigned index);
     // The light button released: a mounted attack while ridden, otherwise the next swing of the light combo.
     void ReleaseLightAttack(const Vector3D &position);
     // The heavy button pressed while deployed: heavy attack 1, cancelling a light swing past its hit.

@@ -9,6 +9,9 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetSupport.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Transform.h"
@@ -21,10 +24,10 @@
 
 namespace {
 
+using namespace puppet_support;
+
 using characters::Spawn;
 
-constexpr float kFrozenStep = 0.00001f;
-constexpr float kLargest = std::numeric_limits<float>::max();
 constexpr float kFade = 0.2f;
 constexpr int kSlamDownFrame = 29; // the mounted attack drops from this frame of its clip on
 constexpr int kLiveSteps = 5;      // a hitbox is live for this many fixed steps of scaled time
@@ -40,19 +43,15 @@ constexpr unsigned kMounted = 6;
 constexpr unsigned kDash = 7;
 
 const char *const kAttackClips[PlayerPuppet::kAttackCount] = {
-    "Puppet_LightAttack1",
-    "Puppet_LightAttack1ToLightAttack2",
-    "Puppet_LightAttack2ToLightAttack3",
-    "Puppet_LightAttack3ToLightAttack4",
-    "Puppet_HeavyAttack1",
-    "Puppet_HeavyAttack2",
-    "Puppet_MountedAttack",
-    "Puppet_DashAttack",
+    PuppetClip::kLightAttack1,
+    PuppetClip::kLightAttack1ToLightAttack2,
+    PuppetClip::kLightAttack2ToLightAttack3,
+    PuppetClip::kLightAttack3ToLightAttack4,
+    PuppetClip::kHeavyAttack1,
+    PuppetClip::kHeavyAttack2,
+    PuppetClip::kMountedAttack,
+    PuppetClip::kDashAttack,
 };
-
-Animator *AnimatorOf(ObjectRef<Component> &reference) {
-    return dynamic_cast<Animator *>(reference.Get());
-}
 
 // A uniform draw in [0, 1].
 float Draw() {
@@ -117,17 +116,7 @@ void PlayerPuppet::UpdateCombat() {
         attackHeld_ = true;
     }
 
-    // The moving smoke follows the ground contact of the living puppet.
-    const bool smoke = grounded_ && !isDead_ && !justRevived_;
-    for (ObjectRef<ParticleSystem> &reference : movingSmokeEffects_) {
-        if (ParticleSystem *system = reference.Get()) {
-            if (!smoke) {
-                system->Stop();
-            } else if (!system->playing) {
-                system->Play();
-            }
-        }
-    }
+    UpdateMovingSmoke();
 
     if (std::fabs(TimeScale * FixedTimeStep) < kFrozenStep) {
         return;
@@ -147,7 +136,7 @@ void PlayerPuppet::UpdateCombat() {
     const Vector3D q = owner->transform_.GetPosition();
 
     Animator *playerAnimator = playerAnimator_.Get();
-    if (justRevived_ || (playerAnimator != nullptr && playerAnimator->IsPlaying("MC_PullForwardToIdle"))) {
+    if (justRevived_ || (playerAnimator != nullptr && playerAnimator->IsPlaying(PlayerClip::kPullForwardToIdle))) {
         return;
     }
     if (isDead_) {
@@ -176,6 +165,28 @@ void PlayerPuppet::UpdateCombat() {
         return;
     }
 
+    ReadLightAttackButton(q);
+
+    PressHeavyAttack(q);
+
+    ReadCallbackAndPullButtons();
+}
+
+void PlayerPuppet::UpdateMovingSmoke() {
+    // The moving smoke follows the ground contact of the living puppet.
+    const bool smoke = grounded_ && !isDead_ && !justRevived_;
+    for (ObjectRef<ParticleSystem> &reference : movingSmokeEffects_) {
+        if (ParticleSystem *system = reference.Get()) {
+            if (!smoke) {
+                system->Stop();
+            } else if (!system->playing) {
+                system->Play();
+            }
+        }
+    }
+}
+
+void PlayerPuppet::ReadLightAttackButton(const Vector3D &q) {
     if (!IsWarpingOrPulling()) {
         if (Input::GetAction(LIGHT_ATTACK, InputState::PRESSED)) {
             attackHoldTimer_ = 0.0f;
@@ -197,9 +208,9 @@ void PlayerPuppet::UpdateCombat() {
             }
         }
     }
+}
 
-    PressHeavyAttack(q);
-
+void PlayerPuppet::ReadCallbackAndPullButtons() {
     if (Input::GetAction(CALLBACK_PUPPET, InputState::PRESSED)) {
         callbackHeld_ = true;
         return;
@@ -220,23 +231,20 @@ void PlayerPuppet::UpdateCombat() {
 
 void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector3D &pp) {
     const float dt = DeltaTime * TimeScale;
+    HoldOrSlamBody(index, q, pp);
+    RunHitWindow(index, dt);
+    RunSlamEffects(index, q, dt);
+    // The end of the clip moves on to the next attack or back to an idle.
+    Animator *animator = AnimatorOf(animator_);
+    const bool ended = animator == nullptr || animator->IsDone() || !animator->IsPlaying(kAttackClips[index]);
+    if (ended) {
+        FollowUpAttack(index);
+    }
+}
+
+void PlayerPuppet::HoldOrSlamBody(unsigned index, const Vector3D &q, const Vector3D &pp) {
     RigidBody *body = Body();
     Animator *animator = AnimatorOf(animator_);
-    Animator *playerAnimator = playerAnimator_.Get();
-    PlayerCharacter *character = playerCharacter_.Get();
-    SoundPlayer *sounds = soundPlayer_.Get();
-    SoundPlayer *playerSounds = character != nullptr ? character->soundPlayer_.Get() : nullptr;
-    const auto puppetSound = [sounds](unsigned sound, float pitch) {
-        if (sounds != nullptr) {
-            sounds->Play(sound, true, pitch);
-        }
-    };
-    const auto playerSound = [playerSounds](unsigned sound) {
-        if (playerSounds != nullptr) {
-            playerSounds->Play(sound, false, 1.0f);
-        }
-    };
-
     // The body: held in place, except for the two slams.
     if (index == kHeavy2) {
         if (q.y > pp.y) {
@@ -263,7 +271,9 @@ void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector
     } else {
         BrakeAll(body);
     }
+}
 
+void PlayerPuppet::RunHitWindow(unsigned index, float dt) {
     // The hit window: on hitTimes_ after the start, off five fixed steps later.
     GameObject *hitbox = hitboxes_[index].Get();
     if (!hitboxLive_[index]) {
@@ -281,7 +291,9 @@ void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector
             hitbox->SetActive(false, true);
         }
     }
+}
 
+void PlayerPuppet::RunSlamEffects(unsigned index, const Vector3D &q, float dt) {
     // The slams' effect, once per attack.
     if (index == kHeavy2) {
         heavySlamTimer_ -= dt;
@@ -300,12 +312,24 @@ void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector
             mountedSlamDone_ = true;
         }
     }
+}
 
-    // The end of the clip moves on to the next attack or back to an idle.
-    const bool ended = animator == nullptr || animator->IsDone() || !animator->IsPlaying(kAttackClips[index]);
-    if (!ended) {
-        return;
-    }
+void PlayerPuppet::FollowUpAttack(unsigned index) {
+    Animator *animator = AnimatorOf(animator_);
+    Animator *playerAnimator = playerAnimator_.Get();
+    PlayerCharacter *character = playerCharacter_.Get();
+    SoundPlayer *sounds = soundPlayer_.Get();
+    SoundPlayer *playerSounds = character != nullptr ? character->soundPlayer_.Get() : nullptr;
+    const auto puppetSound = [sounds](unsigned sound, float pitch) {
+        if (sounds != nullptr) {
+            sounds->Play(sound, true, pitch);
+        }
+    };
+    const auto playerSound = [playerSounds](unsigned sound) {
+        if (playerSounds != nullptr) {
+            playerSounds->Play(sound, false, 1.0f);
+        }
+    };
     DisableHitbox(index);
     switch (index) {
     case kLight1:
@@ -314,12 +338,12 @@ void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector
         puppetSound(1, SwipePitch(minSwipePitch_, maxSwipePitch_));
         playerSound(7);
         HardRestart(animator, kAttackClips[kLight2]);
-        PlayerSwing(playerAnimator, "MC_LightAttack1ToLightAttack2");
+        PlayerSwing(playerAnimator, PlayerClip::kLightAttack1ToLightAttack2);
         break;
     case kLight2:
-        HardRestart(animator, "Puppet_LightAttack2EndToIdle");
+        HardRestart(animator, PuppetClip::kLightAttack2EndToIdle);
         if (playerAnimator != nullptr) {
-            playerAnimator->CrossFade("Player_Idle", kFade, Animator::kBaseLayer);
+            playerAnimator->CrossFade(PlayerClip::kPlayerIdle, kFade, Animator::kBaseLayer);
         }
         break;
     case kLight3:
@@ -328,12 +352,12 @@ void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector
         puppetSound(1, 1.0f);
         playerSound(7);
         HardRestart(animator, kAttackClips[kLight4]);
-        PlayerSwing(playerAnimator, "MC_LightAttack1ToLightAttack2");
+        PlayerSwing(playerAnimator, PlayerClip::kLightAttack1ToLightAttack2);
         break;
     case kLight4:
         RememberClip();
         if (animator != nullptr) {
-            animator->CrossFade("Puppet_Idle_Offense", kFade, Animator::kBaseLayer);
+            animator->CrossFade(PuppetClip::kIdleOffense, kFade, Animator::kBaseLayer);
         }
         break;
     case kHeavy1:
@@ -350,18 +374,18 @@ void PlayerPuppet::AdvanceAttack(unsigned index, const Vector3D &q, const Vector
         break;
     case kHeavy2:
         if (animator != nullptr) {
-            animator->Restart("Puppet_Idle_Offense", Animator::kBaseLayer);
+            animator->Restart(PuppetClip::kIdleOffense, Animator::kBaseLayer);
         }
         break;
     case kMounted:
         RememberClip();
         if (animator != nullptr) {
-            animator->CrossFade("Puppet_Idle_Defense", kFade, Animator::kBaseLayer);
+            animator->CrossFade(PuppetClip::kIdleDefense, kFade, Animator::kBaseLayer);
         }
         break;
     case kDash:
         dashAttackPending_ = false;
-        HardRestart(animator, "Puppet_DashAttackToIdle");
+        HardRestart(animator, PuppetClip::kDashAttackToIdle);
         break;
     default:
         break;
@@ -405,32 +429,32 @@ void PlayerPuppet::ReleaseLightAttack(const Vector3D &q) {
     const auto playingOrFadingFrom = [&](const char *clip) {
         return animator != nullptr && (animator->IsPlaying(clip) || (fading && previousClipName_ == clip));
     };
-    const bool afterFirst = hitboxActive_[kLight1] || playingOrFadingFrom("Puppet_LightAttack1ToIdle");
-    const bool afterSecond = hitboxActive_[kLight2] || playingOrFadingFrom("Puppet_LightAttack2EndToIdle");
+    const bool afterFirst = hitboxActive_[kLight1] || playingOrFadingFrom(PuppetClip::kLightAttack1ToIdle);
+    const bool afterSecond = hitboxActive_[kLight2] || playingOrFadingFrom(PuppetClip::kLightAttack2EndToIdle);
     const bool pastCancelDelay = cancelDelayTimer_ <= 0.0f;
     if (afterFirst) {
         if (hitDelayTimers_[kLight1] <= 0.0f && pastCancelDelay) {
             CancelAttack(kLight1, q);
-            StartLightSwing(kLight3, "MC_LightAttack1ToLightAttack2");
+            StartLightSwing(kLight3, PlayerClip::kLightAttack1ToLightAttack2);
         }
     } else if (afterSecond) {
         if (hitDelayTimers_[kLight2] <= 0.0f) {
             CancelAttack(kLight2, q);
-            StartLightSwing(kLight3, "MC_LightAttack1");
+            StartLightSwing(kLight3, PlayerClip::kLightAttack1);
         }
     } else if (hitboxActive_[kLight3] || fading) {
         if (hitDelayTimers_[kLight3] <= 0.0f && pastCancelDelay) {
             CancelAttack(kLight3, q);
-            StartLightSwing(kLight1, "MC_LightAttack1");
+            StartLightSwing(kLight1, PlayerClip::kLightAttack1);
         }
     } else if (hitboxActive_[kLight4]) {
         if (hitDelayTimers_[kLight4] <= 0.0f) {
             CancelAttack(kLight4, q);
-            StartLightSwing(kLight1, "MC_LightAttack1");
+            StartLightSwing(kLight1, PlayerClip::kLightAttack1);
         }
     } else if (!hitboxActive_[kHeavy1] && !hitboxActive_[kHeavy2]) {
         // A light release never cancels a heavy attack.
-        StartLightSwing(kLight1, "MC_LightAttack1");
+        StartLightSwing(kLight1, PlayerClip::kLightAttack1);
     }
 }
 
@@ -487,7 +511,7 @@ void PlayerPuppet::PressHeavyAttack(const Vector3D &q) {
         }
     }
     HardPlay(AnimatorOf(animator_), kAttackClips[kHeavy1]);
-    PlayerSwing(playerAnimator_.Get(), "MC_HeavyAttack");
+    PlayerSwing(playerAnimator_.Get(), PlayerClip::kHeavyAttack);
 }
 
 void PlayerPuppet::ShakeCamera(float duration, float intensity) {
@@ -524,8 +548,8 @@ void PlayerPuppet::AddComboCharge(unsigned index) {
 bool PlayerPuppet::IsWarpingOrPulling() {
     Animator *animator = AnimatorOf(animator_);
     return animator != nullptr &&
-           (animator->IsPlaying("Puppet_WarpBack") || animator->IsPlaying("Puppet_WarpAway") ||
-            animator->IsPlaying("Puppet_IdleToPullback") || animator->IsPlaying("Puppet_PullbackToIdle"));
+           (animator->IsPlaying(PuppetClip::kWarpBack) || animator->IsPlaying(PuppetClip::kWarpAway) ||
+            animator->IsPlaying(PuppetClip::kIdleToPullback) || animator->IsPlaying(PuppetClip::kPullbackToIdle));
 }
 
 void PlayerPuppet::SpawnGroundCrack() {

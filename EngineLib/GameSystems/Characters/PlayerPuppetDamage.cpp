@@ -4,10 +4,13 @@
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameTime.h"
-#include "EngineLib/GameSystems/Characters/Bullet.h"
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetSupport.h"
+#include "EngineLib/GameSystems/Enemies/Bullet.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -22,7 +25,8 @@
 
 namespace {
 
-constexpr float kLargest = std::numeric_limits<float>::max();
+using namespace puppet_support;
+
 constexpr unsigned kDeathSound = 9;
 constexpr unsigned kHurtSound = 6;
 constexpr unsigned kResetSound = 10;
@@ -30,23 +34,27 @@ constexpr unsigned kReviveSound = 16;
 constexpr unsigned kCallbackSound = 17; // the player's
 constexpr float kLift = 0.01f;          // a revived or reset puppet stands this far above the given point
 
-Animator *AnimatorOf(ObjectRef<Component> &reference) {
-    return dynamic_cast<Animator *>(reference.Get());
-}
-
 } // namespace
 
 bool PlayerPuppet::Jump() {
     return GameCharacter::Jump();
 }
 
+void PlayerPuppet::ReelIn(bool held) {
+    isPullingBack_ = held;
+}
+
+void PlayerPuppet::Regenerate(float amount) {
+    currHp_ += amount;
+}
+
+void PlayerPuppet::Drain(float amount) {
+    currHp_ = std::max(0.0f, std::min(currHp_, currHp_ - amount));
+}
+
 void PlayerPuppet::ApplyHealthColour() {
     // Without a maximum there is no share of it: the colour of no health rather than a colour of NaNs.
-    const float t = maxHp_ > 0.0f ? currHp_ / maxHp_ : 0.0f;
-    const Color &low = lowHpEmissiveColor_;
-    const Color &high = maxHpEmissiveColor_;
-    const Color colour(low.r + t * (high.r - low.r), low.g + t * (high.g - low.g), low.b + t * (high.b - low.b),
-                       low.a + t * (high.a - low.a));
+    const Color colour = GlowColour(currHp_, maxHp_);
     if (PointLight *light = light_.Get()) {
         light->color = colour;
     }
@@ -98,11 +106,27 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
         const bool attacking =
             std::any_of(std::begin(hitboxActive_), std::end(hitboxActive_), [](bool a) { return a; });
         if (!attacking && !IsWarpingOrPulling() && !sendOutCharged_ && animator != nullptr) {
-            animator->Restart(isDeployed_ ? "Puppet_Flinch_Offense" : "Puppet_Flinch_Defense", Animator::kBaseLayer);
+            animator->Restart(isDeployed_ ? PuppetClip::kFlinchOffense : PuppetClip::kFlinchDefense,
+                              Animator::kBaseLayer);
         }
         return;
     }
 
+    GoDown();
+    isDead_ = true;
+    if (character != nullptr) {
+        character->OnPuppetDeath();
+    }
+    DebugLog::Log(name);
+    if (sounds != nullptr) {
+        sounds->Play(kDeathSound, true, 1.0f);
+    }
+    BGMController::SetTrack(MUSIC_PUPPET_DOWN);
+}
+
+void PlayerPuppet::GoDown() {
+    GameObject *owner = owner_.Get();
+    Animator *animator = AnimatorOf(animator_);
     // Down. The death effect rides with the puppet.
     if (owner != nullptr) {
         if (GameObject *effect = characters::NewInstance(deathPSPrefabName_)) {
@@ -111,18 +135,14 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
         }
     }
     currHp_ = 0.0f;
-    slowMoRampIn_ = true;
-    slowMoTime_ = deathSlowMoTime_;
-    slowMoSpeed_ = deathSlowMoSpeed_;
-    slowMoLerpInSpeed_ = deathSlowMoLerpInSpeed_;
-    slowMoLerpOutSpeed_ = deathSlowMoLerpOutSpeed_;
+    StartDeathSlowMotion();
     if (animator != nullptr) {
-        animator->Restart("Puppet_Death", Animator::kBaseLayer);
+        animator->Restart(PuppetClip::kDeath, Animator::kBaseLayer);
     }
     GameObject *playerObject = player_.Get();
     if (playerObject != nullptr) {
         Transform *seat = playerObject->transform_.GetParent();
-        if (seat != nullptr && seat->GetName() == "spine_4_bone") {
+        if (seat != nullptr && seat->GetName() == PuppetChild::kSeatBone) {
             playerObject->transform_.DetachFromParent();
         }
     }
@@ -139,7 +159,7 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
         }
         RestorePulledPlayer();
         if (Animator *playerAnimator = playerAnimator_.Get()) {
-            playerAnimator->Restart("MC_Idle", Animator::kBaseLayer);
+            playerAnimator->Restart(PlayerClip::kIdle, Animator::kBaseLayer);
         }
     }
     if (auto *bar = dynamic_cast<ProgressBarController *>(progressBar_.Get())) {
@@ -166,30 +186,19 @@ void PlayerPuppet::TakeDamage(float amount, GameObject *source) {
         const Vector3D v = body->vel_;
         body->SetVelocity(Vector3D(0.0f, std::min(v.y, 0.0f), 0.0f));
     }
-    isDead_ = true;
-    if (character != nullptr) {
-        character->OnPuppetDeath();
-    }
-    DebugLog::Log(name);
-    if (sounds != nullptr) {
-        sounds->Play(kDeathSound, true, 1.0f);
-    }
-    BGMController::SetTrack(MUSIC_PUPPET_DOWN);
 }
 
 void PlayerPuppet::WarpAway(bool resetTether) {
     if (Animator *animator = AnimatorOf(animator_)) {
-        animator->Restart("Puppet_WarpAway", Animator::kBaseLayer);
+        animator->Restart(PuppetClip::kWarpAway, Animator::kBaseLayer);
     }
     if (Animator *playerAnimator = playerAnimator_.Get()) {
         playerAnimator->StopAll();
-        playerAnimator->Restart("MC_CallbackPuppet", Animator::kBaseLayer);
+        playerAnimator->Restart(PlayerClip::kCallbackPuppet, Animator::kBaseLayer);
     }
     if (PlayerCharacter *character = playerCharacter_.Get()) {
         character->callingBack_ = true;
-        character->jumpStarted_ = false;
-        character->jumpRising_ = false;
-        character->jumpFalling_ = false;
+        character->CancelJump();
         if (SoundPlayer *playerSounds = character->soundPlayer_.Get()) {
             playerSounds->Play(kCallbackSound, true, 1.0f);
         }
@@ -267,7 +276,7 @@ void PlayerPuppet::ReviveExplosion(Vector3D position) {
         sounds->Play(kReviveSound, true, 1.0f);
     }
     if (Animator *animator = AnimatorOf(animator_)) {
-        animator->Restart("Puppet_ReviveExplosion", Animator::kBaseLayer);
+        animator->Restart(PuppetClip::kReviveExplosion, Animator::kBaseLayer);
     }
     if (auto *flash = dynamic_cast<ScreenFlashEffect *>(screenFlash_.Get())) {
         flash->SetColourIndex(3);
@@ -299,20 +308,14 @@ void PlayerPuppet::ReturnToDefenceIdle(Vector3D position) {
     }
     MountPlayer(false);
     if (Animator *animator = AnimatorOf(animator_)) {
-        animator->Restart("Puppet_Idle_Defense", Animator::kBaseLayer);
+        animator->Restart(PuppetClip::kIdleDefense, Animator::kBaseLayer);
     }
 }
 
 void PlayerPuppet::OnUnload() {
     attackHitList_.clear();
     TimeScale = 1.0f;
-    for (int attack = 0; attack < kAttackCount; ++attack) {
-        HandTrailObjNames(attack).clear();
-    }
-    for (int attack = 0; attack < kAttackCount; ++attack) {
-        handTrailNames_[attack].clear();
-        handTrails_[attack].clear();
-    }
+    ForgetHandTrails();
     dashHitUids_.clear();
     callbackHitList_.clear();
     pullPlayerHitList_.clear();

@@ -9,6 +9,9 @@
 #include "EngineLib/Core/Vector2D.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetSupport.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -25,8 +28,8 @@
 
 namespace {
 
-constexpr float kStepMargin = 0.00001f; // a one-step force lasts the fixed step less this
-constexpr float kLargest = std::numeric_limits<float>::max();
+using namespace puppet_support;
+
 // Below this radius the callback explosion's pull is not scaled by the distance: a radius of 0 would divide by it.
 constexpr float kSmallestRadius = 0.00001f;
 constexpr unsigned kDashAttack = 7;
@@ -56,21 +59,22 @@ struct HitboxRow {
 
 using P = PlayerPuppet;
 const HitboxRow kHitboxRows[] = {
-    {"LightAttack1", 0, 0, Aim::TurnedForward, &P::outwardVecRotationL1_, &P::lightAttackOutwardForce_,
+    {PuppetChild::kLightAttack1, 0, 0, Aim::TurnedForward, &P::outwardVecRotationL1_, &P::lightAttackOutwardForce_,
      &P::lightAttackUpwardForce_, true, &P::lightAttackKnockbackDuration_, 0},
-    {"LightAttack2", 1, 1, Aim::TurnedForward, &P::outwardVecRotationL2_, &P::lightAttackOutwardForce_,
+    {PuppetChild::kLightAttack2, 1, 1, Aim::TurnedForward, &P::outwardVecRotationL2_, &P::lightAttackOutwardForce_,
      &P::lightAttackUpwardForce_, true, &P::lightAttackKnockbackDuration_, 0},
-    {"LightAttack3", 2, 2, Aim::TurnedForward, &P::outwardVecRotationL3_, &P::lightAttackOutwardForce_,
+    {PuppetChild::kLightAttack3, 2, 2, Aim::TurnedForward, &P::outwardVecRotationL3_, &P::lightAttackOutwardForce_,
      &P::lightAttackUpwardForce_, true, &P::lightAttackKnockbackDuration_, 0},
-    {"LightAttack4", 3, 3, Aim::TurnedForward, &P::outwardVecRotationL4_, &P::lightAttackOutwardForce_,
+    {PuppetChild::kLightAttack4, 3, 3, Aim::TurnedForward, &P::outwardVecRotationL4_, &P::lightAttackOutwardForce_,
      &P::lightAttackUpwardForce_, true, &P::lightAttackKnockbackDuration_, 1},
-    {"HeavyAttack1", 4, 4, Aim::TowardsTarget, nullptr, nullptr, &P::heavyAttack1UpwardForce_, true,
+    {PuppetChild::kHeavyAttack1, 4, 4, Aim::TowardsTarget, nullptr, nullptr, &P::heavyAttack1UpwardForce_, true,
      &P::heavyAttackKnockbackDuration_, 0},
-    {"HeavyAttack2", 5, 5, Aim::TowardsTarget, nullptr, &P::heavyAttack2OutwardForce_, &P::heavyAttack2UpwardForce_,
-     true, &P::heavyAttackKnockbackDuration_, 2},
-    {"MountedAttack", -1, 6, Aim::TowardsTarget, nullptr, &P::mountedAttackOutwardForce_, &P::mountedAttackUpwardForce_,
-     true, &P::mountedAttackKnockbackDuration_, 0},
-    {"DashAttack", 7, 7, Aim::TowardsTarget, nullptr, nullptr, nullptr, true, &P::lightAttackKnockbackDuration_, 0},
+    {PuppetChild::kHeavyAttack2, 5, 5, Aim::TowardsTarget, nullptr, &P::heavyAttack2OutwardForce_,
+     &P::heavyAttack2UpwardForce_, true, &P::heavyAttackKnockbackDuration_, 2},
+    {PuppetChild::kMountedAttack, -1, 6, Aim::TowardsTarget, nullptr, &P::mountedAttackOutwardForce_,
+     &P::mountedAttackUpwardForce_, true, &P::mountedAttackKnockbackDuration_, 0},
+    {PuppetChild::kDashAttack, 7, 7, Aim::TowardsTarget, nullptr, nullptr, nullptr, true,
+     &P::lightAttackKnockbackDuration_, 0},
     {"LightAttack5", -1, -1, Aim::None, nullptr, nullptr, nullptr, false, nullptr, 0},
 };
 
@@ -88,11 +92,6 @@ bool InHitList(const std::vector<PuppetHitEntry> &list, std::uint64_t uid) {
 }
 
 // The unit vector, or zero for a zero vector.
-Vector3D Normalised(const Vector3D &v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? Vector3D(v.x / length, v.y / length, v.z / length) : Vector3D(0.0f, 0.0f, 0.0f);
-}
-
 // The knock-back along the direction followed by the one-step upward push.
 void KnockAndLift(GameCharacter &target, const Vector3D &direction, float force, float upward, float duration) {
     Vector3D along = direction;
@@ -121,7 +120,7 @@ void PlayerPuppet::OnTrigger(CollisionInfo &info) {
         HitByExplosion(own, other);
     }
     KnockAsideWhileDashing(other);
-    if (own->GetName() == "Puppet" && other->GetName() == "NoSendOutZone") {
+    if (own->GetName() == kPuppetObjectName && other->GetName() == "NoSendOutZone") {
         // The fixed update allows it again every step, so it stays off only while the zone overlaps.
         sendOutAllowed_ = false;
     }
@@ -180,20 +179,20 @@ bool PlayerPuppet::HitByExplosion(GameObject *own, GameObject *other) {
     float force = 0.0f;
     float upward = 0.0f;
     float duration = 0.0f;
-    if (name == "CallbackExplosion") {
+    if (name == PuppetChild::kCallbackExplosion) {
         list = &callbackHitList_;
         centre = callbackExplosionPos_;
         damage = callbackExplosionDamage_ * gaugeRatio_ * callbackExplosionRatio_;
         upward = callbackUpwardForce_;
         duration = callbackKnockbackDuration_;
-    } else if (name == "PullPlayerExplosion") {
+    } else if (name == PuppetChild::kPullPlayerExplosion) {
         list = &pullPlayerHitList_;
         centre = pullPlayerExplosionPos_;
         damage = gaugeRatio_ * pullPlayerExplosionDamage_ * pullPlayerExplosionRatio_;
         force = pullPlayerOutwardForce_;
         upward = pullPlayerUpwardForce_;
         duration = pullPlayerKnockbackDuration_;
-    } else if (name == "ReviveExplosion") {
+    } else if (name == PuppetChild::kReviveExplosion) {
         list = &reviveHitList_;
         centre = reviveExplosionPos_;
         damage = reviveExplosionDamage_;
@@ -344,6 +343,6 @@ void PlayerPuppet::StartPendingDashAttack() {
     }
     if (auto *animator = dynamic_cast<Animator *>(animator_.Get())) {
         animator->crossFading_ = false;
-        animator->Play("Puppet_DashAttack", Animator::kBaseLayer);
+        animator->Play(PuppetClip::kDashAttack, Animator::kBaseLayer);
     }
 }

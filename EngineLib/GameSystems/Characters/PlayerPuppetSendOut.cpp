@@ -7,10 +7,13 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/InputAction.h"
 #include "EngineLib/Core/InputState.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetSupport.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
@@ -25,9 +28,9 @@
 
 namespace {
 
-constexpr float kLargest = std::numeric_limits<float>::max();
-constexpr float kStepMargin = 0.00001f; // a one-step force lasts the fixed step less this
-constexpr float kMountDistance = 1.5f;  // a stopped flight closer than this still ends on the puppet
+using namespace puppet_support;
+
+constexpr float kMountDistance = 1.5f; // a stopped flight closer than this still ends on the puppet
 constexpr float kHi5TimeScale = 0.02f;
 constexpr unsigned kDashSound = 7;
 constexpr unsigned kCallbackExplosionSound = 11;
@@ -44,20 +47,10 @@ struct Geometry {
     float dist = 0.0f;
 };
 
-Vector3D FlatNormalised(const Vector3D &v) {
-    const float length = std::sqrt(v.x * v.x + v.z * v.z);
-    return length > 0.0f ? Vector3D(v.x / length, 0.0f, v.z / length) : Vector3D(0.0f, 0.0f, 0.0f);
-}
-
-Vector3D Normalised(const Vector3D &v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0.0f ? Vector3D(v.x / length, v.y / length, v.z / length) : Vector3D(0.0f, 0.0f, 0.0f);
-}
-
 Geometry Measure(GameObject *playerObject, GameObject *owner) {
     Geometry g;
     if (playerObject != nullptr) {
-        g.f = FlatNormalised(playerObject->transform_.GetForward());
+        g.f = Flat(playerObject->transform_.GetForward());
         g.pp = playerObject->transform_.GetPosition();
     }
     if (owner != nullptr) {
@@ -67,10 +60,6 @@ Geometry Measure(GameObject *playerObject, GameObject *owner) {
     const float dz = g.pp.z - g.q.z;
     g.dist = std::sqrt(dx * dx + dz * dz);
     return g;
-}
-
-Animator *AnimatorOf(ObjectRef<Component> &reference) {
-    return dynamic_cast<Animator *>(reference.Get());
 }
 
 RigidBody *BodyOf(GameObject *object) {
@@ -106,7 +95,7 @@ void PlayerPuppet::ChargeSendOut() {
         }
         RememberClip();
         if (Animator *animator = AnimatorOf(animator_)) {
-            animator->Restart("Puppet_Charge", Animator::kBaseLayer);
+            animator->Restart(PuppetClip::kCharge, Animator::kBaseLayer);
         }
     }
     indicatorDistance_ = std::min(indicatorDistance_ + dt * indicatorMoveSpeed_, maxDistFromPlayer_);
@@ -141,7 +130,7 @@ void PlayerPuppet::ReleaseSendOut() {
     if (tetherLength_ >= minDistFromPlayer_) {
         tetherLength_ = std::min(tetherLength_, maxDistFromPlayer_);
         const Vector3D aim = g.pp + g.f * tetherLength_;
-        const Vector3D d = FlatNormalised(Vector3D(aim.x - g.q.x, 0.0f, aim.z - g.q.z));
+        const Vector3D d = Flat(Vector3D(aim.x - g.q.x, 0.0f, aim.z - g.q.z));
         if (RigidBody *body = Body()) {
             // One step's push that brings the body to the dash speed.
             const float m = body->mass_;
@@ -164,10 +153,10 @@ void PlayerPuppet::ReleaseSendOut() {
         DismountPlayer();
         dashAttackPending_ = true;
         if (animator != nullptr) {
-            animator->Play("Puppet_ChargeToDash", Animator::kBaseLayer);
+            animator->Play(PuppetClip::kChargeToDash, Animator::kBaseLayer);
         }
         if (Animator *playerAnimator = playerAnimator_.Get()) {
-            playerAnimator->Play("MC_LaunchPuppet", Animator::kBaseLayer);
+            playerAnimator->Play(PlayerClip::kLaunchPuppet, Animator::kBaseLayer);
         }
         if (sounds != nullptr) {
             sounds->Play(kDashSound, true, 1.0f);
@@ -190,13 +179,13 @@ void PlayerPuppet::ReleaseSendOut() {
         // Too short a charge: the plain attack of the button.
         dashAttackPending_ = false;
         if (isDeployed_ && !hitboxActive_[0]) {
-            StartLightSwing(0, "MC_LightAttack1");
+            StartLightSwing(0, PlayerClip::kLightAttack1);
         } else if (!isDeployed_ && !hitboxActive_[kMountedAttack]) {
             DebugLog::Log(DebugLog::SYSTEM_DEBUG, "Mounted Attack");
             EnableHitbox(kMountedAttack);
             if (animator != nullptr) {
                 animator->crossFading_ = false;
-                animator->Play("Puppet_MountedAttack", Animator::kBaseLayer);
+                animator->Play(PuppetClip::kMountedAttack, Animator::kBaseLayer);
             }
             if (sounds != nullptr) {
                 sounds->Play(kMountedAttackSound, true, 1.0f);
@@ -279,9 +268,7 @@ void PlayerPuppet::StartPullPlayer() {
     playerFriction_ = playerBody->frictionCoefficient_;
     playerBody->frictionCoefficient_ = 0.0f;
     character->pulledByPuppet_ = true;
-    character->jumpStarted_ = false;
-    character->jumpRising_ = false;
-    character->jumpFalling_ = false;
+    character->CancelJump();
     playerObject->SetTag("PulledPlayer");
     if (SoundPlayer *playerSounds = character->soundPlayer_.Get()) {
         playerSounds->Play(kPullSound, true, 1.0f);
@@ -290,19 +277,19 @@ void PlayerPuppet::StartPullPlayer() {
     Animator *playerAnimator = playerAnimator_.Get();
     if (comboGauge_ / 100.0f >= pullPlayerExplosionRequiredGauge_) {
         if (animator != nullptr) {
-            animator->Restart("Puppet_PullForwardStart", Animator::kBaseLayer);
+            animator->Restart(PuppetClip::kPullForwardStart, Animator::kBaseLayer);
         }
         if (playerAnimator != nullptr) {
-            playerAnimator->Restart("MC_IdleToPullForward", Animator::kBaseLayer);
+            playerAnimator->Restart(PlayerClip::kIdleToPullForward, Animator::kBaseLayer);
         }
     } else {
         if (playerAnimator != nullptr) {
             playerAnimator->StopAll();
-            playerAnimator->Restart("MC_PullForward", Animator::kBaseLayer);
+            playerAnimator->Restart(PlayerClip::kPullForward, Animator::kBaseLayer);
         }
         RememberClip();
         if (animator != nullptr) {
-            animator->CrossFade("Puppet_Idle_Defense", 0.1f, Animator::kBaseLayer);
+            animator->CrossFade(PuppetClip::kIdleDefense, 0.1f, Animator::kBaseLayer);
         }
     }
     pullingPlayer_ = true;
@@ -320,7 +307,7 @@ void PlayerPuppet::UpdatePulledPlayer() {
     const bool gaugeFull = comboGauge_ / 100.0f >= pullPlayerExplosionRequiredGauge_;
     GameObject *target = gaugeFull ? ObjectRegistry::FindByName(nameOfObjToPullTo_) : nullptr;
     if (target == nullptr) {
-        target = ObjectRegistry::FindByName("spine_4_bone");
+        target = ObjectRegistry::FindByName(PuppetChild::kSeatBone);
     }
     // The seat is part of every puppet scene; without it the flight goes to the puppet itself.
     const Vector3D goal = target != nullptr ? target->transform_.GetPosition() : g.q;
@@ -390,10 +377,10 @@ void PlayerPuppet::StartPullExplosion() {
     comboGauge_ = 0.0f;
     DebugLog::Log(DebugLog::SYSTEM_DEBUG, "Pulling Player Explosion");
     if (Animator *animator = AnimatorOf(animator_)) {
-        animator->Restart("Puppet_PullForwardEnd", Animator::kBaseLayer);
+        animator->Restart(PuppetClip::kPullForwardEnd, Animator::kBaseLayer);
     }
     if (Animator *playerAnimator = playerAnimator_.Get()) {
-        playerAnimator->Restart("MC_PullForwardToIdle", Animator::kBaseLayer);
+        playerAnimator->Restart(PlayerClip::kPullForwardToIdle, Animator::kBaseLayer);
     }
     inHi5Pose_ = true;
     TimeScale = kHi5TimeScale;

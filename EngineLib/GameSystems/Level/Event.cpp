@@ -1,5 +1,6 @@
 #include "EngineLib/GameSystems/Level/Event.h"
 
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/Collider.h"
@@ -60,3 +61,5 @@ void Event::ResetRegistered() {
 void Event::ForgetAll() {
     EventList.clear();
 }
+
+const StateReset kEventListReset(ResetStage::World, "EventList", &Event::ForgetAll);

@@ -1,5 +1,6 @@
 #include "EngineLib/GameSystems/Level/Respawner.h"
 
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
@@ -92,3 +93,5 @@ void Respawner::ResetGlobals() {
     GauntletsToReset.clear();
     ActivatorsToReset.clear();
 }
+
+const StateReset kGlobalsReset(ResetStage::World, "Respawner", &Respawner::ResetGlobals);

@@ -3,6 +3,7 @@
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/CallTrace.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Objects/GameObject.h"
 
 #include <cstddef>
@@ -12,6 +13,8 @@ namespace UIManager {
 std::vector<PausedSound> PausedSounds;
 std::uint8_t PauseRequestPending = 0;
 std::uint8_t PauseRequestIsPause = 0;
+ObjectRef<GameObject> LeftSelector;
+ObjectRef<GameObject> RightSelector;
 
 namespace {
 
@@ -44,6 +47,32 @@ void HandlePauseKey() {
 
 void Update() {
     CallTrace::Note("UIManager::Update");
+}
+
+void PlaceSelectors(float width, const Vector3D &position) {
+    GameObject *left = LeftSelector.Get();
+    GameObject *right = RightSelector.Get();
+    if (left != nullptr) {
+        left->SetActive(true, true);
+    }
+    if (right != nullptr) {
+        right->SetActive(true, true);
+    }
+    if (left != nullptr) {
+        left->transform_.SetPosition(Vector3D(position.x + 0.55f * width, position.y, position.z));
+    }
+    if (right != nullptr) {
+        right->transform_.SetPosition(Vector3D(position.x - 0.55f * width, position.y, position.z));
+    }
+}
+
+void HideSelectors() {
+    if (GameObject *left = LeftSelector.Get()) {
+        left->SetActive(false, true);
+    }
+    if (GameObject *right = RightSelector.Get()) {
+        right->SetActive(false, true);
+    }
 }
 
 bool AddPausedSound(SoundPlayer *player, int index) {
@@ -104,8 +133,12 @@ void ForgetPausedSounds() {
 
 void Reset() {
     PausedSounds.clear();
+    LeftSelector = ObjectRef<GameObject>();
+    RightSelector = ObjectRef<GameObject>();
     PauseRequestPending = 0;
     PauseRequestIsPause = 0;
 }
+
+const StateReset kReset(ResetStage::Game, "UIManager", &Reset);
 
 } // namespace UIManager

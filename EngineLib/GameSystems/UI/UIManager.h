@@ -1,4 +1,5 @@
 #pragma once
+#include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Objects/ObjectRef.h"
 
 #include <cstdint>
@@ -7,7 +8,8 @@
 class GameObject;
 class SoundPlayer;
 
-// The UI manager's screens and menu flow. Only the list of paused sounds is built: no call opens a screen yet.
+// The UI manager's screens and menu flow. Built so far: the list of paused sounds and the two selector arrows; no
+// call opens a screen yet.
 namespace UIManager {
 
 // One looping sound that the pause menu stops and plays again: a sound player's instance by index. The player is
@@ -28,9 +30,20 @@ extern std::vector<PausedSound> PausedSounds;
 extern std::uint8_t PauseRequestPending;
 extern std::uint8_t PauseRequestIsPause;
 
+// The selector arrows beside the highlighted button ("LeftSelector", "RightSelector" under the UI manager). Unset
+// until something binds them; an arrow that does not resolve is left alone.
+extern ObjectRef<GameObject> LeftSelector;
+extern ObjectRef<GameObject> RightSelector;
+
 void Init();
 void HandlePauseKey();
 void Update();
+
+// Shows both arrows and puts them beside the position, 0.55 x width to either side at its y and z: "LeftSelector"
+// at the larger x, "RightSelector" at the smaller.
+void PlaceSelectors(float width, const Vector3D &position);
+// Hides "LeftSelector", then "RightSelector".
+void HideSelectors();
 
 // Appends (player, index); false, with nothing added, for a null player or one attached to no object.
 bool AddPausedSound(SoundPlayer *player, int index);
@@ -43,7 +56,7 @@ void ResumePausedSounds();
 // Empties the list of paused sounds (a scene is about to load).
 void ForgetPausedSounds();
 
-// No paused sound and no pause request.
+// No paused sound, no pause request, no selector.
 void Reset();
 
 } // namespace UIManager

@@ -2,21 +2,20 @@
 // under the names and frame numbers the character code polls, the player's upper-body mask, their indexed tone
 // sounds and the effect textures, all read back through the engine's own readers.
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/ddsLoader.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/AvatarMask.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
-#include "EngineLib/Objects/TagRegistry.h"
-#include "EngineLib/Objects/UsedTagList.h"
-#include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Properties/AvatarMaskSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/OggDecoder.h"
-#include "tests/support/AudioSignal.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/StagedContent.h"
+#include "tests/support/StagedContentReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -48,97 +47,84 @@ struct ExpectedClip {
 
 const std::vector<ExpectedClip> &PlayerClips() {
     static const std::vector<ExpectedClip> clips = {
-        {"MC_Idle", kLoop, {}},
-        {"MC_WalkFront", kLoop, {7, 28}},
-        {"MC_WalkBack", kLoop, {5, 20}},
-        {"MC_WalkLeft", kLoop, {5, 15}},
-        {"MC_WalkRight", kLoop, {5, 15}},
-        {"MC_PreJump", kOnce, {}},
-        {"MC_JumpRising", kOnce, {}},
-        {"MC_JumpHighest", kOnce, {}},
-        {"MC_JumpFalling", kOnce, {}},
-        {"MC_JumpLanding", kOnce, {}},
-        {"MC_Entrance_Idle", kLoop, {}},
-        {"MC_Entrance_Idle_Look", kOnce, {}},
-        {"MC_Death", kHold, {}},
-        {"MC_LaunchPuppet", kOnce, {}},
-        {"MC_LightAttack1", kOnce, {}},
-        {"MC_LightAttack1ToLightAttack2", kOnce, {}},
-        {"MC_HeavyAttack", kOnce, {}},
-        {"MC_CallbackPuppet", kOnce, {18}},
-        {"MC_Flinch", kOnce, {}},
-        {"MC_IdleToPullForward", kOnce, {}},
-        {"MC_PullForward", kOnce, {}},
-        {"MC_PullForwardToIdle", kOnce, {46}},
-        {"MC_Riding", kLoop, {}},
-        {"MC_Reviving_Puppet", kLoop, {8}},
-        {"MC_Reviving_Puppet_Fast", kLoop, {8}},
+        {PlayerClip::kIdle, kLoop, {}},
+        {PlayerClip::kWalkFront, kLoop, {7, 28}},
+        {PlayerClip::kWalkBack, kLoop, {5, 20}},
+        {PlayerClip::kWalkLeft, kLoop, {5, 15}},
+        {PlayerClip::kWalkRight, kLoop, {5, 15}},
+        {PlayerClip::kPreJump, kOnce, {}},
+        {PlayerClip::kJumpRising, kOnce, {}},
+        {PlayerClip::kJumpHighest, kOnce, {}},
+        {PlayerClip::kJumpFalling, kOnce, {}},
+        {PlayerClip::kJumpLanding, kOnce, {}},
+        {PlayerClip::kEntranceIdle, kLoop, {}},
+        {PlayerClip::kEntranceIdleLook, kOnce, {}},
+        {PlayerClip::kDeath, kHold, {}},
+        {PlayerClip::kLaunchPuppet, kOnce, {}},
+        {PlayerClip::kLightAttack1, kOnce, {}},
+        {PlayerClip::kLightAttack1ToLightAttack2, kOnce, {}},
+        {PlayerClip::kHeavyAttack, kOnce, {}},
+        {PlayerClip::kCallbackPuppet, kOnce, {18}},
+        {PlayerClip::kFlinch, kOnce, {}},
+        {PlayerClip::kIdleToPullForward, kOnce, {}},
+        {PlayerClip::kPullForward, kOnce, {}},
+        {PlayerClip::kPullForwardToIdle, kOnce, {46}},
+        {PlayerClip::kRiding, kLoop, {}},
+        {PlayerClip::kRevivingPuppet, kLoop, {8}},
+        {PlayerClip::kRevivingPuppetFast, kLoop, {8}},
     };
     return clips;
 }
 
 const std::vector<ExpectedClip> &PuppetClips() {
     static const std::vector<ExpectedClip> clips = {
-        {"Puppet_Idle_Defense", kLoop, {}},
-        {"Puppet_Move_Defense", kLoop, {}},
-        {"Puppet_Idle_Offense", kLoop, {}},
-        {"Puppet_Move_Offense", kLoop, {}},
-        {"Puppet_LightAttack1", kOnce, {}},
-        {"Puppet_LightAttack1ToLightAttack2", kOnce, {}},
-        {"Puppet_LightAttack2EndToIdle", kOnce, {}},
-        {"Puppet_LightAttack2ToLightAttack3", kOnce, {}},
-        {"Puppet_LightAttack3ToLightAttack4", kOnce, {}},
-        {"Puppet_HeavyAttack1", kOnce, {}},
-        {"Puppet_HeavyAttack2", kOnce, {}},
-        {"Puppet_MountedAttack", kOnce, {29}},
-        {"Puppet_DashAttack", kOnce, {}},
-        {"Puppet_DashAttackToIdle", kOnce, {}},
-        {"Puppet_Charge", kOnce, {}},
-        {"Puppet_ChargeToDash", kOnce, {}},
-        {"Puppet_WarpAway", kOnce, {}},
-        {"Puppet_WarpBack", kOnce, {4}},
-        {"Puppet_PullForwardStart", kOnce, {}},
-        {"Puppet_PullForwardEnd", kOnce, {}},
-        {"Puppet_Flinch_Offense", kOnce, {}},
-        {"Puppet_Flinch_Defense", kOnce, {}},
-        {"Puppet_Death", kHold, {}},
-        {"Puppet_Revive", kOnce, {}},
-        {"Puppet_ReviveExplosion", kOnce, {}},
-        {"Puppet_Entrance_Idle_Look", kOnce, {}},
+        {PuppetClip::kIdleDefense, kLoop, {}},
+        {PuppetClip::kMoveDefense, kLoop, {}},
+        {PuppetClip::kIdleOffense, kLoop, {}},
+        {PuppetClip::kMoveOffense, kLoop, {}},
+        {PuppetClip::kLightAttack1, kOnce, {}},
+        {PuppetClip::kLightAttack1ToLightAttack2, kOnce, {}},
+        {PuppetClip::kLightAttack2EndToIdle, kOnce, {}},
+        {PuppetClip::kLightAttack2ToLightAttack3, kOnce, {}},
+        {PuppetClip::kLightAttack3ToLightAttack4, kOnce, {}},
+        {PuppetClip::kHeavyAttack1, kOnce, {}},
+        {PuppetClip::kHeavyAttack2, kOnce, {}},
+        {PuppetClip::kMountedAttack, kOnce, {29}},
+        {PuppetClip::kDashAttack, kOnce, {}},
+        {PuppetClip::kDashAttackToIdle, kOnce, {}},
+        {PuppetClip::kCharge, kOnce, {}},
+        {PuppetClip::kChargeToDash, kOnce, {}},
+        {PuppetClip::kWarpAway, kOnce, {}},
+        {PuppetClip::kWarpBack, kOnce, {4}},
+        {PuppetClip::kPullForwardStart, kOnce, {}},
+        {PuppetClip::kPullForwardEnd, kOnce, {}},
+        {PuppetClip::kFlinchOffense, kOnce, {}},
+        {PuppetClip::kFlinchDefense, kOnce, {}},
+        {PuppetClip::kDeath, kHold, {}},
+        {PuppetClip::kRevive, kOnce, {}},
+        {PuppetClip::kReviveExplosion, kOnce, {}},
+        {PuppetClip::kEntranceIdleLook, kOnce, {}},
     };
     return clips;
 }
 
 // The clip names the character code tests but never starts: the pack makes none of them.
-const char *const kUnmadeClips[] = {"Player_Idle",
-                                    "MC_SlowCallback",
-                                    "MC_SlowCallbackHopOn",
-                                    "MC_LightAttack1EndToIdle",
-                                    "MC_LightAttack2EndToIdle",
-                                    "Puppet_LightAttack1ToIdle",
-                                    "Puppet_IdleToPullback",
-                                    "Puppet_Pullback",
-                                    "Puppet_PullbackToIdle"};
+const char *const kUnmadeClips[] = {PlayerClip::kPlayerIdle,
+                                    PlayerClip::kSlowCallback,
+                                    PlayerClip::kSlowCallbackHopOn,
+                                    PlayerClip::kLightAttack1EndToIdle,
+                                    PlayerClip::kLightAttack2EndToIdle,
+                                    PuppetClip::kLightAttack1ToIdle,
+                                    PuppetClip::kIdleToPullback,
+                                    PuppetClip::kPullback,
+                                    PuppetClip::kPullbackToIdle};
 
 struct Rig {
     const char *mesh;
     const std::vector<ExpectedClip> &clips;
 };
 
-// The staged files below a folder of the asset folder with the extension, sorted.
-std::vector<fs::path> FilesBelow(const fs::path &folder, const std::string &extension) {
-    std::vector<fs::path> files;
-    if (!fs::exists(folder)) {
-        return files;
-    }
-    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().extension() == extension) {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using testing_support::FilesBelow;
 
 class CharacterContent : public testing_support::StagedContent {
 protected:
@@ -152,19 +138,13 @@ protected:
     // The walk, the mesh list, every clip and mask of the staged folder, and the two characters' meshes, with
     // what the readers printed.
     std::string LoadCharacters() {
+        std::string printed = testing_support::ReadStagedMeshListAndClips();
         testing_support::CaptureOutput();
-        RawFolderLoader::Init();
-        VulkanMesh::InitBuiltInMeshes();
-        EXPECT_TRUE(VulkanMesh::LoadMegaMesh(AssetRoot + "MegaMesh.mgm"));
-        for (const std::string &path : RawFolderLoader::AnimationFiles) {
-            std::ifstream in = Serializer::OpenFile(path);
-            EXPECT_NE(Animation::Load(in), nullptr) << path;
-        }
         for (const std::string &path : RawFolderLoader::AvatarMaskFiles) {
             std::ifstream in = Serializer::OpenFile(path);
             const AvatarMask *mask = Serializer::ReadAvatarMask(in);
             EXPECT_NE(mask, nullptr) << path;
-            if (mask != nullptr && mask->GetName() == "MC_UpperBody") {
+            if (mask != nullptr && mask->GetName() == PlayerMask::kUpperBody) {
                 upperBody_ = mask;
             }
         }
@@ -174,7 +154,7 @@ protected:
                 EXPECT_TRUE(mesh.Load()) << mesh.fullPath_;
             }
         }
-        return testing_support::TakeCapturedOutput();
+        return printed + testing_support::TakeCapturedOutput();
     }
 
     // The slot the mesh list files the named mesh in; -1 when it files none of that name.
@@ -229,7 +209,7 @@ TEST_F(CharacterContent, EveryFileOfThePackLoadsThroughTheEnginesReadersWithoutA
     EXPECT_EQ(MeshSlots[8].bones[0].name, "root");
     bool seat = false;
     for (const MeshBone &bone : MeshSlots[8].bones) {
-        seat = seat || bone.name == "spine_4_bone";
+        seat = seat || bone.name == PuppetChild::kSeatBone;
     }
     EXPECT_TRUE(seat) << "the puppet carries the seat bone the player rides under";
 
@@ -377,16 +357,11 @@ TEST_F(CharacterContent, EachSoundIsAMonoToneTellingItsIndexAndOnlyTheLoopsAreLo
                 loops.insert(index);
             }
 
-            audio::PcmData pcm;
+            testing_support::Tone tone;
             std::string error;
-            ASSERT_TRUE(audio::DecodeOggFile(path, pcm, error)) << path << ": " << error;
-            EXPECT_EQ(pcm.channels, 1) << path;
-            std::vector<float> samples;
-            for (int16_t sample : pcm.samples) {
-                samples.push_back(static_cast<float>(sample) / 32768.0f);
-            }
-            const float tone = static_cast<float>(table.base + 25 * index);
-            EXPECT_NEAR(testing_support::ZeroCrossingFrequency(samples, pcm.sampleRate), tone, 5.0f) << path;
+            ASSERT_TRUE(testing_support::ReadTone(path, tone, error)) << path << ": " << error;
+            EXPECT_EQ(tone.channels, 1) << path;
+            EXPECT_NEAR(tone.frequency, static_cast<float>(table.base + 25 * index), 5.0f) << path;
         }
         ASSERT_EQ(byIndex.size(), static_cast<size_t>(table.count));
         EXPECT_EQ(byIndex.begin()->first, 0);
@@ -397,28 +372,12 @@ TEST_F(CharacterContent, EachSoundIsAMonoToneTellingItsIndexAndOnlyTheLoopsAreLo
 
 // The staged collision matrix reads without a refused line; the demo's rows stay, the player's, the pulled
 // player's and the puppet's layers meet the ground layers, the puppet's and the enemies' bodies meet, the hitboxes
-// and explosions meet the enemies, the no-send-out zones meet both of the puppet's tags, the hazards every
-// character and the checkpoint the player.
+// and explosions meet the enemies and the bullets, the no-send-out zones meet both of the puppet's tags, the hazards
+// every character and the checkpoint the player.
 TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners) {
-    const std::map<std::string, std::uint64_t> savedNames = TagRegistry::Names();
-    const std::vector<Tag> savedUsed = UsedTagList::Tags();
-    const CollisionManager::LayerMatrix savedMatrix = CollisionManager::CollisionMatrix;
-    const std::string savedPath = CollisionManager::MatrixFilePath;
-    AssetRoot = stagedAssets_.string() + "/";
-    testing_support::CaptureOutput();
-    CollisionManager::LoadCollisionMatrix();
-    const std::string output = testing_support::TakeCapturedOutput();
-    std::map<std::string, std::vector<std::string>> matrix;
-    for (const auto &[layer, list] : CollisionManager::CollisionMatrix) {
-        for (const Tag &other : list) {
-            matrix[layer.name].push_back(other.name);
-        }
-    }
-    TagRegistry::Names() = savedNames;
-    UsedTagList::Tags() = savedUsed;
-    CollisionManager::CollisionMatrix = savedMatrix;
-    CollisionManager::MatrixFilePath = savedPath;
-
+    std::string output;
+    std::map<std::string, std::vector<std::string>> matrix =
+        testing_support::ReadCollisionMatrix(stagedAssets_, output);
     EXPECT_EQ(output, "");
     using Names = std::vector<std::string>;
     const Names ground = {"Floor", "Obstacle", "FloorProp", "None"};
@@ -431,13 +390,16 @@ TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners
         EXPECT_EQ(matrix[layer], groundAndEnemies) << layer;
     }
     EXPECT_EQ(matrix["Enemy"], (Names{"Floor", "Obstacle", "Enemy"}));
-    EXPECT_EQ(matrix["PuppetHitbox"], Names{"Enemy"});
-    EXPECT_EQ(matrix["PuppetExplosion"], Names{"Enemy"});
+    // Each kind of the puppet's attacks on a layer of its own, which bullets meet too.
+    for (const char *attack : {"LightAttack", "HeavyAttack", "MountedAttack", "Explosion"}) {
+        EXPECT_EQ(matrix[attack], (Names{"Enemy", "Bullet"})) << attack;
+    }
     EXPECT_EQ(matrix["NoSendOutZone"], (Names{"Puppet", "PuppetDashing"}));
     // The hazard volumes catch every character; the checkpoint only the player, walking or pulled.
     EXPECT_EQ(matrix["Hazard"], (Names{"Player", "PulledPlayer", "Puppet", "PuppetDashing", "Enemy"}));
     EXPECT_EQ(matrix["Checkpoint"], (Names{"Player", "PulledPlayer"}));
-    EXPECT_EQ(matrix.size(), 11u) << "no other layer";
+    // With the enemies' four layers (EnemyContentIntegrationTest), no other layer.
+    EXPECT_EQ(matrix.size(), 17u) << "no other layer";
 }
 
 } // namespace

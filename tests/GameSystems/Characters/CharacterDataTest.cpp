@@ -8,12 +8,11 @@
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
-#include "EngineLib/Properties/PrefabSerializer.h"
 #include "EngineLib/Properties/SceneSerializer.h"
-#include "EngineLib/Properties/ScopeType.h"
 #include "EngineLib/Properties/Serializer.h"
-#include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/PrefabText.h"
+#include "tests/support/PropertyPaths.h"
 #include "tests/support/TableRows.h"
 #include "tests/support/TextLines.h"
 
@@ -22,66 +21,21 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Strings = std::vector<std::string>;
+const auto Values = testing_support::PropertyValues;
 
-// One enumerated property: path, value alternative and editor text ("" for none).
-struct PathRow {
-    std::string path;
-    std::size_t type;
-    std::string text;
-    bool operator==(const PathRow &) const = default;
-};
-
-std::ostream &operator<<(std::ostream &out, const PathRow &row) {
-    return out << row.path << " (" << row.type << ") \"" << row.text << "\"";
-}
+using testing_support::PathRow;
 
 std::vector<PathRow> ReadGolden(const std::string &name) {
-    std::ifstream in(std::string(std::getenv("LUMENWICK_FIXTURES")) + "/characters/" + name + ".paths");
-    EXPECT_TRUE(in.is_open()) << name;
-    std::vector<PathRow> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t tab1 = line.find('\t');
-        const std::size_t tab2 = line.find('\t', tab1 + 1);
-        rows.push_back(
-            {line.substr(0, tab1), std::stoul(line.substr(tab1 + 1, tab2 - tab1 - 1)), line.substr(tab2 + 1)});
-    }
-    return rows;
+    return testing_support::ReadPathList("characters/" + name + ".paths");
 }
-
 std::vector<PathRow> Enumerate(const Component &component) {
-    std::vector<PathRow> rows;
-    component.ForEachProperty([&rows](std::string_view path, property::value &&, const property::table &t,
-                                      std::uint64_t entry, property::flags::type) {
-        const property::info &info = t.InfoOf(static_cast<std::size_t>(entry));
-        rows.push_back({std::string(path), t.m_Access[entry].TypeIndex(), info.m_Text ? info.m_Text : ""});
-    });
-    // The size record of a list reports an int; the table entry's own type is the element's.
-    for (PathRow &row : rows) {
-        if (row.path.size() > 2 && row.path.compare(row.path.size() - 2, 2, "[]") == 0) {
-            row.type = 0;
-        }
-    }
-    return rows;
-}
-
-// Every enumerated path with its value as the files write it.
-std::map<std::string, std::string> Values(const Component &component) {
-    std::map<std::string, std::string> values;
-    component.ForEachProperty([&values](std::string_view path, property::value &&v, const property::table &,
-                                        std::uint64_t, property::flags::type) {
-        std::string text;
-        Serializer::FormatValue(v, text);
-        values[std::string(path)] = text;
-    });
-    return values;
+    return testing_support::EnumeratePaths(component);
 }
 
 class CharacterDataTest : public testing_support::ObjectWorld {
@@ -490,22 +444,8 @@ void SetEveryTunable(Component &component, int &count) {
     }
 }
 
-// The prefab file text of the tree: the header, then the root's record and its descendants'.
-std::string PrefabText(GameObject *root, const std::string &name, std::uint64_t uid) {
-    Serializer::BeginFile(Serializer::ScopeType::Prefab);
-    Serializer::OpenScope(Serializer::ScopeHeader(Serializer::ScopeType::Prefab));
-    Serializer::WriteKey<std::string>("Name", name);
-    Serializer::WriteKey<std::uint64_t>("UID", uid);
-    const std::string objects =
-        Serializer::WriteGameObject(root, Serializer::kObjectRecord) + Serializer::WriteObjects(root);
-    Serializer::Append(objects);
-    Serializer::CloseScope();
-    std::string text = Serializer::Output();
-    Serializer::Output().clear();
-    return text;
-}
-
 TEST_F(CharacterDataTest, APrefabOfAPlayerAndAPuppetWithEveryTunableChangedRoundTripsByteForByte) {
+    using testing_support::PrefabText;
     GameObject *root = MemoryPool::New<GameObject>("Heroes", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
     GameObject *playerObject = MemoryPool::New<GameObject>("Player", Vector3D(1, 0, 0), Vector3D(), Vector3D(1, 1, 1));
     GameObject *puppetObject = MemoryPool::New<GameObject>("Puppet", Vector3D(0, 0, 2), Vector3D(), Vector3D(1, 1, 1));
@@ -539,21 +479,11 @@ TEST_F(CharacterDataTest, APrefabOfAPlayerAndAPuppetWithEveryTunableChangedRound
     EXPECT_EQ(puppet->handTrailObjNamesD_.size(), 3u);
     EXPECT_NE(puppet->reviveExplosionTime_, 0.0f);
 
-    const std::string written = PrefabText(root, "Heroes", 900123);
-    std::istringstream in(written);
-    testing_support::CaptureOutput();
-    Prefab *prefab = Serializer::ReadPrefab(in);
-    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    Prefab *prefab = testing_support::RoundTripPrefab(root, "Heroes", 900123);
     ASSERT_NE(prefab, nullptr);
     ASSERT_NE(prefab->root_, nullptr);
-    EXPECT_EQ(PrefabText(prefab->root_, "Heroes", 900123), written);
-
-    Transform *readPlayer = prefab->root_->transform_.FindChild("Player", false);
-    Transform *readPuppet = prefab->root_->transform_.FindChild("Puppet", false);
-    ASSERT_NE(readPlayer, nullptr);
-    ASSERT_NE(readPuppet, nullptr);
-    const auto *readPlayerCharacter = readPlayer->GetGameObject()->GetComponent<PlayerCharacter>();
-    const auto *readPuppetComponent = readPuppet->GetGameObject()->GetComponent<PlayerPuppet>();
+    const auto *readPlayerCharacter = testing_support::ChildComponent<PlayerCharacter>(prefab->root_, "Player");
+    const auto *readPuppetComponent = testing_support::ChildComponent<PlayerPuppet>(prefab->root_, "Puppet");
     ASSERT_NE(readPlayerCharacter, nullptr);
     ASSERT_NE(readPuppetComponent, nullptr);
     EXPECT_EQ(Values(*readPlayerCharacter), playerValues);

@@ -1,10 +1,10 @@
 // The characters' staged rigs drawn through the real gather and frame, posed by their animators from the staged
 // clips: a walk's frames cover different pixels, and a death ends with the figure on the ground.
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
-#include "tests/support/CharacterFigures.h"
-#include "tests/support/LitScene.h"
-#include "tests/support/RendererGpuTest.h"
+#include "tests/support/FigureGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,89 +17,20 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 180;
-using testing_support::LitImage;
+using testing_support::ChangedShare;
+using testing_support::Silhouette;
 
-// The pixels a figure covers (anything brighter than the black background), and their luminance spread.
-struct Silhouette {
-    std::vector<bool> covered;
-    int count = 0;
-    int top = -1; // first row with a covered pixel
-    int darkest = 255;
-    int brightest = 0;
-};
-
-Silhouette SilhouetteOf(const LitImage &image) {
-    Silhouette s;
-    s.covered.assign(static_cast<size_t>(image.width) * image.height, false);
-    for (int y = 0; y < static_cast<int>(image.height); ++y) {
-        for (int x = 0; x < static_cast<int>(image.width); ++x) {
-            const std::array<int, 3> rgb = image.Colour(x, y);
-            const int sum = rgb[0] + rgb[1] + rgb[2];
-            if (sum <= 24) {
-                continue;
-            }
-            s.covered[static_cast<size_t>(y) * image.width + static_cast<size_t>(x)] = true;
-            ++s.count;
-            if (s.top < 0) {
-                s.top = y;
-            }
-            const int luminance = (2 * rgb[0] + 5 * rgb[1] + rgb[2]) / 8;
-            s.darkest = std::min(s.darkest, luminance);
-            s.brightest = std::max(s.brightest, luminance);
-        }
-    }
-    return s;
-}
-
-// Pixels covered in one silhouette and not the other, over the first silhouette's size.
-float ChangedShare(const Silhouette &a, const Silhouette &b) {
-    int changed = 0;
-    for (size_t i = 0; i < a.covered.size() && i < b.covered.size(); ++i) {
-        changed += a.covered[i] != b.covered[i] ? 1 : 0;
-    }
-    return a.count > 0 ? static_cast<float>(changed) / static_cast<float>(a.count) : 0.0f;
-}
-
-class CharacterRigsGpuTest : public testing_support::RendererGpuTest {
-protected:
-    CharacterRigsGpuTest() : RendererGpuTest(true, kWidth, kHeight) {}
-    void TearDown() override {
-        scene_.reset();
-        std::vector<int32_t> slots;
-        for (const auto &rig : {&player_, &puppet_}) {
-            if (*rig != nullptr && (*rig)->slot >= 0) {
-                slots.push_back((*rig)->slot);
-            }
-            rig->reset();
-        }
-        RendererGpuTest::TearDown();
-        // Shut-down freed the slots' buffers; the loaded rigs leave no record behind.
-        for (int32_t slot : slots) {
-            MeshSlots[static_cast<size_t>(slot)] = VulkanMesh();
-        }
-    }
-
-    // The figure alone in view at the pose, lit by the sun from the camera's side.
-    Silhouette Draw(const testing_support::CharacterFigures::Figure &figure, const std::string &clip, float fraction) {
-        testing_support::CharacterFigures::Pose(figure, clip, fraction);
-        GatherAndDrawFrames(3);
-        return SilhouetteOf(scene_->ReadLitImage());
-    }
-
-    std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
-    std::unique_ptr<testing_support::CharacterFigures> player_ = std::make_unique<testing_support::CharacterFigures>();
-    std::unique_ptr<testing_support::CharacterFigures> puppet_ = std::make_unique<testing_support::CharacterFigures>();
-};
+using CharacterRigsGpuTest = testing_support::FigureGpuTest;
 
 TEST_F(CharacterRigsGpuTest, WalksAndAttacksMoveTheSilhouetteAndDeathsEndOnTheGround) {
     scene_->Camera({0.0f, 1.3f, -4.5f}, {0.0f, 1.3f, 0.0f});
     scene_->Sun({35.0f, 20.0f, 0.0f}, 0.9f, false);
-    ASSERT_TRUE(player_->Load("Player", "MC_"));
-    ASSERT_TRUE(puppet_->Load("Puppet", "Puppet_"));
-    const testing_support::CharacterFigures::Figure player = player_->Add(*scene_, {0.0f, 0.0f, 0.0f});
-    const testing_support::CharacterFigures::Figure puppet = puppet_->Add(*scene_, {0.0f, 0.0f, 0.0f});
+    testing_support::CharacterFigures &playerRig = NewRig();
+    testing_support::CharacterFigures &puppetRig = NewRig();
+    ASSERT_TRUE(playerRig.Load("Player", "MC_"));
+    ASSERT_TRUE(puppetRig.Load("Puppet", "Puppet_"));
+    const testing_support::CharacterFigures::Figure player = playerRig.Add(*scene_, {0.0f, 0.0f, 0.0f});
+    const testing_support::CharacterFigures::Figure puppet = puppetRig.Add(*scene_, {0.0f, 0.0f, 0.0f});
 
     struct Case {
         const char *rig;
@@ -107,8 +38,8 @@ TEST_F(CharacterRigsGpuTest, WalksAndAttacksMoveTheSilhouetteAndDeathsEndOnTheGr
         const char *standing;
         const char *dying; // last frame lies lower than the standing clip's
     };
-    for (const Case &c : {Case{"player", "MC_WalkFront", "MC_Idle", "MC_Death"},
-                          Case{"puppet", "Puppet_MountedAttack", "Puppet_Idle_Defense", "Puppet_Death"}}) {
+    for (const Case &c : {Case{"player", PlayerClip::kWalkFront, PlayerClip::kIdle, PlayerClip::kDeath},
+                          Case{"puppet", PuppetClip::kMountedAttack, PuppetClip::kIdleDefense, PuppetClip::kDeath}}) {
         SCOPED_TRACE(c.rig);
         const bool isPlayer = std::string(c.rig) == "player";
         const testing_support::CharacterFigures::Figure &shown = isPlayer ? player : puppet;

@@ -1,14 +1,16 @@
 // The player's damage, death and respawn at the checkpoint, the clips he follows for the puppet's actions (the
 // call-back, the end of a pull, riding, the revive clips) and the puppet's health colours on his light and strings,
 // on scenes built in code and run by the game's own pass on the headless platform.
-#include "EngineLib/App/GameStates.h"
+#include "EngineLib/App/EngineHooks.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/GameSystems/Level/Event.h"
 #include "EngineLib/GameSystems/Level/Respawner.h"
@@ -77,19 +79,19 @@ class PlayerActions : public testing_support::PlayerWorld {
 protected:
     void SetUp() override {
         PlayerWorld::SetUp();
-        AddClip("MC_Riding", ANIMATION_LOOP, 8, 1.0f);
-        AddClip("MC_Flinch", ANIMATION_ONCE, 4, 0.2f);
-        AddClip("MC_Death", ANIMATION_ONCE, 8, 0.5f);
-        AddClip("MC_HeavyAttack", ANIMATION_ONCE, 8, 0.5f);
-        AddClip("MC_CallbackPuppet", ANIMATION_ONCE, 30, 1.0f); // frame 18 at 0.6 s
-        AddClip("MC_PullForward", ANIMATION_ONCE, 8, 0.2f);
-        AddClip("MC_PullForwardToIdle", ANIMATION_ONCE, 60, 1.0f); // frame 46 at 0.767 s
-        AddClip("MC_Reviving_Puppet", ANIMATION_LOOP, 8, 1.0f);
-        AddClip("MC_Reviving_Puppet_Fast", ANIMATION_LOOP, 8, 0.5f);
+        AddClip(PlayerClip::kRiding, ANIMATION_LOOP, 8, 1.0f);
+        AddClip(PlayerClip::kFlinch, ANIMATION_ONCE, 4, 0.2f);
+        AddClip(PlayerClip::kDeath, ANIMATION_ONCE, 8, 0.5f);
+        AddClip(PlayerClip::kHeavyAttack, ANIMATION_ONCE, 8, 0.5f);
+        AddClip(PlayerClip::kCallbackPuppet, ANIMATION_ONCE, 30, 1.0f); // frame 18 at 0.6 s
+        AddClip(PlayerClip::kPullForward, ANIMATION_ONCE, 8, 0.2f);
+        AddClip(PlayerClip::kPullForwardToIdle, ANIMATION_ONCE, 60, 1.0f); // frame 46 at 0.767 s
+        AddClip(PlayerClip::kRevivingPuppet, ANIMATION_LOOP, 8, 1.0f);
+        AddClip(PlayerClip::kRevivingPuppetFast, ANIMATION_LOOP, 8, 0.5f);
         MakePrefab("LightHurt", Add("LightHurtFx"));
         MakePrefab("HeavyHurt", Add("HeavyHurtFx"));
         MakePrefab("Mounting", Add("MountingFx"));
-        GameStates::InstallSceneHooks();
+        EngineHooks::Install();
 
         BuildScene();
         player_->maxHp_ = 50.0f;
@@ -101,8 +103,8 @@ protected:
         player_->maxHpEmissiveColor_ = kFullColour;
         player_->backoffset = -0.25f;
         puppetObject_ = puppet_->owner_.Get();
-        GameObject *model = puppetObject_->transform_.FindChild("Animator", false)->GetGameObject();
-        seat_ = Add("spine_4_bone", {0, 1, 0}, model);
+        GameObject *model = puppetObject_->transform_.FindChild(PuppetChild::kAnimator, false)->GetGameObject();
+        seat_ = Add(PuppetChild::kSeatBone, {0, 1, 0}, model);
         stringObject_ = Add("String", {}, playerObject_);
         manager_ = stringObject_->AddComponent<StringPhysicsManager>();
         line_ = stringObject_->AddComponent<LineRenderer>();
@@ -193,16 +195,19 @@ TEST_F(PlayerActions, DamageByAmountAndState) {
         const char *clip; // the base clip afterwards
     };
     const Case cases[] = {
-        {"exactly 0 hp left kills", 50.0f, false, false, false, false, 0.0f, true, 0, 1, 1, "MC_Death"},
-        {"more than the hp left kills at 0", 80.0f, false, false, false, false, 0.0f, true, 0, 1, 1, "MC_Death"},
-        {"the threshold itself is light", 10.0f, false, false, false, false, 40.0f, false, 1, 0, 1, "MC_Flinch"},
-        {"just above it is heavy", 10.01f, false, false, false, false, 39.99f, false, 0, 1, 1, "MC_Flinch"},
-        {"no flinch during an action clip", 5.0f, false, false, false, true, 45.0f, false, 1, 0, 1, "MC_HeavyAttack"},
+        {"exactly 0 hp left kills", 50.0f, false, false, false, false, 0.0f, true, 0, 1, 1, PlayerClip::kDeath},
+        {"more than the hp left kills at 0", 80.0f, false, false, false, false, 0.0f, true, 0, 1, 1,
+         PlayerClip::kDeath},
+        {"the threshold itself is light", 10.0f, false, false, false, false, 40.0f, false, 1, 0, 1,
+         PlayerClip::kFlinch},
+        {"just above it is heavy", 10.01f, false, false, false, false, 39.99f, false, 0, 1, 1, PlayerClip::kFlinch},
+        {"no flinch during an action clip", 5.0f, false, false, false, true, 45.0f, false, 1, 0, 1,
+         PlayerClip::kHeavyAttack},
         {"a negative amount heals past the maximum", -20.0f, false, false, false, false, 70.0f, false, 0, 0, 1,
-         "MC_Flinch"},
-        {"nothing while riding", 20.0f, true, false, false, false, 50.0f, false, 0, 0, 0, "MC_Idle"},
-        {"nothing while dead", 20.0f, false, true, false, false, 50.0f, false, 0, 0, 0, "MC_Idle"},
-        {"nothing in god mode", 20.0f, false, false, true, false, 50.0f, false, 0, 0, 0, "MC_Idle"},
+         PlayerClip::kFlinch},
+        {"nothing while riding", 20.0f, true, false, false, false, 50.0f, false, 0, 0, 0, PlayerClip::kIdle},
+        {"nothing while dead", 20.0f, false, true, false, false, 50.0f, false, 0, 0, 0, PlayerClip::kIdle},
+        {"nothing in god mode", 20.0f, false, false, true, false, 50.0f, false, 0, 0, 0, PlayerClip::kIdle},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -211,7 +216,7 @@ TEST_F(PlayerActions, DamageByAmountAndState) {
         player_->riding_ = c.riding;
         player_->godMode_ = c.god;
         animator_->StopAll();
-        animator_->Restart(c.heavyAttack ? "MC_HeavyAttack" : "MC_Idle", -1);
+        animator_->Restart(c.heavyAttack ? PlayerClip::kHeavyAttack : PlayerClip::kIdle, -1);
         const int light = Count("LightHurtFx");
         const int heavy = Count("HeavyHurtFx");
         const int hurt = Started(0);
@@ -278,7 +283,7 @@ TEST_F(PlayerActions, TheDeathSilencesSlowsEndsTheActionsAndResetsTheLevelsEvent
     EXPECT_EQ(sounds_->sounds[3].state, SoundPlayer::kFadingOut) << "the revive sound fades out";
     EXPECT_FLOAT_EQ(player_->currHp_, 0.0f);
     EXPECT_TRUE(player_->slowMoRampIn_);
-    EXPECT_EQ(BaseClip(), "MC_Death");
+    EXPECT_EQ(BaseClip(), PlayerClip::kDeath);
     EXPECT_TRUE(player_->playerDead_);
     for (bool flag : {player_->pullingForward_, player_->callingBack_, player_->mountPending_, player_->jumpStarted_,
                       player_->jumpRising_, player_->jumpFalling_}) {
@@ -313,14 +318,14 @@ TEST_F(PlayerActions, TheFadeOutStartsOnceAfterTheDeathClipAndTheCheckpointRespa
     player_->TakeDamage(100.0f, nullptr);
     int passes = 0;
     while (fade->fadeOuts.empty() && passes < 600) {
-        const bool dying = animator_->IsPlaying("MC_Death");
+        const bool dying = animator_->IsPlaying(PlayerClip::kDeath);
         Pass();
         ++passes;
         EXPECT_TRUE(fade->fadeOuts.empty() || !dying) << "no fade while the death clip plays";
     }
     ASSERT_EQ(fade->fadeOuts.size(), 1u);
     EXPECT_GT(passes, 30) << "the clip ran its length in slow motion first";
-    EXPECT_FALSE(animator_->IsPlaying("MC_Death"));
+    EXPECT_FALSE(animator_->IsPlaying(PlayerClip::kDeath));
     EXPECT_EQ(SceneManager::FadeOnLoad, 1);
     EXPECT_EQ(SceneManager::TransitionPending, 0);
     for (int i = 0; i < 20; ++i) {
@@ -336,7 +341,7 @@ TEST_F(PlayerActions, TheFadeOutStartsOnceAfterTheDeathClipAndTheCheckpointRespa
     EXPECT_TRUE(Near(playerObject_->transform_.GetPosition(), Vector3D(5, 0.5f, 7)));
     EXPECT_TRUE(Near(playerObject_->transform_.GetRotation(), Vector3D(0, 90, 0)));
     EXPECT_EQ(fade->fadeIns, 1) << "the fade uncovers the respawned player";
-    EXPECT_EQ(BaseClip(), "MC_Riding");
+    EXPECT_EQ(BaseClip(), PlayerClip::kRiding);
 }
 
 TEST_F(PlayerActions, ThroughTheRealFadeThePlayerComesBackOnceTheScreenIsCovered) {
@@ -350,7 +355,7 @@ TEST_F(PlayerActions, ThroughTheRealFadeThePlayerComesBackOnceTheScreenIsCovered
         Pass();
         ++passes;
         if (fade->state_ == TRANSITION_FADING_OUT) {
-            EXPECT_FALSE(animator_->IsPlaying("MC_Death"));
+            EXPECT_FALSE(animator_->IsPlaying(PlayerClip::kDeath));
         }
     }
     ASSERT_FALSE(player_->playerDead_);
@@ -364,7 +369,7 @@ TEST_F(PlayerActions, WithoutAFadeTransitionTheRespawnRunsAtOnce) {
     Respawner::RespawnPoint = Vector3D(1, 0.5f, 1);
     player_->TakeDamage(100.0f, nullptr);
     int passes = 0;
-    while (animator_->IsPlaying("MC_Death") && passes < 600) {
+    while (animator_->IsPlaying(PlayerClip::kDeath) && passes < 600) {
         Pass();
         ++passes;
     }
@@ -421,7 +426,7 @@ TEST_F(PlayerActions, TheRespawnRestoresThePlayerHisStringsAndTheRegenZoneEffect
     EXPECT_TRUE(player_->riding_);
     EXPECT_TRUE(particles->stopEmitting);
     EXPECT_TRUE(particles->liveIndices.empty());
-    EXPECT_EQ(BaseClip(), "MC_Riding");
+    EXPECT_EQ(BaseClip(), PlayerClip::kRiding);
 }
 
 // --- Action clips ------------------------------------------------------------------------------------------------
@@ -437,14 +442,14 @@ TEST_P(PlayerActionClips, TheCallBackLandsAtItsFrameOncePerPlayThenMounts) {
         const int landings = Started(2);
         const int effects = Count("MountingFx");
         player_->callingBack_ = true;
-        animator_->Restart("MC_CallbackPuppet", -1);
+        animator_->Restart(PlayerClip::kCallbackPuppet, -1);
         std::int32_t before = 0;
         int passes = 0;
-        while (animator_->IsPlaying("MC_CallbackPuppet") && passes < 200) {
-            const std::int32_t seen = Frame("MC_CallbackPuppet");
+        while (animator_->IsPlaying(PlayerClip::kCallbackPuppet) && passes < 200) {
+            const std::int32_t seen = Frame(PlayerClip::kCallbackPuppet);
             Pass(frame);
             ++passes;
-            const std::int32_t now = Frame("MC_CallbackPuppet");
+            const std::int32_t now = Frame(PlayerClip::kCallbackPuppet);
             if (now >= 0 && now < 18) {
                 EXPECT_EQ(Started(2), landings) << "not before frame 18 (frame " << now << ")";
             }
@@ -459,7 +464,7 @@ TEST_P(PlayerActionClips, TheCallBackLandsAtItsFrameOncePerPlayThenMounts) {
         EXPECT_FALSE(player_->callingBack_);
         EXPECT_TRUE(player_->mountPending_);
         EXPECT_FALSE(player_->riding_) << "the mount waits for the next late update";
-        EXPECT_EQ(BaseClip(), "MC_Riding");
+        EXPECT_EQ(BaseClip(), PlayerClip::kRiding);
         Pass(frame);
         EXPECT_FALSE(player_->mountPending_);
         EXPECT_TRUE(player_->riding_) << "MountPlayer(false)";
@@ -478,16 +483,16 @@ TEST_P(PlayerActionClips, TheEndOfAPullLandsAtItsFrameOnceAndRidesOn) {
         const int landings = Started(2);
         const int effects = Count("MountingFx");
         player_->pullingForward_ = true;
-        animator_->Restart("MC_PullForwardToIdle", -1);
+        animator_->Restart(PlayerClip::kPullForwardToIdle, -1);
         int passes = 0;
-        while (animator_->IsPlaying("MC_PullForwardToIdle") && passes < 200) {
+        while (animator_->IsPlaying(PlayerClip::kPullForwardToIdle) && passes < 200) {
             Pass(frame);
             ++passes;
-            const std::int32_t now = Frame("MC_PullForwardToIdle");
+            const std::int32_t now = Frame(PlayerClip::kPullForwardToIdle);
             if (now >= 0 && now < 46) {
                 EXPECT_EQ(Started(2), landings) << "not before frame 46 (frame " << now << ")";
             }
-            if (animator_->IsPlaying("MC_PullForwardToIdle")) {
+            if (animator_->IsPlaying(PlayerClip::kPullForwardToIdle)) {
                 EXPECT_TRUE(Near(playerObject_->transform_.GetPosition(), puppetObject_->transform_.GetPosition()))
                     << "the player follows the puppet";
             }
@@ -495,7 +500,7 @@ TEST_P(PlayerActionClips, TheEndOfAPullLandsAtItsFrameOnceAndRidesOn) {
         EXPECT_EQ(Started(2) - landings, 1);
         EXPECT_EQ(Count("MountingFx") - effects, 1);
         EXPECT_FALSE(player_->pullingForward_);
-        EXPECT_EQ(BaseClip(), "MC_Riding");
+        EXPECT_EQ(BaseClip(), PlayerClip::kRiding);
     }
 }
 
@@ -508,12 +513,12 @@ TEST_F(PlayerActions, RidingPlaysTheRidingClipAndSeatsThePlayer) {
     playerObject_->transform_.SetLocalPosition(3, 3, 3);
     animator_->StopAll();
     Pass();
-    EXPECT_EQ(BaseClip(), "MC_Riding");
+    EXPECT_EQ(BaseClip(), PlayerClip::kRiding);
     EXPECT_TRUE(Near(playerObject_->transform_.localPosition_, Vector3D(0, 0.5f, -0.25f)));
     // An action clip is not replaced.
-    animator_->Restart("MC_HeavyAttack", -1);
+    animator_->Restart(PlayerClip::kHeavyAttack, -1);
     Pass();
-    EXPECT_EQ(BaseClip(), "MC_HeavyAttack");
+    EXPECT_EQ(BaseClip(), PlayerClip::kHeavyAttack);
 }
 
 TEST_F(PlayerActions, RevivingThePuppetCrossFadesTheRevivingClipsOnTheFirstMaskedLayer) {
@@ -531,14 +536,14 @@ TEST_F(PlayerActions, RevivingThePuppetCrossFadesTheRevivingClipsOnTheFirstMaske
     ASSERT_FALSE(player_->riding_);
     ASSERT_EQ(animator_->layers_.count(0), 1u);
     ASSERT_NE(animator_->layers_[0].animation.Get(), nullptr);
-    EXPECT_EQ(animator_->layers_[0].animation.Get()->GetName(), "MC_Reviving_Puppet");
+    EXPECT_EQ(animator_->layers_[0].animation.Get()->GetName(), PlayerClip::kRevivingPuppet);
     EXPECT_TRUE(animator_->crossFading_);
-    EXPECT_NE(BaseClip(), "MC_Reviving_Puppet") << "not on the base layer";
+    EXPECT_NE(BaseClip(), PlayerClip::kRevivingPuppet) << "not on the base layer";
     // A tap raises the rate: the fast clip takes the layer.
     player_->increasedRateTimer_ = 1.0f;
     Pass();
     ASSERT_TRUE(player_->increasedRate_);
-    EXPECT_EQ(animator_->layers_[0].animation.Get()->GetName(), "MC_Reviving_Puppet_Fast");
+    EXPECT_EQ(animator_->layers_[0].animation.Get()->GetName(), PlayerClip::kRevivingPuppetFast);
 }
 
 // --- Strings --------------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "EngineLib/Core/SaveFolder.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/GameSystems/Level/TimedDestructorComponent.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
@@ -44,6 +45,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -207,14 +209,14 @@ TEST_F(PlayerWorld, SetUpCreatesWhatIsMissingWhereItCan) {
     ASSERT_NE(created, nullptr);
     GameObject *createdObject = created->owner_.Get();
     EXPECT_NE(createdObject, oldAnimator);
-    EXPECT_EQ(createdObject->GetName(), "Animator");
+    EXPECT_EQ(createdObject->GetName(), PlayerChild::kAnimator);
     EXPECT_EQ(createdObject->transform_.GetParent(), &playerObject_->transform_) << "a direct child of the player";
     EXPECT_FALSE(created->crossFading_);
     ASSERT_NE(player_->animatorRenderer_.Get(), nullptr);
     EXPECT_EQ(player_->animatorRenderer_.Get()->owner_.Get(), createdObject);
     EXPECT_EQ(player_->animatorRenderer_.Get()->colorEmissive, player_->maxHpEmissiveColor_);
     ASSERT_NE(player_->light_.Get(), nullptr);
-    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), "Light");
+    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), PlayerChild::kLight);
     EXPECT_EQ(player_->light_.Get()->owner_.Get()->transform_.GetParent(), &playerObject_->transform_);
     EXPECT_EQ(player_->light_.Get()->color, player_->maxHpEmissiveColor_);
     ASSERT_NE(player_->capsule_.Get(), nullptr);
@@ -235,7 +237,7 @@ TEST_F(PlayerWorld, WithoutAnAnimatorOrLightChildNewOnesAreMade) {
     ASSERT_NE(player_->animator_.Get(), nullptr);
     EXPECT_EQ(player_->animator_.Get()->owner_.Get()->transform_.GetParent(), &playerObject_->transform_);
     ASSERT_NE(player_->light_.Get(), nullptr);
-    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), "Light");
+    EXPECT_EQ(player_->light_.Get()->owner_.Get()->GetName(), PlayerChild::kLight);
 }
 
 // --- What the set-up refuses -----------------------------------------------------------------------------------
@@ -421,9 +423,9 @@ TEST_F(PlayerWalking, UpWinsOverDownAndLeftOverRight) {
         const char *clip;
     };
     const Case cases[] = {
-        {"W", {'W'}, 1, 0, "MC_WalkFront"}, {"W and S", {'W', 'S'}, 1, 0, "MC_WalkFront"},
-        {"S", {'S'}, -1, 0, "MC_WalkBack"}, {"A and D", {'A', 'D'}, 0, -1, "MC_WalkLeft"},
-        {"D", {'D'}, 0, 1, "MC_WalkRight"},
+        {"W", {'W'}, 1, 0, PlayerClip::kWalkFront}, {"W and S", {'W', 'S'}, 1, 0, PlayerClip::kWalkFront},
+        {"S", {'S'}, -1, 0, PlayerClip::kWalkBack}, {"A and D", {'A', 'D'}, 0, -1, PlayerClip::kWalkLeft},
+        {"D", {'D'}, 0, 1, PlayerClip::kWalkRight},
     };
     for (const Case &c : cases) {
         body_->SetVelocity(Vector3D());
@@ -437,7 +439,29 @@ TEST_F(PlayerWalking, UpWinsOverDownAndLeftOverRight) {
         EXPECT_EQ(BaseClip(), c.clip) << c.label;
         EXPECT_GT(Started(4), 0) << c.label << ": the walk loop plays";
         Pass();
-        EXPECT_EQ(BaseClip(), "MC_Idle") << c.label << ": released, the player idles";
+        EXPECT_EQ(BaseClip(), PlayerClip::kIdle) << c.label << ": released, the player idles";
+    }
+}
+
+TEST_F(PlayerWalking, TheWalkFollowsTheViewTheCameraRigWritesNotTheCameraObjectsTurn) {
+    // The follower moves the camera object without turning it and writes the view into the camera: W walks along
+    // that view, flattened, and D along its right.
+    const float c = std::cos(0.6f);
+    const float s = std::sin(0.6f);
+    camera_->forward = Vector3D(s * 0.8f, -0.6f, c * 0.8f);
+    camera_->right = Vector3D(c, 0.0f, -s);
+    camera_->GetTransform()->SetRotation(0, 0, 0);
+    const Vector3D forward(s, 0.0f, c);
+    const Vector3D right(c, 0.0f, -s);
+    for (const auto &[key, alongForward, alongRight] :
+         {std::tuple<int, float, float>{'W', 1.0f, 0.0f}, {'D', 0.0f, 1.0f}, {'S', -1.0f, 0.0f}}) {
+        body_->SetVelocity(Vector3D());
+        playerObject_->transform_.SetPosition({0, 0.5f, 0});
+        const Vector3D v = Hold({key}, 4);
+        ASSERT_GT(v.Length(), 0.1f) << char(key);
+        EXPECT_NEAR((v.x * forward.x + v.z * forward.z) / v.Length(), alongForward, 1e-3f) << char(key);
+        EXPECT_NEAR((v.x * right.x + v.z * right.z) / v.Length(), alongRight, 1e-3f) << char(key);
+        Pass();
     }
 }
 
@@ -463,9 +487,11 @@ TEST_F(PlayerWalking, ThePadMovesByTheStickAndPlaysTheBlendOfItsQuarter) {
         std::int32_t offset;
     };
     const Case cases[] = {
-        {0, 32767, "MC_WalkFront", "MC_WalkLeft", 0},      {30000, 30000, "MC_WalkFront", "MC_WalkRight", 6},
-        {-25000, -25000, "MC_WalkBack", "MC_WalkLeft", 0}, {25000, -30000, "MC_WalkBack", "MC_WalkRight", 6},
-        {32767, 0, "MC_WalkBack", "MC_WalkRight", 6},
+        {0, 32767, PlayerClip::kWalkFront, PlayerClip::kWalkLeft, 0},
+        {30000, 30000, PlayerClip::kWalkFront, PlayerClip::kWalkRight, 6},
+        {-25000, -25000, PlayerClip::kWalkBack, PlayerClip::kWalkLeft, 0},
+        {25000, -30000, PlayerClip::kWalkBack, PlayerClip::kWalkRight, 6},
+        {32767, 0, PlayerClip::kWalkBack, PlayerClip::kWalkRight, 6},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
@@ -492,7 +518,7 @@ TEST_F(PlayerWalking, ThePadMovesByTheStickAndPlaysTheBlendOfItsQuarter) {
     hl::SetPad(XINPUT_GAMEPAD{});
     Pass();
     Pass();
-    EXPECT_EQ(BaseClip(), "MC_Idle");
+    EXPECT_EQ(BaseClip(), PlayerClip::kIdle);
     EXPECT_NEAR(body_->vel_.x, 0.0f, 1e-4f);
     EXPECT_NEAR(body_->vel_.z, 0.0f, 1e-4f);
     hl::DisconnectPad();
@@ -576,7 +602,7 @@ protected:
 TEST_F(PlayerOnFloor, WithoutGroundThereIsNoJump) {
     player_->grounded_ = false;
     EXPECT_FALSE(player_->Jump());
-    EXPECT_FALSE(animator_->IsPlaying("MC_PreJump"));
+    EXPECT_FALSE(animator_->IsPlaying(PlayerClip::kPreJump));
     EXPECT_EQ(Started(1), 0);
     EXPECT_FALSE(player_->jumpStarted_);
 }
@@ -601,8 +627,8 @@ TEST_F(PlayerOnFloor, TheJumpPlaysItsFiveClipsInOrderAndLandsWithItsSound) {
     order.push_back(BaseClip());
     EXPECT_EQ(Started(5), 1) << "the landing sound";
     EXPECT_GT(highest, startY + 0.1f);
-    const std::vector<std::string> expected = {"MC_PreJump", "MC_JumpRising", "MC_JumpHighest", "MC_JumpFalling",
-                                               "MC_JumpLanding"};
+    const std::vector<std::string> expected = {PlayerClip::kPreJump, PlayerClip::kJumpRising, PlayerClip::kJumpHighest,
+                                               PlayerClip::kJumpFalling, PlayerClip::kJumpLanding};
     std::vector<std::string> seen;
     for (const std::string &clip : order) {
         if (std::find(expected.begin(), expected.end(), clip) != expected.end() &&
@@ -625,7 +651,7 @@ TEST_F(PlayerFootsteps, TwoStepsPerWalkCycleAtEitherFrameRate) {
         hl::PressKey('W');
         Pass(frame);
         Pass(frame);
-        ASSERT_EQ(BaseClip(), "MC_WalkFront");
+        ASSERT_EQ(BaseClip(), PlayerClip::kWalkFront);
         const int before = Started(24);
         // Three whole cycles of the walk loop: until its clock has wrapped three times.
         int wraps = 0;
@@ -637,7 +663,7 @@ TEST_F(PlayerFootsteps, TwoStepsPerWalkCycleAtEitherFrameRate) {
             previous = now;
         }
         ASSERT_EQ(wraps, 3);
-        EXPECT_EQ(BaseClip(), "MC_WalkFront");
+        EXPECT_EQ(BaseClip(), PlayerClip::kWalkFront);
         EXPECT_EQ(Started(24) - before, 6);
         hl::ReleaseKey('W');
         Pass(frame);

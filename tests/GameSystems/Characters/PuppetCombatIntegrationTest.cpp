@@ -10,7 +10,9 @@
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Objects/AssetManager.h"
@@ -71,28 +73,29 @@ protected:
         Input::InitActionBindings();
         DebugLog::History = {};
         platform::srand(7);
-        for (const char *name :
-             {"Puppet_LightAttack1", "Puppet_LightAttack1ToLightAttack2", "Puppet_LightAttack2ToLightAttack3",
-              "Puppet_LightAttack3ToLightAttack4", "Puppet_LightAttack2EndToIdle", "Puppet_DashAttackToIdle"}) {
+        for (const char *name : {PuppetClip::kLightAttack1, PuppetClip::kLightAttack1ToLightAttack2,
+                                 PuppetClip::kLightAttack2ToLightAttack3, PuppetClip::kLightAttack3ToLightAttack4,
+                                 PuppetClip::kLightAttack2EndToIdle, PuppetClip::kDashAttackToIdle}) {
             Clip(name, 0.5f);
         }
-        Clip("Puppet_IdleToPullback", 1.0f);
-        Clip("Puppet_PullbackToIdle", 1.0f);
-        for (const char *name : {"MC_LightAttack1", "MC_LightAttack1ToLightAttack2", "MC_HeavyAttack"}) {
+        Clip(PuppetClip::kIdleToPullback, 1.0f);
+        Clip(PuppetClip::kPullbackToIdle, 1.0f);
+        for (const char *name :
+             {PlayerClip::kLightAttack1, PlayerClip::kLightAttack1ToLightAttack2, PlayerClip::kHeavyAttack}) {
             playerClips_.push_back(Clip(name, 0.5f));
         }
-        playerClips_.push_back(Clip("MC_PullForwardToIdle", 1.0f));
+        playerClips_.push_back(Clip(PlayerClip::kPullForwardToIdle, 1.0f));
         // The mounted attack's clip has 40 frames, so that its drop from frame 29 on lies inside it.
         for (auto &[uid, clip] : AssetManager::AnimationMap) {
-            if (clip->name_ == "Puppet_MountedAttack") {
+            if (clip->name_ == PuppetClip::kMountedAttack) {
                 clip->endingKeyFrame = 40;
             }
         }
         skipComponents_.insert("PlayerAnimator");
         Build();
-        GameObject *model = player_->transform_.FindChild("Animator", true)->GetGameObject();
+        GameObject *model = player_->transform_.FindChild(PlayerChild::kAnimator, true)->GetGameObject();
         playerAnimator_ = model->AddComponent<Animator>();
-        playerAnimator_->animatorClips.push_back(AnimatorClip{"MC_Idle"});
+        playerAnimator_->animatorClips.push_back(AnimatorClip{PlayerClip::kIdle});
         for (Animation *clip : playerClips_) {
             playerAnimator_->animatorClips.push_back(AnimatorClip{clip->name_});
         }
@@ -230,8 +233,8 @@ void PuppetCombat::StartLightOne() {
          kReleaseLight,
          1,
          0,
-         "Puppet_LightAttack1",
-         "MC_LightAttack1",
+         PuppetClip::kLightAttack1,
+         PlayerClip::kLightAttack1,
          kLight1Sounds,
          {"Light Attack 1"}},
     });
@@ -242,17 +245,24 @@ TEST_F(PuppetCombat, LightAttackOneRunsIntoTwoAndItsRecovery) {
     // Each swing's clip lasts 8 frames; its hit comes 3 frames after its start.
     StartLightOne();
     RunRows({
-        {"light 1 runs", kNothing, 7, 0, "Puppet_LightAttack1", "MC_LightAttack1", {}, {}},
+        {"light 1 runs", kNothing, 7, 0, PuppetClip::kLightAttack1, PlayerClip::kLightAttack1, {}, {}},
         {"its clip ends: light 2",
          kNothing,
          1,
          1,
-         "Puppet_LightAttack1ToLightAttack2",
-         "MC_LightAttack1ToLightAttack2",
+         PuppetClip::kLightAttack1ToLightAttack2,
+         PlayerClip::kLightAttack1ToLightAttack2,
          {Puppet3D(1, 1.25f), Player2D(7)},
          {"Light Attack 2"}},
-        {"light 2 runs", kNothing, 7, 1, "Puppet_LightAttack1ToLightAttack2", "MC_LightAttack1ToLightAttack2", {}, {}},
-        {"its clip ends: the recovery", kNothing, 1, -1, "Puppet_LightAttack2EndToIdle", nullptr, {}, {}},
+        {"light 2 runs",
+         kNothing,
+         7,
+         1,
+         PuppetClip::kLightAttack1ToLightAttack2,
+         PlayerClip::kLightAttack1ToLightAttack2,
+         {},
+         {}},
+        {"its clip ends: the recovery", kNothing, 1, -1, PuppetClip::kLightAttack2EndToIdle, nullptr, {}, {}},
     });
     EXPECT_TRUE(playerAnimator_->crossFading_) << "the player fades towards his idle";
 }
@@ -262,42 +272,63 @@ TEST_F(PuppetCombat, EarlyReleasesAreIgnoredAndLateOnesRunTheSecondPairAndStartO
     const std::vector<Heard> light3Sounds = kLight1Sounds;
     StartLightOne();
     RunRows({
-        {"press again", kPressLight, 1, 0, "Puppet_LightAttack1", "MC_LightAttack1", {}, {}},
-        {"release before the hit: ignored", kReleaseLight, 1, 0, "Puppet_LightAttack1", "MC_LightAttack1", {}, {}},
-        {"press after the hit", kPressLight, 1, 0, "Puppet_LightAttack1", "MC_LightAttack1", {}, {}},
+        {"press again", kPressLight, 1, 0, PuppetClip::kLightAttack1, PlayerClip::kLightAttack1, {}, {}},
+        {"release before the hit: ignored",
+         kReleaseLight,
+         1,
+         0,
+         PuppetClip::kLightAttack1,
+         PlayerClip::kLightAttack1,
+         {},
+         {}},
+        {"press after the hit", kPressLight, 1, 0, PuppetClip::kLightAttack1, PlayerClip::kLightAttack1, {}, {}},
         {"release within the cancel delay: ignored",
          kReleaseLight,
          1,
          0,
-         "Puppet_LightAttack1",
-         "MC_LightAttack1",
+         PuppetClip::kLightAttack1,
+         PlayerClip::kLightAttack1,
          {},
          {}},
-        {"press past the delay", kPressLight, 1, 0, "Puppet_LightAttack1", "MC_LightAttack1", {}, {}},
+        {"press past the delay", kPressLight, 1, 0, PuppetClip::kLightAttack1, PlayerClip::kLightAttack1, {}, {}},
         {"release (row A): light 3",
          kReleaseLight,
          1,
          2,
-         "Puppet_LightAttack2ToLightAttack3",
-         "MC_LightAttack1ToLightAttack2",
+         PuppetClip::kLightAttack2ToLightAttack3,
+         PlayerClip::kLightAttack1ToLightAttack2,
          light3Sounds,
          {"Light Attack 3"}},
-        {"light 3 runs", kNothing, 7, 2, "Puppet_LightAttack2ToLightAttack3", "MC_LightAttack1ToLightAttack2", {}, {}},
+        {"light 3 runs",
+         kNothing,
+         7,
+         2,
+         PuppetClip::kLightAttack2ToLightAttack3,
+         PlayerClip::kLightAttack1ToLightAttack2,
+         {},
+         {}},
         {"its clip ends: light 4 at pitch 1",
          kNothing,
          1,
          3,
-         "Puppet_LightAttack3ToLightAttack4",
-         "MC_LightAttack1ToLightAttack2",
+         PuppetClip::kLightAttack3ToLightAttack4,
+         PlayerClip::kLightAttack1ToLightAttack2,
          {Puppet3D(1, 1.0f), Player2D(7)},
          {"Light Attack 4"}},
-        {"press", kPressLight, 1, 3, "Puppet_LightAttack3ToLightAttack4", nullptr, {}, {}},
-        {"release before its hit: ignored", kReleaseLight, 1, 3, "Puppet_LightAttack3ToLightAttack4", nullptr, {}, {}},
-        {"light 4 runs", kNothing, 5, 3, "Puppet_LightAttack3ToLightAttack4", nullptr, {}, {}},
-        {"its clip ends: the offence idle", kNothing, 1, -1, "Puppet_Idle_Offense", nullptr, {}, {}},
+        {"press", kPressLight, 1, 3, PuppetClip::kLightAttack3ToLightAttack4, nullptr, {}, {}},
+        {"release before its hit: ignored",
+         kReleaseLight,
+         1,
+         3,
+         PuppetClip::kLightAttack3ToLightAttack4,
+         nullptr,
+         {},
+         {}},
+        {"light 4 runs", kNothing, 5, 3, PuppetClip::kLightAttack3ToLightAttack4, nullptr, {}, {}},
+        {"its clip ends: the offence idle", kNothing, 1, -1, PuppetClip::kIdleOffense, nullptr, {}, {}},
     });
     EXPECT_TRUE(puppetAnimator_->crossFading_);
-    EXPECT_EQ(puppet_->previousClipName_, "Puppet_LightAttack3ToLightAttack4");
+    EXPECT_EQ(puppet_->previousClipName_, PuppetClip::kLightAttack3ToLightAttack4);
 }
 
 TEST_F(PuppetCombat, ReleasesAfterLightAttacksTwoThreeAndFourChooseTheNextSwing) {
@@ -310,30 +341,37 @@ TEST_F(PuppetCombat, ReleasesAfterLightAttacksTwoThreeAndFourChooseTheNextSwing)
          kNothing,
          8,
          1,
-         "Puppet_LightAttack1ToLightAttack2",
-         "MC_LightAttack1ToLightAttack2",
+         PuppetClip::kLightAttack1ToLightAttack2,
+         PlayerClip::kLightAttack1ToLightAttack2,
          {Puppet3D(1, 1.25f), Player2D(7)},
          {"Light Attack 2"}},
-        {"press", kPressLight, 1, 1, "Puppet_LightAttack1ToLightAttack2", nullptr, {}, {}},
-        {"release before its hit: ignored", kReleaseLight, 1, 1, "Puppet_LightAttack1ToLightAttack2", nullptr, {}, {}},
-        {"press after its hit", kPressLight, 1, 1, "Puppet_LightAttack1ToLightAttack2", nullptr, {}, {}},
+        {"press", kPressLight, 1, 1, PuppetClip::kLightAttack1ToLightAttack2, nullptr, {}, {}},
+        {"release before its hit: ignored",
+         kReleaseLight,
+         1,
+         1,
+         PuppetClip::kLightAttack1ToLightAttack2,
+         nullptr,
+         {},
+         {}},
+        {"press after its hit", kPressLight, 1, 1, PuppetClip::kLightAttack1ToLightAttack2, nullptr, {}, {}},
         // Light attack 2 needs only its hit, not the cancel delay.
         {"release (row B): light 3 with the player's first swing",
          kReleaseLight,
          1,
          2,
-         "Puppet_LightAttack2ToLightAttack3",
-         "MC_LightAttack1",
+         PuppetClip::kLightAttack2ToLightAttack3,
+         PlayerClip::kLightAttack1,
          kLight1Sounds,
          {"Light Attack 3"}},
-        {"light 3 past its hit and delay", kNothing, 4, 2, "Puppet_LightAttack2ToLightAttack3", nullptr, {}, {}},
-        {"press", kPressLight, 1, 2, "Puppet_LightAttack2ToLightAttack3", nullptr, {}, {}},
+        {"light 3 past its hit and delay", kNothing, 4, 2, PuppetClip::kLightAttack2ToLightAttack3, nullptr, {}, {}},
+        {"press", kPressLight, 1, 2, PuppetClip::kLightAttack2ToLightAttack3, nullptr, {}, {}},
         {"release during light 3: light 1",
          kReleaseLight,
          1,
          0,
-         "Puppet_LightAttack1",
-         "MC_LightAttack1",
+         PuppetClip::kLightAttack1,
+         PlayerClip::kLightAttack1,
          kLight1Sounds,
          {"Light Attack 1"}},
     });
@@ -349,16 +387,16 @@ TEST_F(PuppetCombat, ReleasesAfterLightAttacksTwoThreeAndFourChooseTheNextSwing)
         puppet_->DisableHitbox(slot);
     }
     puppet_->EnableHitbox(3);
-    puppetAnimator_->Restart("Puppet_LightAttack3ToLightAttack4", Animator::kBaseLayer);
+    puppetAnimator_->Restart(PuppetClip::kLightAttack3ToLightAttack4, Animator::kBaseLayer);
     RunRows({
-        {"light 4 to its hit", kNothing, 3, 3, "Puppet_LightAttack3ToLightAttack4", nullptr, {}, {}},
-        {"press", kPressLight, 1, 3, "Puppet_LightAttack3ToLightAttack4", nullptr, {}, {}},
+        {"light 4 to its hit", kNothing, 3, 3, PuppetClip::kLightAttack3ToLightAttack4, nullptr, {}, {}},
+        {"press", kPressLight, 1, 3, PuppetClip::kLightAttack3ToLightAttack4, nullptr, {}, {}},
         {"release during light 4: light 1",
          kReleaseLight,
          1,
          0,
-         "Puppet_LightAttack1",
-         "MC_LightAttack1",
+         PuppetClip::kLightAttack1,
+         PlayerClip::kLightAttack1,
          kLight1Sounds,
          {"Light Attack 1"}},
     });
@@ -373,17 +411,17 @@ TEST_F(PuppetCombat, AReleaseDuringTheRecoveryOfLightAttackTwoStartsLightAttackT
          kNothing,
          16,
          -1,
-         "Puppet_LightAttack2EndToIdle",
+         PuppetClip::kLightAttack2EndToIdle,
          nullptr,
          {Puppet3D(1, 1.25f), Player2D(7)},
          {"Light Attack 2"}},
-        {"press", kPressLight, 1, -1, "Puppet_LightAttack2EndToIdle", nullptr, {}, {}},
+        {"press", kPressLight, 1, -1, PuppetClip::kLightAttack2EndToIdle, nullptr, {}, {}},
         {"release (row B by the recovery clip): light 3",
          kReleaseLight,
          1,
          2,
-         "Puppet_LightAttack2ToLightAttack3",
-         "MC_LightAttack1",
+         PuppetClip::kLightAttack2ToLightAttack3,
+         PlayerClip::kLightAttack1,
          kLight1Sounds,
          {"Light Attack 3"}},
     });
@@ -395,21 +433,21 @@ TEST_F(PuppetCombat, AReleaseWhileTheAnimatorCrossFadesCancelsLightAttackThreeAn
     puppet_->DismountPlayer();
     // Light attack 3 past its hit, then a fade away from it.
     puppet_->EnableHitbox(2);
-    puppetAnimator_->Restart("Puppet_LightAttack2ToLightAttack3", Animator::kBaseLayer);
+    puppetAnimator_->Restart(PuppetClip::kLightAttack2ToLightAttack3, Animator::kBaseLayer);
     for (int i = 0; i < 6; ++i) {
         Frame(kDt);
     }
     ASSERT_EQ(ActiveSlot(), 2);
-    puppetAnimator_->CrossFade("Puppet_Idle_Offense", 0.5f, Animator::kBaseLayer);
+    puppetAnimator_->CrossFade(PuppetClip::kIdleOffense, 0.5f, Animator::kBaseLayer);
     puppet_->DisableHitbox(2);
     RunRows({
-        {"press", kPressLight, 1, -1, "Puppet_Idle_Offense", nullptr, {}, {}},
+        {"press", kPressLight, 1, -1, PuppetClip::kIdleOffense, nullptr, {}, {}},
         {"release while fading (row X): light 1",
          kReleaseLight,
          1,
          0,
-         "Puppet_LightAttack1",
-         "MC_LightAttack1",
+         PuppetClip::kLightAttack1,
+         PlayerClip::kLightAttack1,
          kLight1Sounds,
          {"Light Attack 1"}},
     });
@@ -424,27 +462,27 @@ TEST_F(PuppetCombat, HeavyAttackOneRunsIntoTwoAndIsNeverCancelledByLight) {
          kPressHeavy,
          1,
          4,
-         "Puppet_HeavyAttack1",
-         "MC_HeavyAttack",
+         PuppetClip::kHeavyAttack1,
+         PlayerClip::kHeavyAttack,
          {Puppet3D(2), Player2D(9), Player2D(8)},
          {"Heavy Attack"}},
-        {"release heavy", kReleaseHeavy, 1, 4, "Puppet_HeavyAttack1", "MC_HeavyAttack", {}, {}},
-        {"press light", kPressLight, 1, 4, "Puppet_HeavyAttack1", nullptr, {}, {}},
-        {"release light during heavy 1: nothing", kReleaseLight, 5, 4, "Puppet_HeavyAttack1", nullptr, {}, {}},
-        {"press heavy during heavy 1: nothing", kPressHeavy, 1, 4, "Puppet_HeavyAttack1", nullptr, {}, {}},
-        {"release heavy", kReleaseHeavy, 7, 4, "Puppet_HeavyAttack1", nullptr, {}, {}},
+        {"release heavy", kReleaseHeavy, 1, 4, PuppetClip::kHeavyAttack1, PlayerClip::kHeavyAttack, {}, {}},
+        {"press light", kPressLight, 1, 4, PuppetClip::kHeavyAttack1, nullptr, {}, {}},
+        {"release light during heavy 1: nothing", kReleaseLight, 5, 4, PuppetClip::kHeavyAttack1, nullptr, {}, {}},
+        {"press heavy during heavy 1: nothing", kPressHeavy, 1, 4, PuppetClip::kHeavyAttack1, nullptr, {}, {}},
+        {"release heavy", kReleaseHeavy, 7, 4, PuppetClip::kHeavyAttack1, nullptr, {}, {}},
         {"its clip ends: heavy 2",
          kNothing,
          1,
          5,
-         "Puppet_HeavyAttack2",
+         PuppetClip::kHeavyAttack2,
          nullptr,
          {Puppet3D(3), Player2D(11), Player2D(10)},
          {"Fourth Attack"}},
-        {"press light", kPressLight, 1, 5, "Puppet_HeavyAttack2", nullptr, {}, {}},
-        {"release light during heavy 2: nothing", kReleaseLight, 1, 5, "Puppet_HeavyAttack2", nullptr, {}, {}},
-        {"heavy 2 runs", kNothing, 29, 5, "Puppet_HeavyAttack2", nullptr, {}, {}},
-        {"its clip ends: the offence idle", kNothing, 1, -1, "Puppet_Idle_Offense", nullptr, {}, {}},
+        {"press light", kPressLight, 1, 5, PuppetClip::kHeavyAttack2, nullptr, {}, {}},
+        {"release light during heavy 2: nothing", kReleaseLight, 1, 5, PuppetClip::kHeavyAttack2, nullptr, {}, {}},
+        {"heavy 2 runs", kNothing, 29, 5, PuppetClip::kHeavyAttack2, nullptr, {}, {}},
+        {"its clip ends: the offence idle", kNothing, 1, -1, PuppetClip::kIdleOffense, nullptr, {}, {}},
     });
     EXPECT_FALSE(puppetAnimator_->crossFading_) << "restarted, not faded";
 }
@@ -455,16 +493,16 @@ TEST_F(PuppetCombat, HeavyCancelsALightSwingOnlyPastItsHitAndCancelDelay) {
     puppet_->cancelAttackEffectPrefabName_ = "CancelFx";
     StartLightOne();
     RunRows({
-        {"heavy before the hit: nothing", kPressHeavy, 1, 0, "Puppet_LightAttack1", nullptr, {}, {}},
-        {"release heavy", kReleaseHeavy, 2, 0, "Puppet_LightAttack1", nullptr, {}, {}},
-        {"heavy within the cancel delay: nothing", kPressHeavy, 1, 0, "Puppet_LightAttack1", nullptr, {}, {}},
-        {"release heavy", kReleaseHeavy, 1, 0, "Puppet_LightAttack1", nullptr, {}, {}},
+        {"heavy before the hit: nothing", kPressHeavy, 1, 0, PuppetClip::kLightAttack1, nullptr, {}, {}},
+        {"release heavy", kReleaseHeavy, 2, 0, PuppetClip::kLightAttack1, nullptr, {}, {}},
+        {"heavy within the cancel delay: nothing", kPressHeavy, 1, 0, PuppetClip::kLightAttack1, nullptr, {}, {}},
+        {"release heavy", kReleaseHeavy, 1, 0, PuppetClip::kLightAttack1, nullptr, {}, {}},
         {"heavy past the delay: heavy 1",
          kPressHeavy,
          1,
          4,
-         "Puppet_HeavyAttack1",
-         "MC_HeavyAttack",
+         PuppetClip::kHeavyAttack1,
+         PlayerClip::kHeavyAttack,
          {Puppet3D(2), Player2D(9), Player2D(8)},
          {"Heavy Attack"}},
     });
@@ -475,24 +513,24 @@ TEST_F(PuppetCombat, HeavyCancelsALightSwingOnlyPastItsHitAndCancelDelay) {
 TEST_F(PuppetCombat, WhileRiddenOnlyTheMountedAttackStarts) {
     ASSERT_FALSE(puppet_->isDeployed_);
     RunRows({
-        {"heavy while ridden: nothing", kPressHeavy, 1, -1, "Puppet_Idle_Defense", nullptr, {}, {}},
-        {"release heavy", kReleaseHeavy, 1, -1, "Puppet_Idle_Defense", nullptr, {}, {}},
-        {"press", kPressLight, 1, -1, "Puppet_Idle_Defense", nullptr, {}, {}},
+        {"heavy while ridden: nothing", kPressHeavy, 1, -1, PuppetClip::kIdleDefense, nullptr, {}, {}},
+        {"release heavy", kReleaseHeavy, 1, -1, PuppetClip::kIdleDefense, nullptr, {}, {}},
+        {"press", kPressLight, 1, -1, PuppetClip::kIdleDefense, nullptr, {}, {}},
         {"release: the mounted attack",
          kReleaseLight,
          1,
          6,
-         "Puppet_MountedAttack",
+         PuppetClip::kMountedAttack,
          nullptr,
          {Player2D(13), Player2D(12), Puppet3D(4)},
          {"Mounted Attack"}},
-        {"press", kPressLight, 1, 6, "Puppet_MountedAttack", nullptr, {}, {}},
-        {"a second release: nothing", kReleaseLight, 1, 6, "Puppet_MountedAttack", nullptr, {}, {}},
-        {"heavy during it: nothing", kPressHeavy, 1, 6, "Puppet_MountedAttack", nullptr, {}, {}},
-        {"release heavy", kReleaseHeavy, 19, 6, "Puppet_MountedAttack", nullptr, {}, {}},
-        {"its clip ends: the defence idle", kNothing, 1, -1, "Puppet_Idle_Defense", nullptr, {}, {}},
+        {"press", kPressLight, 1, 6, PuppetClip::kMountedAttack, nullptr, {}, {}},
+        {"a second release: nothing", kReleaseLight, 1, 6, PuppetClip::kMountedAttack, nullptr, {}, {}},
+        {"heavy during it: nothing", kPressHeavy, 1, 6, PuppetClip::kMountedAttack, nullptr, {}, {}},
+        {"release heavy", kReleaseHeavy, 19, 6, PuppetClip::kMountedAttack, nullptr, {}, {}},
+        {"its clip ends: the defence idle", kNothing, 1, -1, PuppetClip::kIdleDefense, nullptr, {}, {}},
     });
-    EXPECT_EQ(puppet_->previousClipName_, "Puppet_MountedAttack");
+    EXPECT_EQ(puppet_->previousClipName_, PuppetClip::kMountedAttack);
 }
 
 TEST_F(PuppetCombat, AReleaseEndsARunningDashAttackWithTheCancelEffect) {
@@ -500,15 +538,15 @@ TEST_F(PuppetCombat, AReleaseEndsARunningDashAttackWithTheCancelEffect) {
     puppet_->cancelAttackEffectPrefabName_ = "CancelFx";
     puppet_->DismountPlayer();
     puppet_->EnableHitbox(7);
-    puppetAnimator_->Play("Puppet_DashAttack", Animator::kBaseLayer);
+    puppetAnimator_->Play(PuppetClip::kDashAttack, Animator::kBaseLayer);
     RunRows({
-        {"press", kPressLight, 1, 7, "Puppet_DashAttack", nullptr, {}, {}},
+        {"press", kPressLight, 1, 7, PuppetClip::kDashAttack, nullptr, {}, {}},
         {"release: the dash attack ends, light 1 starts",
          kReleaseLight,
          1,
          0,
-         "Puppet_LightAttack1",
-         "MC_LightAttack1",
+         PuppetClip::kLightAttack1,
+         PlayerClip::kLightAttack1,
          kLight1Sounds,
          {"Light Attack 1"}},
     });
@@ -520,10 +558,10 @@ TEST_F(PuppetCombat, TheDashAttackEndsInItsRecovery) {
     puppet_->DismountPlayer();
     puppet_->EnableHitbox(7);
     puppet_->dashAttackPending_ = true;
-    puppetAnimator_->Play("Puppet_DashAttack", Animator::kBaseLayer);
+    puppetAnimator_->Play(PuppetClip::kDashAttack, Animator::kBaseLayer);
     RunRows({
-        {"runs", kNothing, 16, 7, "Puppet_DashAttack", nullptr, {}, {}},
-        {"its clip ends", kNothing, 1, -1, "Puppet_DashAttackToIdle", nullptr, {}, {}},
+        {"runs", kNothing, 16, 7, PuppetClip::kDashAttack, nullptr, {}, {}},
+        {"its clip ends", kNothing, 1, -1, PuppetClip::kDashAttackToIdle, nullptr, {}, {}},
     });
     EXPECT_FALSE(puppet_->dashAttackPending_);
 }
@@ -604,7 +642,8 @@ TEST_F(PuppetCombat, TheMovingSmokeFollowsTheGroundEvenWhileFrozen) {
 
 TEST_F(PuppetCombat, WarpsAndPullbacksBlockLightAndHeavyInput) {
     puppet_->DismountPlayer();
-    for (const char *clip : {"Puppet_WarpBack", "Puppet_WarpAway", "Puppet_IdleToPullback", "Puppet_PullbackToIdle"}) {
+    for (const char *clip :
+         {PuppetClip::kWarpBack, PuppetClip::kWarpAway, PuppetClip::kIdleToPullback, PuppetClip::kPullbackToIdle}) {
         SCOPED_TRACE(clip);
         puppetAnimator_->crossFading_ = false;
         puppetAnimator_->Restart(clip, Animator::kBaseLayer);
@@ -616,7 +655,7 @@ TEST_F(PuppetCombat, WarpsAndPullbacksBlockLightAndHeavyInput) {
             {"release heavy", kReleaseHeavy, 1, -1, clip, nullptr, {}, {}},
         });
     }
-    puppetAnimator_->Restart("Puppet_Idle_Offense", Animator::kBaseLayer);
+    puppetAnimator_->Restart(PuppetClip::kIdleOffense, Animator::kBaseLayer);
     EXPECT_FALSE(puppet_->IsWarpingOrPulling());
 }
 
@@ -633,7 +672,7 @@ TEST_F(PuppetCombat, NoAttackAdvancesWhileThePuppetIsDownJustRevivedOrThePlayerI
         {"player landing from a pull",
          [this](bool on) {
              if (on) {
-                 playerAnimator_->Restart("MC_PullForwardToIdle", Animator::kBaseLayer);
+                 playerAnimator_->Restart(PlayerClip::kPullForwardToIdle, Animator::kBaseLayer);
              } else {
                  playerAnimator_->StopAll();
              }
@@ -643,7 +682,7 @@ TEST_F(PuppetCombat, NoAttackAdvancesWhileThePuppetIsDownJustRevivedOrThePlayerI
         SCOPED_TRACE(gate.label);
         puppet_->EnableHitbox(0);
         puppetAnimator_->crossFading_ = false;
-        puppetAnimator_->Restart("Puppet_LightAttack1", Animator::kBaseLayer);
+        puppetAnimator_->Restart(PuppetClip::kLightAttack1, Animator::kBaseLayer);
         const float delay = puppet_->hitDelayTimers_[0];
         const float cancel = puppet_->cancelDelayTimer_;
         gate.set(true);
@@ -747,7 +786,7 @@ TEST_F(PuppetCombat, OnlyTheLowestActiveSlotAdvances) {
     puppet_->DismountPlayer();
     puppet_->EnableHitbox(7);
     puppet_->EnableHitbox(0);
-    puppetAnimator_->Restart("Puppet_LightAttack1", Animator::kBaseLayer);
+    puppetAnimator_->Restart(PuppetClip::kLightAttack1, Animator::kBaseLayer);
     const float dash = puppet_->hitDelayTimers_[7];
     const float first = puppet_->hitDelayTimers_[0];
     Frame(kDt);

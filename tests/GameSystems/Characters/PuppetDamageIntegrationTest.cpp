@@ -8,11 +8,13 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
-#include "EngineLib/GameSystems/Characters/Bullet.h"
-#include "EngineLib/GameSystems/Characters/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Enemies/Bullet.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -47,11 +49,11 @@ protected:
         PuppetWorld::SetUp();
         Input::InitActionBindings();
         DebugLog::History = {};
-        Clip("Puppet_Death", 1.0f, 3);
-        Clip("Puppet_Flinch_Offense", 0.5f);
-        Clip("Puppet_Flinch_Defense", 0.5f);
-        Clip("Puppet_ReviveExplosion", 0.1f);
-        Clip("MC_CallbackPuppet", 0.5f);
+        Clip(PuppetClip::kDeath, 1.0f, 3);
+        Clip(PuppetClip::kFlinchOffense, 0.5f);
+        Clip(PuppetClip::kFlinchDefense, 0.5f);
+        Clip(PuppetClip::kReviveExplosion, 0.1f);
+        Clip(PlayerClip::kCallbackPuppet, 0.5f);
         for (const char *name : {"LightFx", "HeavyFx", "DeathFx", "CancelFx", "ReviveFx"}) {
             MakePrefab(name);
         }
@@ -166,7 +168,7 @@ TEST_F(PuppetDamage, ALethalHitWhileRiddenTakesThePuppetDownAndASecondHitInThatF
     EXPECT_TRUE(Logged("[SYSTEM_DEBUG] Puppet died"));
     EXPECT_EQ(Plays("puppet6") - hurt, 1);
     EXPECT_EQ(Plays("puppet9") - down, 1);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_Death"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kDeath));
     EXPECT_EQ(BGMController::CurrentTrack, MUSIC_PUPPET_DOWN);
     EXPECT_EQ(BGMController::PreviousTrack, MUSIC_COMBAT);
     EXPECT_EQ(music_->sounds[MUSIC_PUPPET_DOWN].state, SoundPlayer::kFadingIn);
@@ -244,7 +246,7 @@ TEST_F(PuppetDamage, HitsThePuppetSurvivesRecolourItAndShowTheirWeight) {
         const std::size_t lightBefore = Instances("LightFx").size();
         const std::size_t heavyBefore = Instances("HeavyFx").size();
         const int hurt = Plays("puppet6");
-        puppetAnimator_->Play("Puppet_Idle_Defense", Animator::kBaseLayer);
+        puppetAnimator_->Play(PuppetClip::kIdleDefense, Animator::kBaseLayer);
 
         puppet_->TakeDamage(c.amount, nullptr);
 
@@ -256,7 +258,7 @@ TEST_F(PuppetDamage, HitsThePuppetSurvivesRecolourItAndShowTheirWeight) {
         ExpectColour(Light()->color, expected, "the light takes all four");
         ExpectColour(Glow()->colorEmissive, Color(expected.r, expected.g, expected.b, 0.25f),
                      "the glow keeps its blink alpha");
-        EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_Flinch_Defense")) << "ridden: the defence flinch";
+        EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kFlinchDefense)) << "ridden: the defence flinch";
 
         const std::string effect = c.effect != nullptr ? c.effect : "";
         EXPECT_EQ(Instances("LightFx").size() - lightBefore, effect == "LightFx" ? 1u : 0u);
@@ -277,10 +279,10 @@ TEST_F(PuppetDamage, TheFlinchWaitsForAttacksWarpsAndTheCharge) {
         const char *flinch; // nullptr: no flinch
     };
     const Case cases[] = {
-        {"deployed, idle", [](PlayerPuppet &p, Animator &) { p.DismountPlayer(); }, "Puppet_Flinch_Offense"},
-        {"ridden, idle", [](PlayerPuppet &p, Animator &) { p.MountPlayer(false); }, "Puppet_Flinch_Defense"},
+        {"deployed, idle", [](PlayerPuppet &p, Animator &) { p.DismountPlayer(); }, PuppetClip::kFlinchOffense},
+        {"ridden, idle", [](PlayerPuppet &p, Animator &) { p.MountPlayer(false); }, PuppetClip::kFlinchDefense},
         {"an attack runs", [](PlayerPuppet &p, Animator &) { p.EnableHitbox(3); }, nullptr},
-        {"warping away", [](PlayerPuppet &, Animator &a) { a.Restart("Puppet_WarpAway", Animator::kBaseLayer); },
+        {"warping away", [](PlayerPuppet &, Animator &a) { a.Restart(PuppetClip::kWarpAway, Animator::kBaseLayer); },
          nullptr},
         {"charging the send-out", [](PlayerPuppet &p, Animator &) { p.sendOutCharged_ = true; }, nullptr},
     };
@@ -291,13 +293,13 @@ TEST_F(PuppetDamage, TheFlinchWaitsForAttacksWarpsAndTheCharge) {
         }
         puppet_->sendOutCharged_ = false;
         puppetAnimator_->StopAll();
-        puppetAnimator_->Play("Puppet_Idle_Offense", Animator::kBaseLayer);
+        puppetAnimator_->Play(PuppetClip::kIdleOffense, Animator::kBaseLayer);
         c.arrange(*puppet_, *puppetAnimator_);
         puppet_->currHp_ = 50.0f;
         puppet_->TakeDamage(5.0f, nullptr);
         EXPECT_FLOAT_EQ(puppet_->currHp_, 45.0f);
-        const bool offense = puppetAnimator_->IsPlaying("Puppet_Flinch_Offense");
-        const bool defense = puppetAnimator_->IsPlaying("Puppet_Flinch_Defense");
+        const bool offense = puppetAnimator_->IsPlaying(PuppetClip::kFlinchOffense);
+        const bool defense = puppetAnimator_->IsPlaying(PuppetClip::kFlinchDefense);
         if (c.flinch == nullptr) {
             EXPECT_FALSE(offense || defense);
         } else {
@@ -463,7 +465,7 @@ TEST_F(PuppetDamage, ADeathDuringAPullLeavesThePlayerWalkingWhereHeIsWithHisFric
     EXPECT_EQ(playerBody_->forceSet_.forceLists[RigidBody::kGravityList].size(), 1u);
     EXPECT_FLOAT_EQ(playerBody_->maxXZ_speed, 6.0f);
     EXPECT_FLOAT_EQ(playerBody_->frictionCoefficient_, 0.8f) << "the friction of before the pull";
-    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_Idle"));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kIdle));
     EXPECT_TRUE(puppet_->isDeployed_) << "no mount";
     EXPECT_FALSE(character_->riding_);
 }
@@ -506,9 +508,9 @@ TEST_F(PuppetDamage, TheWarpAwayCallsThePuppetBackAndOnlyAResetClearsTheString) 
             for (int i = 0; i < PlayerPuppet::kAttackCount; ++i) {
                 EXPECT_FALSE(puppet_->hitboxActive_[i]) << i;
             }
-            EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_WarpAway"));
-            EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_CallbackPuppet"));
-            EXPECT_FALSE(PlayerAnimator()->IsPlaying("MC_Idle")) << "the player's clips were stopped first";
+            EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kWarpAway));
+            EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kCallbackPuppet));
+            EXPECT_FALSE(PlayerAnimator()->IsPlaying(PlayerClip::kIdle)) << "the player's clips were stopped first";
             EXPECT_TRUE(character_->callingBack_);
             EXPECT_FALSE(character_->jumpStarted_ || character_->jumpRising_ || character_->jumpFalling_);
             EXPECT_EQ(Plays("player17") - calls, 1);
@@ -598,7 +600,7 @@ TEST_F(PuppetDamage, TheReviveBringsThePuppetBackOutWithItsExplosionForItsTimeTh
     EXPECT_FLOAT_EQ(puppet_->reviveExplosionTimer_, 0.275f);
     EXPECT_TRUE(puppet_->reviveHitList_.empty());
     EXPECT_EQ(Plays("puppet16") - blasts, 1);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_ReviveExplosion"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kReviveExplosion));
     EXPECT_TRUE(flash->active_);
     EXPECT_EQ(flash->colourIndex_, 3);
 
@@ -624,8 +626,8 @@ TEST_F(PuppetDamage, TheReviveBringsThePuppetBackOutWithItsExplosionForItsTimeTh
     EXPECT_GE(static_cast<float>(passes) * frame, 0.2f - 1e-4f) << "0.1 s of clip at half speed";
     EXPECT_TRUE(puppet_->calledBack_);
     EXPECT_FLOAT_EQ(puppet_->tetherLength_, 0.0f);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_WarpAway"));
-    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_CallbackPuppet"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kWarpAway));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kCallbackPuppet));
     EXPECT_TRUE(puppetBody_->isEnabled);
     EXPECT_TRUE(puppetBody_->gravity_);
     int active = 0;
@@ -697,7 +699,7 @@ TEST_F(PuppetDamage, TheResetAfterARespawnPutsThePuppetUnderThePlayerInItsDefenc
         EXPECT_EQ(Plays("puppet10") - resets, 1);
         EXPECT_FALSE(puppet_->isDeployed_);
         EXPECT_TRUE(character_->riding_);
-        EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_Idle_Defense"));
+        EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kIdleDefense));
     }
 }
 

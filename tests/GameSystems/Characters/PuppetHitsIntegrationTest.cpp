@@ -8,6 +8,7 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
@@ -59,15 +60,14 @@ public:
     }
 };
 
-const char *const kHitboxes[] = {"LightAttack1", "LightAttack2", "LightAttack3",  "LightAttack4",
-                                 "HeavyAttack1", "HeavyAttack2", "MountedAttack", "DashAttack"};
-const char *const kExplosions[] = {"CallbackExplosion", "PullPlayerExplosion", "ReviveExplosion"};
+using PuppetChild::kExplosions;
+using PuppetChild::kHitboxes;
 
 class PuppetHits : public testing_support::PuppetWorld {
 protected:
     void SetUp() override {
         PuppetWorld::SetUp();
-        Clip("Puppet_LightAttack1", 1.0f);
+        Clip(PuppetClip::kLightAttack1, 1.0f);
         Input::InitActionBindings();
         Build();
         // The screen flash the puppet binds, with three entries so that the colours 1 and 2 are told apart.
@@ -156,11 +156,11 @@ protected:
     // An explosion switched on at the centre, as the operation that fires it leaves it.
     void Fire(const std::string &name, const Vector3D &centre) {
         PlayerPuppet &p = *puppet_;
-        if (name == "CallbackExplosion") {
+        if (name == PuppetChild::kCallbackExplosion) {
             p.callbackHitList_.clear();
             p.callbackExplosionPos_ = centre;
             p.callbackExplosionTimer_ = 5.0f;
-        } else if (name == "PullPlayerExplosion") {
+        } else if (name == PuppetChild::kPullPlayerExplosion) {
             p.pullPlayerHitList_.clear();
             p.pullPlayerExplosionPos_ = centre;
             p.pullPlayerExplosionTimer_ = 5.0f;
@@ -377,8 +377,8 @@ TEST_F(PuppetHits, TheCallbackPullGrowsWithTheDistanceAgainstTheRadius) {
     };
     int n = 0;
     for (const Row &row : rows) {
-        Child("CallbackExplosion")->transform_.SetLocalScale(row.scale);
-        Fire("CallbackExplosion", row.centre);
+        Child(PuppetChild::kCallbackExplosion)->transform_.SetLocalScale(row.scale);
+        Fire(PuppetChild::kCallbackExplosion, row.centre);
         const Dummy dummy = AddTrainingDummy("Dummy" + std::to_string(n++), row.centre + row.offset, 100.0f);
         dummy.character->currHp_ = row.hp;
         Step();
@@ -390,7 +390,7 @@ TEST_F(PuppetHits, TheCallbackPullGrowsWithTheDistanceAgainstTheRadius) {
         }
         EXPECT_FLOAT_EQ(p.callbackExplosionPos_.x, row.centre.x) << row.label << ": the centre stays";
         EXPECT_FLOAT_EQ(p.callbackExplosionPos_.z, row.centre.z) << row.label << ": the centre stays";
-        Child("CallbackExplosion")->SetActive(false, true);
+        Child(PuppetChild::kCallbackExplosion)->SetActive(false, true);
         dummy.object->SetActive(false, true);
     }
 }
@@ -423,7 +423,7 @@ TEST_F(PuppetHits, TheCallbackOverThreeTargetsReplacesTheRecoveryEffectAndHealsF
         p.currHp_ = c.hpBefore;
         testing_support::ProbeTrace().clear();
         const Vector3D centre(6.0f, 0.0f, 6.0f);
-        Fire("CallbackExplosion", centre);
+        Fire(PuppetChild::kCallbackExplosion, centre);
         std::vector<float> hpAtHits;
         std::vector<float> gaugeAtHits;
         const Vector3D offsets[] = {{0.5f, 0, 0}, {-0.5f, 0, 0}, {0, 0, 0.5f}};
@@ -459,7 +459,7 @@ TEST_F(PuppetHits, TheCallbackOverThreeTargetsReplacesTheRecoveryEffectAndHealsF
             dummy.object->SetActive(false, true);
         }
         EXPECT_EQ(puppet_->callbackHitList_.size(), 3u);
-        Child("CallbackExplosion")->SetActive(false, true);
+        Child(PuppetChild::kCallbackExplosion)->SetActive(false, true);
     }
 }
 
@@ -501,8 +501,8 @@ TEST_F(PuppetHits, PullPlayerAndReviveExplosionsPushOutwardOncePerTarget) {
         const std::vector<PuppetHitEntry> *list;
     };
     const Row rows[] = {
-        {"PullPlayerExplosion", 5.0f, {{12, 0, 16}, {0, 4, 0}}, 0.3f, 0.0f, &p.pullPlayerHitList_},
-        {"ReviveExplosion", 6.0f, {{15, 0, 20}, {0, 2, 0}}, 0.2f, 70.0f, &p.reviveHitList_},
+        {PuppetChild::kPullPlayerExplosion, 5.0f, {{12, 0, 16}, {0, 4, 0}}, 0.3f, 0.0f, &p.pullPlayerHitList_},
+        {PuppetChild::kReviveExplosion, 6.0f, {{15, 0, 20}, {0, 2, 0}}, 0.2f, 70.0f, &p.reviveHitList_},
     };
     int n = 0;
     for (const Row &row : rows) {
@@ -671,7 +671,7 @@ TEST_F(PuppetDash, AWallEndsTheDashInItsAttackOnlyWhileTheLightAttackIsHeld) {
         EXPECT_EQ(puppet_->hitboxActive_[7], held);
         const std::vector<std::string> &debug = DebugLog::History[DebugLog::SYSTEM_DEBUG];
         EXPECT_EQ(std::count(debug.begin(), debug.end(), "[SYSTEM_DEBUG] Dash Attack"), held ? 1 : 0);
-        EXPECT_EQ(puppetAnimator_->IsPlaying("Puppet_DashAttack"), held);
+        EXPECT_EQ(puppetAnimator_->IsPlaying(PuppetClip::kDashAttack), held);
         EXPECT_EQ(Plays("puppet5") - sounds, held ? 1 : 0);
         EXPECT_TRUE(puppet_->dashAttackPending_) << "the end of the dash attack clears it, not its start";
         wall->owner_.Get()->SetActive(false, true);

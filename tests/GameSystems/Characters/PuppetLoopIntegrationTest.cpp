@@ -8,6 +8,7 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -84,7 +85,7 @@ TEST_F(PuppetLoop, ADashEndsInItsAttackOnlyWhileTheLightAttackIsHeld) {
         EXPECT_FLOAT_EQ(puppetBody_->maxXZ_speed, puppet_->followSpeed_);
         EXPECT_EQ(puppet_->hitboxActive_[7], held);
         EXPECT_EQ(Logged("[SYSTEM_DEBUG] Dash Attack"), held);
-        EXPECT_EQ(puppetAnimator_->IsPlaying("Puppet_DashAttack"), held);
+        EXPECT_EQ(puppetAnimator_->IsPlaying(PuppetClip::kDashAttack), held);
         EXPECT_EQ(Plays("puppet5") - puppetSwipes, held ? 1 : 0);
         EXPECT_EQ(Plays("player15") - playerSwipes, held ? 1 : 0);
     }
@@ -295,7 +296,7 @@ TEST_F(PuppetLoop, TheWarpBackLandsOncePerPlayAtAnyFrameRateAndSendsTheRecoveryH
         Frame(1.0f / fps);
         EXPECT_TRUE(puppet_->warpedBack_);
         EXPECT_EQ(Plays("puppet8") - warps, 1);
-        EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_WarpBack"));
+        EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kWarpBack));
         int passes = 0;
         while (puppet_->calledBack_ && passes < 200) {
             Frame(1.0f / fps);

@@ -6,7 +6,9 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
@@ -46,11 +48,11 @@ protected:
         Input::InitActionBindings();
         PlayerCharacter::PulseSoundCooldown = 0.0f;
         prefabs_.push_back(testing_support::MakeSegmentPrefab());
-        Clip("Puppet_Revive", 1.0f, 1);
-        Clip("Puppet_ReviveExplosion", 1.0f);
-        Clip("Puppet_Death", 1.0f, 3);
-        playerClips_ = {Clip("MC_Riding", 1.0f, 1), Clip("MC_Reviving_Puppet", 1.0f, 1),
-                        Clip("MC_Reviving_Puppet_Fast", 1.0f, 1)};
+        Clip(PuppetClip::kRevive, 1.0f, 1);
+        Clip(PuppetClip::kReviveExplosion, 1.0f);
+        Clip(PuppetClip::kDeath, 1.0f, 3);
+        playerClips_ = {Clip(PlayerClip::kRiding, 1.0f, 1), Clip(PlayerClip::kRevivingPuppet, 1.0f, 1),
+                        Clip(PlayerClip::kRevivingPuppetFast, 1.0f, 1)};
         Build();
         // Effects: each a particle system on the root of its prefab; the pulses bare objects with a child.
         perm_ = MakeEffect("PermFx");
@@ -103,7 +105,7 @@ protected:
     }
 
     Animator *PlayerAnimator() {
-        Transform *model = player_->transform_.FindChild("Animator", true);
+        Transform *model = player_->transform_.FindChild(PlayerChild::kAnimator, true);
         return model != nullptr ? model->GetGameObject()->GetComponent<Animator>() : nullptr;
     }
 
@@ -191,7 +193,7 @@ TEST_F(PuppetRevive, TheDeathShowsTheZoneWhereThePuppetLiesWithTheEffectsPlaying
         EXPECT_EQ(system->owner_.Get()->transform_.GetPosition(), Vector3D(4.0f, 1.0f, 2.0f));
     }
     EXPECT_EQ(character_->regenIncreasedInstance_.Get()->GetPosition(), Vector3D(4.0f, 1.0f, 2.0f));
-    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_Idle"));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kIdle));
 }
 
 TEST_F(PuppetRevive, StandingExactlyAtTheRadiusIsInsideInAllThreeAxes) {
@@ -382,7 +384,7 @@ TEST_F(PuppetRevive, AWholeReviveTakesEightSecondsInsideOrThreeWithTapsEveryFift
         EXPECT_FALSE(zone_->isActive) << "the zone goes";
         EXPECT_EQ(ActiveCount(character_->pulseEffects_) + ActiveCount(character_->fastPulseEffects_), 0)
             << "and the pulses";
-        EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_Riding"));
+        EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kRiding));
         EXPECT_FLOAT_EQ(puppetAnimator_->multiplier, 1.0f);
         for (StringPhysicsManager *manager : managers_) {
             EXPECT_FLOAT_EQ(manager->strings[0].gravityFactor, character_->aliveStringGravity_);
@@ -394,7 +396,7 @@ TEST_F(PuppetRevive, AWholeReviveTakesEightSecondsInsideOrThreeWithTapsEveryFift
         // The puppet is back: full, alive, exploding.
         EXPECT_FALSE(puppet_->isDead_);
         EXPECT_EQ(puppet_->currHp_, puppet_->maxHp_);
-        EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_ReviveExplosion"));
+        EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kReviveExplosion));
         ReviveForNextRow();
     }
 }
@@ -493,7 +495,8 @@ TEST_F(PuppetRevive, ThePulseSoundPlaysOncePerPassOfTheRevivingClipAtSixtyAndTwe
                 hl::PressMouseButton(kLightButton);
             }
             // The reviving clip on the first masked layer, as the player's clips put it there.
-            const char *clip = character_->increasedRate_ ? "MC_Reviving_Puppet_Fast" : "MC_Reviving_Puppet";
+            const char *clip =
+                character_->increasedRate_ ? PlayerClip::kRevivingPuppetFast : PlayerClip::kRevivingPuppet;
             if (!animator->IsPlaying(clip)) {
                 animator->Play(clip, 0);
             }

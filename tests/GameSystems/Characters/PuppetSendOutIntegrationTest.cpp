@@ -9,7 +9,9 @@
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/Graphics/Animator.h"
@@ -50,17 +52,17 @@ protected:
         PuppetWorld::SetUp();
         Input::InitActionBindings();
         DebugLog::History = {};
-        Clip("Puppet_Charge", 1.0f, 1);
-        Clip("Puppet_ChargeToDash", 1.0f);
-        Clip("Puppet_LightAttack1", 1.0f);
-        Clip("Puppet_PullForwardStart", 1.0f);
-        Clip("Puppet_PullForwardEnd", 5.0f);
-        Clip("MC_LaunchPuppet", 1.0f);
-        Clip("MC_CallbackPuppet", 0.5f);
-        Clip("MC_PullForward", 1.0f, 1);
-        Clip("MC_IdleToPullForward", 1.0f);
-        Clip("MC_PullForwardToIdle", 5.0f);
-        Clip("MC_LightAttack1", 1.0f);
+        Clip(PuppetClip::kCharge, 1.0f, 1);
+        Clip(PuppetClip::kChargeToDash, 1.0f);
+        Clip(PuppetClip::kLightAttack1, 1.0f);
+        Clip(PuppetClip::kPullForwardStart, 1.0f);
+        Clip(PuppetClip::kPullForwardEnd, 5.0f);
+        Clip(PlayerClip::kLaunchPuppet, 1.0f);
+        Clip(PlayerClip::kCallbackPuppet, 0.5f);
+        Clip(PlayerClip::kPullForward, 1.0f, 1);
+        Clip(PlayerClip::kIdleToPullForward, 1.0f);
+        Clip(PlayerClip::kPullForwardToIdle, 5.0f);
+        Clip(PlayerClip::kLightAttack1, 1.0f);
         MakePrefab("DashFx");
         Build();
         indicatorBody_ = ObjectRegistry::FindByName("PuppetIndicator")->AddComponent<RigidBody>();
@@ -144,7 +146,7 @@ TEST_F(PuppetSendOut, ATapWhileRiddenNeverShowsTheMarkerAndStartsTheMountedAttac
         Frame(kStep);
         EXPECT_FALSE(puppet_->sendOutCharged_) << i;
         EXPECT_FALSE(Visuals()->isActive) << i;
-        EXPECT_FALSE(puppetAnimator_->IsPlaying("Puppet_Charge")) << i;
+        EXPECT_FALSE(puppetAnimator_->IsPlaying(PuppetClip::kCharge)) << i;
         EXPECT_FLOAT_EQ(Bar()->value_, 0.0f) << i;
         EXPECT_FLOAT_EQ(puppet_->indicatorDistance_, 0.0f) << i;
     }
@@ -152,7 +154,7 @@ TEST_F(PuppetSendOut, ATapWhileRiddenNeverShowsTheMarkerAndStartsTheMountedAttac
     Frame(kStep);
     EXPECT_FALSE(Visuals()->isActive);
     EXPECT_TRUE(puppet_->hitboxActive_[PlayerPuppet::kMountedAttack]);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_MountedAttack"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kMountedAttack));
     EXPECT_TRUE(Logged("[SYSTEM_DEBUG] Mounted Attack"));
     EXPECT_EQ(Plays("puppet4") - slams, 1);
     EXPECT_FALSE(puppet_->isDeployed_);
@@ -183,8 +185,8 @@ TEST_F(PuppetSendOut, TheChargeRunsOutAtItsSpeedAndStopsAtTheLongestStringWithTh
     EXPECT_FLOAT_EQ(puppet_->indicatorDistance_, 3.0f);
     EXPECT_FLOAT_EQ(Bar()->value_, 1.0f);
     EXPECT_FLOAT_EQ(BarSprite()->cutoffX, 0.0f);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_Charge"));
-    EXPECT_EQ(puppet_->previousClipName_, "Puppet_Idle_Defense") << "the clip the charge replaced";
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kCharge));
+    EXPECT_EQ(puppet_->previousClipName_, PuppetClip::kIdleDefense) << "the clip the charge replaced";
     EXPECT_FALSE(puppet_->isDeployed_) << "the charge keeps the puppet ridden";
 }
 
@@ -235,7 +237,7 @@ TEST_F(PuppetSendOut, AChargeShortOfTheMinimumGivesTheMountedAttackKeepsItsStrin
         EXPECT_FALSE(puppet_->isDeployed_);
         EXPECT_FLOAT_EQ(puppet_->tetherLength_, 1.0f) << "the short string stays";
         EXPECT_TRUE(puppet_->hitboxActive_[PlayerPuppet::kMountedAttack]);
-        EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_MountedAttack"));
+        EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kMountedAttack));
         EXPECT_TRUE(Logged("[SYSTEM_DEBUG] Mounted Attack"));
         EXPECT_EQ(Plays("puppet4") - slams, 1);
         EXPECT_EQ(Plays("player13") - grunts, 0) << "no player sound on this path";
@@ -265,8 +267,8 @@ TEST_F(PuppetSendOut, AShortChargeReleasedWhileDeployedSwingsLightAttackOne) {
     EXPECT_TRUE(puppet_->hitboxActive_[0]);
     EXPECT_FALSE(puppet_->hitboxActive_[PlayerPuppet::kMountedAttack]);
     EXPECT_TRUE(Logged("[SYSTEM_DEBUG] Light Attack 1"));
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_LightAttack1"));
-    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_LightAttack1"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kLightAttack1));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kLightAttack1));
     EXPECT_EQ(Plays("puppet0") - swipes, 1);
     EXPECT_EQ(Plays("player7") - playerSwipes, 1);
     EXPECT_FALSE(puppet_->isDashing_);
@@ -314,8 +316,8 @@ TEST_F(PuppetSendOut, TheLaunchPushesThePuppetOutAtTheDashSpeedAndLeavesThePlaye
     EXPECT_TRUE(puppet_->dashHitUids_.empty());
     EXPECT_TRUE(puppet_->isDeployed_);
     EXPECT_TRUE(puppet_->dashAttackPending_);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_ChargeToDash"));
-    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_LaunchPuppet"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kChargeToDash));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kLaunchPuppet));
     EXPECT_EQ(Plays("puppet7") - dashes, 1);
     EXPECT_TRUE(system->playing) << "the charging effect plays";
     GameObject *effect = ObjectRegistry::FindByName("DashFx");
@@ -388,8 +390,8 @@ TEST_F(PuppetSendOut, TheCallBackReleaseFiresTheExplosionAndTheWarpBringsThePupp
     EXPECT_TRUE(flash->active_);
     EXPECT_EQ(flash->colourIndex_, 3);
     EXPECT_TRUE(puppet_->calledBack_);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_WarpAway"));
-    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_CallbackPuppet"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kWarpAway));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kCallbackPuppet));
     EXPECT_TRUE(character_->callingBack_);
     EXPECT_TRUE(puppet_->callbackHeld_) << "kept once set";
 
@@ -428,7 +430,7 @@ TEST_F(PuppetSendOut, TheCallBackReleaseDoesNothingWhileRiddenOrAlreadyCalledBac
         EXPECT_EQ(Plays("puppet11") - blasts, 0);
         EXPECT_FLOAT_EQ(puppet_->comboGauge_, 30.0f);
         EXPECT_FALSE(puppet_->callbackExplosion_.Get()->isActive);
-        EXPECT_FALSE(puppetAnimator_->IsPlaying("Puppet_WarpAway"));
+        EXPECT_FALSE(puppetAnimator_->IsPlaying(PuppetClip::kWarpAway));
         puppet_->calledBack_ = false;
     }
 }
@@ -484,7 +486,7 @@ TEST_F(PuppetSendOut, APullBelowTheGaugeThresholdFliesThePlayerOntoThePuppetWith
     EXPECT_TRUE(playerBody_->forceSet_.forceLists[RigidBody::kGravityList].empty());
     EXPECT_FLOAT_EQ(playerBody_->frictionCoefficient_, 0.0f);
     EXPECT_EQ(Plays("player16") - whooshes, 1);
-    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_PullForward"));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kPullForward));
 
     const float startZ = player_->transform_.GetPosition().z;
     Frame(kStep);
@@ -515,8 +517,8 @@ TEST_F(PuppetSendOut, AFullGaugeSlowsThePullOnceNearThePuppetAndEndsInTheHiFiveP
     Frame(kStep);
     hl::ReleaseKey(kPull);
     ASSERT_TRUE(puppet_->pullingPlayer_);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_PullForwardStart"));
-    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_IdleToPullForward"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kPullForwardStart));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kIdleToPullForward));
 
     float startedAt = -1.0f;
     for (int i = 0; i < 600 && puppet_->pullingPlayer_; ++i) {
@@ -542,8 +544,8 @@ TEST_F(PuppetSendOut, AFullGaugeSlowsThePullOnceNearThePuppetAndEndsInTheHiFiveP
     EXPECT_FLOAT_EQ(puppet_->hi5PoseTimer_, 0.225f);
     EXPECT_FLOAT_EQ(puppet_->gaugeRatio_, 0.6f);
     EXPECT_FLOAT_EQ(puppet_->comboGauge_, 0.0f);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_PullForwardEnd"));
-    EXPECT_TRUE(PlayerAnimator()->IsPlaying("MC_PullForwardToIdle"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kPullForwardEnd));
+    EXPECT_TRUE(PlayerAnimator()->IsPlaying(PlayerClip::kPullForwardToIdle));
     EXPECT_FALSE(puppet_->isDeployed_);
     EXPECT_FALSE(puppet_->pullPlayerExplosion_.Get()->isActive);
 

@@ -6,7 +6,9 @@
 #include "EngineLib/Core/SaveFolder.h"
 #include "EngineLib/GameSystems/Camera/PlayerCinematics.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/Animator.h"
@@ -49,8 +51,7 @@ TEST_F(PuppetSetUp, HitboxesAndExplosionsAreSwitchedOffAndTheClipTimesDerived) {
     puppet_->minTetherDistDuringRegen_ = 0.0f;
     Init();
 
-    const char *hitboxes[] = {"LightAttack1", "LightAttack2", "LightAttack3",  "LightAttack4",
-                              "HeavyAttack1", "HeavyAttack2", "MountedAttack", "DashAttack"};
+    const auto &hitboxes = PuppetChild::kHitboxes;
     for (int i = 0; i < PlayerPuppet::kAttackCount; ++i) {
         GameObject *hitbox = puppet_->hitboxes_[i].Get();
         ASSERT_NE(hitbox, nullptr) << hitboxes[i];
@@ -77,7 +78,7 @@ TEST_F(PuppetSetUp, HitboxesAndExplosionsAreSwitchedOffAndTheClipTimesDerived) {
     ExpectNear(player_->transform_.GetPosition(), {0.0f, 0.5f, -0.25f}, "the player at his riding offsets");
     EXPECT_EQ(puppet_->animator_.Get(), puppetAnimator_);
     EXPECT_FALSE(puppetAnimator_->crossFading_);
-    EXPECT_TRUE(puppetAnimator_->IsPlaying("Puppet_Idle_Defense"));
+    EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kIdleDefense));
     EXPECT_TRUE(puppetBody_->gravity_);
     EXPECT_EQ(puppetBody_->forceSet_.forceLists[RigidBody::kGravityList].size(), 1u);
     EXPECT_FLOAT_EQ(puppetBody_->maxXZ_speed, 8.0f);
@@ -103,7 +104,7 @@ TEST_F(PuppetSetUp, TheLightAndRendererGlowInTheFullHealthColour) {
     Init();
     PointLight *light = puppet_->light_.Get();
     ASSERT_NE(light, nullptr);
-    EXPECT_EQ(light->owner_.Get(), ObjectRegistry::FindByName("PointLight")) << "the puppet's own light";
+    EXPECT_EQ(light->owner_.Get(), ObjectRegistry::FindByName(PuppetChild::kPointLight)) << "the puppet's own light";
     EXPECT_EQ(light->color, puppet_->maxHpEmissiveColor_);
     VulkanRenderer *renderer = puppet_->animatorRenderer_.Get();
     ASSERT_NE(renderer, nullptr);
@@ -112,7 +113,7 @@ TEST_F(PuppetSetUp, TheLightAndRendererGlowInTheFullHealthColour) {
 }
 
 TEST_F(PuppetSetUp, AMissingLightRendererAndBarAreMadeOnTheSpot) {
-    skip_ = {"PointLight", "PuppetBar"};
+    skip_ = {PuppetChild::kPointLight, "PuppetBar"};
     skipComponents_ = {"PuppetRenderer"};
     puppetObject_ = nullptr;
     Build();
@@ -123,7 +124,7 @@ TEST_F(PuppetSetUp, AMissingLightRendererAndBarAreMadeOnTheSpot) {
     PointLight *light = puppet_->light_.Get();
     ASSERT_NE(light, nullptr);
     GameObject *lightObject = light->owner_.Get();
-    EXPECT_EQ(lightObject->GetName(), "PointLight");
+    EXPECT_EQ(lightObject->GetName(), PuppetChild::kPointLight);
     EXPECT_EQ(lightObject->transform_.GetParent(), &puppetObject_->transform_);
     ExpectNear(lightObject->transform_.GetPosition(), {3.0f, 2.0f, -4.0f}, "the new light sits at the puppet");
     EXPECT_EQ(light->color, puppet_->maxHpEmissiveColor_);
@@ -188,7 +189,7 @@ TEST_F(PuppetSetUp, OnTheMainMenuThePlayerStandsOffThePuppetAtTheCinematicDistan
         EXPECT_NE(player_->transform_.GetParent(), &seat_->transform_) << "off the seat";
         auto *playerAnimator = dynamic_cast<Animator *>(character_->animator_.Get());
         ASSERT_NE(playerAnimator, nullptr);
-        EXPECT_TRUE(playerAnimator->IsPlaying("MC_Idle"));
+        EXPECT_TRUE(playerAnimator->IsPlaying(PlayerClip::kIdle));
         SceneManager::CurrentScene = nullptr;
         MemoryPool::Delete(scene_);
         scene_ = nullptr;
@@ -273,7 +274,7 @@ TEST_F(PuppetSetUp, AMissingRequiredCollaboratorEndsTheProcessWithTheCriticalRep
          "character != nullptr",
          "PlayerPuppet could not find PlayerCharacter component on Player object"},
         {"player's Animator child",
-         {"Animator"},
+         {PlayerChild::kAnimator},
          {},
          "playerAnimatorObject != nullptr",
          "PlayerPuppet could not find Animator child of Player object"},
@@ -282,27 +283,66 @@ TEST_F(PuppetSetUp, AMissingRequiredCollaboratorEndsTheProcessWithTheCriticalRep
          {"PlayerBody"},
          "playerBody != nullptr",
          "PlayerPuppet could not find RigidBody component on Player object"},
-        {"LightAttack1", {"LightAttack1"}, {}, "hitbox != nullptr", "PlayerPuppet no LightAttack1 child"},
-        {"LightAttack2", {"LightAttack2"}, {}, "hitbox != nullptr", "PlayerPuppet no LightAttack2 child", true},
-        {"LightAttack3", {"LightAttack3"}, {}, "hitbox != nullptr", "PlayerPuppet no LightAttack3 child", true},
-        {"LightAttack4", {"LightAttack4"}, {}, "hitbox != nullptr", "PlayerPuppet no LightAttack4 child", true},
-        {"HeavyAttack1", {"HeavyAttack1"}, {}, "hitbox != nullptr", "PlayerPuppet no HeavyAttack1 child", true},
-        {"HeavyAttack2", {"HeavyAttack2"}, {}, "hitbox != nullptr", "PlayerPuppet no HeavyAttack2 child", true},
-        {"MountedAttack", {"MountedAttack"}, {}, "hitbox != nullptr", "PlayerPuppet no MountedAttack child", true},
-        {"DashAttack", {"DashAttack"}, {}, "hitbox != nullptr", "PlayerPuppet no DashAttack child", true},
-        {"CallbackExplosion",
-         {"CallbackExplosion"},
+        {PuppetChild::kLightAttack1,
+         {PuppetChild::kLightAttack1},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no LightAttack1 child"},
+        {PuppetChild::kLightAttack2,
+         {PuppetChild::kLightAttack2},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no LightAttack2 child",
+         true},
+        {PuppetChild::kLightAttack3,
+         {PuppetChild::kLightAttack3},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no LightAttack3 child",
+         true},
+        {PuppetChild::kLightAttack4,
+         {PuppetChild::kLightAttack4},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no LightAttack4 child",
+         true},
+        {PuppetChild::kHeavyAttack1,
+         {PuppetChild::kHeavyAttack1},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no HeavyAttack1 child",
+         true},
+        {PuppetChild::kHeavyAttack2,
+         {PuppetChild::kHeavyAttack2},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no HeavyAttack2 child",
+         true},
+        {PuppetChild::kMountedAttack,
+         {PuppetChild::kMountedAttack},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no MountedAttack child",
+         true},
+        {PuppetChild::kDashAttack,
+         {PuppetChild::kDashAttack},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no DashAttack child",
+         true},
+        {PuppetChild::kCallbackExplosion,
+         {PuppetChild::kCallbackExplosion},
          {},
          "object != nullptr",
          "PlayerPuppet could not find CallbackExplosion object in scene"},
-        {"PullPlayerExplosion",
-         {"PullPlayerExplosion"},
+        {PuppetChild::kPullPlayerExplosion,
+         {PuppetChild::kPullPlayerExplosion},
          {},
          "object != nullptr",
          "PlayerPuppet could not find PullPlayerExplosion object in scene",
          true},
-        {"ReviveExplosion",
-         {"ReviveExplosion"},
+        {PuppetChild::kReviveExplosion,
+         {PuppetChild::kReviveExplosion},
          {},
          "object != nullptr",
          "PlayerPuppet could not find ReviveExplosion object in scene",
@@ -337,9 +377,9 @@ TEST_F(PuppetSetUp, AMissingRequiredCollaboratorEndsTheProcessWithTheCriticalRep
                 skipComponents_ = c.components;
                 Build();
                 SaveFolder::Create();
-                if (c.objects.count("Animator") != 0) {
+                if (c.objects.count(PlayerChild::kAnimator) != 0) {
                     // Only the player's model is missing: the puppet gets its own back.
-                    GameObject *model = MakeChild(puppetObject_, "Animator");
+                    GameObject *model = MakeChild(puppetObject_, PuppetChild::kAnimator);
                     Animator *animator = model->AddComponent<Animator>();
                     animator->OnInit();
                 }
@@ -371,14 +411,14 @@ TEST_F(PuppetSetUp, AMissingRequiredCollaboratorEndsTheProcessWithTheCriticalRep
 }
 
 TEST_F(PuppetSetUp, APuppetWithoutItsModelEndsTheProcessToo) {
-    skip_ = {"Animator"};
+    skip_ = {PuppetChild::kAnimator};
     std::filesystem::remove_all(dir_.Path() / "Documents");
     EXPECT_EXIT(
         {
             Build();
             SaveFolder::Create();
             // The player keeps his model; only the puppet's is missing.
-            GameObject *model = MakeChild(player_, "Animator");
+            GameObject *model = MakeChild(player_, PlayerChild::kAnimator);
             model->AddComponent<Animator>()->OnInit();
             puppet_->OnInit();
             std::exit(99);

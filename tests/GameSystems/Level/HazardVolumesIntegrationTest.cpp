@@ -8,6 +8,7 @@
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Level/KillZone.h"
 #include "EngineLib/GameSystems/Level/PuppetKillBox.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
@@ -55,9 +56,9 @@ protected:
         PuppetWorld::SetUp();
         Input::InitActionBindings();
         DebugLog::History = {};
-        Clip("Puppet_Death", 1.0f, 3);
-        Clip("Puppet_Flinch_Defense", 0.5f);
-        Clip("Puppet_Revive", 1.0f, 1);
+        Clip(PuppetClip::kDeath, 1.0f, 3);
+        Clip(PuppetClip::kFlinchDefense, 0.5f);
+        Clip(PuppetClip::kRevive, 1.0f, 1);
         Start();
         SetMatrix({{"Hazard", {"Player", "Puppet", "Enemy"}}});
         puppetBody_->SetGravity(false);

@@ -3,7 +3,7 @@
 // checkpoint read from a scene file, and the level restart of a death without a checkpoint, through the Level
 // Transition or at once without one. Also what every scene load empties through the game state's hooks.
 #include "EngineLib/GameSystems/Level/Respawner.h"
-#include "EngineLib/App/GameStates.h"
+#include "EngineLib/App/EngineHooks.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/GameStateManager.h"
 #include "EngineLib/Core/GameTime.h"
@@ -178,7 +178,7 @@ protected:
         SceneManager::Reset();
         RawFolderLoader::SceneFileNames.clear();
         GameStateManager::NextState = kRunning;
-        GameStates::InstallSceneHooks();
+        EngineHooks::Install();
         testing_support::CaptureOutput();
         SceneManager::Init();
         SceneManager::LoadScene();
