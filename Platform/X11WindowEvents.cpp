@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -23,6 +24,31 @@ int IgnoreGoneWindows(Display *display, XErrorEvent *error) {
         return 0;
     }
     return PreviousHandler != nullptr ? PreviousHandler(display, error) : 0;
+}
+
+// The window manager's check window (_NET_SUPPORTING_WM_CHECK on the root), None without a manager. A manager that
+// focuses no client parks the keyboard focus on it: openbox does before the first client maps and while it
+// re-stacks, and the focus there is held by no client's window.
+Window ManagerCheckWindow(Display *display, Window root) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return None;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    Window found = None;
+    if (XGetWindowProperty(display, root, check, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+            Success &&
+        format == 32 && count == 1 && data != nullptr) {
+        found = static_cast<Window>(*reinterpret_cast<unsigned long *>(data));
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
 }
 #endif
 
@@ -79,7 +105,8 @@ bool X11FocusStaysWith(SDL_Window *window) {
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     const Window root = DefaultRootWindow(display);
-    if (focus == None || focus == PointerRoot || focus == root || focus == own) {
+    if (focus == None || focus == PointerRoot || focus == root || focus == own ||
+        focus == ManagerCheckWindow(display, root)) {
         return true;
     }
     // The window's own frame (the manager's parent of it) or a window inside it.

@@ -14,7 +14,8 @@ void WatchX11Windows();
 // The close request for a window the X server reports destroyed, or null when the event is not such a report.
 HWND DestroyedX11Window(const SDL_Event &event);
 // Whether the X server's keyboard focus is still the window's, for a window SDL says lost it: true when the focus
-// is on the window, in it or on its frame, and when no window has it (none, the pointer's root or the root window);
+// is on the window, in it or on its frame, and when no client's window has it (none, the pointer's root, the root
+// window or the window manager's check window, where a manager that focuses nothing leaves it);
 // false when a window of another client holds it, and on any other window system.
 bool X11FocusStaysWith(SDL_Window *window);
 

@@ -140,8 +140,9 @@ TEST_F(SdlWindow, MouseButtonsCursorAndWheel) {
 }
 
 // A window keeps the focus while no other window takes it (the keyboard left for the root, as a window manager
-// leaves it for a moment when it re-parents or re-stacks a window), also once SDL has stopped calling it focused;
-// a window of another client taking the focus takes it from the window.
+// leaves it for a moment when it re-parents or re-stacks a window, or on the manager's check window, where openbox
+// parks it while it focuses no client), also once SDL has stopped calling it focused; a window of another client
+// taking the focus takes it from the window.
 TEST_F(SdlWindow, OnlyAnotherClientsWindowTakesTheFocus) {
     OpenPopup();
     SDL_Window *sdl = platform::GetSdlWindow(window_);
@@ -165,7 +166,13 @@ TEST_F(SdlWindow, OnlyAnotherClientsWindowTakesTheFocus) {
     while (!other.empty() && other.back() == '\n') {
         other.pop_back();
     }
+    // The other client's window named as the window manager's check window stands in for a manager's: the focus
+    // on it is held by no client. Named so no longer, it is a client's window that took the focus.
+    ASSERT_EQ(RunCommand("xprop -root -f _NET_SUPPORTING_WM_CHECK 32x -set _NET_SUPPORTING_WM_CHECK " + other), 0);
     ASSERT_EQ(RunCommand("xdotool windowfocus --sync " + other), 0);
+    testing_support::PumpFor(30);
+    EXPECT_EQ(GetFocus(), window_) << "the manager's check window holds the focus for no client";
+    ASSERT_EQ(RunCommand("xprop -root -remove _NET_SUPPORTING_WM_CHECK"), 0);
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == nullptr; })) << "the other client's window took the focus";
     RunCommand("xdotool windowkill " + other);
 }
