@@ -1,6 +1,7 @@
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/SaveFolder.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/Window.h"
 #include "Platform/FilePath.h"
 #include "Platform/Shell.h"
@@ -208,3 +209,7 @@ const std::vector<std::string> &ErrorLog::DamagedFiles() {
 void ErrorLog::ForgetDamagedFiles() {
     Damage() = DamageNotes{};
 }
+
+namespace {
+const StateReset kDamagedFilesReset(ResetStage::Scenes, "ErrorLog::DamagedFiles", &ErrorLog::ForgetDamagedFiles);
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/UidGenerator.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -66,6 +67,10 @@ std::vector<std::string> &Prefab::UnreadFiles() {
     static std::vector<std::string> files;
     return files;
 }
+
+namespace {
+const StateReset kUnreadFilesReset(ResetStage::Scenes, "Prefab::UnreadFiles", [] { Prefab::UnreadFiles().clear(); });
+} // namespace
 
 GameObject *Prefab::Instantiate(std::uint64_t uid) {
     if (!root_) {
