@@ -3,6 +3,7 @@
 
 #include "Platform/SdlBackend.h"
 #include "Platform/WindowSystem.h"
+#include "Platform/X11WindowEvents.h"
 
 #include <SDL.h>
 
@@ -167,7 +168,25 @@ void SdlWindows::PumpEvents() {
 
 HWND SdlWindows::Focus() {
     PumpEvents();
-    return FindBySdl(SDL_GetKeyboardFocus());
+    if (HWND focused = FindBySdl(SDL_GetKeyboardFocus())) {
+        lastFocused_ = focused;
+        return focused;
+    }
+    // SDL takes the keyboard from a window when its focus goes and does not come back within a fifth of a second.
+    // Under a window manager it also goes for longer without anyone else taking it (the manager re-parents or
+    // re-stacks the window, slowly on a loaded machine): the window has lost the focus only when a window of
+    // another client holds it.
+    const WindowRecord *last = lastFocused_ != nullptr ? Find(lastFocused_) : nullptr;
+    if (last == nullptr || last->sdl == nullptr || last->gone || last->destroying || last->minimized ||
+        !(SDL_GetWindowFlags(last->sdl) & SDL_WINDOW_SHOWN)) {
+        lastFocused_ = nullptr;
+        return nullptr;
+    }
+    if (!X11FocusStaysWith(last->sdl)) {
+        lastFocused_ = nullptr;
+        return nullptr;
+    }
+    return lastFocused_;
 }
 
 POINT SdlWindows::Cursor() {

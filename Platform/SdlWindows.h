@@ -28,6 +28,9 @@ public:
     bool ShowMessageBox(HWND owner, const std::string &text, const std::string &caption, UINT type) override;
 
     static SdlWindows &Get();
+
+private:
+    HWND lastFocused_ = nullptr; // the window SDL last gave the keyboard to
 };
 
 } // namespace platform::detail

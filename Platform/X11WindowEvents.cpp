@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -23,6 +24,31 @@ int IgnoreGoneWindows(Display *display, XErrorEvent *error) {
         return 0;
     }
     return PreviousHandler != nullptr ? PreviousHandler(display, error) : 0;
+}
+
+// The window manager's check window (_NET_SUPPORTING_WM_CHECK on the root), None without a manager. A manager that
+// focuses no client parks the keyboard focus on it: openbox does before the first client maps and while it
+// re-stacks, and the focus there is held by no client's window.
+Window ManagerCheckWindow(Display *display, Window root) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return None;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    Window found = None;
+    if (XGetWindowProperty(display, root, check, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+            Success &&
+        format == 32 && count == 1 && data != nullptr) {
+        found = static_cast<Window>(*reinterpret_cast<unsigned long *>(data));
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
 }
 #endif
 
@@ -64,6 +90,54 @@ HWND DestroyedX11Window(const SDL_Event &event) {
     }
 #endif
     return nullptr;
+}
+
+bool X11FocusStaysWith(SDL_Window *window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    Display *display = info.info.x11.display;
+    const Window own = info.info.x11.window;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window root = DefaultRootWindow(display);
+    if (focus == None || focus == PointerRoot || focus == root || focus == own ||
+        focus == ManagerCheckWindow(display, root)) {
+        return true;
+    }
+    // The window's own frame (the manager's parent of it) or a window inside it.
+    const auto parentOf = [display](Window child) {
+        Window rootReturn = None;
+        Window parent = None;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, child, &rootReturn, &parent, &children, &count)) {
+            return Window{None};
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return parent;
+    };
+    for (Window up = parentOf(own); up != None && up != root; up = parentOf(up)) {
+        if (up == focus) {
+            return true;
+        }
+    }
+    for (Window up = parentOf(focus); up != None && up != root; up = parentOf(up)) {
+        if (up == own) {
+            return true;
+        }
+    }
+    return false;
+#else
+    (void)window;
+    return false;
+#endif
 }
 
 } // namespace platform::detail

@@ -2,6 +2,7 @@
 #include "Platform/Win32.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 // What the SDL backend does about X windows that go away without being asked to close: a window destroyed from
 // outside (by another client) becomes a close request, and the errors X reports for requests on such a window
@@ -12,5 +13,10 @@ namespace platform::detail {
 void WatchX11Windows();
 // The close request for a window the X server reports destroyed, or null when the event is not such a report.
 HWND DestroyedX11Window(const SDL_Event &event);
+// Whether the X server's keyboard focus is still the window's, for a window SDL says lost it: true when the focus
+// is on the window, in it or on its frame, and when no client's window has it (none, the pointer's root, the root
+// window or the window manager's check window, where a manager that focuses nothing leaves it);
+// false when a window of another client holds it, and on any other window system.
+bool X11FocusStaysWith(SDL_Window *window);
 
 } // namespace platform::detail

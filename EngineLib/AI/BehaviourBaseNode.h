@@ -13,27 +13,12 @@ public:
     BehaviourBaseNode() = default;
     BehaviourBaseNode(const BehaviourBaseNode &other) = default;
 
-    // A T copy-constructed in a pool block (fresh state, no agent, no parent, no children, position (0, 0)), then
-    // a clone of each child appended under it in order. Null, with nothing left allocated, when the pool has no
-    // room.
-    BehaviourNode *Clone() const override {
-        T *copy = MemoryPool::New<T>(static_cast<const T &>(*this));
-        if (copy == nullptr) {
-            return nullptr;
-        }
-        copy->children.reserve(children.size());
-        for (const BehaviourNode *child : children) {
-            BehaviourNode *childCopy = child->Clone();
-            if (childCopy == nullptr) {
-                MemoryPool::Delete(copy);
-                return nullptr;
-            }
-            copy->children.push_back(childCopy);
-            childCopy->parent = copy;
-            childCopy->agent = copy->agent;
-        }
-        return copy;
-    }
+    // A T copy-constructed in a pool block (fresh state, no agent, no parent, no children, position (0, 0)), with a
+    // clone of each child below it in order, and so on down the subtree. Null, with nothing left allocated, when the
+    // pool has no room.
+    BehaviourNode *Clone() const override { return CloneSubtree(*this); }
+    // The T copy alone.
+    BehaviourNode *CloneNode() const override { return MemoryPool::New<T>(static_cast<const T &>(*this)); }
 };
 
 // Names a node class's type index in its body; the class's name must be the type name of that index.

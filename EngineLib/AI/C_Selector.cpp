@@ -11,7 +11,15 @@ void C_Selector::Enter() {
 }
 
 void C_Selector::Update() {
-    WalkChildren(*this, currentChild, NodeResult::Success);
+    RunUpdate(this);
+}
+
+BehaviourNode *C_Selector::StartUpdate(std::uint64_t &step) {
+    return StartWalk(*this, currentChild, step);
+}
+
+BehaviourNode *C_Selector::ChildDriven(BehaviourNode *child, std::uint64_t &step) {
+    return WalkChildDriven(*this, currentChild, NodeResult::Success, *child, step);
 }
 
 } // namespace BehaviourTreeNamespace

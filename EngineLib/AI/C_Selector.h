@@ -19,6 +19,8 @@ public:
 
     void Enter() override;
     void Update() override;
+    BehaviourNode *StartUpdate(std::uint64_t &step) override;
+    BehaviourNode *ChildDriven(BehaviourNode *child, std::uint64_t &step) override;
 };
 
 } // namespace BehaviourTreeNamespace

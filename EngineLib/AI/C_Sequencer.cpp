@@ -11,7 +11,15 @@ void C_Sequencer::Enter() {
 }
 
 void C_Sequencer::Update() {
-    WalkChildren(*this, currentChild, NodeResult::Failure);
+    RunUpdate(this);
+}
+
+BehaviourNode *C_Sequencer::StartUpdate(std::uint64_t &step) {
+    return StartWalk(*this, currentChild, step);
+}
+
+BehaviourNode *C_Sequencer::ChildDriven(BehaviourNode *child, std::uint64_t &step) {
+    return WalkChildDriven(*this, currentChild, NodeResult::Failure, *child, step);
 }
 
 } // namespace BehaviourTreeNamespace

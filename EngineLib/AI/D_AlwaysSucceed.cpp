@@ -5,15 +5,19 @@ namespace BehaviourTreeNamespace {
 BEHAVIOUR_NODE_REGISTRY_ENTRY(D_AlwaysSucceed);
 
 void D_AlwaysSucceed::Update() {
-    if (children.empty()) {
-        return;
-    }
-    BehaviourNode *child = children.front();
-    Drive(child);
+    RunUpdate(this);
+}
+
+BehaviourNode *D_AlwaysSucceed::StartUpdate(std::uint64_t &) {
+    return children.empty() ? nullptr : children.front();
+}
+
+BehaviourNode *D_AlwaysSucceed::ChildDriven(BehaviourNode *child, std::uint64_t &) {
     if (child->result != NodeResult::None) {
         result = NodeResult::Success;
         state = NodeState::Finished;
     }
+    return nullptr;
 }
 
 } // namespace BehaviourTreeNamespace

@@ -1,6 +1,8 @@
 #pragma once
 #include "EngineLib/AI/BehaviourBaseNode.h"
 
+#include <cstdint>
+
 namespace BehaviourTreeNamespace {
 
 // Drives its first child and succeeds once the child has any result. Without a child it does nothing and stays
@@ -10,6 +12,8 @@ public:
     BEHAVIOUR_NODE_TYPE(D_AlwaysSucceed, 5);
 
     void Update() override;
+    BehaviourNode *StartUpdate(std::uint64_t &step) override;
+    BehaviourNode *ChildDriven(BehaviourNode *child, std::uint64_t &step) override;
 };
 
 } // namespace BehaviourTreeNamespace

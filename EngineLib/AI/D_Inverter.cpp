@@ -5,11 +5,14 @@ namespace BehaviourTreeNamespace {
 BEHAVIOUR_NODE_REGISTRY_ENTRY(D_Inverter);
 
 void D_Inverter::Update() {
-    if (children.empty()) {
-        return;
-    }
-    BehaviourNode *child = children.front();
-    Drive(child);
+    RunUpdate(this);
+}
+
+BehaviourNode *D_Inverter::StartUpdate(std::uint64_t &) {
+    return children.empty() ? nullptr : children.front();
+}
+
+BehaviourNode *D_Inverter::ChildDriven(BehaviourNode *child, std::uint64_t &) {
     if (child->result == NodeResult::Success) {
         result = NodeResult::Failure;
         state = NodeState::Finished;
@@ -17,6 +20,7 @@ void D_Inverter::Update() {
         result = NodeResult::Success;
         state = NodeState::Finished;
     }
+    return nullptr;
 }
 
 } // namespace BehaviourTreeNamespace

@@ -1,6 +1,8 @@
 #pragma once
 #include "EngineLib/AI/BehaviourBaseNode.h"
 
+#include <cstdint>
+
 namespace BehaviourTreeNamespace {
 
 // Drives its first child and finishes with the opposite of the child's result. Without a child it does nothing and
@@ -10,6 +12,8 @@ public:
     BEHAVIOUR_NODE_TYPE(D_Inverter, 4);
 
     void Update() override;
+    BehaviourNode *StartUpdate(std::uint64_t &step) override;
+    BehaviourNode *ChildDriven(BehaviourNode *child, std::uint64_t &step) override;
 };
 
 } // namespace BehaviourTreeNamespace

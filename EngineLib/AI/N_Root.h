@@ -1,6 +1,8 @@
 #pragma once
 #include "EngineLib/AI/BehaviourBaseNode.h"
 
+#include <cstdint>
+
 namespace BehaviourTreeNamespace {
 
 // The top node of a tree: drives its first child and puts it back to not started whenever it is not running, so
@@ -11,6 +13,8 @@ public:
     BEHAVIOUR_NODE_TYPE(N_Root, 1);
 
     void Update() override;
+    BehaviourNode *StartUpdate(std::uint64_t &step) override;
+    BehaviourNode *ChildDriven(BehaviourNode *child, std::uint64_t &step) override;
 };
 
 } // namespace BehaviourTreeNamespace

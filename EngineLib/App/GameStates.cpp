@@ -140,6 +140,8 @@ void GameUpdate() {
         if (SceneManager::CurrentScene->root_ != nullptr) {
             SceneManager::CurrentScene->root_->BroadcastOnLateUpdate();
         }
+        // A frame of the scene has run: every layer name the game asks for has been asked for once.
+        CollisionManager::ReportUnknownLayers();
     }
     SoundSystem::Update();
     SoundPlayer::StartDelayedSounds();

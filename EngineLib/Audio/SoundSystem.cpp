@@ -77,12 +77,12 @@ bool Init() {
     CallTrace::Note("SoundSystem::Init");
     if (!System) {
         std::unique_ptr<audio::AudioSystem> created = MakeAudioSystem != nullptr ? MakeAudioSystem() : nullptr;
-        ErrorLog::Critical(created != nullptr, "Failed to load fmod, closing program", kCreateFailedReport);
+        CRITICAL_CHECK_AT(created != nullptr, "Failed to load fmod, closing program", kCreateFailedReport);
         if (created == nullptr) {
             return false; // only reached when the critical error returns (never in the game)
         }
-        ErrorLog::Critical(created->GetDriverCount() > 0, "No drivers are compatible with fmod, closing program.",
-                           kNoDriverReport);
+        CRITICAL_CHECK_AT(created->GetDriverCount() > 0, "No drivers are compatible with fmod, closing program.",
+                          kNoDriverReport);
         if (!created->Init(kChannelCount)) {
             Output::Stream() << "The audio output could not be opened; the game runs without sound" << std::endl;
         }
@@ -296,7 +296,21 @@ void LoadGlobalProperties() {
                                  << ": OcclusionLayerMask: the line names no layer: it is ignored" << std::endl;
                 continue;
             }
-            OcclusionLayerMask |= TagRegistry::GetTagId(value);
+            // The collision matrix is read before this file: an occluding layer it does not know is no layer
+            // any collider can be tested on (a misspelt name, or a stray line).
+            const bool matrixKnows =
+                std::any_of(CollisionManager::CollisionMatrix.begin(), CollisionManager::CollisionMatrix.end(),
+                            [&value](const auto &entry) {
+                                return entry.first.name == value ||
+                                       std::any_of(entry.second.begin(), entry.second.end(),
+                                                   [&value](const Tag &target) { return target.name == value; });
+                            });
+            if (!matrixKnows && !CollisionManager::CollisionMatrix.empty()) {
+                Output::Stream() << fileName << " line " << lineNumber << " (\"" << line.substr(0, 60)
+                                 << "\"): OcclusionLayerMask: the collision matrix names no layer \""
+                                 << value.substr(0, 60) << "\": the line is kept, and occludes nothing" << std::endl;
+            }
+            OcclusionLayerMask |= TagRegistry::GetTagIdFromConfig(value);
             continue;
         }
         const FloatSetting *setting = nullptr;

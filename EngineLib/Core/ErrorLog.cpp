@@ -1,14 +1,17 @@
 #include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/SaveFolder.h"
+#include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/Window.h"
 #include "Platform/FilePath.h"
 #include "Platform/Shell.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,6 +26,32 @@ ReportFile LastReport = ReportFile::NotWritten;
 std::string LastReportPath;   // the OS path of "ErrorLog.txt", "/" separators
 std::string LastReportReason; // why it could not be written
 ErrorLog::RaisedAt LastRaised;
+
+struct DamageNotes {
+    std::vector<std::string> kept;
+    std::size_t more = 0;
+};
+DamageNotes &Damage() {
+    static DamageNotes notes;
+    return notes;
+}
+
+// The message of a report: the caller's, then the damaged files noted before it. Null when there is neither.
+std::optional<std::string> ReportMessage(const char *message) {
+    const DamageNotes &damage = Damage();
+    if (damage.kept.empty()) {
+        return message != nullptr ? std::optional<std::string>(message) : std::nullopt;
+    }
+    std::string text = message != nullptr ? std::string(message) + ". " : std::string();
+    text += "Asset files found damaged or missing before this: ";
+    for (std::size_t i = 0; i < damage.kept.size(); ++i) {
+        text += (i == 0 ? "" : "; ") + damage.kept[i];
+    }
+    if (damage.more != 0) {
+        text += "; and " + std::to_string(damage.more) + " more (the terminal lists them)";
+    }
+    return text;
+}
 
 // The path as wide text; the engine's source paths are plain ASCII, anything else is shown as '?'.
 std::wstring Widen(std::string_view text) {
@@ -80,11 +109,17 @@ void ErrorLog::Critical(bool condition, const char *message, const ReportText &t
         return;
     }
     LastRaised = RaisedAt{FromRepositoryRoot(file), line};
-    // The report may name a place fixed for it; the terminal always gets the real one.
-    Output::Stream() << "Critical error raised at " << LastRaised.file << ":" << LastRaised.line << std::endl;
+    // The report may name a place fixed for it; the terminal always gets the real one, with what was checked and
+    // what the check says of it.
+    const wchar_t *expression = text.expression != nullptr ? text.expression : L"false";
+    std::string expressionText;
+    platform::WideToMultibyte(expression, expressionText, kTextBuffer);
+    Output::Stream() << "Critical error raised at " << LastRaised.file << ":" << LastRaised.line << ": "
+                     << expressionText << " was false" << (message != nullptr ? ": " : "")
+                     << (message != nullptr ? message : "") << std::endl;
     const std::wstring reportFile = text.sourceFile != nullptr ? std::wstring(text.sourceFile) : Widen(LastRaised.file);
     const std::int32_t reportLine = text.line.value_or(static_cast<std::int32_t>(line));
-    CriticalAssert(0, message, text.expression != nullptr ? text.expression : L"false", reportFile.c_str(), reportLine);
+    CriticalAssert(0, message, expression, reportFile.c_str(), reportLine);
 }
 
 void ErrorLog::CriticalAssert(std::uint8_t condition, const char *message, const wchar_t *expression,
@@ -96,6 +131,8 @@ void ErrorLog::CriticalAssert(std::uint8_t condition, const char *message, const
     std::string fileText;
     platform::WideToMultibyte(expression, expressionText, kTextBuffer);
     platform::WideToMultibyte(sourceFile, fileText, kTextBuffer);
+    const std::optional<std::string> fullMessage = ReportMessage(message);
+    message = fullMessage ? fullMessage->c_str() : nullptr;
 
     std::string report;
     report += "Critical error evaluating (expression evaluated to false): \r\n";
@@ -152,3 +189,27 @@ void ErrorLog::ShowAndExit(const char *expression, const char *message) {
     // A critical error is a failure: the exit status says so. The exit handlers still run.
     std::exit(kExitStatus);
 }
+
+void ErrorLog::NoteDamagedFile(const std::string &note) {
+    DamageNotes &damage = Damage();
+    if (std::find(damage.kept.begin(), damage.kept.end(), note) != damage.kept.end()) {
+        return;
+    }
+    if (damage.kept.size() < kNotedFiles) {
+        damage.kept.push_back(note);
+    } else {
+        ++damage.more;
+    }
+}
+
+const std::vector<std::string> &ErrorLog::DamagedFiles() {
+    return Damage().kept;
+}
+
+void ErrorLog::ForgetDamagedFiles() {
+    Damage() = DamageNotes{};
+}
+
+namespace {
+const StateReset kDamagedFilesReset(ResetStage::Scenes, "ErrorLog::DamagedFiles", &ErrorLog::ForgetDamagedFiles);
+} // namespace

@@ -15,6 +15,15 @@ void Fill() {
     table.textureFiles = &VulkanTexture::LoadFiles;
     table.meshFiles = &VulkanMesh::LoadFiles;
     table.materialGraphMade = &VulkanMaterialPreviews::Register;
+    table.meshFrameCount = [](std::uint32_t slot) -> std::int64_t {
+        if (!MeshRegistryReady) {
+            return -2; // no mesh is loaded yet: nothing can be told
+        }
+        if (slot >= MeshSlots.size() || MeshSlots[slot].vertices.empty()) {
+            return -1;
+        }
+        return static_cast<std::int64_t>(MeshSlots[slot].animationFrames.size());
+    };
     table.materialGraphLoaded = [](std::uint64_t uid) {
         try {
             VulkanMaterialPreviews::Create(uid);

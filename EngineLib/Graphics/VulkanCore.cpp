@@ -331,7 +331,7 @@ bool VulkanCore::Init() {
         VulkanFont::CreateDescriptorPool(SwapChainExtent, FontPasses());
     } catch (const std::exception &error) {
         // Every start-up failure ends in the critical report; none leaves Init as an exception.
-        ErrorLog::Critical(false, error.what());
+        ErrorLog::Critical(false, error.what(), {L"no exception from the start-up step"});
         return false;
     }
 
@@ -358,7 +358,7 @@ bool VulkanCore::Init() {
         VulkanFrameRecords::AllocateRecordArrays();
         VulkanFrameRecords::ResizeInstanceBuffers(static_cast<uint32_t>(SwapChainImages.size()));
     } catch (const std::exception &error) {
-        ErrorLog::Critical(false, error.what());
+        ErrorLog::Critical(false, error.what(), {L"no exception from the start-up step"});
         return false;
     }
 

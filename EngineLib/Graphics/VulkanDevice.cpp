@@ -49,7 +49,8 @@ bool VulkanDevice::CreateInstance(HWND window) {
     info.ppEnabledExtensionNames = extensions.data();
     if (vkCreateInstance(&info, nullptr, &Instance) != VK_SUCCESS) {
         Instance = VK_NULL_HANDLE;
-        ErrorLog::Critical(false, "Failed to create Vulkan instance!");
+        ErrorLog::Critical(false, "Failed to create Vulkan instance!",
+                           {L"vkCreateInstance(&info, nullptr, &Instance) == VK_SUCCESS"});
         return false;
     }
     platform::KeepVulkanDriversLoaded();
@@ -65,7 +66,8 @@ bool VulkanDevice::CreateSurface(HWND window) {
     }
     if (!platform::CreateVulkanSurface(window, Instance, &Surface)) {
         Surface = VK_NULL_HANDLE;
-        ErrorLog::Critical(false, "Failed to create Win32 Surface!");
+        ErrorLog::Critical(false, "Failed to create Win32 Surface!",
+                           {L"platform::CreateVulkanSurface(window, Instance, &Surface)"});
         return false;
     }
     return true;
@@ -75,7 +77,7 @@ bool VulkanDevice::PickPhysicalDevice() {
     uint32_t count = 0;
     vkEnumeratePhysicalDevices(Instance, &count, nullptr);
     if (count == 0) {
-        ErrorLog::Critical(false, "Failed to find graphics card that supports Vulkan!");
+        ErrorLog::Critical(false, "Failed to find graphics card that supports Vulkan!", {L"count > 0"});
         return false;
     }
     std::vector<VkPhysicalDevice> devices(count);
@@ -88,7 +90,8 @@ bool VulkanDevice::PickPhysicalDevice() {
             return true;
         }
     }
-    ErrorLog::Critical(false, "Failed to find suitable graphics card!");
+    ErrorLog::Critical(false, "Failed to find suitable graphics card!",
+                       {L"VulkanUtil::IsDeviceSuitable(device, indices) for one device"});
     return false;
 }
 
@@ -140,7 +143,8 @@ bool VulkanDevice::CreateLogicalDevice() {
     info.ppEnabledExtensionNames = DeviceExtensions.data();
     if (vkCreateDevice(PhysicalDevice, &info, nullptr, &Device) != VK_SUCCESS) {
         Device = VK_NULL_HANDLE;
-        ErrorLog::Critical(false, "Failed to create logical device!");
+        ErrorLog::Critical(false, "Failed to create logical device!",
+                           {L"vkCreateDevice(PhysicalDevice, &info, nullptr, &Device) == VK_SUCCESS"});
         return false;
     }
     vkGetDeviceQueue(Device, *Indices.graphicsFamily, 0, &GraphicsQueue);
@@ -155,7 +159,8 @@ bool VulkanDevice::CreateCommandPool() {
     info.queueFamilyIndex = *Indices.graphicsFamily;
     if (vkCreateCommandPool(Device, &info, nullptr, &CommandPool) != VK_SUCCESS) {
         CommandPool = VK_NULL_HANDLE;
-        ErrorLog::Critical(false, "Failed to create command pool!");
+        ErrorLog::Critical(false, "Failed to create command pool!",
+                           {L"vkCreateCommandPool(Device, &info, nullptr, &CommandPool) == VK_SUCCESS"});
         return false;
     }
     return true;

@@ -1,4 +1,6 @@
 #include "EngineLib/Graphics/VulkanMesh.h"
+
+#include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Graphics/AssetListFile.h"
 
 #include "EngineLib/Core/MemoryPool.h"
@@ -36,6 +38,24 @@ bool EndsInsideALine(std::istream &in) {
     return cut;
 }
 
+// Whether the file holds bytes that no text file has (a NUL or another control character than the blanks and line
+// ends): such a file is not a mesh file at all, whatever else it seems to be. The first 64 KiB tell.
+bool HoldsBinary(std::istream &in) {
+    const std::streampos here = in.tellg();
+    char buffer[65536];
+    in.read(buffer, sizeof buffer);
+    const std::streamsize got = in.gcount();
+    in.clear();
+    in.seekg(here);
+    for (std::streamsize i = 0; i < got; ++i) {
+        const auto c = static_cast<unsigned char>(buffer[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A mesh with a problem is no mesh: one message names the file, and nothing of it stays to be drawn. True when
 // there is no problem.
 bool Refuse(VulkanMesh &mesh, const std::string &problem, const std::string &path) {
@@ -43,6 +63,7 @@ bool Refuse(VulkanMesh &mesh, const std::string &problem, const std::string &pat
         return true;
     }
     Output::Stream() << "Mesh " << path << ": " << problem << "; it is not drawn" << std::endl;
+    ErrorLog::NoteDamagedFile("mesh " + path + ": " + problem);
     mesh.vertices.clear();
     mesh.indices.clear();
     mesh.animationFrames.clear();
@@ -110,6 +131,10 @@ bool VulkanMesh::Load() {
         Output::Stream() << "Mesh does not exist: " << fullPath_ << std::endl;
         return false;
     }
+    if (HoldsBinary(in)) {
+        Refuse(*this, "it is not a mesh file: it holds bytes that no text file has", fullPath_);
+        return false;
+    }
     const bool cut = EndsInsideALine(in);
     ReadLines(in, fullPath_);
     if (!Refuse(*this, Problem(cut), fullPath_)) {
@@ -129,6 +154,10 @@ void VulkanMesh::Reload(const std::string &path) {
     FreeBuffers();
     animationFrames.clear();
     bindMatrices.clear();
+    if (HoldsBinary(in)) {
+        Refuse(*this, "it is not a mesh file: it holds bytes that no text file has", path);
+        return;
+    }
     const bool cut = EndsInsideALine(in);
     ReadLines(in, path);
     if (!Refuse(*this, Problem(cut), path)) {
@@ -615,6 +644,24 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
     MeshLoadQueue.clear();
     std::vector<int32_t> listedSlots;
     std::vector<std::string> listedPaths;
+    // The mesh files that lines kept as they are (damaged or not of the list's forms) still name: such a line is
+    // usually a typo in an entry, and the mesh it names must not be filed into a second slot, which the list would
+    // name besides the mended line once the typo is fixed.
+    std::vector<std::pair<std::size_t, std::string>> namedByKeptLines;
+    const auto noteNamedFile = [&namedByKeptLines, &line = list](std::size_t index) {
+        const std::string &text = line.Line(index);
+        const std::size_t at = text.find("$(PROJECT)");
+        if (at == std::string::npos) {
+            return;
+        }
+        std::string relative = text.substr(at + 10);
+        while (!relative.empty() && (relative.back() == ' ' || relative.back() == '\t')) {
+            relative.pop_back();
+        }
+        if (!relative.empty()) {
+            namedByKeptLines.emplace_back(index, AssetRoot + relative);
+        }
+    };
     for (std::size_t index = 0; index < list.LineCount(); ++index) {
         const std::string &line = list.Line(index);
         int slot = 0;
@@ -629,12 +676,14 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
             } else {
                 list.Kept(index, "is no line of the list");
             }
+            noteNamedFile(index);
             continue;
         }
         // The writer only produces slots 0 to 299; any other number would index outside the table.
         if (slot < 0 || slot >= kListedSlots) {
             Output::Stream() << "Mega mesh slot " << slot << " outside 0 to 299 ignored" << std::endl;
             list.Kept(index, "names a slot outside 0 to 299");
+            noteNamedFile(index);
             continue;
         }
         const bool builtIn = slot >= kQuadSlot && slot <= kConeSlot;
@@ -648,6 +697,7 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
         if (builtIn) {
             Output::Stream() << "Mega mesh path for built-in slot " << slot << " ignored" << std::endl;
             list.Kept(index, "names a built-in slot");
+            noteNamedFile(index);
             continue;
         }
         list.Took(index, slot, std::to_string(slot) + " : $(PROJECT)" + relative);
@@ -660,6 +710,16 @@ bool VulkanMesh::LoadMegaMesh(const std::string &path) {
         LoadFiles(PendingMeshFiles);
         PendingMeshFiles.clear();
         return false;
+    }
+    for (const auto &[index, named] : namedByKeptLines) {
+        const auto pending = std::find(PendingMeshFiles.begin(), PendingMeshFiles.end(), named);
+        if (pending != PendingMeshFiles.end() &&
+            std::find(listedPaths.begin(), listedPaths.end(), named) == listedPaths.end()) {
+            PendingMeshFiles.erase(pending);
+            Output::Stream() << "The mesh " << platform::ToOsPath(named).generic_string() << " is named by line "
+                             << index + 1 << " of " << platform::ToOsPath(path).generic_string()
+                             << ", which is kept as it is: the mesh is not filed into another slot" << std::endl;
+        }
     }
     for (std::size_t i = 0; i < listedSlots.size(); ++i) {
         const int32_t slot = listedSlots[i];

@@ -268,7 +268,8 @@ VkPipelineShaderStageCreateInfo VulkanUtil::CreateShaderModule(const std::string
     // damaged module may crash without a word.
     std::ifstream file(platform::ToOsPath(path), std::ios::ate | std::ios::binary);
     if (!file.is_open()) {
-        ErrorLog::Critical(false, ("Failed to create shader module: " + path + " could not be opened").c_str());
+        ErrorLog::Critical(false, ("Failed to create shader module: " + path + " could not be opened").c_str(),
+                           {L"file.is_open()"});
         return {};
     }
     const std::streamoff size = file.tellg();
@@ -280,14 +281,16 @@ VkPipelineShaderStageCreateInfo VulkanUtil::CreateShaderModule(const std::string
         const std::string why = code.empty()           ? "it is empty"
                                 : code.size() % 4 != 0 ? "its size is not a multiple of 4"
                                                        : "it could not be read";
-        ErrorLog::Critical(false, ("Failed to create shader module: " + path + ": " + why).c_str());
+        ErrorLog::Critical(false, ("Failed to create shader module: " + path + ": " + why).c_str(),
+                           {L"!code.empty() && code.size() % 4 == 0 && file"});
         return {};
     }
     std::vector<uint32_t> words(code.size() / 4);
     std::copy(code.begin(), code.end(), reinterpret_cast<char *>(words.data()));
     const std::string problem = SpirvModuleCheck::Problem(words);
     if (!problem.empty()) {
-        ErrorLog::Critical(false, ("Failed to create shader module: " + path + ": " + problem).c_str());
+        ErrorLog::Critical(false, ("Failed to create shader module: " + path + ": " + problem).c_str(),
+                           {L"SpirvModuleCheck::Problem(words).empty()"});
         return {};
     }
     VkShaderModuleCreateInfo info{};
@@ -296,7 +299,8 @@ VkPipelineShaderStageCreateInfo VulkanUtil::CreateShaderModule(const std::string
     info.pCode = words.data();
     VkShaderModule module = VK_NULL_HANDLE;
     if (vkCreateShaderModule(VulkanDevice::Device, &info, nullptr, &module) != VK_SUCCESS) {
-        ErrorLog::Critical(false, ("Failed to create shader module: " + path).c_str());
+        ErrorLog::Critical(false, ("Failed to create shader module: " + path).c_str(),
+                           {L"vkCreateShaderModule(VulkanDevice::Device, &info, nullptr, &module) == VK_SUCCESS"});
         return {};
     }
     VkPipelineShaderStageCreateInfo stageInfo{};

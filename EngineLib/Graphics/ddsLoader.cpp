@@ -17,7 +17,7 @@ constexpr size_t kHeaderBytes = 124;
 
 // The texts the loader's two critical reports name: the loader's module and the lines its reports are known by.
 constexpr ErrorLog::ReportText kAllocationReport{L"pDDSImageData", L"EngineLib\\Graphics\\ddsLoader", 93};
-constexpr ErrorLog::ReportText kFormatReport{L"false", L"EngineLib\\Graphics\\ddsLoader", 119};
+constexpr ErrorLog::ReportText kFormatReport{L"format is DXT1, DXT3 or DXT5", L"EngineLib\\Graphics\\ddsLoader", 119};
 
 uint32_t Read32(const uint8_t *header, size_t fileOffset) {
     // The header array starts after the 4-byte magic.

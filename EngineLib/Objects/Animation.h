@@ -27,6 +27,9 @@ public:
     void SetName(const std::string &name) override;
     // Writes the static-asset file.
     bool Save() override;
+    // A mesh slot without a mesh is named; a first or last frame outside the mesh's baked frames is named and kept
+    // inside them (nothing is checked without a renderer to tell the frames).
+    void ValueRead(const std::string &path) override;
 
     // Reads an ".ani" file into a new clip entered in AssetManager::AnimationMap (an entry already under its uid is
     // kept); null when the stream is not open or a header fails.

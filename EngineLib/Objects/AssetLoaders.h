@@ -16,6 +16,9 @@ struct AssetLoaderTable {
     void (*materialGraphMade)(std::uint64_t uid) = nullptr;
     // A material graph was entered in the asset map: the renderer makes its preview's targets, drawn next frame.
     void (*materialGraphLoaded)(std::uint64_t uid) = nullptr;
+    // The baked frames of the mesh in the slot; -1 when the slot is outside the table or holds no mesh, -2 when the
+    // renderer has loaded no mesh yet.
+    std::int64_t (*meshFrameCount)(std::uint32_t slot) = nullptr;
 };
 
 // The table in use; every entry empty until start-up fills it.

@@ -1,6 +1,7 @@
 #pragma once
 #include "EngineLib/Objects/StaticAsset.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ public:
     std::vector<std::int32_t> values_;  // per bone: non-zero when the masked layer's pose applies to it
     std::vector<std::int32_t> parents_; // per bone: the bone whose blended result a bone of value zero follows
     std::int32_t reference_ = 0;        // kept with the mask and written back; nothing interprets it
+
+    // One value and one parent per bone: no mask needs more entries than a mesh may have bones.
+    static constexpr std::size_t kMaxEntries = 4096;
 
     // The given uid and name; the path from the name; records built.
     AvatarMask(const std::string &name, std::uint64_t uid);

@@ -12,6 +12,8 @@
 #include "EngineLib/Objects/UsedTagList.h"
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 namespace {
 
@@ -124,8 +126,21 @@ GameObject::GameObject(const GameObject &source, const bool &standalone, const b
     } else {
         ObjectRegistry::AddEditorObject(this, uid_);
     }
-    transform_.CopyChildrenFrom(source.transform_, standalone);
-    CloneComponentsFrom(source, !standalone);
+    CopyTreeFrom(source, standalone);
+}
+
+GameObject::GameObject(const GameObject &source, bool standalone, OneObject)
+    : Asset(GenerateObjectUid(CopyClass(source, standalone, false)), AssetType::GameObject, source.name_),
+      name_(source.name_), tag_(source.tag_), prefab_(source.prefab_), prefabChildId_(source.prefabChildId_),
+      transform_(this, source.transform_), isActive(source.isActive), isActiveSelf(source.isActiveSelf),
+      isEditorObject(source.isEditorObject), isCorrupted(source.isCorrupted) {
+    if (standalone) {
+        ObjectRegistry::AddStandaloneObject(this, uid_);
+    } else if (!source.isEditorObject) {
+        ObjectRegistry::AddSceneObject(this, uid_);
+    } else {
+        ObjectRegistry::AddEditorObject(this, uid_);
+    }
 }
 
 GameObject::GameObject(const GameObject &source, std::uint64_t uid)
@@ -134,8 +149,42 @@ GameObject::GameObject(const GameObject &source, std::uint64_t uid)
       transform_(this, source.transform_), isActive(source.isActive), isActiveSelf(source.isActiveSelf),
       isEditorObject(source.isEditorObject), isCorrupted(source.isCorrupted) {
     ObjectRegistry::AddSceneObject(this, uid_);
-    transform_.CopyChildrenFrom(source.transform_, false);
-    CloneComponentsFrom(source, true);
+    CopyTreeFrom(source, false);
+}
+
+void GameObject::CopyTreeFrom(const GameObject &source, bool standalone) {
+    // The objects whose copies are being filled, innermost last: each with the next child of its source to copy
+    // and the top of the prefab chain its copied children reached.
+    struct Copying {
+        const GameObject *source;
+        GameObject *copy;
+        std::size_t nextChild;
+        GameObject *top;
+    };
+    std::vector<Copying> open{{&source, this, 0, nullptr}};
+    while (!open.empty()) {
+        Copying &current = open.back();
+        const std::vector<Transform *> &sourceChildren = current.source->transform_.children_;
+        if (current.nextChild < sourceChildren.size()) {
+            const GameObject *sourceChild = sourceChildren[current.nextChild++]->GetGameObject();
+            if (sourceChild == nullptr) {
+                continue;
+            }
+            // A copy the pool has no room for is left out, with its subtree.
+            if (GameObject *copy = MemoryPool::New<GameObject>(*sourceChild, standalone, OneObject{})) {
+                open.push_back(Copying{sourceChild, copy, 0, nullptr});
+            }
+            continue;
+        }
+        // The copy's subtree is complete: its prefab links, then its components; then it joins its parent.
+        const Copying done = current;
+        open.pop_back();
+        done.copy->transform_.FinishCopiedChildren(done.top);
+        done.copy->CloneComponentsFrom(*done.source, !standalone);
+        if (!open.empty()) {
+            open.back().copy->transform_.AdoptCopiedChild(done.copy, open.back().top);
+        }
+    }
 }
 
 GameObject::~GameObject() {
@@ -206,9 +255,16 @@ void GameObject::SetActive(bool active, bool self) {
         isActiveSelf = active;
     }
     isActive = isActiveSelf && active;
-    for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
-        if (GameObject *child = transform_.children_[i]->GetGameObject()) {
-            child->SetActive(isActive, false);
+    // Each child follows its parent's result, down the whole subtree; the subtree is walked on a list.
+    std::vector<GameObject *> pending{this};
+    while (!pending.empty()) {
+        GameObject *parent = pending.back();
+        pending.pop_back();
+        for (Transform *childTransform : parent->transform_.children_) {
+            if (GameObject *child = childTransform->GetGameObject()) {
+                child->isActive = child->isActiveSelf && parent->isActive;
+                pending.push_back(child);
+            }
         }
     }
 }
@@ -231,23 +287,29 @@ bool GameObject::CompareTag(const std::string &name) {
 }
 
 void GameObject::LinkToPrefab(Prefab *prefab, GameObject *instanceRoot, GameObject *templateObject) {
-    prefabRoot_.Reset();
-    if (instanceRoot) {
-        prefabRoot_.SetResolved(instanceRoot->uid_, instanceRoot->GetName(), instanceRoot);
-    }
-    if (prefab) {
-        // The prefab is at hand: no lookup, so a prefab that is not in the prefab map links as well.
-        prefab_.SetResolved(prefab->uid_, prefab->GetName(), prefab);
-    }
-    prefabChildId_ = templateObject ? templateObject->uid_ : 0;
-    const auto &children = transform_.children_;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        GameObject *templateChild = nullptr;
-        if (templateObject && i < templateObject->transform_.children_.size()) {
-            templateChild = templateObject->transform_.children_[i]->GetGameObject();
+    // Each object of the subtree with the template object at its place, walked on a list.
+    std::vector<std::pair<GameObject *, GameObject *>> pending{{this, templateObject}};
+    while (!pending.empty()) {
+        const auto [object, templateAt] = pending.back();
+        pending.pop_back();
+        object->prefabRoot_.Reset();
+        if (instanceRoot) {
+            object->prefabRoot_.SetResolved(instanceRoot->uid_, instanceRoot->GetName(), instanceRoot);
         }
-        if (GameObject *child = children[i]->GetGameObject()) {
-            child->LinkToPrefab(prefab, instanceRoot, templateChild);
+        if (prefab) {
+            // The prefab is at hand: no lookup, so a prefab that is not in the prefab map links as well.
+            object->prefab_.SetResolved(prefab->uid_, prefab->GetName(), prefab);
+        }
+        object->prefabChildId_ = templateAt ? templateAt->uid_ : 0;
+        const auto &children = object->transform_.children_;
+        for (std::size_t i = children.size(); i-- > 0;) {
+            GameObject *templateChild = nullptr;
+            if (templateAt && i < templateAt->transform_.children_.size()) {
+                templateChild = templateAt->transform_.children_[i]->GetGameObject();
+            }
+            if (GameObject *child = children[i]->GetGameObject()) {
+                pending.emplace_back(child, templateChild);
+            }
         }
     }
 }
@@ -291,17 +353,27 @@ void GameObject::DestroyNow() {
         }
     }
     transform_.parent_.Reset();
-    while (!transform_.children_.empty()) {
-        Transform *child = transform_.children_.back();
-        transform_.children_.pop_back();
-        child->parent_.Reset();
-        if (GameObject *childObject = child->GetGameObject()) {
-            childObject->DestroyNow();
+    // The subtree goes from its last child up: each object's children (the last first, each with its own subtree)
+    // before its components and itself. The objects waiting for their children to go are kept on a list, not on
+    // the stack.
+    std::vector<GameObject *> pending{this};
+    while (!pending.empty()) {
+        GameObject *object = pending.back();
+        std::vector<Transform *> &children = object->transform_.children_;
+        if (!children.empty()) {
+            Transform *child = children.back();
+            children.pop_back();
+            child->parent_.Reset();
+            if (GameObject *childObject = child->GetGameObject()) {
+                pending.push_back(childObject);
+            }
+            continue;
         }
+        pending.pop_back();
+        object->DestroyComponents();
+        ObjectRefWatchMap::ReleaseWatchers(object->uid_, object);
+        MemoryPool::Delete(object);
     }
-    DestroyComponents();
-    ObjectRefWatchMap::ReleaseWatchers(uid_, this);
-    MemoryPool::Delete(this);
 }
 
 ComponentList::iterator GameObject::FindComponentByTypeName(const char *typeName) {
@@ -415,50 +487,75 @@ void PrefetchAhead(const std::vector<Transform *> &children, std::size_t i) {
     }
 }
 
-// The object's components in list order, then its children in child order. The walk re-reads both lists after
-// every call (a child added meanwhile is visited in the same pass) and leaves at once when the object was
-// destroyed by what it called.
-void Broadcast(GameObject *object, Pass pass) {
+// The walks of the broadcasts in progress, innermost last; kept between broadcasts so that one allocates nothing
+// once the list has grown, and stable in place while it grows (each walk is known to the list of walks by its
+// address). A broadcast started from inside another (a component spawning objects) works above the other's.
+std::deque<BroadcastWalk> &Walks() {
+    // Never destroyed: a process may end from inside a broadcast (a critical error), and the walks' destructors
+    // must not run after the list of walks they take themselves out of is gone.
+    static std::deque<BroadcastWalk> *walks = new std::deque<BroadcastWalk>;
+    return *walks;
+}
+
+// The object's components in list order, then its children in child order, each child's subtree before the next
+// child. The walk re-reads both lists after every call (a child added meanwhile is visited in the same pass) and
+// leaves an object at once when it was destroyed by what it called. The objects whose walks are under way are kept
+// on a list, not on the stack: a file chooses how deep objects nest.
+void Broadcast(GameObject *top, Pass pass) {
     const bool perFrame = pass == Pass::Update || pass == Pass::FixedUpdate || pass == Pass::LateUpdate;
-    if (perFrame && !object->isActive) {
+    if (perFrame && !top->isActive) {
         return;
     }
-    BroadcastWalk walk(object);
-    auto &components = object->components_;
-    walk.walkingComponents = true;
-    walk.component = components.begin();
-    while (walk.component != components.end()) {
-        Component *component = *walk.component;
-        if (!perFrame || component->isEnabled) {
-            Call(component, pass);
-            if (walk.objectDestroyed) {
-                return;
+    std::deque<BroadcastWalk> &walks = Walks();
+    const std::size_t base = walks.size();
+    const auto begin = [&walks](GameObject *object) {
+        BroadcastWalk &walk = walks.emplace_back(object);
+        walk.walkingComponents = true;
+        walk.component = object->components_.begin();
+    };
+    begin(top);
+    while (walks.size() > base) {
+        BroadcastWalk &walk = walks.back();
+        if (walk.walkingComponents) {
+            GameObject *object = walk.object;
+            auto &components = object->components_;
+            while (!walk.objectDestroyed && walk.component != components.end()) {
+                Component *component = *walk.component;
+                if (!perFrame || component->isEnabled) {
+                    Call(component, pass);
+                    if (walk.objectDestroyed) {
+                        break;
+                    }
+                }
+                if (walk.componentRemoved) {
+                    walk.componentRemoved = false;
+                } else {
+                    ++walk.component;
+                }
             }
-        }
-        if (walk.componentRemoved) {
-            walk.componentRemoved = false;
-        } else {
-            ++walk.component;
-        }
-    }
-    walk.walkingComponents = false;
-
-    walk.walkingChildren = true;
-    auto &children = object->transform_.children_;
-    for (std::size_t i = 0; i < children.size(); i = walk.nextChild) {
-        walk.nextChild = i + 1;
-        PrefetchAhead(children, i);
-        if (GameObject *child = children[i]->GetGameObject()) {
-            Broadcast(child, pass);
+            walk.walkingComponents = false;
+            walk.walkingChildren = true;
         }
         if (walk.objectDestroyed) {
-            return;
+            walks.pop_back();
+            continue;
         }
-    }
-    walk.walkingChildren = false;
-
-    if (pass == Pass::LateUpdate) {
-        object->transform_.UpdateMatrix();
+        auto &children = walk.object->transform_.children_;
+        const std::size_t i = walk.nextChild;
+        if (i < children.size()) {
+            walk.nextChild = i + 1;
+            PrefetchAhead(children, i);
+            GameObject *child = children[i]->GetGameObject();
+            if (child != nullptr && (!perFrame || child->isActive)) {
+                begin(child);
+            }
+            continue;
+        }
+        walk.walkingChildren = false;
+        if (pass == Pass::LateUpdate) {
+            walk.object->transform_.UpdateMatrix();
+        }
+        walks.pop_back();
     }
 }
 

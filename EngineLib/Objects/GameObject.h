@@ -52,6 +52,10 @@ public:
     GameObject(const GameObject &source, const bool &standalone = false, const bool &standaloneAttached = false);
     // A deep copy as a scene object with the uid (0: a fresh one).
     GameObject(const GameObject &source, std::uint64_t uid);
+    // The copy of one object of a tree being copied: registered as the deep copy above would be, without children
+    // or components yet; the copy of the tree adds them.
+    struct OneObject {};
+    GameObject(const GameObject &source, bool standalone, OneObject);
     GameObject &operator=(const GameObject &) = delete;
     ~GameObject() override;
 
@@ -133,6 +137,10 @@ public:
 private:
     void DestroyNow();
 
+    // The copies of the source's descendants below this copy of it, then the components of each: every object's
+    // children are copied before its components, and a child joins its parent once its own subtree is complete.
+    // The tree is walked on a list, not on the stack: a file chooses how deep a prefab's objects nest.
+    void CopyTreeFrom(const GameObject &source, bool standalone);
     // What a copy, a destruction, a rename and a change of uid do to the object's components.
     void CloneComponentsFrom(const GameObject &source, bool attach);
     void DestroyComponents();

@@ -31,6 +31,9 @@ public:
     // Reads a prefab file; the reader enters the prefab in the prefab map. Null when the file holds no usable
     // prefab.
     static Prefab *LoadFromFile(const std::string &path);
+    // The prefab files LoadFromFile could make no prefab of, as OS paths, in the order they were read: a scene that
+    // misses a prefab names them.
+    static std::vector<std::string> &UnreadFiles();
 
     // A live scene-object copy of the template tree whose root has the uid (0: a fresh one), linked to the prefab
     // and listed as an instance. It has no parent and has received no life-cycle broadcast. Null when the prefab

@@ -215,16 +215,20 @@ Scene *ReadPendingScene() {
 namespace {
 
 // Whether the object or one below it carries a camera component.
-bool HoldsCamera(const GameObject &object) {
-    for (const Component *component : object.components_) {
-        if (component->typeName_ == "class VulkanCamera") {
-            return true;
+bool HoldsCamera(const GameObject &top) {
+    std::vector<const GameObject *> pending{&top};
+    while (!pending.empty()) {
+        const GameObject *object = pending.back();
+        pending.pop_back();
+        for (const Component *component : object->components_) {
+            if (component->typeName_ == "class VulkanCamera") {
+                return true;
+            }
         }
-    }
-    for (const Transform *child : object.transform_.children_) {
-        const GameObject *below = child->GetGameObject();
-        if (below != nullptr && HoldsCamera(*below)) {
-            return true;
+        for (const Transform *child : object->transform_.children_) {
+            if (const GameObject *below = child->GetGameObject()) {
+                pending.push_back(below);
+            }
         }
     }
     return false;

@@ -42,3 +42,5 @@ void StaticAsset::RebuildPropertyRecords() {
 bool StaticAsset::SetByPath(const char *path, const property::value &value) {
     return property::base::SetByPath(path ? path : "", value);
 }
+
+void StaticAsset::ValueRead(const std::string &) {}

@@ -23,6 +23,9 @@ public:
 
     // Writes the asset to its file. A kind that cannot be saved returns false and writes nothing.
     virtual bool Save();
+    // The static-asset reader has just set the property of this path from the file: a kind whose values must lie in
+    // a range it can check here (the line read is still the file's current one) names and mends the value.
+    virtual void ValueRead(const std::string &path);
 
     // Sets the full path and takes the name from it: the text after the last "\" (else the last "/"), cut before
     // its first ".". Without a separator the name itself is cut before its first ".".

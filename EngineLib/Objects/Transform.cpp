@@ -20,6 +20,60 @@ Vector3D PerAxis(const Vector3D &a, const Vector3D &b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
 
+// The lists the walks over an object tree keep their place in: a file chooses how deep objects nest, so no walk
+// recurses over the tree. They live on between walks, so a walk allocates nothing once they have grown, and a walk
+// begun from inside another works above the other's entries and leaves them as they were.
+std::vector<Transform *> &AncestorList() {
+    static std::vector<Transform *> list;
+    return list;
+}
+std::vector<Transform *> &SubtreeList() {
+    static std::vector<Transform *> list;
+    return list;
+}
+
+// From `start` up, the ancestors for which `stale` holds, brought up to date by `refresh` from the topmost down:
+// each one's refresh then finds its parent up to date, which is what a recursive walk up does, without the stack.
+template <class Stale, class Refresh> void RefreshFromTheTop(Transform *start, Stale stale, Refresh refresh) {
+    std::vector<Transform *> &list = AncestorList();
+    const std::size_t base = list.size();
+    for (Transform *at = start; at != nullptr && stale(*at); at = at->GetParent()) {
+        list.push_back(at);
+    }
+    for (std::size_t i = list.size(); i > base; --i) {
+        refresh(*list[i - 1]);
+    }
+    list.resize(base);
+}
+
+// Every transform below `top` (not top itself), parents before children, children in order, until `visit` returns
+// true; returns whether it did. `visit` gets the transform and its parent's list with its index there.
+template <class Visit> bool WalkBelow(const Transform &top, Visit visit) {
+    struct Place {
+        const Transform *holder;
+        std::size_t next;
+    };
+    std::vector<Place> places{{&top, 0}};
+    while (!places.empty()) {
+        Place &place = places.back();
+        if (place.next >= place.holder->children_.size()) {
+            places.pop_back();
+            continue;
+        }
+        const std::size_t index = place.next++;
+        const Transform *holder = place.holder;
+        Transform *child = holder->children_[index];
+        if (child == nullptr) {
+            continue;
+        }
+        if (visit(*child, *holder, index)) {
+            return true;
+        }
+        places.push_back(Place{child, 0});
+    }
+    return false;
+}
+
 } // namespace
 
 Transform::Transform(GameObject *owner, std::uint64_t uid, const std::string &name)
@@ -81,15 +135,23 @@ Vector3D Transform::MatrixToEuler(const Matrix4x4 &m) {
 }
 
 void Transform::MarkChildrenDirty(std::uint16_t bits) {
-    for (Transform *child : children_) {
+    std::vector<Transform *> &list = SubtreeList();
+    const std::size_t base = list.size();
+    list.insert(list.end(), children_.begin(), children_.end());
+    while (list.size() > base) {
+        Transform *child = list.back();
+        list.pop_back();
         child->dirty_ |= bits;
-        child->MarkChildrenDirty(bits);
+        list.insert(list.end(), child->children_.begin(), child->children_.end());
     }
 }
 
 Vector3D Transform::GetPosition() {
     if (dirty_ & kPositionDirty) {
         if (Transform *parent = GetParent()) {
+            RefreshFromTheTop(
+                parent, [](const Transform &t) { return (t.dirty_ & kWorldMatrixDirty) != 0; },
+                [](Transform &t) { t.GetWorldMatrix(); });
             localMatrix_ = translationMatrix_ * rotationMatrix_ * scaleMatrix_;
             worldMatrix_ = parent->GetWorldMatrix() * localMatrix_;
             position_ = worldMatrix_.GetTranslation();
@@ -104,6 +166,9 @@ Vector3D Transform::GetPosition() {
 Vector3D Transform::GetRotation() {
     if (dirty_ & kRotationDirty) {
         if (Transform *parent = GetParent()) {
+            RefreshFromTheTop(
+                parent, [](const Transform &t) { return (t.dirty_ & kRotationDirty) != 0; },
+                [](Transform &t) { t.GetRotation(); });
             rotation_ =
                 MatrixToEuler(Matrix4x4::FromEuler(parent->GetRotation()) * Matrix4x4::FromEuler(localRotation_));
         } else {
@@ -117,6 +182,9 @@ Vector3D Transform::GetRotation() {
 Vector3D Transform::GetScale() {
     if (dirty_ & kScaleDirty) {
         if (Transform *parent = GetParent()) {
+            RefreshFromTheTop(
+                parent, [](const Transform &t) { return (t.dirty_ & kScaleDirty) != 0; },
+                [](Transform &t) { t.GetScale(); });
             scale_ = PerAxis(parent->GetScale(), localScale_);
         } else {
             scale_ = localScale_;
@@ -244,9 +312,18 @@ void Transform::Refresh() {
     if (dirty_ == 0) {
         return;
     }
-    if (Transform *parent = GetParent()) {
-        parent->Refresh();
-    }
+    // An ancestor whose position, rotation and scale are up to date is left as it is: refreshing it again would
+    // only rebuild a world matrix that its dirty bit already has rebuilt on the next read, from the same values
+    // (a refresh leaves that bit set). Walking on past it would refresh every ancestor on every refresh, and set
+    // once per object, a deep tree read from a file would cost the square of its depth.
+    constexpr std::uint16_t kValueBits = kPositionDirty | kRotationDirty | kScaleDirty;
+    RefreshFromTheTop(
+        GetParent(), [](const Transform &t) { return (t.dirty_ & kValueBits) != 0; },
+        [](Transform &t) { t.RefreshOwn(); });
+    RefreshOwn();
+}
+
+void Transform::RefreshOwn() {
     localMatrix_ = translationMatrix_ * rotationMatrix_ * scaleMatrix_;
     GetWorldMatrix();
     position_ = worldMatrix_.GetTranslation();
@@ -337,19 +414,25 @@ bool Transform::RemoveChild(Transform *child, bool destroy) {
         return false;
     }
     // Matched by identity rather than by uid: two objects that were given the same uid are still told apart.
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i] == child) {
-            Unlink(i);
-            if (destroy) {
-                GameObject::Destroy(child->object_, true);
+    Transform *holder = nullptr;
+    std::size_t place = 0;
+    const bool found =
+        WalkBelow(*this, [child, &holder, &place](const Transform &below, const Transform &parent, std::size_t index) {
+            if (&below != child) {
+                return false;
             }
+            holder = const_cast<Transform *>(&parent);
+            place = index;
             return true;
-        }
-        if (children_[i]->RemoveChild(child, destroy)) {
-            return true;
-        }
+        });
+    if (!found) {
+        return false;
     }
-    return false;
+    holder->Unlink(place);
+    if (destroy) {
+        GameObject::Destroy(child->object_, true);
+    }
+    return true;
 }
 
 bool Transform::DetachFromParent() {
@@ -384,41 +467,44 @@ Transform *Transform::GetChild(std::size_t index) const {
 }
 
 Transform *Transform::FindChild(const std::string &name, bool recursive) const {
-    for (Transform *child : children_) {
-        if (child->object_ && child->object_->GetName() == name) {
-            return child;
-        }
-        if (recursive) {
-            if (Transform *found = child->FindChild(name, true)) {
-                return found;
+    if (!recursive) {
+        for (Transform *child : children_) {
+            if (child->object_ && child->object_->GetName() == name) {
+                return child;
             }
         }
+        return nullptr;
     }
-    return nullptr;
+    Transform *found = nullptr;
+    WalkBelow(*this, [&name, &found](const Transform &below, const Transform &, std::size_t) {
+        if (below.object_ && below.object_->GetName() == name) {
+            found = const_cast<Transform *>(&below);
+            return true;
+        }
+        return false;
+    });
+    return found;
 }
 
 Transform *Transform::FindChildByUid(std::uint64_t uid) const {
-    for (Transform *child : children_) {
-        if (child->object_ && child->object_->uid_ == uid) {
-            return child;
+    Transform *found = nullptr;
+    WalkBelow(*this, [uid, &found](const Transform &below, const Transform &, std::size_t) {
+        if (below.object_ && below.object_->uid_ == uid) {
+            found = const_cast<Transform *>(&below);
+            return true;
         }
-        if (Transform *found = child->FindChildByUid(uid)) {
-            return found;
-        }
-    }
-    return nullptr;
+        return false;
+    });
+    return found;
 }
 
 bool Transform::HasCorruptedObject() const {
     if (object_ != nullptr && object_->isCorrupted) {
         return true;
     }
-    for (const Transform *child : children_) {
-        if (child != nullptr && child->HasCorruptedObject()) {
-            return true;
-        }
-    }
-    return false;
+    return WalkBelow(*this, [](const Transform &below, const Transform &, std::size_t) {
+        return below.object_ != nullptr && below.object_->isCorrupted;
+    });
 }
 
 GameObject *Transform::FindPrefabInstanceRoot(Transform *start) {
@@ -436,35 +522,26 @@ GameObject *Transform::FindPrefabInstanceRoot(Transform *start) {
     return nullptr;
 }
 
-void Transform::CopyChildrenFrom(const Transform &source, bool standalone) {
-    GameObject *top = nullptr;
-    for (Transform *sourceChild : source.children_) {
-        GameObject *sourceObject = sourceChild->object_;
-        if (!sourceObject) {
-            continue;
-        }
-        GameObject *copy = standalone ? MemoryPool::New<GameObject>(*sourceObject, standalone)
-                                      : MemoryPool::New<GameObject>(*sourceObject);
-        if (!copy) {
-            continue;
-        }
-        AddChild(&copy->transform_);
-        if (!copy->prefab_.Get()) {
-            continue;
-        }
-        // The top of the copy's prefab chain: up while the parents carry the same prefab.
-        Transform *current = &copy->transform_;
-        while (true) {
-            Transform *parent = current->GetParent();
-            if (!parent || !parent->object_ || !parent->object_->prefab_.Get() ||
-                parent->object_->prefab_.uid != copy->prefab_.uid) {
-                break;
-            }
-            current = parent;
-        }
-        top = current->object_;
-        copy->prefabRoot_.SetResolved(top->uid_, top->GetName(), top);
+void Transform::AdoptCopiedChild(GameObject *copy, GameObject *&top) {
+    AddChild(&copy->transform_);
+    if (!copy->prefab_.Get()) {
+        return;
     }
+    // The top of the copy's prefab chain: up while the parents carry the same prefab.
+    Transform *current = &copy->transform_;
+    while (true) {
+        Transform *parent = current->GetParent();
+        if (!parent || !parent->object_ || !parent->object_->prefab_.Get() ||
+            parent->object_->prefab_.uid != copy->prefab_.uid) {
+            break;
+        }
+        current = parent;
+    }
+    top = current->object_;
+    copy->prefabRoot_.SetResolved(top->uid_, top->GetName(), top);
+}
+
+void Transform::FinishCopiedChildren(GameObject *top) {
     if (top && top->uid_ != uid_ && object_->prefab_.Get()) {
         object_->prefab_.cached->RemoveInstance(object_);
         return;

@@ -53,7 +53,7 @@ public:
     Transform(GameObject *owner, std::uint64_t uid, const std::string &name);
     // The values of the source (its world values freshly computed) for the object being copied; no parent, no
     // children yet. With no parent the copy's local values are the source's world values, so that the copy is
-    // where the source is in the world. Children are copied by CopyChildrenFrom once the owner is registered.
+    // where the source is in the world. Children are copied by the owner's copy once it is registered.
     Transform(GameObject *owner, const Transform &source);
     Transform(const Transform &) = delete;
     Transform &operator=(const Transform &) = delete;
@@ -122,8 +122,12 @@ public:
     // the transform itself (an object record whose "Parent" is its own uid), which would recurse without end.
     Transform *GetParent();
 
-    // Copies the children of the source under this transform (the owner is the copy of the source's owner).
-    void CopyChildrenFrom(const Transform &source, bool standalone);
+    // The two steps of copying an object tree (the owner is a copy of a source object). A child's finished copy
+    // joins this transform; when it carries a prefab, its instance root is the top of its chain of parents with
+    // that prefab, which becomes `top`. Once every child has joined: with a top other than the owner and a prefab on
+    // the owner, the owner leaves its prefab's instances; otherwise the owner is its own instance root.
+    void AdoptCopiedChild(GameObject *copy, GameObject *&top);
+    void FinishCopiedChildren(GameObject *top);
 
     // Walks up from the start to the root of its prefab instance: the topmost ancestor reached while parents carry
     // a prefab; null when the start has no parent.
@@ -141,6 +145,8 @@ private:
     GameObject *object_; // the object this transform is embedded in
 
     void MarkChildrenDirty(std::uint16_t bits);
+    // Refresh for this transform alone, its parent being up to date.
+    void RefreshOwn();
     bool IsSelfOrAncestor(const Transform *transform) const;
     bool HasChild(const Transform *child) const;
     // Takes the child out of this transform's own list and marks it as having no parent.

@@ -59,9 +59,23 @@ bool Below(float value) {
     return std::fabs(value) < kEpsilon;
 }
 
+// A layer named by the matrix file: the file's names do not count as names the game asks for.
 Tag LayerOf(const std::string &name) {
-    return Tag{name, TagRegistry::GetTagId(name)};
+    return Tag{name, TagRegistry::GetTagIdFromConfig(name)};
 }
+
+// The longest layer name a matrix line may hold: a longer line is no layer name but damage.
+constexpr std::size_t kLongestLayerName = 128;
+
+// The collides-with lines of the matrix file read last, for the check of their names once the game has run.
+struct TargetLine {
+    std::size_t number;
+    std::string text;
+    std::string name;
+};
+std::vector<TargetLine> TargetLines;
+std::string MatrixFileName;
+bool TargetsChecked = true;
 
 void AddTo(ColliderTable &table, Collider *collider) {
     GameObject *object = collider != nullptr ? collider->owner_.Get() : nullptr;
@@ -770,7 +784,7 @@ std::int32_t GetColliderTypeIndex(const Collider *collider) {
     }
     // The report names the module and line that the collider classes' documentation gives for this check.
     static constexpr ErrorLog::ReportText kReport{L"false", L"EngineLib\\Physics\\CollisionManager", 67};
-    ErrorLog::Critical(false, "Invalid or unhandled collider type passed into get collider type index", kReport);
+    CRITICAL_CHECK_AT(type >= 0, "Invalid or unhandled collider type passed into get collider type index", kReport);
     return -1;
 }
 
@@ -846,9 +860,22 @@ void LoadCollisionMatrix() {
     std::string current;
     std::string line;
     std::size_t number = 0;
+    TargetLines.clear();
+    MatrixFileName = fileName;
+    TargetsChecked = false;
     while (platform::GetLine(file, line)) {
         ++number;
         if (line.empty()) {
+            continue;
+        }
+        if (line.size() > kLongestLayerName + 1) {
+            const std::string why = "is " + std::to_string(line.size()) +
+                                    " characters long, longer than a layer line " + "may be (" +
+                                    std::to_string(kLongestLayerName) + " characters of name)";
+            report(number, line, why.c_str());
+            if (line[0] == '1') {
+                haveLayer = false;
+            }
             continue;
         }
         if (line[0] == '1') {
@@ -878,10 +905,36 @@ void LoadCollisionMatrix() {
                 report(number, line, "names a layer past the 64 the tag bits hold");
             } else {
                 CollisionMatrix[LayerOf(current)].push_back(LayerOf(name));
+                TargetLines.push_back(TargetLine{number, line, name});
             }
         } else {
             report(number, line, "is neither a layer line (1) nor a collides-with line (2)");
         }
+    }
+}
+
+void ReportUnknownLayers() {
+    if (TargetsChecked) {
+        return;
+    }
+    TargetsChecked = true;
+    std::set<std::string> known;
+    for (const auto &[layer, targets] : CollisionMatrix) {
+        known.insert(layer.name);
+    }
+    for (const Tag &tag : UsedTagList::Tags()) {
+        known.insert(tag.name);
+    }
+    std::set<std::string> told;
+    for (const TargetLine &target : TargetLines) {
+        if (known.count(target.name) != 0 || TagRegistry::Asked(target.name) || !told.insert(target.name).second) {
+            continue;
+        }
+        Output::Stream() << MatrixFileName << " line " << target.number << " (\"" << target.text.substr(0, 60)
+                         << "\") names the layer \"" << target.name
+                         << "\", which no layer line declares, no object is on and the game never asks for: the "
+                            "line is kept, and tests nothing"
+                         << std::endl;
     }
 }
 
@@ -948,8 +1001,9 @@ void Update() {
         forceSet->contactNormals.clear();
     }
 
+    // The debug line of the E key: the number alone on the terminal would say nothing to whoever reads it.
     if (EKeyWentDown()) {
-        Output::Stream() << PassCount << std::endl;
+        Output::Stream() << "Collision passes this frame: " << PassCount << std::endl;
     }
 }
 
@@ -1349,6 +1403,9 @@ void Reset() {
     RecheckSet.clear();
     PassCount = 0;
     MatrixFilePath.clear();
+    TargetLines.clear();
+    MatrixFileName.clear();
+    TargetsChecked = true;
     SegmentSnapshot.clear();
     PassesRunning = false;
     GoneDuringPasses.clear();

@@ -73,6 +73,10 @@ ColliderTable SnapshotActiveColliders();
 // ignored. Names are taken as written, without the line end (CR LF and LF alike). A file that cannot be opened
 // leaves the matrix as it was.
 void LoadCollisionMatrix();
+// Once after a matrix was read, when the game has run a frame of its first scene: names the collides-with lines
+// whose layer no layer line declares, no object is on and the game has never asked for by name (a misspelt
+// layer), with the file and the line; the lines stay in the matrix.
+void ReportUnknownLayers();
 // Back to the state at start: no collider, matrix or pass, and empty moveable and force-set lists. Nothing is freed:
 // the lists only point at components their objects own.
 void Reset();

@@ -85,6 +85,10 @@ void Load() {
         }
         if (which == kLineCount) {
             if (number > kLineCount) {
+                if (text.find_first_not_of(" \t") != std::string::npos) {
+                    Output::Stream() << fileName << " line " << number << " (\"" << text.substr(0, 60)
+                                     << "\") is none of the four settings: it is ignored" << std::endl;
+                }
                 continue;
             }
             which = number - 1;

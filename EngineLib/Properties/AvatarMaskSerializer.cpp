@@ -3,12 +3,29 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/AvatarMask.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
 #include <exception>
 
 namespace Serializer {
+
+namespace {
+
+// A list of more entries than a mesh may have bones: the first ones are kept, and the file is named.
+void KeepBoneEntries(std::vector<std::int32_t> &entries, const char *key) {
+    if (entries.size() <= AvatarMask::kMaxEntries) {
+        return;
+    }
+    ReadContext::ReportDamageAlone(std::string("\"") + key + "\" holds " + std::to_string(entries.size()) +
+                                   " entries, more than the " + std::to_string(AvatarMask::kMaxEntries) +
+                                   " bones a mesh may have: the first " + std::to_string(AvatarMask::kMaxEntries) +
+                                   " are kept");
+    entries.resize(AvatarMask::kMaxEntries);
+}
+
+} // namespace
 
 bool WriteAvatarMask(AvatarMask *mask) {
     if (mask == nullptr) {
@@ -53,21 +70,31 @@ AvatarMask *ReadAvatarMask(std::istream &in) {
                 break;
             case 3:
                 mask->values_ = ParseIntList(value);
+                KeepBoneEntries(mask->values_, "Mask Values");
                 break;
             default:
                 mask->parents_ = ParseIntList(value);
+                KeepBoneEntries(mask->parents_, "Mask Parents");
                 break;
             }
             ++step;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &failure) {
         // A mask half read is not kept.
+        ReadContext::ReportDamageAlone(std::string("the mask could not be read (") + failure.what() +
+                                       "): it is not loaded");
         MemoryPool::Delete(mask);
         return nullptr;
     }
-    if (mask != nullptr) {
-        AssetManager::AvatarMaskMap.emplace(mask->uid_, mask);
+    if (mask == nullptr) {
+        ReadContext::ReportNothingUsable("it holds no avatar mask: nothing is loaded from it");
+        return nullptr;
     }
+    if (step < std::size(kKeys)) {
+        ReadContext::ReportDamageAlone(std::string("the file ends before its \"") + kKeys[step] +
+                                       "\" line (it is cut short): the mask keeps what was read before");
+    }
+    AssetManager::AvatarMaskMap.emplace(mask->uid_, mask);
     return mask;
 }
 

@@ -5,6 +5,7 @@
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/BehaviourNode.h"
 #include "EngineLib/Objects/BehaviourTree.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
 
@@ -53,18 +54,36 @@ std::string WriteBehaviourNode(BehaviourNode *node, int &nextId, int parentId) {
     // The record is built apart and handed back; the output of the file being written is left as it was.
     std::string saved;
     std::swap(saved, Output());
-    OpenScope(ScopeHeader(ScopeType::BehaviourNode));
-    WriteKey<std::string>("Type", std::string(BehaviourNodeTypeName(node->typeIndex)));
-    WriteKey<std::string>("Name", node->name);
-    WriteKey<int>("ID", nextId);
-    WriteKey<int>("Parent ID", parentId);
-    WriteKey<Vector2D>("Position", node->position);
-    const int id = nextId;
-    for (BehaviourNode *child : node->children) {
-        ++nextId;
-        Append(WriteBehaviourNode(child, nextId, id));
+    // The nodes whose records are open, innermost last, each with its ID and the next child to write: a tree
+    // nests as deep as its file says, so the walk keeps its place here and not on the stack.
+    struct OpenRecord {
+        const BehaviourNode *node;
+        int id;
+        std::size_t nextChild;
+    };
+    std::vector<OpenRecord> open;
+    const auto openRecord = [&open, &nextId](const BehaviourNode *record, int parent) {
+        OpenScope(ScopeHeader(ScopeType::BehaviourNode));
+        WriteKey<std::string>("Type", std::string(BehaviourNodeTypeName(record->typeIndex)));
+        WriteKey<std::string>("Name", record->name);
+        WriteKey<int>("ID", nextId);
+        WriteKey<int>("Parent ID", parent);
+        WriteKey<Vector2D>("Position", record->position);
+        open.push_back(OpenRecord{record, nextId, 0});
+    };
+    openRecord(node, parentId);
+    while (!open.empty()) {
+        OpenRecord &top = open.back();
+        if (top.nextChild < top.node->children.size()) {
+            const BehaviourNode *child = top.node->children[top.nextChild++];
+            const int id = top.id;
+            ++nextId;
+            openRecord(child, id);
+        } else {
+            CloseScope();
+            open.pop_back();
+        }
     }
-    CloseScope();
     std::string text;
     std::swap(text, Output());
     std::swap(saved, Output());
@@ -78,9 +97,23 @@ BehaviourTree *ReadBehaviourTree(std::istream &in) {
     std::vector<BehaviourNode *> nodes;
     BehaviourNode *current = nullptr;
     std::string line;
+    // Headers opened less "}" lines read: records still open when the file ends mean it was cut short.
+    std::int64_t open = 0;
+    // The error step tells its line once, after its own message.
+    const auto fail = [&nodes]() -> BehaviourTree * {
+        Output::Stream() << kReadError << '\n';
+        ReadContext::ReportDamage("the tree is not loaded");
+        FreeNodes(nodes);
+        return nullptr;
+    };
     try {
         while (platform::GetLine(in, line)) {
             TrimLeadingSpaces(line);
+            if (!line.empty() && line[0] == '$') {
+                ++open;
+            } else if (!line.empty() && line[0] == '}') {
+                --open;
+            }
             switch (awaited) {
             case Await::TreeName:
                 if (line.find("Tree name") != std::string::npos) {
@@ -92,6 +125,7 @@ BehaviourTree *ReadBehaviourTree(std::istream &in) {
                 if (line.find("Type") != std::string::npos) {
                     current = BehaviourTree::CreateNode(GetLineValue(line));
                     if (current == nullptr) {
+                        ReadContext::ReportDamage("the node's type \"" + GetLineValue(line) + "\" cannot be made");
                         awaited = Await::Error;
                         break;
                     }
@@ -112,6 +146,8 @@ BehaviourTree *ReadBehaviourTree(std::istream &in) {
                     const auto before = static_cast<std::int64_t>(nodes.size()) - 1;
                     if (parentId < -1 || parentId >= before) {
                         Output::Stream() << "Error! Parent ID " << parentId << " names no node read before!\n";
+                        ReadContext::ReportDamage("node " + std::to_string(before) + "'s parent must be one of the " +
+                                                  std::to_string(before) + " nodes read before it");
                         awaited = Await::Error;
                         break;
                     }
@@ -131,21 +167,26 @@ BehaviourTree *ReadBehaviourTree(std::istream &in) {
                 }
                 break;
             case Await::Error:
-                Output::Stream() << kReadError << '\n';
-                FreeNodes(nodes);
-                return nullptr;
+                return fail();
             }
         }
     } catch (const std::exception &) {
-        Output::Stream() << kReadError << '\n';
-        FreeNodes(nodes);
-        return nullptr;
+        return fail();
     }
     // A text that ends right after a type that could not be made fails as any other such text.
-    if (awaited == Await::Error || nodes.empty()) {
+    if (awaited == Await::Error) {
+        return fail();
+    }
+    if (nodes.empty()) {
+        // Nothing to make a tree of.
         Output::Stream() << kReadError << '\n';
-        FreeNodes(nodes);
+        ReadContext::ReportDamage("it holds no tree: nothing is loaded from it");
         return nullptr;
+    }
+    if (open > 0 || awaited != Await::Type) {
+        ReadContext::ReportDamageAlone("the file ends inside the record of node " + std::to_string(nodes.size() - 1) +
+                                       " (it is cut short): the tree keeps the " + std::to_string(nodes.size()) +
+                                       " nodes read");
     }
     BehaviourNode *root = nodes.front();
     // Nodes that hang from no parent but are not the root are not part of the tree.

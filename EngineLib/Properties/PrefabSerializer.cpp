@@ -9,6 +9,7 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/PrefabMeta.h"
 #include "EngineLib/Properties/ComponentRecordReader.h"
+#include "EngineLib/Properties/ReadContext.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/TextFile.h"
@@ -134,7 +135,10 @@ const Prefab *PrefabBeingRead() {
 Prefab *ReadPrefab(std::istream &in) {
     PrefabReader reader;
     const BeingReadScope scope;
-    const ReadResult result = ReadRecords(in, reader, ReadRules{});
+    ReadRules rules;
+    rules.afterHeaderFailure = "the prefab keeps the objects read before, and nothing more is read";
+    rules.afterCut = "the prefab keeps the objects read before";
+    const ReadResult result = ReadRecords(in, reader, rules);
     Prefab *prefab = reader.prefab;
     if (!prefab) {
         return nullptr;
@@ -174,16 +178,21 @@ Prefab *ReadPrefabHeader(std::istream &in) {
             Prefab *prefab = MemoryPool::New<Prefab>(name, nullptr, uid);
             if (!prefab) {
                 Print("Failed to create scene : " + name);
+                ReadContext::ReportDamage("the pool has no room for the prefab: it is not loaded");
                 return nullptr;
             }
             AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
             return prefab;
         } catch (...) {
             Print("Failed to create scene : " + name);
+            ReadContext::ReportDamage("the prefab's \"UID\" is no uid: the prefab is not loaded");
             return nullptr;
         }
     }
     Print("Scene : An error occured!");
+    ReadContext::ReportDamage(std::string("the file ends inside the Prefab record, before its ") +
+                              (haveName ? "\"UID\"" : "\"Name\"") +
+                              " line (it is cut short): the prefab is not loaded");
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "EngineLib/Properties/ReadContext.h"
 
+#include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/Output.h"
 #include "Platform/FilePath.h"
 
@@ -37,6 +38,8 @@ struct ContextState {
     std::string key;
     bool reported = false; // the current key line was reported already
     std::set<std::uint64_t> missingPrefabs;
+    bool damaged = false;       // damage was told for this file
+    bool emptyReported = false; // the file was said to hold nothing usable
     LineCounter lines;
 };
 
@@ -94,7 +97,8 @@ std::size_t LastLineNumber() {
 
 ReadContext::FileScope::FileScope(const std::string &path, std::istream &in)
     : file_(std::move(State().file)), in_(State().in), records_(OpenRecords(State())), key_(std::move(State().key)),
-      reported_(State().reported), missingPrefabs_(std::move(State().missingPrefabs)) {
+      reported_(State().reported), missingPrefabs_(std::move(State().missingPrefabs)), damaged_(State().damaged),
+      emptyReported_(State().emptyReported) {
     ContextState &state = State();
     state.file = platform::ToOsSeparators(path);
     state.in = &in;
@@ -103,6 +107,8 @@ ReadContext::FileScope::FileScope(const std::string &path, std::istream &in)
     state.key.clear();
     state.reported = false;
     state.missingPrefabs.clear();
+    state.damaged = false;
+    state.emptyReported = false;
     state.lines.Reset();
 }
 
@@ -115,6 +121,8 @@ ReadContext::FileScope::~FileScope() {
     state.key = std::move(key_);
     state.reported = reported_;
     state.missingPrefabs = std::move(missingPrefabs_);
+    state.damaged = damaged_;
+    state.emptyReported = emptyReported_;
     state.lines.Reset();
 }
 
@@ -207,4 +215,47 @@ void ReadContext::ReportBadNumber(std::string_view numberText, std::string_view 
 
 bool ReadContext::FirstMissingPrefab(std::uint64_t uid) {
     return State().missingPrefabs.insert(uid).second;
+}
+
+std::size_t ReadContext::Line() {
+    return State().file.empty() ? 0 : LastLineNumber();
+}
+
+namespace {
+
+void TellDamage(const char *lead, std::string_view consequence) {
+    ContextState &state = State();
+    if (state.file.empty()) {
+        return;
+    }
+    state.damaged = true;
+    const std::string where = ReadContext::Where() + ": " + std::string(consequence);
+    Output::Stream() << lead << where << std::endl;
+    ErrorLog::NoteDamagedFile(where);
+}
+
+} // namespace
+
+void ReadContext::ReportDamage(std::string_view consequence) {
+    TellDamage("  at ", consequence);
+}
+
+void ReadContext::ReportDamageAlone(std::string_view consequence) {
+    TellDamage("Warning: ", consequence);
+}
+
+void ReadContext::ReportNothingUsable(std::string_view what) {
+    ContextState &state = State();
+    if (state.file.empty() || state.emptyReported) {
+        return;
+    }
+    state.emptyReported = true;
+    state.damaged = true;
+    const std::string note = state.file + ": " + std::string(what);
+    Output::Stream() << "Warning: " << note << std::endl;
+    ErrorLog::NoteDamagedFile(note);
+}
+
+bool ReadContext::Damaged() {
+    return State().damaged;
 }

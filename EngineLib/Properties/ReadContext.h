@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <set>
@@ -28,6 +29,8 @@ public:
         std::string key_;
         bool reported_;
         std::set<std::uint64_t> missingPrefabs_;
+        bool damaged_;
+        bool emptyReported_;
     };
 
     // The file being read, as an OS path ("/" separators); empty outside a FileScope.
@@ -53,4 +56,20 @@ public:
     static void ReportBadNumber(std::string_view numberText, std::string_view problem);
     // True the first time a prefab uid is found missing while this file is read.
     static bool FirstMissingPrefab(std::uint64_t uid);
+
+    // The number of the line last read from the file; 0 when it cannot be told or outside a FileScope.
+    static std::size_t Line();
+
+    // Damage to the structure of the file being read, told after the reader's own message (the format's text, which
+    // the readers print as they always have): one line naming the file, the line last read and the record, and what
+    // becomes of it ("  at Animations/Walk.ani line 12, Variable "Animation/duration": the file ends inside the
+    // record; ..."). ReportDamageAlone is the same for damage the format has no message for, on a line of its own
+    // ("Warning: Animations/Walk.ani line 12: ..."). Either notes the file for a critical report raised later
+    // (ErrorLog::NoteDamagedFile). Outside a FileScope nothing is printed.
+    static void ReportDamage(std::string_view consequence);
+    static void ReportDamageAlone(std::string_view consequence);
+    // The file gave nothing usable: "Warning: <file>: it holds no animation; ..." once per file, also noted.
+    static void ReportNothingUsable(std::string_view what);
+    // Whether damage has been told for the file being read.
+    static bool Damaged();
 };

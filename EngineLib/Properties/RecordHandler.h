@@ -37,6 +37,10 @@ struct ReadRules {
     // A "}" with no record open prints "scope stack does not match. deserialization error"; otherwise it is
     // silently ignored.
     bool reportUnmatchedEnd = true;
+    // What becomes of the file when a header fails (the reading ends), and when it ends inside a record, for the
+    // line that tells the damage; without an afterCut text a file that ends inside a record is not told.
+    const char *afterHeaderFailure = "nothing more is read from the file";
+    const char *afterCut = "what was read before is kept";
 };
 
 // How a read through the generic loop ended.

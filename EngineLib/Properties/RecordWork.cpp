@@ -99,7 +99,7 @@ void RecordWork::Charge(std::uint64_t steps) {
                          << " record steps to read (a list this large is made, rebuilt or searched too often for the "
                             "file's size); the read stops here\n";
     }
-    throw std::length_error("property record work exceeded");
+    throw RecordWorkExceeded("property record work exceeded");
 }
 
 void RecordWork::ChargeResize(std::string_view path, int count) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <istream>
+#include <stdexcept>
 #include <string_view>
 
 // The work the text readers spend on property records while one file is read: the elements a size line makes, the
@@ -10,6 +11,11 @@
 // while a short file whose size lines ask for huge lists, or whose lines walk them over and over, stops with a
 // message naming the file and the line; its read then ends as one whose record failed does ("Undefined scope
 // type!"). Outside a read nothing is counted.
+// What a read that spent more record work than it may throws; the message naming the file was printed already.
+struct RecordWorkExceeded : std::length_error {
+    using std::length_error::length_error;
+};
+
 class RecordWork {
 public:
     static constexpr std::uint64_t kBaseAllowance = std::uint64_t{1} << 16;
@@ -36,7 +42,8 @@ public:
     static bool Reading();
     // One more line of that many bytes was read; it adds to the allowance when the stream's size was not known.
     static void CountLine(std::size_t bytes);
-    // Counts the steps; when the read has spent more than it may, prints the message and throws std::length_error.
+    // Counts the steps; when the read has spent more than it may, prints the message (which names the file and the
+    // line) and throws RecordWorkExceeded.
     static void Charge(std::uint64_t steps);
     // Counts the elements a size path ("...[]") asks its list for, before the list is resized: a count the lists
     // refuse (negative, or above the largest a list takes) makes nothing and costs nothing.

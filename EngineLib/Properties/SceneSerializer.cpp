@@ -1,5 +1,6 @@
 #include "EngineLib/Properties/SceneSerializer.h"
 
+#include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Objects/AssetManager.h"
@@ -193,8 +194,16 @@ GameObject *CreateObject(const RecordRead &record, bool standalone) {
         // it is a standalone object like the rest of the template, so that its children still find it. A missing
         // prefab is named once per file, however many objects use it; a refused one was named when it was refused.
         if (missing && ReadContext::FirstMissingPrefab(record.prefabUid)) {
-            Print("Warning: prefab " + std::to_string(record.prefabUid) + " is missing" +
-                  Detail("objects using it load without its parts and are marked corrupted"));
+            // The prefab files that gave no prefab are where a missing one most likely went.
+            std::string unread;
+            for (const std::string &file : Prefab::UnreadFiles()) {
+                unread += (unread.empty() ? "" : ", ") + file;
+            }
+            const std::string what = "objects using it load without its parts and are marked corrupted" +
+                                     (unread.empty() ? std::string() : "; prefab files that gave no prefab: " + unread);
+            Print("Warning: prefab " + std::to_string(record.prefabUid) + " is missing" + Detail(what));
+            ErrorLog::NoteDamagedFile(ReadContext::Where() + ": prefab " + std::to_string(record.prefabUid) +
+                                      " is missing" + (unread.empty() ? "" : " (" + unread + " gave no prefab)"));
         }
         GameObject *object = KeepIfInTree(MakeRecordObject(record, standalone), record.parentUid, standalone);
         if (object) {
@@ -536,11 +545,21 @@ std::string WriteObjects(GameObject *parent) {
     if (!parent) {
         return text;
     }
-    for (Transform *child : parent->transform_.children_) {
-        GameObject *object = child->GetGameObject();
-        if (!object) {
-            continue;
+    // Each object before its children, the children in order; the objects still to write are kept on a list, not
+    // on the stack, since a scene nests as deep as its file says.
+    std::vector<GameObject *> pending;
+    const auto pushChildren = [&pending](const GameObject &object) {
+        const auto &children = object.transform_.children_;
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (GameObject *below = (*child)->GetGameObject()) {
+                pending.push_back(below);
+            }
         }
+    };
+    pushChildren(*parent);
+    while (!pending.empty()) {
+        GameObject *object = pending.back();
+        pending.pop_back();
         int kind = kObjectRecord;
         if (object->prefab_.Get()) {
             GameObject *instanceRoot = object->prefabRoot_.Get();
@@ -548,7 +567,7 @@ std::string WriteObjects(GameObject *parent) {
             kind = isRoot ? kObjectRecord : kUpdateRecord;
         }
         text += WriteGameObject(object, kind);
-        text += WriteObjects(object);
+        pushChildren(*object);
     }
     return text;
 }
@@ -634,17 +653,23 @@ std::string WriteTransformKeys(Transform *transform) {
 
 std::string WriteInstance(Transform *transform) {
     RecordText record;
-    GameObject *owner = transform->GetGameObject();
-    if (owner && owner->prefab_.Get()) {
-        WriteKey<UidPair>("Instance", UidPair{transform->uid_, owner->prefabChildId_});
-    }
-    for (Transform *child : transform->children_) {
-        // An instance nested below is read after this one and carries its own list.
-        GameObject *below = child->GetGameObject();
-        if (below && below->prefab_.Get() && below->prefabRoot_.Get() == below) {
-            continue;
+    // The instance's transforms, each before its children, walked on a list.
+    std::vector<Transform *> pending{transform};
+    while (!pending.empty()) {
+        Transform *at = pending.back();
+        pending.pop_back();
+        GameObject *owner = at->GetGameObject();
+        if (owner && owner->prefab_.Get()) {
+            WriteKey<UidPair>("Instance", UidPair{at->uid_, owner->prefabChildId_});
         }
-        Append(WriteInstance(child));
+        for (auto child = at->children_.rbegin(); child != at->children_.rend(); ++child) {
+            // An instance nested below is read after this one and carries its own list.
+            GameObject *below = (*child)->GetGameObject();
+            if (below && below->prefab_.Get() && below->prefabRoot_.Get() == below) {
+                continue;
+            }
+            pending.push_back(*child);
+        }
     }
     return record.Take();
 }
@@ -699,6 +724,9 @@ Scene *ReadScene(std::istream &in) {
     SceneReader reader;
     ReadRules rules;
     rules.versionLine = true;
+    rules.afterHeaderFailure = "the scene keeps the objects read before, and nothing more is read";
+    // A scene file cut short is told by its records' own messages (a record that lacks its keys).
+    rules.afterCut = nullptr;
     ReadRecords(in, reader, rules);
     return reader.scene;
 }
@@ -806,15 +834,19 @@ void ApplyInstanceUids(Transform *transform, const std::unordered_map<std::uint6
     if (map.empty() || !transform) {
         return;
     }
-    GameObject *owner = transform->GetGameObject();
-    if (owner && owner->prefab_.Get()) {
-        const auto found = map.find(owner->prefabChildId_);
-        if (found != map.end() && found->second != 0) {
-            owner->SetUid(found->second);
+    // Each transform before its children, walked on a list.
+    std::vector<Transform *> pending{transform};
+    while (!pending.empty()) {
+        Transform *at = pending.back();
+        pending.pop_back();
+        GameObject *owner = at->GetGameObject();
+        if (owner && owner->prefab_.Get()) {
+            const auto found = map.find(owner->prefabChildId_);
+            if (found != map.end() && found->second != 0) {
+                owner->SetUid(found->second);
+            }
         }
-    }
-    for (Transform *child : transform->children_) {
-        ApplyInstanceUids(child, map);
+        pending.insert(pending.end(), at->children_.rbegin(), at->children_.rend());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Platform/FilePath.h"
 #include "Platform/TextFile.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -188,7 +189,10 @@ void SetScope(ScopeType type) {
 }
 
 void WriteIndent() {
-    State().output.append(static_cast<std::size_t>(State().currentDepth) * 2, ' ');
+    // Past the deepest indent the blanks stop growing: a behaviour tree nests as deep as its file says, and blanks
+    // for every level would grow a deep tree's file with the square of its depth. The readers ignore them.
+    const std::uint64_t depth = std::min<std::uint64_t>(State().currentDepth, kDeepestIndent);
+    State().output.append(static_cast<std::size_t>(depth) * 2, ' ');
 }
 
 void OpenScope(const std::string &header) {
@@ -325,6 +329,8 @@ PropertyRecord ReadVariable(std::istream &in, bool &complete) {
     std::string &line = lineBuffer.Get();
     if (!platform::GetLine(in, line)) {
         Print("Variable : An error occured!");
+        ReadContext::ReportDamage("the file ends right after the record's header: it is cut short, and the record "
+                                  "is skipped");
         return result;
     }
     int step = 1;
@@ -342,6 +348,8 @@ PropertyRecord ReadVariable(std::istream &in, bool &complete) {
                 step = 3;
                 if (type == -1) {
                     Print("Failed to get variable type!");
+                    ReadContext::ReportDamage("the record's \"Type\" is -1, which names no type: the record is "
+                                              "skipped");
                     return result;
                 }
             }
@@ -350,6 +358,8 @@ PropertyRecord ReadVariable(std::istream &in, bool &complete) {
             if (!ParseValue(static_cast<std::size_t>(static_cast<std::int64_t>(type)), std::string(LineValue(trimmed)),
                             result.value)) {
                 Print("Failed to set variable value!");
+                ReadContext::ReportDamage("the record's \"Value\" is no value of its type " + std::to_string(type) +
+                                          ": the record is skipped");
                 return result;
             }
             complete = true;
@@ -357,6 +367,9 @@ PropertyRecord ReadVariable(std::istream &in, bool &complete) {
         }
     } while (platform::GetLine(in, line));
     Print("Variable : An error occured!");
+    static constexpr const char *kAwaited[] = {"", "\"Name\"", "\"Type\"", "\"Value\""};
+    ReadContext::ReportDamage(std::string("the file ends inside the record, before its ") + kAwaited[step] +
+                              " line: it is cut short, and the record is skipped");
     return result;
 }
 
@@ -426,10 +439,27 @@ ReadResult ReadRecords(std::istream &in, RecordHandler &handler, const ReadRules
             } else {
                 handler.OnKeyLine(state.scopeStack.empty() ? ScopeType::None : state.scopeStack.back(), line);
             }
-        } catch (...) {
+        } catch (const RecordWorkExceeded &) {
+            // The line before named the file, the line and why.
             Print("Undefined scope type!");
             return ReadResult::HeaderFailed;
+        } catch (const std::exception &failure) {
+            Print("Undefined scope type!");
+            ReadContext::ReportDamage(std::string("the record could not be read (") + failure.what() +
+                                      "): " + rules.afterHeaderFailure);
+            return ReadResult::HeaderFailed;
+        } catch (...) {
+            Print("Undefined scope type!");
+            ReadContext::ReportDamage(std::string("the record could not be read: ") + rules.afterHeaderFailure);
+            return ReadResult::HeaderFailed;
         }
+    }
+    // Records still open at the end: the file was cut short. A cut inside a record that its reader has told already
+    // is not told again.
+    if (rules.afterCut != nullptr && !state.scopeStack.empty() && !ReadContext::Damaged()) {
+        ReadContext::ReportDamageAlone(std::string("the file ends inside ") + std::to_string(state.scopeStack.size()) +
+                                       (state.scopeStack.size() == 1 ? " record" : " records") +
+                                       " (it is cut short): " + rules.afterCut);
     }
     return ReadResult::EndOfText;
 }

@@ -143,7 +143,9 @@ bool WriteFile(const std::string &path);
 
 // Current record type = type, current depth = its fixed depth.
 void SetScope(ScopeType type);
-// Two blanks per unit of the current depth.
+// The deepest nesting that WriteIndent gives blanks for; deeper lines are indented as lines at this depth.
+inline constexpr std::uint64_t kDeepestIndent = 16;
+// Two blanks per unit of the current depth, up to kDeepestIndent units.
 void WriteIndent();
 // Indent, then depth + 1, then the header, "{" and a line break.
 void OpenScope(const std::string &header);

@@ -1,7 +1,9 @@
 #pragma once
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/AssetFilePath.h"
+#include "EngineLib/Objects/AssetType.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -22,6 +24,11 @@ bool WriteStaticAsset(StaticAsset *asset);
 // does not exist!" and is skipped. A list size outside what a list may hold, or any failure while a header is
 // handled, prints "Undefined scope type!" and gives false.
 bool ReadStaticAsset(std::istream &in, StaticAsset &asset);
+// The same, with the number of records that set a property. A file that sets none says that it holds nothing of
+// its kind.
+bool ReadStaticAsset(std::istream &in, StaticAsset &asset, std::size_t &applied);
+// The kind of a static asset in words, for messages: "animation", "waypoint graph".
+std::string AssetKindWords(AssetType type);
 
 // The loading procedure every static-asset kind shares: a default T in a pool block, the file read into it, then
 // its path derived from the asset folder and the name it read (T::kFolder, T::kExtension), never taken from the
@@ -32,7 +39,9 @@ template <class T> T *LoadStaticAsset(std::istream &in) {
     if (asset == nullptr) {
         return nullptr;
     }
-    if (!in || !ReadStaticAsset(in, *asset)) {
+    std::size_t applied = 0;
+    // A file that sets nothing holds no asset: a default one would be made up, not read.
+    if (!in || !ReadStaticAsset(in, *asset, applied) || applied == 0) {
         MemoryPool::Delete(asset);
         return nullptr;
     }

@@ -176,6 +176,18 @@ TEST_F(BehaviourDriving, TreesDrivenByTheRuleShowTheStatesResultsAndCallsOfTheir
              EXPECT_EQ(leaf->resultOnEntry, NodeResult::None);
              EXPECT_EQ(leaf->stateOnEntry, NodeState::NotStarted);
          }},
+        {"Sequencer[Root[Selector[S]], R]", "",
+         [&] { return Node<C_Sequencer>(Node<N_Root>(Node<C_Selector>(Succeeds())), Runs()); }, 1,
+         [](BehaviourNode *top, int) {
+             // The second pass drives the root again, which enters its selector again: that entry resets what the
+             // first pass left below it, although the sequencer above was entered in the same drive.
+             ScriptedLeaf *leaf = Leaf(top->children[0]->children[0], 0);
+             EXPECT_EQ(CallsOf(leaf), (Calls{2, 2, 2}));
+             EXPECT_EQ(leaf->stateOnEntry, NodeState::NotStarted);
+             EXPECT_EQ(leaf->resultOnEntry, NodeResult::None);
+             EXPECT_EQ(top->state, NodeState::Running);
+             EXPECT_EQ(CallsOf(Leaf(top, 1)), (Calls{0, 0, 0}));
+         }},
         {"Sequencer[N_None, S, S]", kNoneLines,
          [&] { return Node<C_Sequencer>(Node<N_None>(), Succeeds(), Succeeds()); }, 1,
          [](BehaviourNode *top, int) {

@@ -8,6 +8,7 @@
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/CallTrace.h"
 #include "EngineLib/Core/DebugManager.h"
+#include "EngineLib/Core/ErrorLog.h"
 #include "EngineLib/Core/FrameProfiler.h"
 #include "EngineLib/Core/GameStateManager.h"
 #include "EngineLib/Core/GameTime.h"
@@ -34,6 +35,7 @@
 #include "EngineLib/Graphics/VulkanFrameCalls.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/PlayerObject.h"
+#include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/ForceSet.h"
@@ -302,6 +304,10 @@ const std::vector<ResetRow> &Rows() {
              return SceneManager::ScenePaths.empty() && SceneManager::Mode == SceneManager::kModeNone &&
                     SceneManager::HasCorruptedObjects == 0;
          }},
+        {"ErrorLog::DamagedFiles", [] { ErrorLog::NoteDamagedFile("Prefabs/Left.pfb line 1: left over"); },
+         [] { return ErrorLog::DamagedFiles().empty(); }},
+        {"Prefab::UnreadFiles", [] { Prefab::UnreadFiles().push_back("Prefabs/Left.pfb"); },
+         [] { return Prefab::UnreadFiles().empty(); }},
         {"PlayerObject", [] { PlayerObject = reinterpret_cast<GameObject *>(&someObject); },
          [] { return PlayerObject == nullptr; }},
         {"CollisionManager", [] { CollisionManager::PassCount = 5; }, [] { return CollisionManager::PassCount == 0; }},

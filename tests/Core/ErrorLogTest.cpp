@@ -190,7 +190,8 @@ TEST_F(ErrorLogReport, CriticalNamesTheRealPlaceOfItsCallOrTheFixedTextsGivenBes
                                         "at line 93\r\n"
                                         "\r\n"
                                         "No additional information provided.");
-    EXPECT_EQ(ReadFileBytes(terminal), "Critical error raised at " + file + ":" + std::to_string(fixedLine) + "\n");
+    EXPECT_EQ(ReadFileBytes(terminal),
+              "Critical error raised at " + file + ":" + std::to_string(fixedLine) + ": pDDSImageData was false\n");
 
     // Only the line fixed: the file is the call's own.
     static constexpr ErrorLog::ReportText kLineOnly{L"1 + 1 == 3", nullptr, 51};
@@ -261,6 +262,60 @@ TEST_F(ErrorLogReport, AnUnwritableSaveFolderGetsTheReportOnStandardErrorAndNoCl
         EXPECT_EQ(box.find("Error log created at"), std::string::npos) << box;
         EXPECT_FALSE(std::filesystem::exists(logFile)) << folder.saveFolder;
     }
+}
+
+// The check macro: the condition's own text is the expression; the message and the damaged files the readers noted
+// before it reach the box, the report and the terminal.
+TEST_F(ErrorLogReport, ACheckNamesItsConditionAndMessageAndTheDamagedFilesReadBeforeIt) {
+    const std::string boxFile = root_ + "/box.txt";
+    const std::string terminal = root_ + "/terminal.txt";
+    const std::string file = ErrorLog::FromRepositoryRoot(__FILE__);
+    const std::uint32_t line = __LINE__ + 1;
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            static std::ofstream printed(terminal, std::ios::binary);
+            Output::Attach(&printed);
+            const int *camera = nullptr;
+            ErrorLog::NoteDamagedFile("Prefabs/Puppet.pfb: it holds no prefab");
+            ErrorLog::NoteDamagedFile("Prefabs/Puppet.pfb: it holds no prefab");
+            ErrorLog::NoteDamagedFile("Scenes/Hall.scn line 40: prefab 17 is missing");
+            CRITICAL_CHECK(camera != nullptr, "The puppet could not find its camera");
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    const std::string message = "The puppet could not find its camera. Asset files found damaged or missing before "
+                                "this: Prefabs/Puppet.pfb: it holds no prefab; Scenes/Hall.scn line 40: prefab 17 is "
+                                "missing";
+    EXPECT_EQ(ReadFileBytes(LogFile()), "Critical error evaluating (expression evaluated to false): \r\n"
+                                        "camera != nullptr\r\n"
+                                        "\r\n"
+                                        "The event occured at \r\n" +
+                                            file + "\r\nat line " + std::to_string(line) +
+                                            "\r\n"
+                                            "\r\n"
+                                            "Additional information provided: " +
+                                            message + ".\r\n");
+    EXPECT_EQ(ReadFileBytes(boxFile).rfind("camera != nullptr was false.\n" + message + "\nError log created at: ", 0),
+              0u)
+        << ReadFileBytes(boxFile);
+    EXPECT_EQ(ReadFileBytes(terminal), "Critical error raised at " + file + ":" + std::to_string(line) +
+                                           ": camera != nullptr was false: The puppet could not find its camera\n");
+
+    // Past the notes kept, the rest are counted.
+    EXPECT_EXIT(
+        {
+            PrepareChild(boxFile);
+            for (std::size_t i = 0; i < ErrorLog::kNotedFiles + 3; ++i) {
+                ErrorLog::NoteDamagedFile("F" + std::to_string(i));
+            }
+            CRITICAL_CHECK(1 + 1 == 3, nullptr);
+        },
+        ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
+    EXPECT_NE(ReadFileBytes(LogFile()).find("Additional information provided: Asset files found damaged or missing "
+                                            "before this: F0; F1; F2; F3; F4; F5; and 3 more (the terminal lists "
+                                            "them).\r\n"),
+              std::string::npos)
+        << ReadFileBytes(LogFile());
 }
 
 } // namespace

@@ -408,6 +408,18 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     EXPECT_GT(heavy.dummyHp[0], 0.0f) << "the dummies are worn, not destroyed";
     EXPECT_FLOAT_EQ(heavy.dummyHp[2], demo::kDummyHp) << "the third dummy stood out of reach";
 
+    // Whatever hits them, the dummies stay in the hall: inside its walls and below their tops.
+    for (const auto &[name, snapshot] : at) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(snapshot.dummies.size(), 3u);
+        for (const Vector3D &dummy : snapshot.dummies) {
+            EXPECT_LT(std::fabs(dummy.x), 10.0f);
+            EXPECT_LT(std::fabs(dummy.z), 10.0f);
+            EXPECT_LT(dummy.y, 3.0f);
+            EXPECT_GT(dummy.y, 0.0f);
+        }
+    }
+
     const autoplay::Snapshot &hi5 = at["hi-5"];
     EXPECT_TRUE(hi5.inHi5Pose);
     EXPECT_LT(hi5.timeScale, 0.2f) << "the hi-5 slows the game";
@@ -526,6 +538,12 @@ TEST(AutoplayScript, EveryLineIsAnInputEventOrRefusedNamingFileAndLine) {
         {"4 keydown W now\n", false, "demo.txt:1: \"now\" follows a complete event"},
         {"0 keydown W\n4 wait 10\n", false, "demo.txt:2: \"wait\" is not an input event"},
         {"4 checkpoint walked\n", false, "demo.txt:1: \"checkpoint\" is not an input event"},
+        {"", false, "demo.txt:0: the script holds no input event"},
+        {"# only words\n\n# and more\n", false, "demo.txt:3: the script holds no input event"},
+        {"0 keydown W\n72000 keyup W\n", true, ""},
+        {"0 keydown W\n2147483647 keyup W\n", false,
+         "demo.txt:2: frame 2147483647 comes after frame 72000, the last a run reaches"},
+        {"72001 keydown W\n", false, "demo.txt:1: frame 72001 comes after frame 72000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -347,4 +347,54 @@ TEST_F(AssetListWriteBack, AKillDuringTheWriteLeavesTheOldOrTheNewListNeverACutO
     }
 }
 
+// A mistyped line of the mesh list is kept as written, and the mesh file it still names, found by the folder walk,
+// is not filed into a free slot as well: once the typo is mended, the list names the mesh once.
+TEST_F(AssetListWriteBack, AMeshNamedByAMistypedLineIsNotFiledIntoASecondSlot) {
+    const fs::path root = dir_.Path() / "typo";
+    fs::create_directories(root / "Meshes");
+    AssetRoot = root.string() + "/";
+    WriteBytes((root / "Meshes/First.boi").string(), Boi());
+    WriteBytes((root / "Meshes/Second.boi").string(), Boi());
+    const fs::path listPath = root / "MegaMesh.mgm";
+    std::string list;
+    for (int32_t slot = 0; slot < VulkanMesh::kListedSlots; ++slot) {
+        list += slot == 0   ? "0 : $(PROJECT)Meshes\\First.boi\r\n"
+                : slot == 1 ? "1 ; $(PROJECT)Meshes\\Second.boi\r\n"
+                            : std::to_string(slot) + " : 0\r\n";
+    }
+    WriteBytes(listPath.string(), list);
+    // A start-up as the game makes it: the walk hands over the files it found, then the list is read and the
+    // meshes it names load; a shut-down writes the list back.
+    const auto run = [&] {
+        ResetTables();
+        AssetRoot = root.string() + "/";
+        VulkanMesh::LoadFiles({AssetRoot + "Meshes\\First.boi", AssetRoot + "Meshes\\Second.boi"});
+        VulkanMesh::InitBuiltInMeshes();
+        if (VulkanMesh::LoadMegaMesh(listPath.string())) {
+            while (!MeshLoadQueue.empty()) {
+                MeshSlots[static_cast<size_t>(MeshLoadQueue.front())].Load();
+                MeshLoadQueue.pop_front();
+            }
+        }
+        VulkanMesh::SaveMegaMesh(listPath.string());
+    };
+    testing_support::CaptureOutput();
+    run();
+    const std::string output = testing_support::TakeCapturedOutput();
+    EXPECT_EQ(testing_support::ReadFileBytes(listPath), list) << "the mistyped line stays; no slot takes its mesh";
+    EXPECT_EQ(LinesNaming(output, "is named by line 2 of"), 1u) << output;
+    for (int32_t slot = 0; slot < VulkanMesh::kListedSlots; ++slot) {
+        EXPECT_NE(MeshSlots[static_cast<size_t>(slot)].filePath, AssetRoot + "Meshes\\Second.boi") << slot;
+    }
+
+    // The typo mended: the mesh is in its own slot, and the list names it once.
+    WriteBytes(listPath.string(), std::string(list).replace(list.find("1 ; "), 4, "1 : "));
+    testing_support::CaptureOutput();
+    run();
+    testing_support::TakeCapturedOutput();
+    const std::string mended = testing_support::ReadFileBytes(listPath);
+    EXPECT_EQ(LinesNaming(mended, "Second.boi"), 1u) << mended;
+    EXPECT_FALSE(MeshSlots[1].indices.empty()) << "the mesh is in the slot its line names";
+}
+
 } // namespace

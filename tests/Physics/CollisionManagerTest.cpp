@@ -521,7 +521,7 @@ TEST_F(CollisionManagerTest, TheEKeyPrintsThePassCountWhenItWentDownWithTheFocus
         const char *printed;
     };
     const Case cases[] = {
-        {"went down", 0x00, 0x80, 1, "15\n"},
+        {"went down", 0x00, 0x80, 1, "Collision passes this frame: 15\n"},
         {"held", 0x80, 0x80, 1, ""},
         {"no focus", 0x00, 0x80, 0, ""},
         {"up", 0x80, 0x00, 1, ""},

@@ -1,8 +1,11 @@
 // The start level's bodies, loaded from Assets/ with the shipped collision matrix and stepped through the game's
 // physics frame for ten seconds: the crates end at the heights of boxes resting on the floor or on each other, and
-// the ball that rolled down the ramp lies still against the wall.
+// the ball that rolled down the ramp lies still against the wall. A training dummy hit by the puppet's heavy attack
+// rises a couple of metres and lands where it stood.
 #include "EngineLib/App/GameStates.h"
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -137,6 +141,45 @@ TEST_F(DemoLevelPhysics, TheCratesComeToRestOnTheFloorAndOnEachOtherAndTheBallAg
     EXPECT_NEAR(p.y, 0.5f, 2e-3f) << "on the floor: " << p;
     EXPECT_NEAR(p.z, 2.0f, 1e-3f) << "rolled straight: " << p;
     EXPECT_LT(ball->GetComponent<RigidBody>()->vel_.Length(), 0.05f) << "at rest";
+}
+
+// The heavy attack's second swing lifts what it hits (800 for one step) under the hall's gravity of 2.5. A dummy
+// standing on the floor keeps to it; one caught half a metre above it (by the first swing, or landing) is lifted
+// again: with a training post's weight it rises a few centimetres and is back on the floor where it was hit within
+// half a minute (it slides down its neighbour, which it touches), where a dummy of the puppet's weight rose almost
+// eight metres, over the three-metre walls and out of the hall.
+TEST_F(DemoLevelPhysics, AHeavyHitLiftsADummyOnlyALittleAndItLandsWhereItWasHit) {
+    GameObject *dummy = Find("Dummy 1");
+    GameObject *puppetObject = Find("Puppet");
+    ASSERT_NE(dummy, nullptr);
+    ASSERT_NE(puppetObject, nullptr);
+    GameCharacter *character = dummy->GetComponent<GameCharacter>();
+    PlayerPuppet *puppet = puppetObject->GetComponent<PlayerPuppet>();
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(puppet, nullptr);
+    for (int frame = 0; frame < 120; ++frame) {
+        GameStates::RunFixedStep();
+    }
+    Vector3D start = dummy->transform_.GetPosition();
+    start.y += 0.5f;
+    dummy->transform_.SetPosition(start);
+    dummy->GetComponent<RigidBody>()->vel_ = Vector3D(0.0f, 0.0f, 0.0f);
+    // The hit as the puppet's swing applies it: the knock-back along the line from the puppet, then the lift.
+    Vector3D along = start - puppetObject->transform_.GetPosition();
+    along.y = 0.0f;
+    character->KnockBack(along, puppet->heavyAttack2OutwardForce_, puppet->heavyAttackKnockbackDuration_);
+    Vector3D up(0.0f, 1.0f, 0.0f);
+    character->Move(up, puppet->heavyAttack2UpwardForce_);
+    float peak = start.y;
+    for (int frame = 0; frame < 1800; ++frame) {
+        GameStates::RunFixedStep();
+        peak = std::max(peak, dummy->transform_.GetPosition().y);
+    }
+    const Vector3D end = dummy->transform_.GetPosition();
+    EXPECT_GT(peak - start.y, 0.01f) << "the hit reaches the dummy";
+    EXPECT_LT(peak - start.y, 0.5f) << "it stays low in the hall";
+    EXPECT_NEAR(end.y, start.y - 0.5f, 0.01f) << "it is back on the floor";
+    EXPECT_LT(std::hypot(end.x - start.x, end.z - start.z), 0.25f) << "where it was hit: " << end;
 }
 
 } // namespace

@@ -125,7 +125,10 @@ TEST_F(PhysicsVariablesTest, EachLineSetsItsOwnValueAndABadOneKeepsItsDefault) {
          "Gravity: 3\n" + rest + "Gravity: 7\n",
          {7, 0.5f, 60, 80},
          {}},
-        {"unlabelled lines after the four are ignored", "Gravity: 3\n" + rest + "whatever\n", {3, 0.5f, 60, 80}, {}},
+        {"an unlabelled line after the four is ignored and named",
+         "Gravity: 3\n" + rest + "whatever\n\n",
+         {3, 0.5f, 60, 80},
+         {"line 5 (\"whatever\") is none of the four settings: it is ignored"}},
     };
     const std::string file = root_.Path().generic_string() + "/PhysicsVariables.cfg";
     for (const Case &c : cases) {

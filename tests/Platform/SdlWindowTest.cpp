@@ -4,6 +4,7 @@
 #include "tests/support/Desktop.h"
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,6 +36,8 @@ protected:
         gSeen.clear();
     }
     void TearDown() override {
+        // Nothing stays held on the display for the next test, whatever this one did.
+        RunCommand("xdotool mouseup 1 mouseup 3 > /dev/null 2>&1");
         if (IsWindow(window_)) {
             DestroyWindow(window_);
         }
@@ -99,6 +102,14 @@ TEST_F(SdlWindow, MouseButtonsCursorAndWheel) {
     ASSERT_EQ(RunCommand("xdotool mousemove 300 200"), 0);
     POINT p{};
     ASSERT_TRUE(PumpUntil([&] { return GetCursorPos(&p) && p.x == 300 && p.y == 200; }));
+    // A press reaches the window under the pointer: the X server must have the window there, holding the pointer,
+    // before the button goes down, which SDL knows once the pointer's move into the window has come to it.
+    SDL_Window *sdl = platform::GetSdlWindow(window_);
+    ASSERT_TRUE(PumpUntil([&] {
+        int x = -1, y = -1;
+        SDL_GetMouseState(&x, &y);
+        return SDL_GetMouseFocus() == sdl && x == 300 && y == 200;
+    })) << "the pointer never came into the window at (300, 200)";
     ScreenToClient(window_, &p);
     EXPECT_EQ(p.x, 300);
     EXPECT_EQ(p.y, 200);
@@ -126,6 +137,44 @@ TEST_F(SdlWindow, MouseButtonsCursorAndWheel) {
         }
     }
     EXPECT_TRUE(sawDown);
+}
+
+// A window keeps the focus while no other window takes it (the keyboard left for the root, as a window manager
+// leaves it for a moment when it re-parents or re-stacks a window, or on the manager's check window, where openbox
+// parks it while it focuses no client), also once SDL has stopped calling it focused; a window of another client
+// taking the focus takes it from the window.
+TEST_F(SdlWindow, OnlyAnotherClientsWindowTakesTheFocus) {
+    OpenPopup();
+    SDL_Window *sdl = platform::GetSdlWindow(window_);
+    ASSERT_NE(sdl, nullptr);
+    std::string root =
+        testing_support::RunAndRead("xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p'");
+    while (!root.empty() && root.back() == '\n') {
+        root.pop_back();
+    }
+    ASSERT_FALSE(root.empty());
+    ASSERT_EQ(RunCommand("xdotool windowfocus " + root), 0);
+    ASSERT_TRUE(PumpUntil([] { return SDL_GetKeyboardFocus() == nullptr; })) << "SDL never let the focus go";
+    EXPECT_EQ(GetFocus(), window_) << "no other window holds the focus";
+
+    ASSERT_EQ(RunCommand("xev -geometry 100x100+0+0 -name OtherClientWindow > /dev/null 2>&1 &"), 0);
+    std::string other;
+    ASSERT_TRUE(PumpUntil([&] {
+        other = testing_support::RunAndRead("xdotool search --name '^OtherClientWindow$' 2> /dev/null | head -n 1");
+        return !other.empty();
+    })) << "the other client's window never came";
+    while (!other.empty() && other.back() == '\n') {
+        other.pop_back();
+    }
+    // The other client's window named as the window manager's check window stands in for a manager's: the focus
+    // on it is held by no client. Named so no longer, it is a client's window that took the focus.
+    ASSERT_EQ(RunCommand("xprop -root -f _NET_SUPPORTING_WM_CHECK 32x -set _NET_SUPPORTING_WM_CHECK " + other), 0);
+    ASSERT_EQ(RunCommand("xdotool windowfocus --sync " + other), 0);
+    testing_support::PumpFor(30);
+    EXPECT_EQ(GetFocus(), window_) << "the manager's check window holds the focus for no client";
+    ASSERT_EQ(RunCommand("xprop -root -remove _NET_SUPPORTING_WM_CHECK"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == nullptr; })) << "the other client's window took the focus";
+    RunCommand("xdotool windowkill " + other);
 }
 
 } // namespace

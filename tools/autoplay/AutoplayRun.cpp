@@ -175,6 +175,7 @@ Snapshot Take(int frame) {
         GameObject *dummy = ObjectRegistry::FindByName("Dummy " + std::to_string(i));
         GameCharacter *character = dummy != nullptr ? dummy->GetComponent<GameCharacter>() : nullptr;
         s.dummyHp.push_back(character != nullptr ? character->currHp_ : -1.0f);
+        s.dummies.push_back(dummy != nullptr ? dummy->transform_.GetPosition() : Vector3D(0.0f, 0.0f, 0.0f));
     }
     if (GameObject *box = ObjectRegistry::FindByName("PuppetKillBox")) {
         s.killBoxActive = box->isActive;

@@ -75,7 +75,8 @@ struct Snapshot {
     float puppetHp = 0.0f;
     float playerHp = 0.0f;
     float timeScale = 1.0f;
-    std::vector<float> dummyHp; // "Dummy 1" to "Dummy 3"
+    std::vector<float> dummyHp;    // "Dummy 1" to "Dummy 3"
+    std::vector<Vector3D> dummies; // where they stand
     bool killBoxActive = false;
     bool regenZoneShown = false;
 };

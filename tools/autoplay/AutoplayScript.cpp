@@ -95,6 +95,10 @@ bool ParseScript(std::istream &in, const std::string &name, std::vector<Event> &
         if (event.frame < lastFrame) {
             return refuse("frame " + parts[0] + " comes before frame " + std::to_string(lastFrame));
         }
+        if (event.frame > kLastFrame) {
+            return refuse("frame " + parts[0] + " comes after frame " + std::to_string(kLastFrame) +
+                          ", the last a run reaches: the event would never happen");
+        }
         if (parts.size() < 2) {
             return refuse("no event after the frame number");
         }
@@ -126,6 +130,10 @@ bool ParseScript(std::istream &in, const std::string &name, std::vector<Event> &
         }
         lastFrame = event.frame;
         events.push_back(event);
+    }
+    if (events.empty()) {
+        error = name + ":" + std::to_string(line) + ": the script holds no input event: a run would do nothing";
+        return false;
     }
     return true;
 }

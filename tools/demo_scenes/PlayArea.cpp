@@ -41,7 +41,8 @@ void Wall(const std::string &name, std::uint64_t uid, std::uint64_t parent, cons
 // A training dummy: a character of 30 hit points with a body and a capsule, its post drawn from the pillar mesh.
 void Dummy(const std::string &name, std::uint64_t uid, std::uint64_t parent, const Vector3D &at) {
     GameObject *dummy = Place(name, uid, parent, {at}, "Enemy");
-    RigidBody *body = Body(dummy, 0.0f, 0.8f);
+    RigidBody *body = Body(dummy, 0.0f, kDummyFriction);
+    body->mass_ = kDummyMass;
     body->maxXZ_speed = 10.0f;
     body->maxY_speed = 20.0f;
     CapsuleCollider *capsule = dummy->AddComponent<CapsuleCollider>();

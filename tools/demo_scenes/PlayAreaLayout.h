@@ -33,6 +33,11 @@ inline constexpr float kCameraLerpSpeed = 0.75f;
 inline constexpr float kDummyHp = 30.0f;
 inline constexpr float kDummyRadius = 0.4f;
 inline constexpr float kDummyHalfHeight = 0.9f;
+// A dummy has the weight and the grip of a training post, four times the puppet's mass: the heavy attack's lift (800
+// for one step) raises one caught above the floor a few centimetres, and it lands where it was hit; with the puppet's
+// mass it rose almost eight metres, over the walls and out of the hall.
+inline constexpr float kDummyMass = 4.0f;
+inline constexpr float kDummyFriction = 2.0f;
 inline const Vector3D kDummyStarts[3] = {{-0.1f, 0.9f, 1.2f}, {-0.9f, 0.9f, 1.2f}, {-0.5f, 0.9f, 2.2f}};
 
 // The trigger volumes, world boxes from low to high corner.

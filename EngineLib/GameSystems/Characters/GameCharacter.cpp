@@ -30,7 +30,8 @@ COMPONENT_REGISTRY_ENTRY(GameCharacter)
 namespace {
 
 // A body without which no character can work: the report names this place, whatever line the call is on.
-constexpr ErrorLog::ReportText kNoRigidBodyReport{L"false", L"EngineLib/GameSystems/Characters/GameCharacter", 42};
+constexpr ErrorLog::ReportText kNoRigidBodyReport{L"body != nullptr", L"EngineLib/GameSystems/Characters/GameCharacter",
+                                                  42};
 
 // A one-step force lasts a little less than the step, so that it is summed exactly once.
 constexpr float kOneStepMargin = 0.00001f;
@@ -90,7 +91,7 @@ void GameCharacter::OnInit() {
     if (RigidBody *body = Require<RigidBody>(owner)) {
         rigidBody_.Set(body->uid_, body->GetName(), owner->uid_);
     } else {
-        ErrorLog::Critical(false, nullptr, kNoRigidBodyReport);
+        ErrorLog::Critical(false, "GameCharacter no rigidbody component", kNoRigidBodyReport);
     }
     grounded_ = true;
     currHp_ = maxHp_;

@@ -110,8 +110,8 @@ using characters::WindowFocused;
 
 constexpr const wchar_t *kSourcePath = L"EngineLib/GameSystems/Characters/PlayerCharacter";
 // Reports of what the player cannot do without; the first two name the lines people look them up by.
-constexpr ErrorLog::ReportText kNoSoundPlayerReport{L"false", kSourcePath, 210};
-constexpr ErrorLog::ReportText kNoRegenZoneReport{L"false", kSourcePath, 229};
+constexpr ErrorLog::ReportText kNoSoundPlayerReport{L"sounds != nullptr", kSourcePath, 210};
+constexpr ErrorLog::ReportText kNoRegenZoneReport{L"zone != nullptr", kSourcePath, 229};
 constexpr ErrorLog::ReportText kMissingObjectReport{L"false", kSourcePath, {}};
 
 constexpr float kPi = 3.1415927f;
@@ -255,18 +255,18 @@ void PlayerCharacter::OnInit() {
 PlayerPuppet *PlayerCharacter::BindCameraAndPuppet() {
     // The camera and the puppet: the player steers by the one and is tied to the other.
     GameObject *cameraObject = ObjectRegistry::FindByName("Camera");
-    ErrorLog::Critical(cameraObject != nullptr, "PlayerCharacter could not find Camera object in scene",
-                       kMissingObjectReport);
+    CRITICAL_CHECK_AT(cameraObject != nullptr, "PlayerCharacter could not find Camera object in scene",
+                      kMissingObjectReport);
     VulkanCamera *camera = cameraObject->GetComponent<VulkanCamera>();
-    ErrorLog::Critical(camera != nullptr, "PlayerCharacter could not find VulkanCamera component on Camera object",
-                       kMissingObjectReport);
+    CRITICAL_CHECK_AT(camera != nullptr, "PlayerCharacter could not find VulkanCamera component on Camera object",
+                      kMissingObjectReport);
     Bind(camera_, camera);
     GameObject *puppetObject = ObjectRegistry::FindByName(kPuppetObjectName);
-    ErrorLog::Critical(puppetObject != nullptr, "PlayerCharacter could not find Puppet object in scene",
-                       kMissingObjectReport);
+    CRITICAL_CHECK_AT(puppetObject != nullptr, "PlayerCharacter could not find Puppet object in scene",
+                      kMissingObjectReport);
     PlayerPuppet *puppet = puppetObject->GetComponent<PlayerPuppet>();
-    ErrorLog::Critical(puppet != nullptr, "PlayerCharacter could not find PlayerPuppet component on Puppet object",
-                       kMissingObjectReport);
+    CRITICAL_CHECK_AT(puppet != nullptr, "PlayerCharacter could not find PlayerPuppet component on Puppet object",
+                      kMissingObjectReport);
     Bind(puppet_, puppet);
     return puppet;
 }
@@ -316,7 +316,7 @@ void PlayerCharacter::BindSoundsAndRegenZone() {
     if (SoundPlayer *sounds = Require<SoundPlayer>(owner)) {
         Bind(soundPlayer_, sounds);
     } else {
-        ErrorLog::Critical(false, nullptr, kNoSoundPlayerReport);
+        ErrorLog::Critical(false, "PlayerCharacter no SoundPlayer component", kNoSoundPlayerReport);
     }
 
     // The regen zone: scaled to the radius and hidden until the puppet lies dead.
@@ -326,7 +326,7 @@ void PlayerCharacter::BindSoundsAndRegenZone() {
         Deactivate(zone);
         regenZone_ = WatchedRef(zone);
     } else {
-        ErrorLog::Critical(false, nullptr, kNoRegenZoneReport);
+        ErrorLog::Critical(false, "PlayerCharacter no RegenZone object", kNoRegenZoneReport);
     }
 }
 

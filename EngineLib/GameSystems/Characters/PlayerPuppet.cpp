@@ -282,12 +282,14 @@ const char *const kTransitionClips[] = {
 };
 
 // A collaborator the puppet cannot do without (the message says which): when it is missing the process ends
-// through the critical report, which names this file and the line of the check.
-void Needed(bool present, [[maybe_unused]] const char *message, std::uint32_t line = __builtin_LINE()) {
+// through the critical report, which names the check's condition, its message, this file and the line of the check.
+// Needed(condition, message) passes the condition's text.
+void NeededAt(bool present, const wchar_t *condition, const char *message, std::uint32_t line) {
     if (!present) {
-        ErrorLog::Critical(false, nullptr, kSetUpReport, __builtin_FILE(), line);
+        ErrorLog::Critical(false, message, kSetUpReport.WithExpression(condition), __builtin_FILE(), line);
     }
 }
+#define Needed(present, message) NeededAt((present), L"" #present, (message), __builtin_LINE())
 
 GameObject *NewObject(const std::string &name) {
     return MemoryPool::New<GameObject>(name, Vector3D(0.0f, 0.0f, 0.0f), Vector3D(0.0f, 0.0f, 0.0f),

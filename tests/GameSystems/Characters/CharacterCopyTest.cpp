@@ -658,13 +658,13 @@ TEST_F(CharacterWithoutBody, EndsTheProcessWithTheCriticalReportAtItsFixedPlace)
         ::testing::ExitedWithCode(ErrorLog::kExitStatus), "");
     const std::string report = testing_support::ReadFileBytes(root_ + "/Documents/Tolvanes/ErrorLog.txt");
     EXPECT_EQ(report, "Critical error evaluating (expression evaluated to false): \r\n"
-                      "false\r\n"
+                      "body != nullptr\r\n"
                       "\r\n"
                       "The event occured at \r\n"
                       "EngineLib/GameSystems/Characters/GameCharacter\r\n"
                       "at line 42\r\n"
                       "\r\n"
-                      "No additional information provided.");
+                      "Additional information provided: GameCharacter no rigidbody component.\r\n");
 }
 
 } // namespace

@@ -467,12 +467,14 @@ TEST_F(PuppetSendOut, APullBelowTheGaugeThresholdFliesThePlayerOntoThePuppetWith
     hl::ReleaseKey(kPull);
 
     ASSERT_TRUE(puppet_->pullingPlayer_);
-    // The same press prints the collision pass count: a line of digits alone.
+    // The same press prints the collision pass count, named as what it is.
+    const std::string count = "Collision passes this frame: ";
     bool countLine = false;
     std::istringstream lines(printed);
     for (std::string line; std::getline(lines, line);) {
-        countLine = countLine || (!line.empty() &&
-                                  std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }));
+        countLine = countLine || (line.rfind(count, 0) == 0 && line.size() > count.size() &&
+                                  std::all_of(line.begin() + static_cast<std::ptrdiff_t>(count.size()), line.end(),
+                                              [](char c) { return c >= '0' && c <= '9'; }));
     }
     EXPECT_TRUE(countLine) << printed;
     EXPECT_NEAR(puppet_->pullPlayerExplosionRatio_, 8.0f / 12.0f, 1e-4f);

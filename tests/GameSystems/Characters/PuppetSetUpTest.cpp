@@ -240,38 +240,130 @@ TEST_F(PuppetSetUp, HandTrailsAreBoundByNameSkippingNamesWithoutATrailAndQuietUn
     EXPECT_FALSE(trails[0]->isEmitting || trails[1]->isEmitting);
 }
 
-// Each required collaborator, missing, ends the process with the critical report naming the puppet's source and
-// the line of its check; the checks run in set-up order, so their lines rise in that order.
+// Each required collaborator, missing, ends the process with the critical report naming the check's condition, its
+// message, the puppet's source and the line of its check; the checks run in set-up order, so their lines rise in
+// that order.
 TEST_F(PuppetSetUp, AMissingRequiredCollaboratorEndsTheProcessWithTheCriticalReport) {
     struct Case {
         const char *label;
         std::set<std::string> objects;
         std::set<std::string> components;
+        const char *expression;
+        const char *message;
         bool sameCheck = false; // checked by the same line as the case before (one check walks a list)
     };
     const Case cases[] = {
-        {"Camera object", {"Camera"}, {}},
-        {"camera component", {}, {"Camera"}},
-        {"Player object", {"Player"}, {}},
-        {"player character", {}, {"PlayerCharacter"}},
-        {"player's Animator child", {PlayerChild::kAnimator}, {}},
-        {"player's body", {}, {"PlayerBody"}},
-        {PuppetChild::kLightAttack1, {PuppetChild::kLightAttack1}, {}},
-        {PuppetChild::kLightAttack2, {PuppetChild::kLightAttack2}, {}, true},
-        {PuppetChild::kLightAttack3, {PuppetChild::kLightAttack3}, {}, true},
-        {PuppetChild::kLightAttack4, {PuppetChild::kLightAttack4}, {}, true},
-        {PuppetChild::kHeavyAttack1, {PuppetChild::kHeavyAttack1}, {}, true},
-        {PuppetChild::kHeavyAttack2, {PuppetChild::kHeavyAttack2}, {}, true},
-        {PuppetChild::kMountedAttack, {PuppetChild::kMountedAttack}, {}, true},
-        {PuppetChild::kDashAttack, {PuppetChild::kDashAttack}, {}, true},
-        {PuppetChild::kCallbackExplosion, {PuppetChild::kCallbackExplosion}, {}},
-        {PuppetChild::kPullPlayerExplosion, {PuppetChild::kPullPlayerExplosion}, {}, true},
-        {PuppetChild::kReviveExplosion, {PuppetChild::kReviveExplosion}, {}, true},
-        {"PuppetIndicatorVisuals", {"PuppetIndicatorVisuals"}, {}},
-        {"PuppetIndicator", {"PuppetIndicator"}, {}},
-        {"progress bar", {}, {"ProgressBar"}},
-        {"sound player", {}, {"PuppetSounds"}},
-        {"puppet's Animator component", {}, {"PuppetAnimator"}},
+        {"Camera object",
+         {"Camera"},
+         {},
+         "cameraObject != nullptr",
+         "PlayerPuppet could not find Camera object in scene"},
+        {"camera component",
+         {},
+         {"Camera"},
+         "camera != nullptr",
+         "PlayerPuppet could not find VulkanCamera component on Camera object"},
+        {"Player object",
+         {"Player"},
+         {},
+         "playerObject != nullptr",
+         "PlayerPuppet could not find Player object in scene"},
+        {"player character",
+         {},
+         {"PlayerCharacter"},
+         "character != nullptr",
+         "PlayerPuppet could not find PlayerCharacter component on Player object"},
+        {"player's Animator child",
+         {PlayerChild::kAnimator},
+         {},
+         "playerAnimatorObject != nullptr",
+         "PlayerPuppet could not find Animator child of Player object"},
+        {"player's body",
+         {},
+         {"PlayerBody"},
+         "playerBody != nullptr",
+         "PlayerPuppet could not find RigidBody component on Player object"},
+        {PuppetChild::kLightAttack1,
+         {PuppetChild::kLightAttack1},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no LightAttack1 child"},
+        {PuppetChild::kLightAttack2,
+         {PuppetChild::kLightAttack2},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no LightAttack2 child",
+         true},
+        {PuppetChild::kLightAttack3,
+         {PuppetChild::kLightAttack3},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no LightAttack3 child",
+         true},
+        {PuppetChild::kLightAttack4,
+         {PuppetChild::kLightAttack4},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no LightAttack4 child",
+         true},
+        {PuppetChild::kHeavyAttack1,
+         {PuppetChild::kHeavyAttack1},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no HeavyAttack1 child",
+         true},
+        {PuppetChild::kHeavyAttack2,
+         {PuppetChild::kHeavyAttack2},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no HeavyAttack2 child",
+         true},
+        {PuppetChild::kMountedAttack,
+         {PuppetChild::kMountedAttack},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no MountedAttack child",
+         true},
+        {PuppetChild::kDashAttack,
+         {PuppetChild::kDashAttack},
+         {},
+         "hitbox != nullptr",
+         "PlayerPuppet no DashAttack child",
+         true},
+        {PuppetChild::kCallbackExplosion,
+         {PuppetChild::kCallbackExplosion},
+         {},
+         "object != nullptr",
+         "PlayerPuppet could not find CallbackExplosion object in scene"},
+        {PuppetChild::kPullPlayerExplosion,
+         {PuppetChild::kPullPlayerExplosion},
+         {},
+         "object != nullptr",
+         "PlayerPuppet could not find PullPlayerExplosion object in scene",
+         true},
+        {PuppetChild::kReviveExplosion,
+         {PuppetChild::kReviveExplosion},
+         {},
+         "object != nullptr",
+         "PlayerPuppet could not find ReviveExplosion object in scene",
+         true},
+        {"PuppetIndicatorVisuals",
+         {"PuppetIndicatorVisuals"},
+         {},
+         "visuals != nullptr",
+         "PlayerPuppet could not find PuppetIndicatorVisuals object in scene"},
+        {"PuppetIndicator",
+         {"PuppetIndicator"},
+         {},
+         "indicator != nullptr",
+         "PlayerPuppet could not find PuppetIndicator object in scene"},
+        {"progress bar", {}, {"ProgressBar"}, "bar != nullptr", "PlayerPuppet no ProgressBarController component"},
+        {"sound player", {}, {"PuppetSounds"}, "sounds != nullptr", "PlayerPuppet no soundplayer component"},
+        {"puppet's Animator component",
+         {},
+         {"PuppetAnimator"},
+         "animator != nullptr",
+         "PlayerPuppet no animator component"},
     };
     const std::filesystem::path log = dir_.Path() / "Documents" / "Tolvanes" / "ErrorLog.txt";
     const std::string place = "EngineLib\\GameSystems\\Characters\\PlayerPuppet\r\nat line ";
@@ -298,7 +390,14 @@ TEST_F(PuppetSetUp, AMissingRequiredCollaboratorEndsTheProcessWithTheCriticalRep
         const std::string report = testing_support::ReadFileBytes(log);
         const std::size_t at = report.find(place);
         ASSERT_NE(at, std::string::npos) << report;
-        EXPECT_NE(report.find("No additional information provided."), std::string::npos) << report;
+        EXPECT_EQ(report.rfind(std::string("Critical error evaluating (expression evaluated to false): \r\n") +
+                                   c.expression + "\r\n",
+                               0),
+                  0u)
+            << report;
+        EXPECT_NE(report.find(std::string("Additional information provided: ") + c.message + ".\r\n"),
+                  std::string::npos)
+            << report;
         lines.push_back(std::stoi(report.substr(at + place.size())));
     }
     ASSERT_EQ(lines.size(), std::size(cases));
