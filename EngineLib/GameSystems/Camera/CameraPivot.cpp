@@ -112,11 +112,8 @@ void CameraPivot::OnInit() {
     if (auto *found = Require<PlayerPuppet>(puppetObject)) {
         puppet_.Set(found->uid_, found->GetName(), puppetObject->uid_);
     } else {
-        // Like the player's below, the stand-in puppet counts as set up: the scene's set-up walk reaches it when
-        // it goes under the root, and a puppet's own set-up would end the game for want of a camera and a body.
         GameObject *placeholder = NewPlaceholder("Puppet");
         auto *puppet = placeholder->AddComponent<PlayerPuppet>();
-        puppet->initialised_ = true;
         placeholder->SetActive(false, true);
         SceneManager::AddToScene(placeholder);
         puppet_.Set(puppet->uid_, puppet->GetName(), placeholder->uid_);
@@ -128,12 +125,10 @@ void CameraPivot::OnInit() {
             player_.Set(player->uid_, player->GetName(), object->uid_);
         }
     } else {
-        // The placeholder's character is never set up: without a body that would end the game with the
-        // missing-body report, for an object that is switched off at once. Marked as set up, the scene's set-up
-        // walk, which reaches it under the root, passes it by.
+        // The placeholder's character is not initialised: without a body that would end the game with the
+        // missing-body report, for an object that is switched off at once.
         GameObject *placeholder = NewPlaceholder("Player");
         auto *player = placeholder->AddComponent<PlayerCharacter>();
-        player->initialised_ = true;
         placeholder->SetActive(false, true);
         SceneManager::AddToScene(placeholder);
         player_.Set(player->uid_, player->GetName(), placeholder->uid_);

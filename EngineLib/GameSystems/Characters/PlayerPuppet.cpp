@@ -311,10 +311,6 @@ bool KeyDown(const std::uint8_t *state, int key) {
 } // namespace
 
 void PlayerPuppet::OnInit() {
-    if (initialised_) {
-        return;
-    }
-    initialised_ = true;
     GameCharacter::OnInit();
     BindCamera();
     PlayerCharacter *character = BindPlayer();

@@ -73,7 +73,6 @@ public:
     bool attackHeld_ = false;
     bool respawnRequested_ = false;
     bool godMode_ = false;
-    bool initialised_ = false; // the set-up has run (or is never to run, on a stand-in); copied with the rest
 
     // --- Movement, send-out and tether ---
     float followSpeed_ = 0.0f;

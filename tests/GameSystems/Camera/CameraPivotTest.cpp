@@ -3,22 +3,18 @@
 // the field of view per situation and the look point pushed ahead by the tether; then the lookup fallbacks.
 #include "EngineLib/GameSystems/Camera/CameraPivot.h"
 #include "EngineLib/Core/Input.h"
-#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
-#include "EngineLib/Objects/Scene.h"
-#include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/Transform.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ObjectWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -312,27 +308,6 @@ TEST_F(CameraPivotFallbackTest, APlayerWithoutItsCharacterAndACameraWithoutItsCa
     for (GameObject *object : {player, camera, puppet, pivotObject}) {
         GameObject::Destroy(object);
     }
-}
-
-// A scene whose pivot finds no player and no puppet: the stand-ins go under the scene's root while the scene's own
-// set-up walk is under way, and that walk reaches them. They are set up already as far as the walk is concerned: a
-// stand-in character that set itself up would look for a camera, a body and strings the scene does not have.
-TEST_F(CameraPivotFallbackTest, TheScenesSetUpWalkLeavesTheStandInCharactersAlone) {
-    Scene *scene = MemoryPool::New<Scene>("Bare Pivot");
-    SceneManager::CurrentScene = scene;
-    GameObject *pivotObject = Make("CameraPivot");
-    scene->rootTransform_->AddChild(&pivotObject->transform_);
-    auto *pivot = pivotObject->AddComponent<CameraPivot>();
-    scene->root_->BroadcastOnInit();
-    ASSERT_NE(pivot->Puppet(), nullptr);
-    ASSERT_NE(pivot->Player(), nullptr);
-    const auto &roots = scene->rootTransform_->children_;
-    for (GameObject *stand : {pivot->Player()->owner_.Get(), pivot->Puppet()->owner_.Get()}) {
-        EXPECT_NE(std::find(roots.begin(), roots.end(), &stand->transform_), roots.end()) << stand->GetName();
-    }
-    EXPECT_NE(PlayerCharacter::Instance.Get(), pivot->Player()) << "a stand-in never becomes the game's player";
-    SceneManager::CurrentScene = nullptr;
-    MemoryPool::Delete(scene);
 }
 
 } // namespace
