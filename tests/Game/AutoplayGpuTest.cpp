@@ -11,7 +11,9 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
@@ -41,6 +43,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,15 +156,55 @@ std::vector<Component *> RegenZoneSystems() {
     return systems;
 }
 
+// The screen-space pictures and texts of the HUD: the revive prompt stands over the dead puppet and its zone, and the
+// dead-puppet overlay washes over everything, so the zone's read-back is taken without them.
+std::vector<Component *> HudPictures() {
+    std::vector<Component *> pictures;
+    std::vector<GameObject *> open;
+    if (GameObject *hud = ObjectRegistry::FindByName("HUD")) {
+        open.push_back(hud);
+    }
+    while (!open.empty()) {
+        GameObject *object = open.back();
+        open.pop_back();
+        for (Component *component : object->components_) {
+            auto *sprite = dynamic_cast<SpriteRenderer *>(component);
+            auto *text = dynamic_cast<FontRenderer *>(component);
+            if ((sprite != nullptr && !sprite->worldSpace) || (text != nullptr && text->isScreenSpace)) {
+                pictures.push_back(component);
+            }
+        }
+        for (Transform *child : object->transform_.children_) {
+            if (GameObject *childObject = child->GetGameObject()) {
+                open.push_back(childObject);
+            }
+        }
+    }
+    return pictures;
+}
+
 // What the regen zone adds to the image: two frames drawn with time standing still (no motion, no particle born or
 // moved), the first as the game has the zone, the second with the zone's particle systems switched off; the count of
 // pixels they differ in. The checkpoint's last frame ran with the manual clock's step set to 0, so the first still
-// frame has no time.
+// frame has no time. The HUD's screen pictures are off for both frames.
 int RegenZonePixels(long frameMilliseconds) {
     const std::vector<Component *> systems = RegenZoneSystems();
     if (systems.size() < 5) {
         return -1;
     }
+    std::vector<std::pair<Component *, bool>> pictures;
+    for (Component *picture : HudPictures()) {
+        pictures.emplace_back(picture, picture->isEnabled);
+        picture->isEnabled = false;
+    }
+    struct Restore {
+        std::vector<std::pair<Component *, bool>> &pictures;
+        ~Restore() {
+            for (auto &[picture, enabled] : pictures) {
+                picture->isEnabled = enabled;
+            }
+        }
+    } restore{pictures};
     std::vector<uint8_t> shown;
     std::vector<uint8_t> hidden;
     uint32_t width = 0;
