@@ -26,7 +26,8 @@ constexpr int kKillKey = 0x4B;       // K
 constexpr int kDeactivateKey = 0x4C; // L
 // A target this far off the forward direction, or less, is not turned toward.
 constexpr float kFaceTolerance = 5.0f;
-// Angles are compared in degrees; rounding may not move a target on the edge of the view cone out of it.
+// Angles are compared in degrees; rounding may not move a target on the edge of the view cone or of the turn
+// across it.
 constexpr double kAngleSlack = 1e-4;
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
@@ -185,7 +186,7 @@ void LightEnemyCharacter::FaceTarget() {
     if (target == nullptr) {
         return;
     }
-    if (HorizontalAngle(target->transform_.GetPosition() - own, forward) > kFaceTolerance) {
+    if (HorizontalAngle(target->transform_.GetPosition() - own, forward) > kFaceTolerance + kAngleSlack) {
         Vector3D direction = GetTargetDirection(targetUid);
         FaceDirection(direction, 1.0f);
     }
