@@ -21,6 +21,7 @@
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tools/demo_scenes/CharacterPrefabs.h"
 #include "tools/demo_scenes/DemoObjects.h"
+#include "tools/demo_scenes/EnemyPrefabs.h"
 #include "tools/demo_scenes/EnemyTrees.h"
 #include "tools/demo_scenes/HudContent.h"
 #include "tools/demo_scenes/HudPrefabs.h"
@@ -256,6 +257,7 @@ int main() {
     }
     bool written = LanternHall(lantern, player, puppet, huds) && GardenWalk(lantern, huds);
     written = WriteEnemyTrees() && written;
+    written = WriteEnemyPrefabs() && written;
     // The levels' waypoint graphs (Garden Walk has none); a layout at fault writes no graph.
     written = navgen::WriteGraph(LanternHallLayout(), std::cout) && written;
     AssetManager::UnloadAllAssets();
