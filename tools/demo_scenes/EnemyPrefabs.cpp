@@ -14,7 +14,6 @@
 #include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "tools/demo_scenes/DemoObjects.h"
 #include "tools/demo_scenes/EnemyContent.h"
@@ -92,15 +91,6 @@ void Sounds(GameObject *object) {
         sound.type = SoundType{std::string(name).find("\\L_") != std::string::npos ? SOUND_LOOP : SOUND_ONE_SHOT};
         player->sounds.push_back(sound);
     }
-}
-
-CapsuleCollider *Capsule(GameObject *object, float radius, float height) {
-    CapsuleCollider *capsule = object->AddComponent<CapsuleCollider>();
-    capsule->localRadius = 2.0f * radius;
-    capsule->worldRadius = radius;
-    capsule->localHeight = height;
-    capsule->worldHeight = height;
-    return capsule;
 }
 
 // The model and what hangs from it: the strings' forearm bones, the hands with their trails.

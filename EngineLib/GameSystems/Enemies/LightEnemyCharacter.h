@@ -240,6 +240,8 @@ private:
     void Flinch();
     void ShakeModel();
     void SpawnHitParticle(float amount);
+    // No target, no walk, no trails, and the body fading dark at once: the part that sleep and reset share.
+    void Calm();
     // The attack is over for the director, when one was under way.
     void EndAttackForDirector();
     // Every trail emitting or not.

@@ -323,15 +323,19 @@ void LightEnemyCharacter::Activate() {
     AIDirector::AddEngagedEnemy(this);
 }
 
-void LightEnemyCharacter::Deactivate() {
-    EndAttackForDirector();
-    stateFlags = 0;
+void LightEnemyCharacter::Calm() {
     targetUid = 0;
     spinDestination = Vector3D();
     isMoving_ = false;
     SetTrailsEmitting(false);
     FadeBodyTo(kDark, kSleepFadeSeconds);
     UpdateColourFade();
+}
+
+void LightEnemyCharacter::Deactivate() {
+    EndAttackForDirector();
+    stateFlags = 0;
+    Calm();
     // Straight onto the clip: the animation state stays and no layer is held.
     if (Animator *animator = AnimatorOf()) {
         animator->Play(LightEnemyClip::kAsleep, Animator::kBaseLayer);
@@ -361,12 +365,7 @@ void LightEnemyCharacter::Reset() {
         SetState(kAnimAsleep);
     }
     StraightenStrings();
-    targetUid = 0;
-    spinDestination = Vector3D();
-    isMoving_ = false;
-    SetTrailsEmitting(false);
-    FadeBodyTo(kDark, kSleepFadeSeconds);
-    UpdateColourFade();
+    Calm();
     // Undoes a death's fade.
     if (VulkanRenderer *renderer = meshRenderer.Get()) {
         renderer->StartFade(1.0f, kReviveOpacitySeconds);
