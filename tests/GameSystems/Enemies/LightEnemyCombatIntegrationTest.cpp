@@ -17,10 +17,14 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
+#include "EngineLib/Physics/CapsuleCollider.h"
+#include "EngineLib/Physics/CollisionInfo.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/LightEnemyWorld.h"
+#include "tests/support/TrainingDummy.h"
 #include "tools/demo_scenes/EnemyContent.h"
 
 #include <gtest/gtest.h>
@@ -564,6 +568,34 @@ TEST_F(LightEnemyCombat, TheViewConeTheTurnAndTheReachMeasureOnTheLevel) {
         r.spoil();
         EXPECT_FALSE(enemy_->CanAttack());
     }
+}
+
+TEST_F(LightEnemyCombat, TheSpinVolumeHitsEachCharacterOnceATurnAndNeverALightEnemy) {
+    Engaged();
+    enemy_->spinAttackDamage_ = 4.0f;
+    testing_support::Dummy other = testing_support::AddTrainingDummy(light::kObjectName, {9.0f, 0.5f, 0.0f}, 50.0f);
+    testing_support::Dummy dummy = testing_support::AddTrainingDummy("Dummy", {-9.0f, 0.5f, 0.0f}, 50.0f);
+    Collider *spin = spinAttack_->GetComponent<AABBCollider3D>();
+    Collider *body = mesh_->AddComponent<AABBCollider3D>();
+    const auto touch = [&](Collider *own, testing_support::Dummy &who) {
+        CollisionInfo info;
+        info.colliderA = own;
+        info.colliderB = who.collider;
+        info.isTrigger = true;
+        enemy_->OnTrigger(info);
+    };
+    touch(spin, other);
+    EXPECT_TRUE(other.character->hits.empty()) << "an object named LightEnemy is never hurt";
+    touch(body, dummy);
+    EXPECT_TRUE(dummy.character->hits.empty()) << "only the spin volume hits";
+    touch(spin, dummy);
+    touch(spin, dummy);
+    ASSERT_EQ(dummy.character->hits.size(), 1u) << "once a turn";
+    EXPECT_EQ(dummy.character->hits[0].amount, 4.0f);
+    EXPECT_FALSE(dummy.character->hits[0].hadSource);
+    enemy_->spinHitList.clear();
+    touch(spin, dummy);
+    EXPECT_EQ(dummy.character->hits.size(), 2u) << "again in the next turn";
 }
 
 TEST_F(LightEnemyCombat, AnEnemyWithoutAnObjectSaysWhichQueryFailed) {
