@@ -150,17 +150,6 @@ Animator *Clips(GameObject *object, const char *const *names, std::size_t count)
     return animator;
 }
 
-// A capsule of that radius whose two hemisphere centres are height apart (the collider keeps its radius as a
-// diameter).
-CapsuleCollider *Capsule(GameObject *object, float radius, float height) {
-    CapsuleCollider *capsule = object->AddComponent<CapsuleCollider>();
-    capsule->localRadius = 2.0f * radius;
-    capsule->worldRadius = radius;
-    capsule->localHeight = height;
-    capsule->worldHeight = height;
-    return capsule;
-}
-
 SphereCollider *Trigger(GameObject *object, const Vector3D &centre, float radius) {
     SphereCollider *sphere = object->AddComponent<SphereCollider>();
     sphere->localCenter = centre;

@@ -7,6 +7,7 @@
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/TagRegistry.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
+#include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
@@ -116,6 +117,15 @@ RigidBody *Body(GameObject *object, float bounciness, float friction) {
     body->bounciness_ = bounciness;
     body->frictionCoefficient_ = friction;
     return body;
+}
+
+CapsuleCollider *Capsule(GameObject *object, float radius, float height) {
+    CapsuleCollider *capsule = object->AddComponent<CapsuleCollider>();
+    capsule->localRadius = 2.0f * radius;
+    capsule->worldRadius = radius;
+    capsule->localHeight = height;
+    capsule->worldHeight = height;
+    return capsule;
 }
 
 AABBCollider3D *BoxCollider(GameObject *object, const Vector3D &low, const Vector3D &high, bool trigger) {

@@ -8,6 +8,7 @@
 #include <string>
 
 class AABBCollider3D;
+class CapsuleCollider;
 class Color;
 class GameObject;
 class Prefab;
@@ -50,6 +51,9 @@ VulkanRenderer *Render(GameObject *object, std::uint32_t mesh, std::uint32_t tex
 RigidBody *Body(GameObject *object, float bounciness, float friction);
 // An axis-aligned box collider over the local box from low to high.
 AABBCollider3D *BoxCollider(GameObject *object, const Vector3D &low, const Vector3D &high, bool trigger = false);
+// A capsule of that radius whose two hemisphere centres are height apart (the collider keeps its radius as a
+// diameter).
+CapsuleCollider *Capsule(GameObject *object, float radius, float height);
 // Writes the standalone tree under root as the prefab file "Assets\Prefabs\<name>.pfb" (a Prefab record with the
 // prefab's name and uid, then every object record in pre-order) and destroys the tree. False when not written.
 bool WritePrefab(GameObject *root, const std::string &name, std::uint64_t uid);

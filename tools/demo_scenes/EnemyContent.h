@@ -24,8 +24,11 @@ namespace light {
 
 inline constexpr std::uint32_t kMesh = 9; // "Meshes\Enemies\LightEnemy.boi"
 // Its object's name: a spin never hurts an object of that name.
-inline constexpr const char *kObjectName = "LightEnemy";
+inline constexpr const char *kObjectName = kLightEnemyObjectName;
 inline constexpr const char *kTree = "LightEnemy";
+// Its prefabs: asleep at its place, and floating down onto it.
+inline constexpr const char *kPrefab = "LightEnemy";
+inline constexpr const char *kFloatingPrefab = "LightEnemyFloating";
 
 // By animation state, 0 to 12.
 inline constexpr std::array<const char *, 13> kClips = LightEnemyClip::kByState;

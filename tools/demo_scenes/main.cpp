@@ -22,6 +22,7 @@
 #include "tools/demo_scenes/CharacterPrefabs.h"
 #include "tools/demo_scenes/Cutscenes.h"
 #include "tools/demo_scenes/DemoObjects.h"
+#include "tools/demo_scenes/EnemyPrefabs.h"
 #include "tools/demo_scenes/EnemyTrees.h"
 #include "tools/demo_scenes/HudContent.h"
 #include "tools/demo_scenes/HudPrefabs.h"
@@ -262,6 +263,7 @@ int main() {
     written = WriteMainMenuScene() && written;
     written = WriteEnemyTrees() && written;
     written = WriteIntroCutscene() && written;
+    written = WriteEnemyPrefabs() && written;
     // The levels' waypoint graphs (Garden Walk has none); a layout at fault writes no graph.
     written = navgen::WriteGraph(LanternHallLayout(), std::cout) && written;
     AssetManager::UnloadAllAssets();

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// The flinch clip.
 class L_LightEnemyAnimFlinch : public L_LightEnemyBase<L_LightEnemyAnimFlinch> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyAnimFlinch, 30);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

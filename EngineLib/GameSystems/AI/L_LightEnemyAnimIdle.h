@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// The idle clip.
 class L_LightEnemyAnimIdle : public L_LightEnemyBase<L_LightEnemyAnimIdle> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyAnimIdle, 28);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Changes nothing: the spin's clips are the attack's own.
 class L_LightEnemyAnimSpin : public L_LightEnemyBase<L_LightEnemyAnimSpin> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyAnimSpin, 29);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// The walk clip.
 class L_LightEnemyAnimWalk : public L_LightEnemyBase<L_LightEnemyAnimWalk> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyAnimWalk, 27);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

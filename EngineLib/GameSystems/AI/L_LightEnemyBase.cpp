@@ -1,4 +1,5 @@
-// The light enemy leaves' entries in the node factory table.
+// The light enemy leaves' binding and their entries in the node factory table.
+#include "EngineLib/AI/BehaviourAgent.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemyAnimFlinch.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemyAnimIdle.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemyAnimSpin.h"
@@ -23,8 +24,50 @@
 #include "EngineLib/GameSystems/AI/L_LightEnemyStopSoundSpin.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemyTargetPlayer.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemyTargetPuppet.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
 
 namespace BehaviourTreeNamespace {
+
+namespace light_leaf {
+
+void Bind(BehaviourNode &node, ObjectRef<GameObject> &player, ObjectRef<GameObject> &puppet,
+          ObjectRef<LightEnemyCharacter> &enemy) {
+    if (GameObject *found = ObjectRegistry::FindByName(kPlayerObjectName)) {
+        player = characters::WatchedRef(found);
+    }
+    if (GameObject *found = ObjectRegistry::FindByName(kPuppetObjectName)) {
+        puppet = characters::WatchedRef(found);
+    }
+    GameObject *own = node.agent != nullptr ? node.agent->owner_.Get() : nullptr;
+    if (own == nullptr) {
+        return;
+    }
+    LightEnemyCharacter *character = own->GetComponent<LightEnemyCharacter>();
+    if (character == nullptr) {
+        character = own->AddComponent<LightEnemyCharacter>();
+    }
+    if (character != nullptr) {
+        characters::Bind(enemy, character);
+    }
+}
+
+LightEnemyCharacter *Find(const ObjectRef<LightEnemyCharacter> &enemy) {
+    if (!enemy.IsSet()) {
+        return nullptr;
+    }
+    return dynamic_cast<LightEnemyCharacter *>(FindComponentByUid(enemy.ownerId, enemy.uid));
+}
+
+std::uint64_t UidOf(ObjectRef<GameObject> &reference) {
+    GameObject *object = reference.Get();
+    return object != nullptr ? object->uid_ : 0;
+}
+
+} // namespace light_leaf
 
 BEHAVIOUR_NODE_REGISTRY_ENTRY(L_LightEnemySeeTarget);
 BEHAVIOUR_NODE_REGISTRY_ENTRY(L_LightEnemyCheckStates);

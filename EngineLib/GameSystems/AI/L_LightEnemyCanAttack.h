@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds when the enemy may start an attack now.
 class L_LightEnemyCanAttack : public L_LightEnemyBase<L_LightEnemyCanAttack> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyCanAttack, 20);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds for a living enemy that is engaged or has landed and is not stunned.
 class L_LightEnemyCheckStates : public L_LightEnemyBase<L_LightEnemyCheckStates> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyCheckStates, 12);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

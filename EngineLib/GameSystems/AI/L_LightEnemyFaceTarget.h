@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Turns the enemy toward its target.
 class L_LightEnemyFaceTarget : public L_LightEnemyBase<L_LightEnemyFaceTarget> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyFaceTarget, 23);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds when the enemy has a target.
 class L_LightEnemyHasTarget : public L_LightEnemyBase<L_LightEnemyHasTarget> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyHasTarget, 18);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

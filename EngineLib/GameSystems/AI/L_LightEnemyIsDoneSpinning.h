@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds once every layer of the enemy's animator has finished its clip (an enemy without one is done).
 class L_LightEnemyIsDoneSpinning : public L_LightEnemyBase<L_LightEnemyIsDoneSpinning> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyIsDoneSpinning, 24);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds while the enemy attacks.
 class L_LightEnemyIsSpinning : public L_LightEnemyBase<L_LightEnemyIsSpinning> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyIsSpinning, 26);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds while the enemy is stunned.
 class L_LightEnemyIsStunned : public L_LightEnemyBase<L_LightEnemyIsStunned> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyIsStunned, 19);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Walks toward where the target stood when the spin was set up.
 class L_LightEnemyMoveToTarget : public L_LightEnemyBase<L_LightEnemyMoveToTarget> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyMoveToTarget, 22);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

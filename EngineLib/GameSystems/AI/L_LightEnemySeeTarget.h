@@ -3,11 +3,13 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// When it sees the player, the player becomes its target, else the puppet when it sees that; fails when it sees
+// neither.
 class L_LightEnemySeeTarget : public L_LightEnemyBase<L_LightEnemySeeTarget> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemySeeTarget, 11);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Plays the hit sound.
 class L_LightEnemySoundDamaged : public L_LightEnemyBase<L_LightEnemySoundDamaged> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemySoundDamaged, 33);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Plays the spin leaf's sound.
 class L_LightEnemySoundSpin : public L_LightEnemyBase<L_LightEnemySoundSpin> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemySoundSpin, 31);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

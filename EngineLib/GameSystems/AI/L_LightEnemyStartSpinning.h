@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// A new cooldown, the spin's destination and an empty hit list.
 class L_LightEnemyStartSpinning : public L_LightEnemyBase<L_LightEnemyStartSpinning> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyStartSpinning, 25);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Silences the spin leaf's sound: a fade fades out, a loop pauses.
 class L_LightEnemyStopSoundSpin : public L_LightEnemyBase<L_LightEnemyStopSoundSpin> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyStopSoundSpin, 32);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// The player becomes the target (none when there is no player).
 class L_LightEnemyTargetPlayer : public L_LightEnemyBase<L_LightEnemyTargetPlayer> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyTargetPlayer, 15);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

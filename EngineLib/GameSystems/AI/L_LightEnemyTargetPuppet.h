@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A light enemy leaf. Its Update comes with the light enemy; until then it is the node's base one, so the leaf stays
-// running.
+// The puppet becomes the target (none when there is no puppet).
 class L_LightEnemyTargetPuppet : public L_LightEnemyBase<L_LightEnemyTargetPuppet> {
 public:
     BEHAVIOUR_NODE_TYPE(L_LightEnemyTargetPuppet, 17);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -67,8 +67,8 @@ GameCharacter::GameCharacter() = default;
 GameCharacter::GameCharacter(const GameCharacter &source)
     : Component(source), moveForce_(source.moveForce_), jumpForce_(source.jumpForce_), grounded_(source.grounded_),
       rotateSpeed_(source.rotateSpeed_), maxHp_(source.maxHp_), currHp_(source.currHp_), isDead_(source.isDead_),
-      flinchTimer_(source.flinchTimer_), knockBackTimer_(source.knockBackTimer_), rigidBody_(source.rigidBody_),
-      animator_(source.animator_) {}
+      flinchTimer_(source.flinchTimer_), stunTimer_(source.stunTimer_), knockBackTimer_(source.knockBackTimer_),
+      rigidBody_(source.rigidBody_), animator_(source.animator_) {}
 
 GameCharacter::~GameCharacter() {
     rigidBody_.Reset();

@@ -30,6 +30,7 @@ public:
     float currHp_ = 0.0f;            // OnInit fills it to maxHp_
     bool isDead_ = false;            // for the derived classes; the base never touches it after construction
     float flinchTimer_ = 0.0f;       // for the derived classes; the base never touches it after construction
+    float stunTimer_ = 0.0f;         // the enemy kinds' stun time; the base never touches it after construction
     float knockBackTimer_ = 0.0f;    // seconds until the body's speed caps come back on; negative when idle
     ObjectRef<Component> rigidBody_; // the character's RigidBody, bound by OnInit
     ObjectRef<Component> animator_;  // the character's Animator, bound by the derived classes' set-up

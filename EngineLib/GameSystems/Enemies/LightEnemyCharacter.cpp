@@ -81,8 +81,6 @@ namespace {
 using characters::Bind;
 using characters::WatchedRef;
 
-// Below this spread the cooldown is its minimum, and no number is drawn.
-constexpr float kCooldownSpread = 0.00001f;
 // The spin volume a set-up finds is sized to the enemy; the one it makes is a box of this world scale.
 const Vector3D kFoundSpinScale(1.25f, 1.0f, 1.25f);
 const Vector3D kMadeSpinScale(2.0f, 2.0f, 2.0f);
@@ -156,11 +154,7 @@ void LightEnemyCharacter::OnInit() {
 }
 
 void LightEnemyCharacter::DrawFirstCooldown() {
-    const float spread = attackCooldownMax_ - attackCooldownMin_;
-    attackCooldownTimer = attackCooldownMin_;
-    if (std::fabs(spread) >= kCooldownSpread) {
-        attackCooldownTimer += static_cast<float>(platform::rand()) / static_cast<float>(platform::kRandMax) * spread;
-    }
+    DrawCooldown();
 }
 
 void LightEnemyCharacter::BindSpinAttack() {

@@ -21,7 +21,10 @@ class ShakeObject;
 // sleeps until woken (or floats down from above), keeps its distance from the player or the puppet and attacks with
 // a spin punch. This is its data and its presentation: the tunables its behaviour tree and its states read, the
 // collaborators its set-up binds, the state flags and timers, the animation-state switch, the body's colour fade, the
-// strings, the footstep and spin sounds and the loop sound. Its per-frame behaviour is still the enemy base's.
+// strings, the footstep and spin sounds and the loop sound (LightEnemyPresentation.cpp); and its behaviour: the
+// frame, the target memory, the queries its behaviour leaves ask, the spin attack (LightEnemyCombat.cpp), waking,
+// floating down, damage, stun, knock-back, death and the restart, wake and sleep of the enemy operations
+// (LightEnemyStates.cpp). It tells the AI director when it joins a fight, leaves it and starts or ends an attack.
 //
 // Sounds of its SoundPlayer by index, n being the number listed and k numFootstepSounds_: 0 a hit, 1 the killing
 // hit, 2 the descent, 3 the touch-down, 4 waking, 5 to 5 + k - 1 the footsteps, then numSpinSounds_ spin turns; the
@@ -159,6 +162,39 @@ public:
     // trails; then asleep with a dark body, or hidden above its home when it floats down. A missing collaborator
     // leaves its step out, silently.
     void OnInit() override;
+    // The frame: the debug keys, the target memory, the knock-back timer, the walk, the strings and the body's
+    // fade, the spin attack, the attack and stun timers, then waking, the descent, the death and the footsteps.
+    void OnUpdate() override;
+    // The spin's hits: each character the "SpinAttack" volume touches takes spinAttackDamage_ once a turn.
+    void OnTrigger(CollisionInfo &info) override;
+
+    // A hit: ignored while descending, and while spawned spinning unless it is exactly the health left; wakes a
+    // sleeping enemy, stuns past the threshold (never during an attack), kills at 0.
+    void TakeDamage(float amount, GameObject *source) override;
+    // Ignored by the dead and by a spawned spinner; the force less knockbackReduction_, and the timer set.
+    void KnockBack(Vector3D &direction, float force, float time) override;
+    // Nothing once dead.
+    void Move(Vector3D &direction, float force) override;
+
+    // Back at home asleep (or hidden above it) with full health and its object on.
+    void Reset() override;
+    // Wakes (or starts floating down) and joins the AI director's fight.
+    void Activate() override;
+    // Back to sleep where it stands, still listed with the director.
+    void Deactivate() override;
+    // Arrives spinning, for as long as it lives: only an exact kill counts.
+    void SpawnSpinning();
+
+    // The object with the uid stands within the view cone and aggroDistance_ squared, horizontally.
+    bool CanSee(std::uint64_t uid);
+    // Turns toward the target at once when it is more than 5 degrees off the forward direction.
+    void FaceTarget();
+    // From the enemy to the object, unnormalised; the forward direction when there is no such object.
+    Vector3D GetTargetDirection(std::uint64_t uid);
+    // A target seen within reach, engaged, not stunned, cooled down and permitted by the director.
+    bool CanAttack();
+    // A new cooldown, the spot the target stands on as the spin's destination and the hit list emptied.
+    void StartSpinning();
 
     // Switches the animation state and starts its clip on the base layer; refused for the state it is in and once
     // dead. Every layer is held first. A restart goes through kAnimNone.
@@ -189,6 +225,43 @@ public:
     ShakeObject *MeshShake();
 
 private:
+    // The frame's parts, in the order OnUpdate runs them.
+    void DebugKeys();
+    void UpdateTarget();
+    void UpdateSpinAttack();
+    void CountDownTimers();
+    void UpdatePhases();
+    // The parts of UpdatePhases.
+    void UpdateDescent();
+    void TouchDown();
+    void UpdateDeath();
+    // The death of TakeDamage, and its stun or plain hit.
+    void Die();
+    void Flinch();
+    void ShakeModel();
+    void SpawnHitParticle(float amount);
+    // No target, no walk, no trails, and the body fading dark at once: the part that sleep and reset share.
+    void Calm();
+    // The attack is over for the director, when one was under way.
+    void EndAttackForDirector();
+    // Every trail emitting or not.
+    void SetTrailsEmitting(bool emitting);
+    // The spin volume on or off, with its children.
+    void SetSpinAttackActive(bool active);
+    // The body's emissive fade toward the colour over the seconds.
+    void FadeBodyTo(const Color &target, float seconds);
+    // The duration of the clip on the animator's last layer; 0 without one.
+    float LastLayerClipLength();
+    // Every layer's clip finished; true without an animator.
+    bool AnimatorDone();
+    // The enemy's own position and forward; false (with nothing written) when its object does not resolve.
+    bool OwnPlacement(Vector3D &position, Vector3D &forward);
+    // The object with the uid; null for 0 or none.
+    static GameObject *ObjectByUid(std::uint64_t uid);
+    static std::uint64_t UidOf(ObjectRef<GameObject> &reference);
+    // A new cooldown in [attackCooldownMin_, attackCooldownMax_].
+    void DrawCooldown();
+
     // The set-up's steps, in the order OnInit runs them.
     void DrawFirstCooldown();
     void BindSpinAttack();

@@ -35,5 +35,8 @@ inline constexpr char kLeftStringBone[] = "L_lowerarm_bone";
 inline constexpr char kRightStringBone[] = "R_lowerarm_bone";
 } // namespace LightEnemyChild
 
+// The light enemy's object name: a spin never hurts an object of that name.
+inline constexpr char kLightEnemyObjectName[] = "LightEnemy";
+
 // The collision layer of the spin volume the set-up makes.
 inline constexpr char kLightEnemySpinAttackTag[] = "LE_SpinAttack";

@@ -52,6 +52,7 @@
 #include "EngineLib/GameSystems/AI/L_TurretRotateAntiClockwise.h"
 #include "EngineLib/GameSystems/AI/L_TurretRotateClockwise.h"
 #include "EngineLib/GameSystems/AI/L_TurretShoot.h"
+#include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
 #include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
 #include "tests/support/CapturedOutput.h"
@@ -218,14 +219,12 @@ TEST_F(NodeTypes, LightAndHeavyLeavesEnterByUpdatingOnceAndTurretLeavesByTheBase
     EXPECT_EQ(below->result, NodeResult::None);
     MemoryPool::Delete(turret);
 
-    // Until the enemies bring their bodies, a leaf made from the table runs for ever.
+    // A light leaf made from the table and never bound has no enemy: it fails in the drive that reaches it.
     BehaviourNode *attack = BehaviourTree::CreateNode("L_LightEnemyAttack");
     ASSERT_NE(attack, nullptr);
-    for (int drive = 0; drive < 3; ++drive) {
-        BehaviourNode::Drive(attack);
-        EXPECT_EQ(attack->state, NodeState::Running);
-        EXPECT_EQ(attack->result, NodeResult::None);
-    }
+    BehaviourNode::Drive(attack);
+    EXPECT_EQ(attack->state, NodeState::Exited);
+    EXPECT_EQ(attack->result, NodeResult::Failure);
     MemoryPool::Delete(attack);
 }
 
@@ -270,6 +269,9 @@ TEST_F(NodeTypes, ACloneHasTheShapeNamesTypesAndReferencesButFreshStateAndGoesBa
     GameObject *body = Make("Enemy");
     Component *enemy = body->AddComponent<BehaviourAgent>();
     ASSERT_NE(enemy, nullptr);
+    // The light leaves name the body's light enemy, the others its agent.
+    Component *light = body->AddComponent<LightEnemyCharacter>();
+    ASSERT_NE(light, nullptr);
 
     // Selector(at child 2)[TurretShoot, LightEnemyAttack, Sequencer[HeavyEnemyAttack, LightEnemyHover]]
     const auto make = [](const char *type, const char *name) {
@@ -294,9 +296,9 @@ TEST_F(NodeTypes, ACloneHasTheShapeNamesTypesAndReferencesButFreshStateAndGoesBa
     adopt(steps, hover);
     dynamic_cast<C_Selector &>(*top).currentChild = 2;
     NameObjects<L_TurretShoot>(shoot, player, puppet, enemy);
-    NameObjects<L_LightEnemyAttack>(attack, player, puppet, enemy);
+    NameObjects<L_LightEnemyAttack>(attack, player, puppet, light);
     NameObjects<L_HeavyEnemyAttack>(slam, player, puppet, enemy);
-    NameObjects<L_LightEnemyHover>(hover, player, puppet, enemy);
+    NameObjects<L_LightEnemyHover>(hover, player, puppet, light);
     auto *agent = static_cast<BehaviourAgent *>(enemy);
     ForEachNode(top, [agent](BehaviourNode *node) {
         node->state = NodeState::Exited;
@@ -332,16 +334,16 @@ TEST_F(NodeTypes, ACloneHasTheShapeNamesTypesAndReferencesButFreshStateAndGoesBa
             EXPECT_EQ(child->parent, node);
         }
     });
-    const auto expectSameObjects = [&](auto &leaf) {
+    const auto expectSameObjects = [&](auto &leaf, Component *expected) {
         EXPECT_EQ(leaf.player.Get(), player);
         EXPECT_EQ(leaf.puppet.Get(), puppet);
-        EXPECT_EQ(leaf.enemy.Get(), enemy);
+        EXPECT_EQ(leaf.enemy.Get(), expected);
         EXPECT_TRUE(leaf.player.IsResolved());
     };
-    expectSameObjects(dynamic_cast<L_TurretShoot &>(*copy->children[0]));
-    expectSameObjects(dynamic_cast<L_LightEnemyAttack &>(*copy->children[1]));
-    expectSameObjects(dynamic_cast<L_HeavyEnemyAttack &>(*copy->children[2]->children[0]));
-    expectSameObjects(dynamic_cast<L_LightEnemyHover &>(*copy->children[2]->children[1]));
+    expectSameObjects(dynamic_cast<L_TurretShoot &>(*copy->children[0]), enemy);
+    expectSameObjects(dynamic_cast<L_LightEnemyAttack &>(*copy->children[1]), light);
+    expectSameObjects(dynamic_cast<L_HeavyEnemyAttack &>(*copy->children[2]->children[0]), enemy);
+    expectSameObjects(dynamic_cast<L_LightEnemyHover &>(*copy->children[2]->children[1]), light);
 
     MemoryPool::Delete(copy);
     EXPECT_EQ(testing_support::BlocksInUse(), blocks);

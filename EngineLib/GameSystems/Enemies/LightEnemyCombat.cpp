@@ -1,0 +1,320 @@
+// The light enemy's frame, its memory of whom it saw, the queries its behaviour leaves ask and the spin attack.
+#include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
+
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Input.h"
+#include "EngineLib/Core/Output.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/Collider.h"
+#include "EngineLib/Physics/CollisionInfo.h"
+#include "EngineLib/Physics/RigidBody.h"
+#include "Platform/Random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kCtrlKey = 0x11;
+constexpr int kKillKey = 0x4B;       // K
+constexpr int kDeactivateKey = 0x4C; // L
+// A target this far off the forward direction, or less, is not turned toward.
+constexpr float kFaceTolerance = 5.0f;
+// Angles are compared in degrees; rounding may not move a target on the edge of the view cone or of the turn
+// across it.
+constexpr double kAngleSlack = 1e-4;
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
+// The horizontal angle between two directions in degrees; 90 when either has no horizontal length.
+double HorizontalAngle(const Vector3D &a, const Vector3D &b) {
+    const double ax = a.x;
+    const double az = a.z;
+    const double bx = b.x;
+    const double bz = b.z;
+    const double la = std::sqrt(ax * ax + az * az);
+    const double lb = std::sqrt(bx * bx + bz * bz);
+    if (la <= 0.0 || lb <= 0.0) {
+        return 90.0;
+    }
+    const double cosine = std::clamp((ax * bx + az * bz) / (la * lb), -1.0, 1.0);
+    return std::acos(cosine) * kDegreesPerRadian;
+}
+
+float HorizontalLengthSquared(const Vector3D &d) {
+    return d.x * d.x + d.z * d.z;
+}
+
+// Horizontal motion stops; vertical motion goes on.
+const Vector3D kHorizontalStop(std::numeric_limits<float>::max(), 0.0f, std::numeric_limits<float>::max());
+
+} // namespace
+
+GameObject *LightEnemyCharacter::ObjectByUid(std::uint64_t uid) {
+    return uid != 0 ? ObjectRegistry::FindByUid(uid) : nullptr;
+}
+
+std::uint64_t LightEnemyCharacter::UidOf(ObjectRef<GameObject> &reference) {
+    GameObject *object = reference.Get();
+    return object != nullptr ? object->uid_ : 0;
+}
+
+bool LightEnemyCharacter::OwnPlacement(Vector3D &position, Vector3D &forward) {
+    GameObject *owner = owner_.Get();
+    if (owner == nullptr) {
+        return false;
+    }
+    position = owner->transform_.GetPosition();
+    forward = owner->transform_.GetForward();
+    return true;
+}
+
+void LightEnemyCharacter::OnUpdate() {
+    DebugKeys();
+    UpdateTarget();
+    GameCharacter::OnUpdate();
+    if (knockBackTimer_ <= 0.0f) {
+        FollowPath();
+    }
+    UpdateStrings();
+    UpdateColourFade();
+    if ((stateFlags & ATTACKING) != 0 && (stateFlags & STUNNED) == 0) {
+        // Before the knock-back stop: a knocked-back enemy still carries its spin on.
+        UpdateSpinAttack();
+    }
+    if (knockBackTimer_ > 0.0f) {
+        return;
+    }
+    CountDownTimers();
+    UpdatePhases();
+    UpdateFootsteps();
+}
+
+void LightEnemyCharacter::DebugKeys() {
+    if ((stateFlags & ENGAGED) == 0 || !Input::InputActive) {
+        return;
+    }
+    const bool ctrlHeld =
+        Input::KeyDown(Input::CurrentKeyState, kCtrlKey) && Input::KeyDown(Input::PreviousKeyState, kCtrlKey);
+    if (!ctrlHeld) {
+        return;
+    }
+    if (Input::KeyWentDown(kKillKey)) {
+        TakeDamage(currHp_, nullptr);
+    } else if (Input::KeyWentDown(kDeactivateKey)) {
+        Deactivate();
+    }
+}
+
+void LightEnemyCharacter::UpdateTarget() {
+    if ((stateFlags & ATTACKING) != 0 || ((stateFlags & (ENGAGED | LANDED)) == 0 && currHp_ > 0.0f)) {
+        return;
+    }
+    const std::uint64_t playerUid = UidOf(player);
+    const std::uint64_t puppetUid = UidOf(puppet);
+    const bool seesPlayer = CanSee(playerUid);
+    const bool seesPuppet = CanSee(puppetUid);
+    const bool puppetDown = IsPuppetDown();
+    if (seesPlayer) {
+        memoryTimer = 0.0f;
+        targetUid = seesPuppet && !puppetDown && !prioritizePlayer_ ? puppetUid : playerUid;
+    } else if (seesPuppet) {
+        if (puppetDown) {
+            targetUid = playerUid;
+        } else {
+            targetUid = puppetUid;
+            memoryTimer = 0.0f;
+        }
+    } else if (memoryTimer > goldfishMemoryDuration_) {
+        // Forgotten: it stops where it stands and idles.
+        targetUid = 0;
+        if (GameObject *owner = owner_.Get()) {
+            moveTarget_ = owner->transform_.GetPosition();
+        }
+        if (RigidBody *body = Body()) {
+            body->Brake(kHorizontalStop);
+        }
+        SetState(kAnimIdle);
+    }
+    memoryTimer += FrameStep();
+}
+
+bool LightEnemyCharacter::CanSee(std::uint64_t uid) {
+    Vector3D own;
+    Vector3D forward;
+    if (!OwnPlacement(own, forward)) {
+        Output::Stream() << "Light enemy see target failed\n";
+        return false;
+    }
+    GameObject *object = ObjectByUid(uid);
+    if (object == nullptr) {
+        return false;
+    }
+    Vector3D d = object->transform_.GetPosition() - own;
+    d.y = 0.0f;
+    if (HorizontalAngle(d, forward) > static_cast<double>(fov_) * 0.5 + kAngleSlack) {
+        return false;
+    }
+    // The plain distance against the square of the property, as the enemy has always measured it.
+    return std::sqrt(HorizontalLengthSquared(d)) <= aggroDistance_ * aggroDistance_;
+}
+
+Vector3D LightEnemyCharacter::GetTargetDirection(std::uint64_t uid) {
+    Vector3D own;
+    Vector3D forward;
+    if (!OwnPlacement(own, forward)) {
+        Output::Stream() << "Light enemy get target dir failed\n";
+        return Vector3D();
+    }
+    GameObject *object = ObjectByUid(uid);
+    return object != nullptr ? object->transform_.GetPosition() - own : forward;
+}
+
+void LightEnemyCharacter::FaceTarget() {
+    Vector3D own;
+    Vector3D forward;
+    if (!OwnPlacement(own, forward)) {
+        Output::Stream() << "Light enemy face target failed\n";
+        return;
+    }
+    GameObject *target = ObjectByUid(targetUid);
+    if (target == nullptr) {
+        return;
+    }
+    if (HorizontalAngle(target->transform_.GetPosition() - own, forward) > kFaceTolerance + kAngleSlack) {
+        Vector3D direction = GetTargetDirection(targetUid);
+        FaceDirection(direction, 1.0f);
+    }
+}
+
+bool LightEnemyCharacter::CanAttack() {
+    Vector3D own;
+    Vector3D forward;
+    if (!OwnPlacement(own, forward) || targetUid == 0 || (stateFlags & (ENGAGED | LANDED)) == 0 ||
+        (stateFlags & STUNNED) != 0 || attackCooldownTimer > 0.0f || !CanSee(targetUid) || !attackPermitted_) {
+        return false;
+    }
+    GameObject *target = ObjectByUid(targetUid);
+    if (target == nullptr) {
+        return false;
+    }
+    const float reach = hoverDist_ + 2.0f * hoverDistLeeway_;
+    return HorizontalLengthSquared(target->transform_.GetPosition() - own) <= reach * reach;
+}
+
+void LightEnemyCharacter::StartSpinning() {
+    Vector3D own;
+    Vector3D forward;
+    if (!OwnPlacement(own, forward)) {
+        Output::Stream() << "Light enemy start spinning failed\n";
+        return;
+    }
+    // The cooldown counts down only once the attack is over.
+    DrawCooldown();
+    if (GameObject *target = ObjectByUid(targetUid)) {
+        const Vector3D at = target->transform_.GetPosition();
+        spinDestination = Vector3D(at.x, own.y, at.z);
+    }
+    spinHitList.clear();
+}
+
+void LightEnemyCharacter::UpdateSpinAttack() {
+    switch (attackPhase) {
+    case kAnimSpinAnticipation:
+        if (AnimatorDone()) {
+            holdTimer = attackHoldDuration_;
+            attackPhase = kAnimSpinHold;
+            SetState(kAnimSpinHold);
+            StartSpinning();
+        }
+        break;
+    case kAnimSpinHold:
+        holdTimer -= FrameStep();
+        if (holdTimer <= 0.0f) {
+            attackPhase = kAnimSpinTransition;
+            SetState(kAnimSpinTransition);
+        }
+        break;
+    case kAnimSpinTransition:
+        if (AnimatorDone()) {
+            remainingSpins = attackTimes_ - 1;
+            attackPhase = kAnimSpinCycle;
+            SetState(kAnimSpinCycle);
+            // It travels toward where its target stood while it spins.
+            SetMoveTarget(spinDestination);
+            PlaySpinSound();
+            SetSpinAttackActive(true);
+            SetTrailsEmitting(true);
+        }
+        break;
+    case kAnimSpinCycle:
+        if (!AnimatorDone()) {
+            break;
+        }
+        if (remainingSpins > 0) {
+            animState = kAnimNone;
+            SetState(kAnimSpinCycle);
+            PlaySpinSound();
+            --remainingSpins;
+            // Every character can be hit again in the new turn.
+            spinHitList.clear();
+        } else {
+            attackPhase = kAnimSpinEnd;
+            SetState(kAnimSpinEnd);
+            SetSpinAttackActive(false);
+            SetTrailsEmitting(false);
+        }
+        break;
+    case kAnimSpinEnd:
+        if (AnimatorDone()) {
+            stateFlags &= ~ATTACKING;
+            AIDirector::SetAttacking(this, false);
+            SetState(kAnimIdle);
+            attackPhase = kAnimSpinAnticipation;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void LightEnemyCharacter::CountDownTimers() {
+    if ((stateFlags & (ENGAGED | LANDED)) == 0) {
+        return;
+    }
+    const float step = FrameStep();
+    if ((stateFlags & ATTACKING) == 0 && targetUid != 0 && attackCooldownTimer > 0.0f) {
+        attackCooldownTimer = std::max(0.0f, attackCooldownTimer - step);
+    }
+    if (stunTimer_ > 0.0f) {
+        stunTimer_ -= step;
+        if (stunTimer_ <= 0.0f) {
+            stunTimer_ = 0.0f;
+            stateFlags &= ~STUNNED;
+        }
+    }
+}
+
+void LightEnemyCharacter::OnTrigger(CollisionInfo &info) {
+    if (info.colliderA == nullptr || info.colliderB == nullptr) {
+        return;
+    }
+    GameObject *other = info.colliderB->owner_.Get();
+    GameObject *own = info.colliderA->owner_.Get();
+    // Light enemies do not hurt each other; only the spin volume hits.
+    if (other == nullptr || other->GetName() == kLightEnemyObjectName || own == nullptr ||
+        own->GetName() != LightEnemyChild::kSpinAttack) {
+        return;
+    }
+    GameCharacter *character = other->GetComponent<GameCharacter>();
+    if (character == nullptr || std::find(spinHitList.begin(), spinHitList.end(), other->uid_) != spinHitList.end()) {
+        return;
+    }
+    character->TakeDamage(spinAttackDamage_, nullptr);
+    spinHitList.push_back(other->uid_);
+}
