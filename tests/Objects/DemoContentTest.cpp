@@ -234,6 +234,15 @@ TEST_F(DemoContent, TheSceneListNamesTheMenuTheIntroAndTwoLevelsThatLoadWithThei
     }
     ASSERT_NE(ObjectRegistry::FindByName("Sun"), nullptr);
     EXPECT_NE(ObjectRegistry::FindByName("Sun")->GetComponent<DirectionalLight>(), nullptr);
+
+    // Both levels carry the menus' prefab, its pause menu under its root.
+    for (const int level : {2, 3}) {
+        LoadListed(level);
+        GameObject *menus = ObjectRegistry::FindByName("UI Manager");
+        ASSERT_NE(menus, nullptr) << level;
+        EXPECT_EQ(menus->prefab_.Get(), AssetManager::FindPrefab("UI Manager")) << level;
+        EXPECT_NE(menus->transform_.FindChild("PauseMenu", false), nullptr) << level;
+    }
 }
 
 TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
