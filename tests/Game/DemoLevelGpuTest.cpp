@@ -18,6 +18,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ListedScene.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/TempDir.h"
 
@@ -64,6 +65,7 @@ TEST(DemoLevel, TheStartSceneLoadsBehindTheLoadingScreensAndEverythingInItIsGath
     SystemInitialize(nullptr, "Lumenwick");
     hl::SetFocus(Window::Handle);
     GameLoad();
+    testing_support::StartInListedScene("LanternHall");
     GameInit();
     // The first frames rebuild for the scene's camera, lights and the new textures; then the level is drawn.
     for (int pass = 0; pass < 4; ++pass) {

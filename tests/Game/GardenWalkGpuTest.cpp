@@ -16,6 +16,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ListedScene.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/TempDir.h"
 
@@ -59,11 +60,8 @@ TEST(GardenWalk, TheGardensGateLawnAndSkyShowInTheFrameWhereTheyStand) {
     SystemInitialize(nullptr, "Lumenwick");
     hl::SetFocus(Window::Handle);
     GameLoad();
-    // The second scene of the list instead of the start scene.
-    ASSERT_EQ(SceneManager::ScenePaths.size(), 2u);
-    SceneManager::PendingScenePath = SceneManager::ScenePaths[1];
-    SceneManager::PendingSceneName = SceneManager::SceneNameFromPath(SceneManager::ScenePaths[1]);
-    SceneManager::CurrentSceneIndex = 1;
+    // The garden instead of the start scene.
+    ASSERT_TRUE(testing_support::StartInListedScene("GardenWalk"));
     GameInit();
     // The first frames rebuild for the new camera and light; then the garden is drawn.
     for (int pass = 0; pass < 4 || SceneManager::TransitionPending; ++pass) {

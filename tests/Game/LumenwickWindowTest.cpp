@@ -155,8 +155,8 @@ TEST(LumenwickOnX, OpensItsWindowRunsAndEndsCleanlyWhenTheWindowIsClosed) {
     EXPECT_NE(text.find("Finished initialising graphics assets\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Failed to open "), std::string::npos) << "every listed file is there";
     EXPECT_EQ(text.find("Validation Error"), std::string::npos) << text;
-    // The start scene of the demo's scene list, named by its file's Scene record.
-    const std::size_t scene = text.find("Successfully loaded scene : Lantern Hall\n");
+    // The start scene of the demo's scene list, the main menu, named by its file's Scene record.
+    const std::size_t scene = text.find("Successfully loaded scene : MainMenu\n");
     EXPECT_NE(scene, std::string::npos) << text;
     EXPECT_LT(misc, scene);
     EXPECT_EQ(text.find("Failed to load scene"), std::string::npos) << text;
@@ -179,7 +179,7 @@ TEST(LumenwickOnX, AStartByHandEndsWithStatusZeroOnACleanClose) {
     const GameRun run = RunAndClose(dir, "-u LSAN_OPTIONS -u ASAN_OPTIONS -u LD_PRELOAD");
     ASSERT_TRUE(run.closed) << run.text;
     EXPECT_EQ(run.status, 0) << run.text;
-    EXPECT_NE(run.text.find("Successfully loaded scene : Lantern Hall\n"), std::string::npos) << run.text;
+    EXPECT_NE(run.text.find("Successfully loaded scene : MainMenu\n"), std::string::npos) << run.text;
     EXPECT_EQ(run.text.find("Sanitizer"), std::string::npos) << run.text;
     EXPECT_EQ(run.text.find("Suppressions used"), std::string::npos) << run.text;
 }

@@ -118,14 +118,16 @@ protected:
     std::string output_;
 };
 
-TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstances) {
+TEST_F(DemoContent, TheSceneListNamesTheMenuTheIntroAndTwoLevelsThatLoadWithTheirObjectsAndInstances) {
     EXPECT_NE(output_.find("Successfully fetched scenes from config\n"), std::string::npos) << output_;
+    // The game opens on the main menu; its Play leads to the intro, whose end leads to the hall.
     ASSERT_EQ(SceneManager::ScenePaths,
-              (std::vector<std::string>{"Assets\\Scenes\\LanternHall.scn", "Assets\\Scenes\\GardenWalk.scn"}));
+              (std::vector<std::string>{"Assets\\Scenes\\MainMenu.scn", "Assets\\Scenes\\IntroCutscene.scn",
+                                        "Assets\\Scenes\\LanternHall.scn", "Assets\\Scenes\\GardenWalk.scn"}));
     Prefab *lantern = AssetManager::FindPrefab("Lantern");
     ASSERT_NE(lantern, nullptr);
 
-    EXPECT_EQ(LoadListed(0), "Successfully loaded scene : Lantern Hall\n");
+    EXPECT_EQ(LoadListed(2), "Successfully loaded scene : Lantern Hall\n");
     EXPECT_EQ(SceneManager::HasCorruptedObjects, 0);
     // The hall's waypoint graph, named after the scene, comes with it.
     ASSERT_NE(CurrentWaypointGraph, nullptr);
@@ -207,7 +209,7 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
 
     // The garden: a camera of its own (so no warning), the lawn, three stepping stones and the gate's two doors,
     // in the sun.
-    EXPECT_EQ(LoadListed(1), "Successfully loaded scene : Garden Walk\n");
+    EXPECT_EQ(LoadListed(3), "Successfully loaded scene : Garden Walk\n");
     EXPECT_EQ(ObjectRegistry::FindByName("Hall"), nullptr);
     EXPECT_EQ(CurrentWaypointGraph, nullptr) << "the garden has no graph";
     GameObject *gate = ObjectRegistry::FindByName("Gate");
@@ -232,13 +234,20 @@ TEST_F(DemoContent, TheSceneListNamesTwoScenesThatLoadWithTheirObjectsAndInstanc
     }
     ASSERT_NE(ObjectRegistry::FindByName("Sun"), nullptr);
     EXPECT_NE(ObjectRegistry::FindByName("Sun")->GetComponent<DirectionalLight>(), nullptr);
+
+    // Both levels carry the menus' prefab, its pause menu under its root.
+    for (const int level : {2, 3}) {
+        LoadListed(level);
+        GameObject *menus = ObjectRegistry::FindByName("UI Manager");
+        ASSERT_NE(menus, nullptr) << level;
+        EXPECT_EQ(menus->prefab_.Get(), AssetManager::FindPrefab("UI Manager")) << level;
+        EXPECT_NE(menus->transform_.FindChild("PauseMenu", false), nullptr) << level;
+    }
 }
 
 TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
     testing_support::TempDir dir;
-    std::vector<std::string> files = SceneManager::ScenePaths;
-    files.push_back("Assets\\Scenes\\MainMenu.scn"); // written, not yet listed
-    for (const std::string &file : files) {
+    for (const std::string &file : SceneManager::ScenePaths) {
         SCOPED_TRACE(file);
         // The scene as the file holds it, read as the editor opens it: none of its objects is started, since a
         // start changes the scene (the puppet mounts the player and spawns its effects under itself).

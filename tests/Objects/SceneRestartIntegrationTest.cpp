@@ -1,5 +1,5 @@
-// The game on the staged asset folder, headless, through its own state loop: it boots into the start scene, the
-// Control and "=" keys change to the second scene and a plain change brings it back, each through a restart of the
+// The game on the staged asset folder, headless, through its own state loop: it boots into Lantern Hall, the
+// Control and "=" keys change to the scene after it and a plain change brings it back, each through a restart of the
 // game state that keeps every loaded asset; a change to a scene that is not listed is refused while the scene runs
 // on; closing the window ends it with nothing left in the pool.
 #include "EngineLib/App/GameStates.h"
@@ -12,6 +12,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
+#include "tests/support/ListedScene.h"
 #include "tests/support/StagedGame.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +40,16 @@ struct Run {
     bool pendingAfterRefusal = true;
     int revealedPasses = 0; // passes of the second scene since the loading screen revealed it
     int coveredPasses = 0;  // passes of the second scene while the loading screen still covered it
+    int hallIndex = -1;     // the start scene's place in the list
 };
 Run run;
 
 void Load() {
     ++run.loads;
     GameLoad();
+    // The hall, not the list's first scene (the main menu), and the garden after it.
+    testing_support::StartInListedScene("LanternHall");
+    run.hallIndex = SceneManager::CurrentSceneIndex;
 }
 
 void Init() {
@@ -88,7 +93,7 @@ void Update() {
             run.pendingAfterRefusal = SceneManager::TransitionPending != 0 || !SceneManager::PendingSceneName.empty() ||
                                       GameStateManager::NextState != GameStateManager::CurrentState;
         } else if (run.revealedPasses == 8) {
-            SceneManager::GoToScene(0, false);
+            SceneManager::GoToScene(run.hallIndex, false);
         }
     } else if (run.pass == 4) {
         hl::RequestClose(Window::Handle);

@@ -18,6 +18,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Physics/SphereCollider.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ListedScene.h"
 #include "tests/support/MathNear.h"
 #include "tests/support/PhysicsWorld.h"
 
@@ -48,9 +49,7 @@ protected:
         AssetManager::LoadAllAssets();
         SceneManager::Init();
         CollisionManager::LoadCollisionMatrix();
-        SceneManager::CurrentSceneIndex = 0;
-        SceneManager::PendingScenePath = SceneManager::ScenePaths.at(0);
-        SceneManager::PendingSceneName = SceneManager::SceneNameFromPath(SceneManager::PendingScenePath);
+        testing_support::StartInListedScene("LanternHall");
         SceneManager::LoadScene();
         output_ = testing_support::TakeCapturedOutput();
     }

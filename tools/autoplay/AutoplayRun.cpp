@@ -18,12 +18,14 @@
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
 #include "Platform/Random.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <utility>
 
@@ -88,6 +90,19 @@ void EnterGame(unsigned seed) {
     GameStateManager::States[kGameState] = GameState{GameLoad, GameInit, GameUpdate, GameDraw, GameFree, GameUnload};
     GameStateManager::NextState = GameStateManager::CurrentState = kGameState;
     GameLoad();
+    // The scripts play the hall, not the list's first scene (the main menu): its entry is picked by name.
+    bool listed = false;
+    for (std::size_t i = 0; i < SceneManager::ScenePaths.size() && !listed; ++i) {
+        if (SceneManager::SceneNameFromPath(SceneManager::ScenePaths[i]) == kLevel) {
+            SceneManager::CurrentSceneIndex = static_cast<int>(i);
+            SceneManager::PendingScenePath = SceneManager::ScenePaths[i];
+            SceneManager::PendingSceneName = kLevel;
+            listed = true;
+        }
+    }
+    if (!listed) {
+        std::cerr << "The scene list names no " << kLevel << ": the autoplay plays the first scene" << std::endl;
+    }
     GameInit();
 }
 

@@ -14,6 +14,9 @@ class VulkanRenderer;
 
 namespace autoplay {
 
+// The scene the scripts play: the name its path in the scene list gives.
+inline constexpr const char *kLevel = "LanternHall";
+
 struct Settings {
     long frameMilliseconds = 50; // the manual clock's step per drawn frame
     unsigned seed = 1;           // for the game's random generator
@@ -25,7 +28,7 @@ struct Settings {
 // Run from the staged folder (the one holding folderLoc.txt).
 void StartGame(const Settings &settings);
 // After SystemInitialize on whichever backend: the seed, the game's state row as the game's entry point sets it up,
-// then the first turn of the state loop (GameLoad and GameInit).
+// then the first turn of the state loop (GameLoad, kLevel made the start scene, and GameInit).
 void EnterGame(unsigned seed);
 // One pass of the game loop, then the turn of the state loop that a state change asked for in the pass makes, as
 // the loop runs it (a quit request is left to the caller).

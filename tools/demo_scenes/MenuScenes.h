@@ -2,7 +2,13 @@
 // The menus: the main-menu scene the game opens on and the levels' "UI Manager" prefab, built object by object from
 // the menu names and written with the engine's own writers.
 
+#include <cstdint>
+
 namespace demo {
+
+// Where the levels place their instance of the "UI Manager" prefab: the root's uid, its objects' after it.
+inline constexpr std::uint64_t kLanternHallMenuUid = 4101;
+inline constexpr std::uint64_t kGardenWalkMenuUid = 2801;
 
 // Writes "Assets\Scenes\MainMenu.scn". False when the file was not written.
 bool WriteMainMenuScene();

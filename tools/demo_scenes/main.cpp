@@ -4,6 +4,7 @@
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/UI/MenuNames.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/SpotLight.h"
@@ -150,7 +151,8 @@ void RampAndBall(std::uint64_t uid) {
 struct HudPrefabs {
     Prefab *hud = nullptr;
     Prefab *deploy = nullptr;
-    Prefab *ret = nullptr; // the return prompt
+    Prefab *ret = nullptr;   // the return prompt
+    Prefab *menus = nullptr; // the pause menu and the level's other screens
 };
 
 bool LanternHall(Prefab *lantern, Prefab *player, Prefab *puppet, const HudPrefabs &huds) {
@@ -183,6 +185,7 @@ bool LanternHall(Prefab *lantern, Prefab *player, Prefab *puppet, const HudPrefa
     Instance(huds.hud, hud::kHudPrefab, hud::kLanternHallHudUid, root, {});
     Instance(huds.deploy, hud::kDeployPrompt, hud::kLanternHallDeployPromptUid, root, {hud::kDeployPromptAt});
     Instance(huds.ret, hud::kReturnPrompt, hud::kLanternHallReturnPromptUid, root, {hud::kReturnPromptAt});
+    Instance(huds.menus, kUIManagerObjectName, kLanternHallMenuUid, root, {});
     const bool written = Write(scene, "Assets\\Scenes\\LanternHall.scn");
     MemoryPool::Delete(scene);
     return written;
@@ -226,6 +229,7 @@ bool GardenWalk(Prefab *lantern, const HudPrefabs &huds) {
     // No shadows in the garden: the hall shows them, and a shadow map costs a software renderer dearly.
     directional->castShadows = false;
     Instance(huds.hud, hud::kHudPrefab, hud::kGardenWalkHudUid, root, {});
+    Instance(huds.menus, kUIManagerObjectName, kGardenWalkMenuUid, root, {});
     const bool written = Write(scene, "Assets\\Scenes\\GardenWalk.scn");
     MemoryPool::Delete(scene);
     return written;
@@ -254,8 +258,9 @@ int main() {
     }
     const HudPrefabs huds{Prefab::LoadFromFile("Assets\\Prefabs\\HUD.pfb"),
                           Prefab::LoadFromFile("Assets\\Prefabs\\Deploy Prompt.pfb"),
-                          Prefab::LoadFromFile("Assets\\Prefabs\\Return Prompt.pfb")};
-    if (huds.hud == nullptr || huds.deploy == nullptr || huds.ret == nullptr) {
+                          Prefab::LoadFromFile("Assets\\Prefabs\\Return Prompt.pfb"),
+                          Prefab::LoadFromFile("Assets\\Prefabs\\UI Manager.pfb")};
+    if (huds.hud == nullptr || huds.deploy == nullptr || huds.ret == nullptr || huds.menus == nullptr) {
         std::cout << "The HUD's prefabs just written do not read back" << std::endl;
         return 1;
     }

@@ -1,8 +1,7 @@
-// The intro cutscene on the staged content, through the game's own state loop on the headless platform: from the
-// first scene of the list the next scene is the intro, which plays its three pages in order, types every line of
-// each into the text box and then leads to the training level; played again, holding F from its first page leaves
-// for the training level after one second of scaled time and the fade. The scene list is the test's own: index 0
-// "GardenWalk" (where the main menu will be), 1 the intro, 2 "LanternHall".
+// The intro cutscene on the staged content and its scene list, through the game's own state loop on the headless
+// platform: from the main menu the game opens on, the next scene is the intro, which plays its three pages in
+// order, types every line of each into the text box and then leads to the training level; played again, holding F
+// from its first page leaves for the training level after one second of scaled time and the fade.
 #include "EngineLib/App/GameStates.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Window.h"
@@ -58,16 +57,6 @@ std::string SceneName() {
 CutsceneManager *Manager() {
     GameObject *object = ObjectRegistry::FindByName("Cutscene");
     return object != nullptr ? object->GetComponent<CutsceneManager>() : nullptr;
-}
-
-void Load() {
-    GameLoad();
-    // The test's own scene list; the start scene is its first.
-    SceneManager::ScenePaths = {"Assets\\Scenes\\GardenWalk.scn", "Assets\\Scenes\\IntroCutscene.scn",
-                                "Assets\\Scenes\\LanternHall.scn"};
-    SceneManager::PendingScenePath = SceneManager::ScenePaths[0];
-    SceneManager::PendingSceneName = SceneManager::SceneNameFromPath(SceneManager::PendingScenePath);
-    SceneManager::CurrentSceneIndex = 0;
 }
 
 void Init() {
@@ -147,10 +136,10 @@ TEST(IntroCutscene, PlaysItsPagesAndLinesThenLeadsToTheTrainingLevelAndHoldingFS
     ASSERT_TRUE(std::filesystem::exists(stage / "Assets" / "Scenes" / "IntroCutscene.scn"));
     run = Observed{};
     const std::string output =
-        testing_support::RunStagedGame(GameState{Load, Init, Update, GameDraw, GameFree, GameUnload});
+        testing_support::RunStagedGame(GameState{GameLoad, Init, Update, GameDraw, GameFree, GameUnload});
 
-    EXPECT_EQ(run.scenes, (std::vector<std::string>{"Garden Walk", "IntroCutscene", "Lantern Hall", "IntroCutscene",
-                                                    "Lantern Hall"}))
+    EXPECT_EQ(run.scenes,
+              (std::vector<std::string>{"MainMenu", "IntroCutscene", "Lantern Hall", "IntroCutscene", "Lantern Hall"}))
         << output;
     EXPECT_TRUE(hl::CapturedMessageBoxes().empty()) << "no critical report";
     EXPECT_EQ(output.find("Critical"), std::string::npos) << output;

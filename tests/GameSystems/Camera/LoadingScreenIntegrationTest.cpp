@@ -18,6 +18,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
+#include "tests/support/ListedScene.h"
 #include "tests/support/RecordingAudioSystem.h"
 #include "tests/support/StagedGame.h"
 
@@ -40,6 +41,7 @@ struct Observed {
     std::vector<std::string> scenes; // the scene each init loaded
     int pass = 0;                    // passes since the last init
     int totalPasses = 0;
+    int hallIndex = -1;             // Lantern Hall's place in the scene list
     std::vector<std::string> clips; // the loading animator's clip, each time it changed
     // The plain change.
     bool fadeCovered = false;
@@ -103,6 +105,13 @@ int LoopPlays(SoundPlayer *player, int index) {
     return run.audio->Count("SetPaused " + std::to_string(sound.channel.id) + " false");
 }
 
+void Load() {
+    GameLoad();
+    // The hall, then the garden listed after it, then the hall again.
+    testing_support::StartInListedScene("LanternHall");
+    run.hallIndex = SceneManager::CurrentSceneIndex;
+}
+
 void Init() {
     GameInit();
     run.pass = 0;
@@ -138,7 +147,7 @@ void Update() {
     const std::size_t inits = run.scenes.size();
     if (inits == 1) {
         if (run.pass == 3) {
-            EXPECT_TRUE(SceneManager::GoToScene(1, false));
+            EXPECT_TRUE(SceneManager::GoToScene(run.hallIndex + 1, false));
         } else if (run.pass > 3) {
             run.fadeCovered = run.fadeCovered || Fade()->sprite_->color.a >= 1.0f;
             run.loadingTouchedByPlain = run.loadingTouchedByPlain || loading->state_ != TRANSITION_IDLE ||
@@ -151,7 +160,7 @@ void Update() {
             // Once the plain fade has cleared, the change back with the loading screen.
             if (Fade()->state_ == TRANSITION_IDLE && run.pass > 2) {
                 run.changeAt = run.totalPasses;
-                EXPECT_TRUE(SceneManager::GoToScene(0, true));
+                EXPECT_TRUE(SceneManager::GoToScene(run.hallIndex, true));
             }
             return;
         }
@@ -196,7 +205,7 @@ TEST(LoadingScreen, APlainChangeOnlyFadesAndAChangeWithItCoversPlaysInHoldsTwoSe
     ASSERT_TRUE(std::filesystem::exists(stage / "Assets" / "Prefabs" / "Level Transition.pfb"));
     run = Observed{};
     const std::string output =
-        testing_support::RunStagedGame(GameState{GameLoad, Init, Update, GameDraw, GameFree, GameUnload},
+        testing_support::RunStagedGame(GameState{Load, Init, Update, GameDraw, GameFree, GameUnload},
                                        [] { run.audio = RecordingAudioSystem::Install(); });
     run.audio = nullptr;
 

@@ -466,8 +466,11 @@ TEST_F(HudContent, EverySpriteOfTheStagedScenesAndPrefabsNamesAListedSlotThatLoa
         ASSERT_NE(scene, nullptr) << path;
         const std::size_t before = checked;
         check(scene->root_, path);
-        // Each level carries the HUD's twelve sprites.
-        EXPECT_GE(checked - before, 12u) << path;
+        // Each level carries the HUD's twelve sprites (the menu and the intro have their own, and no HUD).
+        const std::string name = SceneManager::SceneNameFromPath(path);
+        if (name == "LanternHall" || name == "GardenWalk") {
+            EXPECT_GE(checked - before, 12u) << path;
+        }
         MemoryPool::Delete(scene);
     }
     // The HUD's twelve, the three prompts' two each and the puppet's gauge.

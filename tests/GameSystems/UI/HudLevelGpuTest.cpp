@@ -17,6 +17,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ListedScene.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,7 @@ TEST(HudLevel, TheFirstFramesOfLanternHallLightTheHealthBarWhereItsRectangleIsAn
     SystemInitialize(nullptr, "Lumenwick");
     hl::SetFocus(Window::Handle);
     GameLoad();
+    testing_support::StartInListedScene("LanternHall");
     GameInit();
     ASSERT_NE(SceneManager::CurrentScene, nullptr);
     EXPECT_EQ(SceneManager::CurrentScene->sceneName_, "Lantern Hall");
