@@ -9,6 +9,7 @@
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ListedScene.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -116,6 +117,10 @@ TEST_P(CriticalReport, TheReportHoldsTheCheckedConditionTheMessageAndTheDamageRe
             SystemInitialize(nullptr, "Lumenwick");
             hl::SetFocus(Window::Handle);
             GameLoad();
+            // The damaged level, not the main menu the list opens on.
+            if (!testing_support::StartInListedScene("LanternHall")) {
+                std::exit(98);
+            }
             GameInit();
             for (int pass = 0; pass < 3; ++pass) {
                 GameUpdate();
