@@ -84,7 +84,7 @@
     MISSING(BossPillarRing) /* 74 */ \
     MISSING(BossSpinningTop) /* 75 */ \
     BUILT(DiscCollider) /* 76 */ \
-    MISSING(LevelSelectMenu) /* 77 */ \
+    BUILT(LevelSelectMenu) /* 77 */ \
     BUILT(Respawner) /* 78 */ \
     MISSING(Collectable) /* 79 */ \
     MISSING(BossSpawnerRing) /* 80 */ \
@@ -94,7 +94,7 @@
     MISSING(BossGunRing) /* 84 */ \
     MISSING(Boss) /* 85 */ \
     BUILT(LoadingPetal) /* 86 */ \
-    MISSING(ReportSelectMenu) /* 87 */ \
+    BUILT(ReportSelectMenu) /* 87 */ \
     MISSING(LightController) /* 88 */ \
     BUILT(SpriteAnimator) /* 89 */ \
     MISSING(DirectionalLightCompanion) /* 90 */ \
@@ -122,5 +122,5 @@
     MISSING(BossSpotLightActivator) /* 112 */ \
     BUILT(CursorController) /* 113 */ \
     BUILT(LowHpPlayerScreenEffect) /* 114 */ \
-    MISSING(HighlightButton) /* 115 */
+    BUILT(HighlightButton) /* 115 */
 // clang-format on
