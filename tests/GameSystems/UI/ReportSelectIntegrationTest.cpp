@@ -5,6 +5,8 @@
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/Button.h"
 #include "EngineLib/GameSystems/UI/ButtonLayoutHelper.h"
 #include "EngineLib/GameSystems/UI/GameConfig.h"
@@ -152,9 +154,12 @@ TEST_F(ReportSelectTest, APickupsPopUpStopsTheGameAndEscapeLetsItRunInTheSameSte
 
 TEST_F(ReportSelectTest, ClosingThePopUpWithTheBackButtonLetsTheGameRunOnTheNextFrame) {
     LoadedScene("LanternHall");
+    auto *puppet = Loose(kPuppetObjectName)->AddComponent<PlayerPuppet>();
     Build({});
     screen_->SetActive(false, true);
     Start();
+    ASSERT_EQ(menu_->puppetRef.Get(), puppet);
+    puppet->inputLockOut_ = 0.0f;
     testing_support::CapturedOutput output;
     menu_->DisplayReport(3);
     Frame();
@@ -166,6 +171,7 @@ TEST_F(ReportSelectTest, ClosingThePopUpWithTheBackButtonLetsTheGameRunOnTheNext
     EXPECT_FALSE(Playing(3));
     EXPECT_FALSE(UIManager::ReportDisplayed);
     EXPECT_EQ(SceneRunning, 0);
+    EXPECT_FLOAT_EQ(puppet->inputLockOut_, ReportSelectMenu::kCloseLockOut) << "the closing click is no attack";
     HoldLeft(false);
     Frame();
     EXPECT_EQ(SceneRunning, 1);
