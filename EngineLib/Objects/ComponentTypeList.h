@@ -37,7 +37,7 @@
     BUILT(CutsceneManager) /* 27 */ \
     BUILT(CutscenePage) /* 28 */ \
     BUILT(CreditsCutscenePage) /* 29 */ \
-    MISSING(ButtonScale) /* 30 */ \
+    BUILT(ButtonScale) /* 30 */ \
     BUILT(CutsceneTransition) /* 31 */ \
     BUILT(LightEnemyCharacter) /* 32 */ \
     BUILT(EnemyHealthbarController) /* 33 */ \
@@ -63,8 +63,8 @@
     BUILT(TrailRenderer) /* 53 */ \
     BUILT(LineRenderer) /* 54 */ \
     BUILT(EnemyActivator) /* 55 */ \
-    MISSING(DragAndDropButton) /* 56 */ \
-    MISSING(Socket) /* 57 */ \
+    BUILT(DragAndDropButton) /* 56 */ \
+    BUILT(Socket) /* 57 */ \
     BUILT(PuppetKillBox) /* 58 */ \
     BUILT(SliderController) /* 59 */ \
     MISSING(FloorBreakTrigger) /* 60 */ \
@@ -84,7 +84,7 @@
     MISSING(BossPillarRing) /* 74 */ \
     MISSING(BossSpinningTop) /* 75 */ \
     BUILT(DiscCollider) /* 76 */ \
-    MISSING(LevelSelectMenu) /* 77 */ \
+    BUILT(LevelSelectMenu) /* 77 */ \
     BUILT(Respawner) /* 78 */ \
     MISSING(Collectable) /* 79 */ \
     MISSING(BossSpawnerRing) /* 80 */ \
@@ -94,7 +94,7 @@
     MISSING(BossGunRing) /* 84 */ \
     MISSING(Boss) /* 85 */ \
     BUILT(LoadingPetal) /* 86 */ \
-    MISSING(ReportSelectMenu) /* 87 */ \
+    BUILT(ReportSelectMenu) /* 87 */ \
     MISSING(LightController) /* 88 */ \
     BUILT(SpriteAnimator) /* 89 */ \
     MISSING(DirectionalLightCompanion) /* 90 */ \
@@ -117,10 +117,10 @@
     MISSING(BossActivator) /* 107 */ \
     BUILT(ScreenFlashEffect) /* 108 */ \
     BUILT(AttackPrompt) /* 109 */ \
-    MISSING(ButtonLayoutHelper) /* 110 */ \
+    BUILT(ButtonLayoutHelper) /* 110 */ \
     BUILT(PlayerCinematics) /* 111 */ \
     MISSING(BossSpotLightActivator) /* 112 */ \
     BUILT(CursorController) /* 113 */ \
     BUILT(LowHpPlayerScreenEffect) /* 114 */ \
-    MISSING(HighlightButton) /* 115 */
+    BUILT(HighlightButton) /* 115 */
 // clang-format on

@@ -59,6 +59,16 @@
 
 namespace {
 
+// What the report screen's layout helpers print when a scene with the menus starts and no report is found yet: each
+// report button's number, then the back button's neighbours.
+std::string ReportLayoutLines() {
+    std::string lines;
+    for (int id = 1; id <= 18; ++id) {
+        lines += "ID: " + std::to_string(id) + "\n";
+    }
+    return lines + "BackButton : , , BackButton, BackButton, \n";
+}
+
 using testing_support::ReadFileBytes;
 
 class DemoContent : public testing_support::ObjectWorld {
@@ -127,7 +137,7 @@ TEST_F(DemoContent, TheSceneListNamesTheMenuTheIntroAndTwoLevelsThatLoadWithThei
     Prefab *lantern = AssetManager::FindPrefab("Lantern");
     ASSERT_NE(lantern, nullptr);
 
-    EXPECT_EQ(LoadListed(2), "Successfully loaded scene : Lantern Hall\n");
+    EXPECT_EQ(LoadListed(2), ReportLayoutLines() + "Successfully loaded scene : Lantern Hall\n");
     EXPECT_EQ(SceneManager::HasCorruptedObjects, 0);
     // The hall's waypoint graph, named after the scene, comes with it.
     ASSERT_NE(CurrentWaypointGraph, nullptr);
@@ -209,7 +219,7 @@ TEST_F(DemoContent, TheSceneListNamesTheMenuTheIntroAndTwoLevelsThatLoadWithThei
 
     // The garden: a camera of its own (so no warning), the lawn, three stepping stones and the gate's two doors,
     // in the sun.
-    EXPECT_EQ(LoadListed(3), "Successfully loaded scene : Garden Walk\n");
+    EXPECT_EQ(LoadListed(3), ReportLayoutLines() + "Successfully loaded scene : Garden Walk\n");
     EXPECT_EQ(ObjectRegistry::FindByName("Hall"), nullptr);
     EXPECT_EQ(CurrentWaypointGraph, nullptr) << "the garden has no graph";
     GameObject *gate = ObjectRegistry::FindByName("Gate");
@@ -478,7 +488,7 @@ TEST_F(DemoContent, TheMainMenuSceneHoldsEveryScreenWithLinkedButtons) {
     SceneManager::LoadScene();
     UIManager::Init();
     const std::string output = testing_support::TakeCapturedOutput();
-    EXPECT_EQ(output, "Successfully loaded scene : MainMenu\n");
+    EXPECT_EQ(output, ReportLayoutLines() + "Successfully loaded scene : MainMenu\n");
     ASSERT_TRUE(UIManager::Root.Get() != nullptr);
     ASSERT_EQ(UIManager::MenuStack.size(), 1u);
     EXPECT_EQ(UIManager::MenuStack.back()->GetName(), MenuScreen::kMainMenu);
@@ -490,7 +500,7 @@ TEST_F(DemoContent, TheMainMenuSceneHoldsEveryScreenWithLinkedButtons) {
           MenuTransition::kLevelSelectToMain, MenuTransition::kExitToMain, MenuTransition::kMainMenuToPlay}) {
         EXPECT_NE(camera->FindTransition(move), CinematicCamera::kNotFound) << move;
     }
-    EXPECT_EQ(UIManager::Buttons.size(), 22u);
+    EXPECT_EQ(UIManager::Buttons.size(), 45u);
     for (const char *name : kMenuScreens) {
         SCOPED_TRACE(name);
         GameObject *screen = UIManager::FindUnderRoot(name);
@@ -539,6 +549,13 @@ TEST_F(DemoContent, TheLevelMenuPrefabHoldsThePauseSettingsQuitAndWinScreens) {
         {MenuScreen::kSettings, {BUTTON_GAMMA_SLIDER, BUTTON_VOLUME_SLIDER, BUTTON_CLOSE_MENU}},
         {MenuScreen::kQuitLevelConfirmation, {BUTTON_QUIT_WITH_FADE, BUTTON_CLOSE_MENU}},
         {MenuScreen::kWinScreen, {BUTTON_NEXT_LEVEL, BUTTON_LOAD_LEVEL}},
+        // The pick-up pop-up's screen: the eighteen report buttons and the way back.
+        {MenuScreen::kReportSelect,
+         [] {
+             std::vector<std::int32_t> funcs(18, BUTTON_OPEN_REPORT);
+             funcs.push_back(BUTTON_CLOSE_REPORT);
+             return funcs;
+         }()},
     };
     for (const auto &[name, funcs] : screens) {
         SCOPED_TRACE(name);

@@ -19,6 +19,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tools/demo_scenes/DemoObjects.h"
+#include "tools/demo_scenes/MenuGalleryScenes.h"
 
 #include <array>
 #include <cstdint>
@@ -56,7 +57,6 @@ enum Slot : std::uint32_t {
     kCaptionVolume = 221,
     kTitlePaused = 230,
     kTitleSettings = 231,
-    kTitleLevelSelect = 232,
     kTitleGallery = 233,
     kTitleHowToPlay = 235,
     kTitleCredits = 236,
@@ -90,6 +90,12 @@ public:
             return Place(name, next_++, 0, at);
         }
         return Child(name, next_++, parent, at);
+    }
+
+    MenuObjectMaker Maker() {
+        return [this](const std::string &name, GameObject *parent, const Placement &at) {
+            return Object(name, parent, at);
+        };
     }
 
     // A screen sprite of the slot, below the menus' selectors and fade.
@@ -230,11 +236,8 @@ public:
 
         Screen(root, MenuScreen::kPauseMenu);
         Screen(root, MenuScreen::kWinScreen);
-        GameObject *levels = Screen(root, MenuScreen::kLevelSelect);
-        Title(levels, kTitleLevelSelect);
-        Add(levels, "Back", BUTTON_SCREEN_TO_MAIN, MenuScreen::kLevelSelect, kBack, 0.0f, 0.6f)->defaultSelected_ =
-            true;
-        Screen(root, MenuScreen::kReportSelect);
+        FillLevelSelectScreen(Screen(root, MenuScreen::kLevelSelect), Maker());
+        FillReportScreen(Screen(root, MenuScreen::kReportSelect), Maker());
         Settings(root, true);
 
         GameObject *credits = Screen(root, MenuScreen::kCredits);
@@ -265,6 +268,7 @@ public:
             ->defaultSelected_ = true;
         Add(gallery, "Back", BUTTON_SCREEN_TO_MAIN, MenuScreen::kGallery, kBack, 0.0f, 0.5f, false, "Credits",
             "Credits");
+        AddGalleryReportsButton(gallery, Maker());
 
         GameObject *howTo = Screen(root, MenuScreen::kHowToPlay);
         Title(howTo, kTitleHowToPlay);
@@ -302,6 +306,7 @@ public:
             ->defaultSelected_ = true;
         Add(win, "Main Menu", BUTTON_LOAD_LEVEL, MenuScreen::kMainMenu, kMainMenuLabel, 0.0f, 0.3f, false, "Next Level",
             "Next Level");
+        FillReportScreen(Screen(root, MenuScreen::kReportSelect), Maker());
         HideScreens();
         Parts(root);
     }

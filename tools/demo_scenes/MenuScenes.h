@@ -12,8 +12,8 @@ inline constexpr std::uint64_t kGardenWalkMenuUid = 2801;
 
 // Writes "Assets\Scenes\MainMenu.scn". False when the file was not written.
 bool WriteMainMenuScene();
-// Writes "Assets\Prefabs\UI Manager.pfb": the pause menu, the settings, the level's quit confirmation and the win
-// screen. False when the file was not written.
+// Writes "Assets\Prefabs\UI Manager.pfb": the pause menu, the settings, the level's quit confirmation, the win
+// screen and the report screen of the pick-up pop-up. False when the file was not written.
 bool WriteLevelMenuPrefab();
 
 } // namespace demo

@@ -14,6 +14,7 @@
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/UI/GameConfig.h"
 #include "EngineLib/GameSystems/UI/MenuNames.h"
+#include "EngineLib/GameSystems/UI/ReportSelectMenu.h"
 #include "EngineLib/GameSystems/UI/SliderController.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
@@ -330,6 +331,12 @@ void Button::StartFromMainShot() {
     WaitForCamera(BUTTON_START_FROM_MAIN_SHOT, args);
 }
 
+ReportSelectMenu *Button::ParentReportMenu() {
+    GameObject *own = owner_.Get();
+    Transform *parent = own != nullptr ? own->transform_.GetParent() : nullptr;
+    return parent != nullptr ? Require<ReportSelectMenu>(parent->GetGameObject()) : nullptr;
+}
+
 void Button::RunAction() {
     switch (func_.value) {
     case BUTTON_QUIT:
@@ -363,9 +370,15 @@ void Button::RunAction() {
         UIManager::OpenMenu(MenuScreen::kReportSelect);
         break;
     case BUTTON_CLOSE_REPORT:
+        if (ReportSelectMenu *reports = ParentReportMenu()) {
+            reports->CloseReport();
+        }
+        break;
     case BUTTON_OPEN_REPORT:
-        // The report screen's own component (ReportSelectMenu on the parent object) closes or opens a report;
-        // until it is built the parent has none, and nothing happens.
+        if (ReportSelectMenu *reports = ParentReportMenu()) {
+            OnPointerLeave();
+            reports->OpenReport(owner_.Get()->GetName());
+        }
         break;
     case BUTTON_OPEN_MENU:
         UIManager::OpenMenu(args);

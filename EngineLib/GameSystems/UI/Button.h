@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+class ReportSelectMenu;
 class SliderController;
 
 // The menu actions a button performs when clicked: the number is what scenes store in func_. Values not listed here
@@ -91,6 +92,8 @@ public:
 
 private:
     bool IsSliderKnob() const;
+    // The report screen's component on the parent of its object, or null.
+    ReportSelectMenu *ParentReportMenu();
     // Moves the knob by dx from its world position and puts the selectors beside it.
     void StepSlider(float dx);
     // Writes the master volume into every playing 2D, loop and music channel, and into the one-shot volume.

@@ -4,6 +4,11 @@
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/SaveFolder.h"
 #include "EngineLib/Core/StateReset.h"
+#include "EngineLib/GameSystems/UI/LevelSelectMenu.h"
+#include "EngineLib/GameSystems/UI/MenuNames.h"
+#include "EngineLib/GameSystems/UI/ReportSelectMenu.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/SetUp.h"
 #include "Platform/FilePath.h"
 #include "Platform/NumberText.h"
 #include "Platform/TextFile.h"
@@ -233,6 +238,12 @@ void ResetProgress() {
     collectableState_.fill(false);
     savedCollectableState_.fill(false);
     Save(1);
+    if (auto *levels = Require<LevelSelectMenu>(ObjectRegistry::FindByName(MenuScreen::kLevelSelect))) {
+        levels->OnInit();
+    }
+    if (auto *reports = Require<ReportSelectMenu>(ObjectRegistry::FindByName(MenuScreen::kReportSelect))) {
+        reports->Refresh();
+    }
 }
 
 void Reset() {

@@ -30,7 +30,8 @@ void Load();
 // lastUnlockedLevel_ = level. Prints "SAVING", the two lines, then "SAVING COMPLETE", or, when the file could not
 // be written, "SAVING FAILED: <OS path>: <reason>" (the old file then stays as it was; the values stay in memory).
 void Save(int level);
-// Clears both flag records and saves level 1.
+// Clears both flag records and saves level 1; then the level-select menu ("LevelSelectScreen") locks its buttons
+// again and the report menu ("ReportSelectMenu") refreshes its list.
 void ResetProgress();
 
 // Every value above back to its start (nothing is read or written).

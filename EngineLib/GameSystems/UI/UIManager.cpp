@@ -8,7 +8,9 @@
 #include "EngineLib/GameSystems/Camera/CinematicCamera.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/UI/Button.h"
+#include "EngineLib/GameSystems/UI/LevelSelectMenu.h"
 #include "EngineLib/GameSystems/UI/MenuNames.h"
+#include "EngineLib/GameSystems/UI/ReportSelectMenu.h"
 #include "EngineLib/GameSystems/UI/SliderController.h"
 #include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
@@ -187,6 +189,31 @@ void EnableScreenButtons(GameObject *screen, bool showChildren) {
     }
 }
 
+// The report screen on top: its first shown report (or tint) is hidden and the screen stays; without one, its
+// buttons but the back button are disabled and the screen closes. Without a "ReportGroup" nothing closes.
+void CloseReportScreen(GameObject *screen) {
+    GameObject *group = FindChild(screen, MenuChild::kReportGroup);
+    if (group == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < group->transform_.GetChildCount(); ++i) {
+        GameObject *child = group->transform_.GetChild(i)->GetGameObject();
+        if (child->isActive && child->GetName() != MenuChild::kBackButton) {
+            child->SetActive(false, true);
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < screen->transform_.GetChildCount(); ++i) {
+        GameObject *child = screen->transform_.GetChild(i)->GetGameObject();
+        auto *button = Require<Button>(child);
+        if (button != nullptr && child->GetName() != MenuChild::kBackButton) {
+            button->isEnabled = false;
+        }
+    }
+    screen->SetActive(false, true);
+    MenuStack.pop_back();
+}
+
 } // namespace
 
 void Init() {
@@ -258,9 +285,15 @@ void PushMenu(GameObject *screen) {
         }
     }
     MenuStack.push_back(screen);
-    // The report screen (ReportSelectMenu) refreshes itself and the level-select screen (LevelSelectMenu) keeps the
-    // enabled flags it gives its buttons: both take over here once they are built; until then every screen enables
-    // its buttons.
+    if (auto *reports = Require<ReportSelectMenu>(screen)) {
+        reports->Refresh();
+        return;
+    }
+    if (Require<LevelSelectMenu>(screen) != nullptr) {
+        // Its buttons keep the enabled flags the level-select menu gave them.
+        screen->SetActive(true, true);
+        return;
+    }
     EnableScreenButtons(screen, false);
 }
 
@@ -269,14 +302,22 @@ void CloseMenu() {
     if (MenuStack.empty()) {
         return;
     }
-    // A report screen (ReportSelectMenu) first closes its open report here once it is built.
     GameObject *top = MenuStack.back();
-    top->SetActive(false, true);
-    MenuStack.pop_back();
+    if (Require<ReportSelectMenu>(top) != nullptr) {
+        CloseReportScreen(top);
+    } else {
+        top->SetActive(false, true);
+        MenuStack.pop_back();
+    }
     if (MenuStack.empty()) {
         return;
     }
-    EnableScreenButtons(MenuStack.back(), false);
+    GameObject *uncovered = MenuStack.back();
+    if (auto *reports = Require<ReportSelectMenu>(uncovered)) {
+        reports->Refresh();
+        return;
+    }
+    EnableScreenButtons(uncovered, false);
     if (CameraMovePending) {
         HideSelectors();
     }

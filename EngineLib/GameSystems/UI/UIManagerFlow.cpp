@@ -11,6 +11,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/UI/Button.h"
 #include "EngineLib/GameSystems/UI/MenuNames.h"
+#include "EngineLib/GameSystems/UI/ReportSelectMenu.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -68,7 +69,11 @@ void BackOutOf(GameObject *top) {
         name.find(MenuScreen::kWinScreen) != std::string::npos) {
         return;
     }
-    if (Button *back = ScreenToMainButton(top)) {
+    if (auto *reports = Require<ReportSelectMenu>(top)) {
+        // The report screen closes as its back button closes it: a shown report first, with its recording and tint,
+        // then the screen.
+        reports->CloseReport();
+    } else if (Button *back = ScreenToMainButton(top)) {
         back->OnClick();
     } else {
         CloseMenu();
@@ -76,7 +81,12 @@ void BackOutOf(GameObject *top) {
 }
 
 void OnPauseKey() {
-    // The report shown on a pickup (ReportSelectMenu::CloseReport) closes here first once it is built.
+    if (ReportDisplayed) {
+        if (auto *reports = Require<ReportSelectMenu>(FindUnderRoot(MenuScreen::kReportSelect))) {
+            Output::Stream() << "Found the Report \n";
+            reports->CloseReport();
+        }
+    }
     if (!MenuStack.empty()) {
         GameObject *top = MenuStack.back();
         if (top->GetName() == MenuScreen::kPauseMenu) {

@@ -15,6 +15,7 @@
 #include "EngineLib/GameSystems/UI/HudRefs.h"
 #include "EngineLib/GameSystems/UI/PlayerHealthbarController.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
+#include "EngineLib/GameSystems/UI/ReportSelectMenu.h"
 #include "EngineLib/GameSystems/UI/ReturnPrompt.h"
 #include "EngineLib/GameSystems/UI/RevivePrompt.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
@@ -348,6 +349,27 @@ TEST_F(HudContent, LanternHallHoldsEveryNameTheHudLooksUpWhereItIsLookedFor) {
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->GetTransform()->GetParent(), &player->transform_) << "rides on the player";
     }
+
+    // The report menu of the level's "UI Manager" (the pick-up pop-up) and what it finds below itself: "ReportGroup"
+    // with "Report1" to "Report18", each with its "<name>Audio" recording, and "ReportTint"; each name once.
+    GameObject *reportMenu = FindChild(ObjectRegistry::FindByName("UI Manager"), "ReportSelectMenu");
+    ASSERT_NE(Require<ReportSelectMenu>(reportMenu), nullptr);
+    GameObject *reportGroup = FindChild(reportMenu, "ReportGroup");
+    ASSERT_NE(reportGroup, nullptr);
+    for (int id = 1; id <= 18; ++id) {
+        const std::string name = "Report" + std::to_string(id);
+        SCOPED_TRACE(name);
+        GameObject *report = FindChild(reportGroup, name);
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(Named(name).size(), 1u);
+        auto *recording = RequireChild<SoundPlayer>(report, name + "Audio");
+        ASSERT_NE(recording, nullptr);
+        EXPECT_FALSE(recording->sounds.empty()) << "sound 0 is the recording";
+        EXPECT_EQ(Named(name + "Button").size(), 1u);
+    }
+    EXPECT_NE(FindChild(reportGroup, "ReportTint"), nullptr);
+    EXPECT_EQ(Named("ReportTint").size(), 1u);
+    EXPECT_EQ(Named("ReportGroup").size(), 1u);
 }
 
 // The hall's two prompt volumes meet the puppet through the shipped collision matrix: the ridden puppet standing in
