@@ -6,6 +6,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
@@ -245,28 +246,12 @@ void LightEnemyCharacter::BindStrings() {
     if (left == nullptr || right == nullptr) {
         return;
     }
-    // Each string a vertical chain of points rising from its bone.
-    const Vector3D l = left->owner_.Get()->transform_.GetPosition();
-    const Vector3D r = right->owner_.Get()->transform_.GetPosition();
-    left->points.clear();
-    right->points.clear();
-    for (int i = 0; i < puppetStringNumSegments_; ++i) {
-        const float rise = static_cast<float>(i) * segmentSize_;
-        left->points.emplace_back(l.x, l.y + rise, l.z);
-        right->points.emplace_back(r.x, r.y + rise, r.z);
-    }
+    enemies::LayStrings(*left, *right, puppetStringNumSegments_, segmentSize_);
 }
 
 void LightEnemyCharacter::BindTrails() {
     // In list order, up to the first name without a trail.
-    trailRenderers.clear();
-    for (const std::string &name : trailRendererNames_) {
-        TrailRenderer *trail = RequireChild<TrailRenderer>(owner_.Get(), name);
-        if (trail == nullptr) {
-            break;
-        }
-        trailRenderers.push_back(characters::RefTo<TrailRenderer>(trail));
-    }
+    trailRenderers = enemies::FindTrails(owner_.Get(), trailRendererNames_);
 }
 
 void LightEnemyCharacter::HideAboveHome() {

@@ -5,6 +5,7 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -26,25 +27,8 @@ constexpr int kKillKey = 0x4B;       // K
 constexpr int kDeactivateKey = 0x4C; // L
 // A target this far off the forward direction, or less, is not turned toward.
 constexpr float kFaceTolerance = 5.0f;
-// Angles are compared in degrees; rounding may not move a target on the edge of the view cone or of the turn
-// across it.
-constexpr double kAngleSlack = 1e-4;
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
-
-// The horizontal angle between two directions in degrees; 90 when either has no horizontal length.
-double HorizontalAngle(const Vector3D &a, const Vector3D &b) {
-    const double ax = a.x;
-    const double az = a.z;
-    const double bx = b.x;
-    const double bz = b.z;
-    const double la = std::sqrt(ax * ax + az * az);
-    const double lb = std::sqrt(bx * bx + bz * bz);
-    if (la <= 0.0 || lb <= 0.0) {
-        return 90.0;
-    }
-    const double cosine = std::clamp((ax * bx + az * bz) / (la * lb), -1.0, 1.0);
-    return std::acos(cosine) * kDegreesPerRadian;
-}
+using enemies::HorizontalAngle;
+using enemies::kAngleSlack;
 
 float HorizontalLengthSquared(const Vector3D &d) {
     return d.x * d.x + d.z * d.z;
