@@ -4,11 +4,14 @@
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/Animation.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/Transform.h"
 #include "Platform/Random.h"
@@ -79,6 +82,30 @@ void LayStrings(LineRenderer &left, LineRenderer &right, int segments, float seg
         const float rise = static_cast<float>(i) * segmentSize;
         left.points.emplace_back(l.x, l.y + rise, l.z);
         right.points.emplace_back(r.x, r.y + rise, r.z);
+    }
+}
+
+void BindStrings(GameObject *owner, const char *const (&bones)[2], std::array<ObjectRef<Component>, 2> &strings,
+                 int segments, float segmentSize) {
+    LineRenderer *lines[2] = {nullptr, nullptr};
+    for (std::size_t side = 0; side < 2; ++side) {
+        lines[side] = RequireChild<LineRenderer>(owner, bones[side]);
+        if (lines[side] != nullptr) {
+            characters::Bind(strings[side], lines[side]);
+        }
+    }
+    if (lines[0] != nullptr && lines[1] != nullptr) {
+        LayStrings(*lines[0], *lines[1], segments, segmentSize);
+    }
+}
+
+void BindPlayerAndPuppet(ObjectRef<GameObject> &player, ObjectRef<GameObject> &puppet, std::uint64_t &targetUid) {
+    if (GameObject *playerObject = ObjectRegistry::FindByName(kPlayerObjectName)) {
+        player = characters::WatchedRef(playerObject);
+    }
+    if (GameObject *puppetObject = ObjectRegistry::FindByName(kPuppetObjectName)) {
+        targetUid = puppetObject->uid_;
+        puppet = characters::WatchedRef(puppetObject);
     }
 }
 
@@ -202,6 +229,55 @@ double HorizontalAngle(const Vector3D &a, const Vector3D &b) {
     }
     const double cosine = std::clamp((ax * bx + az * bz) / (la * lb), -1.0, 1.0);
     return std::acos(cosine) * kDegreesPerRadian;
+}
+
+bool InSight(const Vector3D &own, const Vector3D &forward, const Vector3D &target, float fov, float aggroDistance) {
+    Vector3D d = target - own;
+    d.y = 0.0f;
+    if (HorizontalAngle(d, forward) > static_cast<double>(fov) * 0.5 + kAngleSlack) {
+        return false;
+    }
+    return std::sqrt(d.x * d.x + d.z * d.z) <= aggroDistance * aggroDistance;
+}
+
+bool ChooseTarget(const Seen &seen, float memoryDuration, std::uint64_t &targetUid, float &memoryTimer) {
+    if (seen.player) {
+        memoryTimer = 0.0f;
+        targetUid = seen.puppet && !seen.puppetDown && !seen.prioritizePlayer ? seen.puppetUid : seen.playerUid;
+    } else if (seen.puppet) {
+        if (seen.puppetDown) {
+            targetUid = seen.playerUid;
+        } else {
+            targetUid = seen.puppetUid;
+            memoryTimer = 0.0f;
+        }
+    } else if (memoryTimer > memoryDuration) {
+        targetUid = 0;
+        return true;
+    }
+    return false;
+}
+
+void StartStateClip(Animator *animator, const char *clip, float fade, bool keepCrossFade) {
+    if (animator == nullptr) {
+        return;
+    }
+    if (!keepCrossFade) {
+        animator->crossFading_ = false;
+    }
+    for (auto &[index, layer] : animator->layers_) {
+        layer.holding = true;
+    }
+    if (clip == nullptr || animator->GetClipLength(clip) < 0.0f) {
+        return;
+    }
+    if (fade > 0.0f) {
+        animator->CrossFade(clip, fade, Animator::kBaseLayer);
+    } else {
+        animator->Restart(clip, Animator::kBaseLayer);
+    }
+    // The clip that starts plays: the hold above is for the clips it replaces.
+    animator->layers_[Animator::kBaseLayer].holding = false;
 }
 
 float LastLayerClipLength(Animator *animator) {

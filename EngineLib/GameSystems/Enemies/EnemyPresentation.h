@@ -9,11 +9,13 @@
 #include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Objects/ObjectRef.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class Animator;
+class Component;
 class GameObject;
 class LineRenderer;
 class ShakeObject;
@@ -45,6 +47,13 @@ struct StringLook {
 
 // Each string a vertical chain of `segments` points rising from its bone by segmentSize each.
 void LayStrings(LineRenderer &left, LineRenderer &right, int segments, float segmentSize);
+// The line renderers of the two named bones below the owner bound, each when it is there; when both are, the strings
+// laid as LayStrings lays them.
+void BindStrings(GameObject *owner, const char *const (&bones)[2], std::array<ObjectRef<Component>, 2> &strings,
+                 int segments, float segmentSize);
+
+// The objects "Player" and "Puppet" watched, each when it is there; the puppet becomes the first target.
+void BindPlayerAndPuppet(ObjectRef<GameObject> &player, ObjectRef<GameObject> &puppet, std::uint64_t &targetUid);
 // The strings' colour and screen fade from the health fraction h, and when the timer is past the tick their lowest
 // points on their bones and each point above moved a share of the way toward the one below it; the timer then
 // restarts, and counts the frame's step.
@@ -71,6 +80,30 @@ void StartShake(ShakeObject *shake, float delay, float duration, float magnitude
 double HorizontalAngle(const Vector3D &a, const Vector3D &b);
 // Angles are compared in degrees with this slack, so that rounding does not move a target on an edge.
 inline constexpr double kAngleSlack = 1e-4;
+
+// Inside the view cone of the full opening angle fov and no farther than aggroDistance squared, horizontally: the
+// plain distance against the square of the property, as the enemies have always measured it.
+bool InSight(const Vector3D &own, const Vector3D &forward, const Vector3D &target, float fov, float aggroDistance);
+
+// What an enemy saw this frame, for its choice of target.
+struct Seen {
+    std::uint64_t playerUid = 0;
+    std::uint64_t puppetUid = 0;
+    bool player = false;
+    bool puppet = false;
+    bool puppetDown = false;
+    bool prioritizePlayer = false;
+};
+// The frame's target from what the enemy saw: the player seen (the puppet instead when it is also seen, is not down
+// and the player is not preferred), else the puppet seen (the player when the puppet is down); seeing either resets
+// the memory (a downed puppet's does not). Seen by neither past the memory's duration: no target, and true, so that
+// the enemy stops where it stands.
+bool ChooseTarget(const Seen &seen, float memoryDuration, std::uint64_t &targetUid, float &memoryTimer);
+
+// An animation state's clip started on the base layer: the cross-fade flag cleared unless kept, every layer held,
+// then the clip cross-faded over fade seconds, or played from its start when fade is 0 (also when it still runs), and
+// the base layer let run. A null clip, or one the animator does not list, starts nothing. Nothing without an animator.
+void StartStateClip(Animator *animator, const char *clip, float fade, bool keepCrossFade);
 
 // The duration of the clip on the animator's last layer; 0 without one.
 float LastLayerClipLength(Animator *animator);

@@ -2,9 +2,7 @@
 
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
-#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/HeavyEnemyNames.h"
 #include "EngineLib/GameSystems/Level/KnockbackVolume.h"
@@ -87,7 +85,6 @@ COMPONENT_REGISTRY_ENTRY(HeavyEnemy)
 namespace {
 
 using characters::Bind;
-using characters::WatchedRef;
 
 // The share of the death clip after which the death thud sounds.
 constexpr float kDeathThudShare = 0.8125f;
@@ -239,29 +236,12 @@ void HeavyEnemy::BindBody() {
 }
 
 void HeavyEnemy::BindPlayerAndPuppet() {
-    if (GameObject *playerObject = ObjectRegistry::FindByName(kPlayerObjectName)) {
-        player = WatchedRef(playerObject);
-    }
-    // The puppet is the first target.
-    if (GameObject *puppetObject = ObjectRegistry::FindByName(kPuppetObjectName)) {
-        targetUid = puppetObject->uid_;
-        puppet = WatchedRef(puppetObject);
-    }
+    enemies::BindPlayerAndPuppet(player, puppet, targetUid);
 }
 
 void HeavyEnemy::BindStrings() {
-    GameObject *owner = owner_.Get();
     const char *const bones[2] = {HeavyEnemyChild::kLeftStringBone, HeavyEnemyChild::kRightStringBone};
-    for (std::size_t side = 0; side < 2; ++side) {
-        if (LineRenderer *line = RequireChild<LineRenderer>(owner, bones[side])) {
-            Bind(stringRenderers[side], line);
-        }
-    }
-    LineRenderer *left = StringRenderer(0);
-    LineRenderer *right = StringRenderer(1);
-    if (left != nullptr && right != nullptr) {
-        enemies::LayStrings(*left, *right, puppetStringNumSegments_, segmentSize_);
-    }
+    enemies::BindStrings(owner_.Get(), bones, stringRenderers, puppetStringNumSegments_, segmentSize_);
 }
 
 void HeavyEnemy::BindTrails() {

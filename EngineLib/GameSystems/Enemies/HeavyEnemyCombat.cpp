@@ -103,28 +103,11 @@ void HeavyEnemy::UpdateTarget() {
     }
     const std::uint64_t playerUid = UidOf(player);
     const std::uint64_t puppetUid = UidOf(puppet);
-    const bool seesPlayer = CanSee(playerUid);
-    const bool seesPuppet = CanSee(puppetUid);
-    const bool puppetDown = IsPuppetDown();
-    if (seesPlayer) {
-        memoryTimer = 0.0f;
-        targetUid = seesPuppet && !puppetDown && !prioritizePlayer_ ? puppetUid : playerUid;
-    } else if (seesPuppet) {
-        if (puppetDown) {
-            targetUid = playerUid;
-        } else {
-            targetUid = puppetUid;
-            memoryTimer = 0.0f;
-        }
-    } else if (memoryTimer > goldfishMemoryDuration_) {
+    const enemies::Seen seen{playerUid,         puppetUid,      CanSee(playerUid),
+                             CanSee(puppetUid), IsPuppetDown(), prioritizePlayer_};
+    if (enemies::ChooseTarget(seen, goldfishMemoryDuration_, targetUid, memoryTimer)) {
         // Forgotten: it stops where it stands and idles.
-        targetUid = 0;
-        if (GameObject *owner = owner_.Get()) {
-            moveTarget_ = owner->transform_.GetPosition();
-        }
-        if (RigidBody *body = Body()) {
-            body->Brake(kHorizontalStop);
-        }
+        StopWhereItStands();
         SetState(kAnimIdle);
     }
     memoryTimer += FrameStep();
@@ -138,16 +121,7 @@ bool HeavyEnemy::CanSee(std::uint64_t uid) {
         return false;
     }
     GameObject *object = ObjectByUid(uid);
-    if (object == nullptr) {
-        return false;
-    }
-    Vector3D d = object->transform_.GetPosition() - own;
-    d.y = 0.0f;
-    if (HorizontalAngle(d, forward) > static_cast<double>(fov_) * 0.5 + kAngleSlack) {
-        return false;
-    }
-    // The plain distance against the square of the property, as the enemy has always measured it.
-    return std::sqrt(HorizontalLengthSquared(d)) <= aggroDistance_ * aggroDistance_;
+    return object != nullptr && enemies::InSight(own, forward, object->transform_.GetPosition(), fov_, aggroDistance_);
 }
 
 bool HeavyEnemy::IsFacing(std::uint64_t uid) {

@@ -52,29 +52,10 @@ void HeavyEnemy::SetState(int state) {
 }
 
 void HeavyEnemy::StartStateClip(int state) {
-    if (Animator *animator = AnimatorOf()) {
-        if (state != kAnimIdle && state != kAnimWalk) {
-            animator->crossFading_ = false;
-        }
-        for (auto &[index, layer] : animator->layers_) {
-            layer.holding = true;
-        }
-        // A clip the animator does not list starts nothing; the state is still taken.
-        if (state >= 0 && state < static_cast<int>(HeavyEnemyClip::kByState.size())) {
-            const char *clip = HeavyEnemyClip::kByState[static_cast<std::size_t>(state)];
-            const float fade = kStateFades[state];
-            if (animator->GetClipLength(clip) >= 0.0f) {
-                if (fade > kPlay) {
-                    animator->CrossFade(clip, fade, Animator::kBaseLayer);
-                } else {
-                    // From its start even when it is still running: an arm spin restarts through kAnimNone.
-                    animator->Restart(clip, Animator::kBaseLayer);
-                }
-                // The clip that starts plays: the hold above is for the clips it replaces.
-                animator->layers_[Animator::kBaseLayer].holding = false;
-            }
-        }
-    }
+    const bool listed = state >= 0 && state < static_cast<int>(HeavyEnemyClip::kByState.size());
+    // A clip the animator does not list starts nothing; the state is still taken.
+    enemies::StartStateClip(AnimatorOf(), listed ? HeavyEnemyClip::kByState[static_cast<std::size_t>(state)] : nullptr,
+                            listed ? kStateFades[state] : 0.0f, state == kAnimIdle || state == kAnimWalk);
     animState = state;
 }
 

@@ -3,9 +3,7 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
-#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/Graphics/Animator.h"
@@ -223,30 +221,12 @@ void LightEnemyCharacter::BindMeshRenderer() {
 }
 
 void LightEnemyCharacter::BindPlayerAndPuppet() {
-    if (GameObject *playerObject = ObjectRegistry::FindByName(kPlayerObjectName)) {
-        player = WatchedRef(playerObject);
-    }
-    // The puppet is the first target.
-    if (GameObject *puppetObject = ObjectRegistry::FindByName(kPuppetObjectName)) {
-        targetUid = puppetObject->uid_;
-        puppet = WatchedRef(puppetObject);
-    }
+    enemies::BindPlayerAndPuppet(player, puppet, targetUid);
 }
 
 void LightEnemyCharacter::BindStrings() {
-    GameObject *owner = owner_.Get();
     const char *const bones[2] = {LightEnemyChild::kLeftStringBone, LightEnemyChild::kRightStringBone};
-    for (std::size_t side = 0; side < 2; ++side) {
-        if (LineRenderer *line = RequireChild<LineRenderer>(owner, bones[side])) {
-            Bind(stringRenderers[side], line);
-        }
-    }
-    LineRenderer *left = StringRenderer(0);
-    LineRenderer *right = StringRenderer(1);
-    if (left == nullptr || right == nullptr) {
-        return;
-    }
-    enemies::LayStrings(*left, *right, puppetStringNumSegments_, segmentSize_);
+    enemies::BindStrings(owner_.Get(), bones, stringRenderers, puppetStringNumSegments_, segmentSize_);
 }
 
 void LightEnemyCharacter::BindTrails() {

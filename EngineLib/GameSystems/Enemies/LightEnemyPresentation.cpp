@@ -34,29 +34,10 @@ void LightEnemyCharacter::SetState(int state) {
     if (state == animState || animState == kAnimDeath) {
         return;
     }
-    if (Animator *animator = AnimatorOf()) {
-        if (state != kAnimIdle && state != kAnimWalk) {
-            animator->crossFading_ = false;
-        }
-        for (auto &[index, layer] : animator->layers_) {
-            layer.holding = true;
-        }
-        // A clip the animator does not list starts nothing; the state is still taken.
-        if (state >= 0 && state < static_cast<int>(LightEnemyClip::kByState.size())) {
-            const char *clip = LightEnemyClip::kByState[static_cast<std::size_t>(state)];
-            const float fade = kStateFades[state];
-            if (animator->GetClipLength(clip) >= 0.0f) {
-                if (fade > kPlay) {
-                    animator->CrossFade(clip, fade, Animator::kBaseLayer);
-                } else {
-                    // From its start even when it is still running: a restart through kAnimNone plays it again.
-                    animator->Restart(clip, Animator::kBaseLayer);
-                }
-                // The clip that starts plays: the hold above is for the clips it replaces.
-                animator->layers_[Animator::kBaseLayer].holding = false;
-            }
-        }
-    }
+    const bool listed = state >= 0 && state < static_cast<int>(LightEnemyClip::kByState.size());
+    // A clip the animator does not list starts nothing; the state is still taken.
+    enemies::StartStateClip(AnimatorOf(), listed ? LightEnemyClip::kByState[static_cast<std::size_t>(state)] : nullptr,
+                            listed ? kStateFades[state] : 0.0f, state == kAnimIdle || state == kAnimWalk);
     animState = state;
 }
 
