@@ -110,7 +110,7 @@
     BUILT(DeployPrompt) /* 100 */ \
     BUILT(RevivePrompt) /* 101 */ \
     BUILT(TranslucentObject) /* 102 */ \
-    MISSING(HeavyEnemy) /* 103 */ \
+    BUILT(HeavyEnemy) /* 103 */ \
     BUILT(ReverbZone) /* 104 */ \
     BUILT(CinematicCamera) /* 105 */ \
     MISSING(GodRayActivator) /* 106 */ \

@@ -4,6 +4,7 @@
 // the code finds by name, the effect prefabs, the behaviour trees and the collision layers. The build makes the
 // rigs, clips and sounds (tools/mesh_generator, tools/clip_writer, tools/sounds); tools/demo_scenes writes the
 // effects and the trees. Assets/README.txt lists the same.
+#include "EngineLib/GameSystems/Enemies/HeavyEnemyNames.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/GameSystems/Enemies/TurretNames.h"
 
@@ -62,15 +63,10 @@ namespace heavy {
 inline constexpr std::uint32_t kMesh = 10; // "Meshes\Enemies\HeavyEnemy.boi"
 inline constexpr const char *kObjectName = "HeavyEnemy";
 inline constexpr const char *kTree = "HeavyEnemy";
+inline constexpr const char *kPrefab = "HeavyEnemy";
 
 // By animation state, 0 to 10.
-inline constexpr std::array<const char *, 11> kClips = {
-    "EnemySentinel_v02_DisguiseLeft", "EnemySentinel_v02_DisguiseLeftToIdle",
-    "EnemySentinel_v02_Idle",         "EnemySentinel_v02_WalkCycle",
-    "EnemySentinel_v02_IdleToWindUp", "EnemySentinel_v02_WindUpCycle",
-    "EnemySentinel_v02_Slam",         "EnemySentinel_v02_SlamCooldown",
-    "EnemySentinel_v02_SlamToIdle",   "EnemySentinel_v02_Flinch",
-    "EnemySentinel_v02_Death"};
+inline constexpr std::array<const char *, 11> kClips = HeavyEnemyClip::kByState;
 // By sound index: slam, hit, death, wind-up, waking, death thud, the footsteps, then the awake loop (n - 2) and the
 // wind-up loop (n - 1).
 inline constexpr std::array<const char *, 10> kSounds = {
@@ -82,13 +78,13 @@ inline constexpr std::uint32_t kFootstepSounds = 2;
 // The frames of "EnemySentinel_v02_WalkCycle" that sound a footstep.
 inline constexpr std::array<std::int32_t, 2> kFootstepFrames = {8, 24};
 
-inline constexpr const char *kMeshChild = "Mesh";
-inline constexpr const char *kAttackCollider = "AttackCollider";
-inline constexpr const char *kSlamParticlePosition = "SlamParticlePosition";
-inline constexpr const char *kSlamSwipeParticlePosition = "SlamSwipeParticlePosition";
-inline constexpr const char *kDamagedParticlePosition = "DamagedParticlePosition";
-inline constexpr const char *kLeftStringBone = "L_forearm_bone";
-inline constexpr const char *kRightStringBone = "R_forearm_bone";
+inline constexpr const char *kMeshChild = HeavyEnemyChild::kMesh;
+inline constexpr const char *kAttackCollider = HeavyEnemyChild::kAttackCollider;
+inline constexpr const char *kSlamParticlePosition = HeavyEnemyChild::kSlamParticlePosition;
+inline constexpr const char *kSlamSwipeParticlePosition = HeavyEnemyChild::kSlamSwipeParticlePosition;
+inline constexpr const char *kDamagedParticlePosition = HeavyEnemyChild::kDamagedParticlePosition;
+inline constexpr const char *kLeftStringBone = HeavyEnemyChild::kLeftStringBone;
+inline constexpr const char *kRightStringBone = HeavyEnemyChild::kRightStringBone;
 // The trail of the slamming fist, on its bone.
 inline constexpr std::array<const char *, 1> kTrails = {"R_FistTrail"};
 inline constexpr std::array<const char *, 1> kTrailBones = {"R_fist_bone"};

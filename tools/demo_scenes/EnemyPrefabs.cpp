@@ -149,6 +149,7 @@ bool WriteLightEnemy(const std::string &name, std::uint64_t objects, std::uint64
 bool WriteEnemyPrefabs() {
     bool written = WriteLightEnemy(light::kPrefab, kLightEnemyObjects, kLightEnemyPrefab, false);
     written = WriteLightEnemy(light::kFloatingPrefab, kFloatingObjects, kFloatingPrefab, true) && written;
+    written = WriteHeavyEnemyPrefab() && written;
     return written;
 }
 

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Starts the slam unless one is under way; succeeds either way.
 class L_HeavyEnemyAttack : public L_HeavyEnemyBase<L_HeavyEnemyAttack> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemyAttack, 37);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

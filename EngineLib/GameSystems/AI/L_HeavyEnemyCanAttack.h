@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds when a slam may start now.
 class L_HeavyEnemyCanAttack : public L_HeavyEnemyBase<L_HeavyEnemyCanAttack> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemyCanAttack, 44);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds while the enemy is alive, engaged and not stunned.
 class L_HeavyEnemyCheckStates : public L_HeavyEnemyBase<L_HeavyEnemyCheckStates> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemyCheckStates, 36);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

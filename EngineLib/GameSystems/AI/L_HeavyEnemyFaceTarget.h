@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Turns the enemy toward its target.
 class L_HeavyEnemyFaceTarget : public L_HeavyEnemyBase<L_HeavyEnemyFaceTarget> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemyFaceTarget, 47);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

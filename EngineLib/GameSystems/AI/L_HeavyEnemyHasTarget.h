@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds while the enemy has a target.
 class L_HeavyEnemyHasTarget : public L_HeavyEnemyBase<L_HeavyEnemyHasTarget> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemyHasTarget, 42);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,13 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Faces the target and, when it chases, keeps it on its ring: outside hoverDist_ + hoverDistLeeway_ it walks
+// to 95 % of hoverDist_ from the target on its own side; inside it brakes and idles. Succeeds always.
 class L_HeavyEnemyHover : public L_HeavyEnemyBase<L_HeavyEnemyHover> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemyHover, 45);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds while a slam is under way.
 class L_HeavyEnemyIsAttacking : public L_HeavyEnemyBase<L_HeavyEnemyIsAttacking> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemyIsAttacking, 48);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

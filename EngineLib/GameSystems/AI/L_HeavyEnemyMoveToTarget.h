@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Walks the enemy to its moveToPoint, which no heavy enemy operation sets: the world's origin.
 class L_HeavyEnemyMoveToTarget : public L_HeavyEnemyBase<L_HeavyEnemyMoveToTarget> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemyMoveToTarget, 46);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Succeeds when the enemy sees the puppet.
 class L_HeavyEnemySeePuppet : public L_HeavyEnemyBase<L_HeavyEnemySeePuppet> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemySeePuppet, 40);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// Sees the player, else the puppet; the first seen becomes the target. Fails when neither is seen.
 class L_HeavyEnemySeeTarget : public L_HeavyEnemyBase<L_HeavyEnemySeeTarget> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemySeeTarget, 35);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// The player becomes the target.
 class L_HeavyEnemyTargetPlayer : public L_HeavyEnemyBase<L_HeavyEnemyTargetPlayer> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemyTargetPlayer, 39);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

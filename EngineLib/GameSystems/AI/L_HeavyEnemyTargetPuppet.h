@@ -3,11 +3,12 @@
 
 namespace BehaviourTreeNamespace {
 
-// A heavy enemy leaf. Its Update comes with the heavy enemy; until then it is the node's base one, so the leaf stays
-// running.
+// The puppet becomes the target.
 class L_HeavyEnemyTargetPuppet : public L_HeavyEnemyBase<L_HeavyEnemyTargetPuppet> {
 public:
     BEHAVIOUR_NODE_TYPE(L_HeavyEnemyTargetPuppet, 41);
+
+    void Update() override;
 };
 
 } // namespace BehaviourTreeNamespace

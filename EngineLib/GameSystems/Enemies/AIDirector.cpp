@@ -4,6 +4,7 @@
 #include "EngineLib/Core/DebugLog.h"
 #include "EngineLib/Core/StateReset.h"
 #include "EngineLib/GameSystems/Enemies/EnemyCharacter.h"
+#include "EngineLib/GameSystems/Enemies/HeavyEnemy.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -33,18 +34,24 @@ struct Candidate {
     float distanceSq;
 };
 
-// The entry's squared distance from its enemy's object to the object it is after: for a light enemy the object of
-// its target uid, 0 when that object is gone. Other kinds keep the distance they have.
+// The squared distance from the object to the target's object; 0 when there is no target or its object is gone.
+float DistanceToTarget(GameObject &object, std::uint64_t targetUid) {
+    GameObject *target = targetUid != 0 ? ObjectRegistry::FindByUid(targetUid) : nullptr;
+    return target != nullptr ? (target->transform_.GetPosition() - object.transform_.GetPosition()).LengthSquared()
+                             : 0.0f;
+}
+
+// The entry's squared distance from its enemy's object to the object it is after: for a light or a heavy enemy the
+// object of its target uid, 0 when that object is gone. Other kinds keep the distance they have.
 void RefreshDistance(AIDirector::EngagedEnemy &entry, EnemyCharacter &enemy) {
     GameObject *object = enemy.owner_.Get();
     if (object == nullptr) {
         return;
     }
     if (LightEnemyCharacter *light = object->GetComponent<LightEnemyCharacter>()) {
-        GameObject *target = light->targetUid != 0 ? ObjectRegistry::FindByUid(light->targetUid) : nullptr;
-        entry.distanceSq = target != nullptr
-                               ? (target->transform_.GetPosition() - object->transform_.GetPosition()).LengthSquared()
-                               : 0.0f;
+        entry.distanceSq = DistanceToTarget(*object, light->targetUid);
+    } else if (HeavyEnemy *heavy = object->GetComponent<HeavyEnemy>()) {
+        entry.distanceSq = DistanceToTarget(*object, heavy->targetUid);
     }
 }
 

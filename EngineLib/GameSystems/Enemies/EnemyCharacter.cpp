@@ -138,3 +138,12 @@ void EnemyCharacter::ResetGlobals() {
 namespace {
 const StateReset kQueriesReset(ResetStage::World, "EnemyCharacter::Queries", &EnemyCharacter::ResetGlobals);
 } // namespace
+
+void EnemyCharacter::StopWhereItStands() {
+    if (GameObject *owner = owner_.Get()) {
+        moveTarget_ = owner->transform_.GetPosition();
+    }
+    if (RigidBody *body = Body()) {
+        body->Brake(Vector3D(std::numeric_limits<float>::max(), 0.0f, std::numeric_limits<float>::max()));
+    }
+}

@@ -55,6 +55,8 @@ public:
     Vector3D GetPathDirection(const Vector3D &fallback, const Vector3D &goal);
     // One frame of walking: the stop at the move target, or a one-step push along the steering's direction.
     void FollowPath();
+    // It stops where it stands: the move target is its own position and its horizontal motion is braked away.
+    void StopWhereItStands();
 
     // The enemy a component reference names, looked up on its object each time (a component reference keeps its
     // pointer, and the enemy may be gone); null when it is not there or is no enemy.

@@ -3,9 +3,8 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
-#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
@@ -222,51 +221,17 @@ void LightEnemyCharacter::BindMeshRenderer() {
 }
 
 void LightEnemyCharacter::BindPlayerAndPuppet() {
-    if (GameObject *playerObject = ObjectRegistry::FindByName(kPlayerObjectName)) {
-        player = WatchedRef(playerObject);
-    }
-    // The puppet is the first target.
-    if (GameObject *puppetObject = ObjectRegistry::FindByName(kPuppetObjectName)) {
-        targetUid = puppetObject->uid_;
-        puppet = WatchedRef(puppetObject);
-    }
+    enemies::BindPlayerAndPuppet(player, puppet, targetUid);
 }
 
 void LightEnemyCharacter::BindStrings() {
-    GameObject *owner = owner_.Get();
     const char *const bones[2] = {LightEnemyChild::kLeftStringBone, LightEnemyChild::kRightStringBone};
-    for (std::size_t side = 0; side < 2; ++side) {
-        if (LineRenderer *line = RequireChild<LineRenderer>(owner, bones[side])) {
-            Bind(stringRenderers[side], line);
-        }
-    }
-    LineRenderer *left = StringRenderer(0);
-    LineRenderer *right = StringRenderer(1);
-    if (left == nullptr || right == nullptr) {
-        return;
-    }
-    // Each string a vertical chain of points rising from its bone.
-    const Vector3D l = left->owner_.Get()->transform_.GetPosition();
-    const Vector3D r = right->owner_.Get()->transform_.GetPosition();
-    left->points.clear();
-    right->points.clear();
-    for (int i = 0; i < puppetStringNumSegments_; ++i) {
-        const float rise = static_cast<float>(i) * segmentSize_;
-        left->points.emplace_back(l.x, l.y + rise, l.z);
-        right->points.emplace_back(r.x, r.y + rise, r.z);
-    }
+    enemies::BindStrings(owner_.Get(), bones, stringRenderers, puppetStringNumSegments_, segmentSize_);
 }
 
 void LightEnemyCharacter::BindTrails() {
     // In list order, up to the first name without a trail.
-    trailRenderers.clear();
-    for (const std::string &name : trailRendererNames_) {
-        TrailRenderer *trail = RequireChild<TrailRenderer>(owner_.Get(), name);
-        if (trail == nullptr) {
-            break;
-        }
-        trailRenderers.push_back(characters::RefTo<TrailRenderer>(trail));
-    }
+    trailRenderers = enemies::FindTrails(owner_.Get(), trailRendererNames_);
 }
 
 void LightEnemyCharacter::HideAboveHome() {

@@ -5,6 +5,7 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -26,32 +27,12 @@ constexpr int kKillKey = 0x4B;       // K
 constexpr int kDeactivateKey = 0x4C; // L
 // A target this far off the forward direction, or less, is not turned toward.
 constexpr float kFaceTolerance = 5.0f;
-// Angles are compared in degrees; rounding may not move a target on the edge of the view cone or of the turn
-// across it.
-constexpr double kAngleSlack = 1e-4;
-constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
-
-// The horizontal angle between two directions in degrees; 90 when either has no horizontal length.
-double HorizontalAngle(const Vector3D &a, const Vector3D &b) {
-    const double ax = a.x;
-    const double az = a.z;
-    const double bx = b.x;
-    const double bz = b.z;
-    const double la = std::sqrt(ax * ax + az * az);
-    const double lb = std::sqrt(bx * bx + bz * bz);
-    if (la <= 0.0 || lb <= 0.0) {
-        return 90.0;
-    }
-    const double cosine = std::clamp((ax * bx + az * bz) / (la * lb), -1.0, 1.0);
-    return std::acos(cosine) * kDegreesPerRadian;
-}
+using enemies::HorizontalAngle;
+using enemies::kAngleSlack;
 
 float HorizontalLengthSquared(const Vector3D &d) {
     return d.x * d.x + d.z * d.z;
 }
-
-// Horizontal motion stops; vertical motion goes on.
-const Vector3D kHorizontalStop(std::numeric_limits<float>::max(), 0.0f, std::numeric_limits<float>::max());
 
 } // namespace
 
@@ -117,28 +98,11 @@ void LightEnemyCharacter::UpdateTarget() {
     }
     const std::uint64_t playerUid = UidOf(player);
     const std::uint64_t puppetUid = UidOf(puppet);
-    const bool seesPlayer = CanSee(playerUid);
-    const bool seesPuppet = CanSee(puppetUid);
-    const bool puppetDown = IsPuppetDown();
-    if (seesPlayer) {
-        memoryTimer = 0.0f;
-        targetUid = seesPuppet && !puppetDown && !prioritizePlayer_ ? puppetUid : playerUid;
-    } else if (seesPuppet) {
-        if (puppetDown) {
-            targetUid = playerUid;
-        } else {
-            targetUid = puppetUid;
-            memoryTimer = 0.0f;
-        }
-    } else if (memoryTimer > goldfishMemoryDuration_) {
+    const enemies::Seen seen{playerUid,         puppetUid,      CanSee(playerUid),
+                             CanSee(puppetUid), IsPuppetDown(), prioritizePlayer_};
+    if (enemies::ChooseTarget(seen, goldfishMemoryDuration_, targetUid, memoryTimer)) {
         // Forgotten: it stops where it stands and idles.
-        targetUid = 0;
-        if (GameObject *owner = owner_.Get()) {
-            moveTarget_ = owner->transform_.GetPosition();
-        }
-        if (RigidBody *body = Body()) {
-            body->Brake(kHorizontalStop);
-        }
+        StopWhereItStands();
         SetState(kAnimIdle);
     }
     memoryTimer += FrameStep();
@@ -152,16 +116,7 @@ bool LightEnemyCharacter::CanSee(std::uint64_t uid) {
         return false;
     }
     GameObject *object = ObjectByUid(uid);
-    if (object == nullptr) {
-        return false;
-    }
-    Vector3D d = object->transform_.GetPosition() - own;
-    d.y = 0.0f;
-    if (HorizontalAngle(d, forward) > static_cast<double>(fov_) * 0.5 + kAngleSlack) {
-        return false;
-    }
-    // The plain distance against the square of the property, as the enemy has always measured it.
-    return std::sqrt(HorizontalLengthSquared(d)) <= aggroDistance_ * aggroDistance_;
+    return object != nullptr && enemies::InSight(own, forward, object->transform_.GetPosition(), fov_, aggroDistance_);
 }
 
 Vector3D LightEnemyCharacter::GetTargetDirection(std::uint64_t uid) {

@@ -6,6 +6,7 @@
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/GameSystems/Level/KillZone.h"
 #include "EngineLib/Graphics/Animator.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-// Below this spread the cooldown is its minimum, and no number is drawn.
-constexpr float kCooldownSpread = 0.00001f;
 // A one-step force lasts a little less than the step, so that it is summed exactly once.
 constexpr float kOneStepMargin = 0.00001f;
 constexpr float kDeathFadeSeconds = 0.5f;
@@ -40,11 +39,7 @@ const Vector3D kParticleOffset(0.0f, 2.0f, 0.0f);
 } // namespace
 
 void LightEnemyCharacter::DrawCooldown() {
-    const float spread = attackCooldownMax_ - attackCooldownMin_;
-    attackCooldownTimer = attackCooldownMin_;
-    if (std::fabs(spread) >= kCooldownSpread) {
-        attackCooldownTimer += static_cast<float>(platform::rand()) / static_cast<float>(platform::kRandMax) * spread;
-    }
+    attackCooldownTimer = enemies::DrawCooldown(attackCooldownMin_, attackCooldownMax_);
 }
 
 bool LightEnemyCharacter::AnimatorDone() {
@@ -53,16 +48,7 @@ bool LightEnemyCharacter::AnimatorDone() {
 }
 
 float LightEnemyCharacter::LastLayerClipLength() {
-    Animator *animator = AnimatorOf();
-    if (animator == nullptr) {
-        return 0.0f;
-    }
-    std::vector<ObjectRef<Animation>> clips = animator->GetCurrentAnimations();
-    if (clips.empty()) {
-        return 0.0f;
-    }
-    Animation *clip = clips.back().Get();
-    return clip != nullptr ? clip->duration : 0.0f;
+    return enemies::LastLayerClipLength(AnimatorOf());
 }
 
 void LightEnemyCharacter::FadeBodyTo(const Color &target, float seconds) {
@@ -72,11 +58,7 @@ void LightEnemyCharacter::FadeBodyTo(const Color &target, float seconds) {
 }
 
 void LightEnemyCharacter::SetTrailsEmitting(bool emitting) {
-    for (ObjectRef<TrailRenderer> &reference : trailRenderers) {
-        if (TrailRenderer *trail = reference.Get()) {
-            trail->isEmitting = emitting;
-        }
-    }
+    enemies::SetTrailsEmitting(trailRenderers, emitting);
 }
 
 void LightEnemyCharacter::SetSpinAttackActive(bool active) {
@@ -260,17 +242,7 @@ void LightEnemyCharacter::Flinch() {
 }
 
 void LightEnemyCharacter::ShakeModel() {
-    ShakeObject *shake = MeshShake();
-    if (shake == nullptr) {
-        return;
-    }
-    if (shakeDelay_ != 0.0f && shakeDelay_ > shake->remainingDelay_) {
-        shake->remainingDelay_ = shakeDelay_;
-    }
-    if (shakeDuration_ > shake->remainingDuration_) {
-        shake->remainingDuration_ = shakeDuration_;
-    }
-    shake->magnitude_ = shakeIntensity_;
+    enemies::StartShake(MeshShake(), shakeDelay_, shakeDuration_, shakeIntensity_);
 }
 
 void LightEnemyCharacter::KnockBack(Vector3D &direction, float force, float time) {

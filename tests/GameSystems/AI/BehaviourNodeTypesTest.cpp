@@ -52,6 +52,7 @@
 #include "EngineLib/GameSystems/AI/L_TurretRotateAntiClockwise.h"
 #include "EngineLib/GameSystems/AI/L_TurretRotateClockwise.h"
 #include "EngineLib/GameSystems/AI/L_TurretShoot.h"
+#include "EngineLib/GameSystems/Enemies/HeavyEnemy.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
 #include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
@@ -269,9 +270,11 @@ TEST_F(NodeTypes, ACloneHasTheShapeNamesTypesAndReferencesButFreshStateAndGoesBa
     GameObject *body = Make("Enemy");
     Component *enemy = body->AddComponent<BehaviourAgent>();
     ASSERT_NE(enemy, nullptr);
-    // The light leaves name the body's light enemy, the others its agent.
+    // The light and heavy leaves name the body's light and heavy enemy, the others its agent.
     Component *light = body->AddComponent<LightEnemyCharacter>();
     ASSERT_NE(light, nullptr);
+    Component *heavy = body->AddComponent<HeavyEnemy>();
+    ASSERT_NE(heavy, nullptr);
 
     // Selector(at child 2)[TurretShoot, LightEnemyAttack, Sequencer[HeavyEnemyAttack, LightEnemyHover]]
     const auto make = [](const char *type, const char *name) {
@@ -297,7 +300,7 @@ TEST_F(NodeTypes, ACloneHasTheShapeNamesTypesAndReferencesButFreshStateAndGoesBa
     dynamic_cast<C_Selector &>(*top).currentChild = 2;
     NameObjects<L_TurretShoot>(shoot, player, puppet, enemy);
     NameObjects<L_LightEnemyAttack>(attack, player, puppet, light);
-    NameObjects<L_HeavyEnemyAttack>(slam, player, puppet, enemy);
+    NameObjects<L_HeavyEnemyAttack>(slam, player, puppet, heavy);
     NameObjects<L_LightEnemyHover>(hover, player, puppet, light);
     auto *agent = static_cast<BehaviourAgent *>(enemy);
     ForEachNode(top, [agent](BehaviourNode *node) {
@@ -342,7 +345,7 @@ TEST_F(NodeTypes, ACloneHasTheShapeNamesTypesAndReferencesButFreshStateAndGoesBa
     };
     expectSameObjects(dynamic_cast<L_TurretShoot &>(*copy->children[0]), enemy);
     expectSameObjects(dynamic_cast<L_LightEnemyAttack &>(*copy->children[1]), light);
-    expectSameObjects(dynamic_cast<L_HeavyEnemyAttack &>(*copy->children[2]->children[0]), enemy);
+    expectSameObjects(dynamic_cast<L_HeavyEnemyAttack &>(*copy->children[2]->children[0]), heavy);
     expectSameObjects(dynamic_cast<L_LightEnemyHover &>(*copy->children[2]->children[1]), light);
 
     MemoryPool::Delete(copy);

@@ -1,0 +1,111 @@
+#pragma once
+// What the light and the heavy enemy share of their presentation and their timers: the body's emissive fade, the two
+// strings that hang from the forearms, the footsteps of a walk clip, the pick of a sound that never repeats, the
+// trails, the shakes, the horizontal angle of the sight tests and the attack cooldown's draw. Each enemy keeps its
+// own fields and passes them in.
+
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/Core/Vector3D.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
+#include "EngineLib/Objects/ObjectRef.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Animator;
+class Component;
+class GameObject;
+class LineRenderer;
+class ShakeObject;
+class SoundPlayer;
+class VulkanRenderer;
+
+namespace enemies {
+
+// The frame's step of scaled time.
+float FrameStep();
+
+// A cooldown in [min, max]: min + rand() / RAND_MAX x (max - min); exactly min, with no number drawn, when the two
+// are closer than 0.00001.
+float DrawCooldown(float min, float max);
+
+// One step of the renderer's emissive fade toward the target: each channel target + (current - target) x timer /
+// duration, the fade's last step landing on the target; then the timer counts down. Nothing once the timer is out
+// or without a renderer.
+void StepColourFade(VulkanRenderer *renderer, const Color &target, float duration, float &timer);
+
+// The look of the two strings: their colours at full and no health, how often and how far their upper points relax.
+struct StringLook {
+    Color healthy;
+    Color dead;
+    float updateTick = 0.0f;
+    float segmentSize = 0.0f;
+    float lerp = 0.0f;
+};
+
+// Each string a vertical chain of `segments` points rising from its bone by segmentSize each.
+void LayStrings(LineRenderer &left, LineRenderer &right, int segments, float segmentSize);
+// The line renderers of the two named bones below the owner bound, each when it is there; when both are, the strings
+// laid as LayStrings lays them.
+void BindStrings(GameObject *owner, const char *const (&bones)[2], std::array<ObjectRef<Component>, 2> &strings,
+                 int segments, float segmentSize);
+
+// The objects "Player" and "Puppet" watched, each when it is there; the puppet becomes the first target.
+void BindPlayerAndPuppet(ObjectRef<GameObject> &player, ObjectRef<GameObject> &puppet, std::uint64_t &targetUid);
+// The strings' colour and screen fade from the health fraction h, and when the timer is past the tick their lowest
+// points on their bones and each point above moved a share of the way toward the one below it; the timer then
+// restarts, and counts the frame's step.
+void UpdateStrings(LineRenderer &left, LineRenderer &right, float h, const StringLook &look, float &timer);
+// Each string's points straight above its bone.
+void StraightenStrings(LineRenderer &left, LineRenderer &right);
+
+// A footstep is due: the walk clip's frame on the first layer that plays it reached or passed an entry of frames
+// since the last look. lastFrame keeps the frame looked at; -1 while the clip does not play.
+bool FootstepDue(Animator *animator, const char *walkClip, const std::vector<int> &frames, std::int32_t &lastFrame);
+// Plays one of count sounds from the first index, never the one played last (3D, pitch 1); nothing, and no number
+// drawn, of no sounds. An index past the player's list plays nothing.
+void PlayPickedSound(SoundPlayer *sounds, unsigned first, std::uint32_t count, std::uint32_t &last);
+
+// The trail renderers of the named descendants, in list order, up to the first name without one.
+std::vector<ObjectRef<TrailRenderer>> FindTrails(GameObject *owner, const std::vector<std::string> &names);
+void SetTrailsEmitting(std::vector<ObjectRef<TrailRenderer>> &trails, bool emitting);
+
+// A shake started or lengthened: the delay taken when it is not 0 and longer than the one left, the duration at least
+// the one given, and the magnitude. Nothing without a shake.
+void StartShake(ShakeObject *shake, float delay, float duration, float magnitude);
+
+// The horizontal angle between two directions in degrees; 90 when either has no horizontal length.
+double HorizontalAngle(const Vector3D &a, const Vector3D &b);
+// Angles are compared in degrees with this slack, so that rounding does not move a target on an edge.
+inline constexpr double kAngleSlack = 1e-4;
+
+// Inside the view cone of the full opening angle fov and no farther than aggroDistance squared, horizontally: the
+// plain distance against the square of the property, as the enemies have always measured it.
+bool InSight(const Vector3D &own, const Vector3D &forward, const Vector3D &target, float fov, float aggroDistance);
+
+// What an enemy saw this frame, for its choice of target.
+struct Seen {
+    std::uint64_t playerUid = 0;
+    std::uint64_t puppetUid = 0;
+    bool player = false;
+    bool puppet = false;
+    bool puppetDown = false;
+    bool prioritizePlayer = false;
+};
+// The frame's target from what the enemy saw: the player seen (the puppet instead when it is also seen, is not down
+// and the player is not preferred), else the puppet seen (the player when the puppet is down); seeing either resets
+// the memory (a downed puppet's does not). Seen by neither past the memory's duration: no target, and true, so that
+// the enemy stops where it stands.
+bool ChooseTarget(const Seen &seen, float memoryDuration, std::uint64_t &targetUid, float &memoryTimer);
+
+// An animation state's clip started on the base layer: the cross-fade flag cleared unless kept, every layer held,
+// then the clip cross-faded over fade seconds, or played from its start when fade is 0 (also when it still runs), and
+// the base layer let run. A null clip, or one the animator does not list, starts nothing. Nothing without an animator.
+void StartStateClip(Animator *animator, const char *clip, float fade, bool keepCrossFade);
+
+// The duration of the clip on the animator's last layer; 0 without one.
+float LastLayerClipLength(Animator *animator);
+
+} // namespace enemies

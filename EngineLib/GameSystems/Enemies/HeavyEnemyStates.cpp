@@ -1,0 +1,210 @@
+// The heavy enemy's states: waking, damage with stun, flinch and hit particles, death with its thud and its fade,
+// the kill zone, and the restart, wake and sleep that activators, gauntlets and the boss call.
+#include "EngineLib/GameSystems/Enemies/HeavyEnemy.h"
+
+#include "EngineLib/GameSystems/Camera/ShakeObject.h"
+#include "EngineLib/GameSystems/Characters/CharacterObjects.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
+#include "EngineLib/GameSystems/Enemies/HeavyEnemyNames.h"
+#include "EngineLib/GameSystems/Level/KillZone.h"
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/SetUp.h"
+
+#include <algorithm>
+
+namespace {
+
+using enemies::FrameStep;
+
+constexpr float kDeathFadeSeconds = 0.5f;
+constexpr float kSleepFadeSeconds = 0.1f;
+constexpr float kReviveOpacitySeconds = 0.1f;
+const Color kDark(0.0f, 0.0f, 0.0f, 1.0f);
+
+} // namespace
+
+void HeavyEnemy::UpdatePhases() {
+    if ((stateFlags & WAKING) != 0 && AnimatorDone()) {
+        stateFlags &= ~WAKING;
+        stateFlags |= ENGAGED;
+    }
+    if ((stateFlags & DEAD) == 0) {
+        return;
+    }
+    if (animState != kAnimDeath) {
+        StartStateClip(kAnimDeath);
+        StopLoopSound();
+        return;
+    }
+    if (!AnimatorDone()) {
+        StopLoopSound();
+        return;
+    }
+    // Restarted each frame with the time left, so that it reaches 0 as the timer does.
+    if (VulkanRenderer *renderer = meshRenderer.Get()) {
+        renderer->StartFade(0.0f, deathFadeTimer);
+    }
+    if (deathFadeTimer > 0.0f) {
+        deathFadeTimer -= FrameStep();
+        return;
+    }
+    LeavePlay();
+}
+
+void HeavyEnemy::UpdateDeathTimer() {
+    if (deathTimer <= 0.0f) {
+        return;
+    }
+    deathTimer -= FrameStep();
+    if (deathTimer > 0.0f) {
+        return;
+    }
+    PlaySound(kDeathThudSound);
+    // The camera's shake as it is now: without the object or its shake there is none.
+    if (Require<ShakeObject>(ObjectRegistry::FindByName("Camera")) != nullptr) {
+        enemies::StartShake(CameraShake(), 0.0f, deathCameraShakeDuration_, deathCameraShakeIntensity_);
+    }
+}
+
+void HeavyEnemy::LeavePlay() {
+    AIDirector::RemoveEngagedEnemy(this);
+    if (GameObject *owner = owner_.Get()) {
+        characters::Deactivate(owner);
+    }
+}
+
+void HeavyEnemy::TakeDamage(float amount, GameObject *source) {
+    const bool killZone = source != nullptr && source->GetComponent<KillZone>() != nullptr;
+    if (killZone) {
+        LeavePlay();
+        StopLoopSound();
+        // The director forgot its slam with it; the wind-up loop stops.
+        StopLoop(kWindUpLoopFromEnd);
+        stateFlags &= ~ATTACKING;
+    }
+    if (currHp_ <= 0.0f) {
+        return;
+    }
+    // A kill zone's hit does not wake the enemy: it would join the director again on an object that is off.
+    if ((stateFlags & ENGAGED) == 0 && !killZone) {
+        Activate();
+    }
+    if (targetUid == 0) {
+        targetUid = UidOf(puppet);
+    }
+    stunDamageCounter_ += amount;
+    currHp_ = std::max(0.0f, currHp_ - amount);
+    // An amount equal to the threshold counts as light.
+    ObjectRef<Prefab> &particle =
+        amount > lightDamageThreshold_ ? heavyDamagedParticlePrefab : lightDamagedParticlePrefab;
+    SpawnHitParticle(particle, PlaceOf(damagedParticlePosition), Vector3D());
+    if (soundPlayer.Get() == nullptr) {
+        return;
+    }
+    timeSinceLastDamaged_ = 0.0f;
+    if (currHp_ <= 0.0f) {
+        Die();
+    } else {
+        Flinch();
+    }
+    enemies::StartShake(MeshShake(), shakeDelay_, shakeDuration_, shakeIntensity_);
+}
+
+void HeavyEnemy::Die() {
+    EndSlam();
+    FadeBodyTo(kDark, kDeathFadeSeconds);
+    PlaySound(kKillSound);
+    if (animState != kAnimDeath) {
+        StartStateClip(kAnimDeath);
+    }
+    SetAttackVolumeActive(false);
+    enemies::SetTrailsEmitting(trailRenderers, false);
+    stateFlags = DEAD;
+    deathFadeTimer = deathFadeOutTime_;
+    StopLoopSound();
+    deathTimer = deathTimerLength;
+}
+
+void HeavyEnemy::Flinch() {
+    // A hit during a slam neither stuns nor empties the counter.
+    if (stunDamageCounter_ > stunThreshold_ && (stateFlags & ATTACKING) == 0) {
+        stunDamageCounter_ = 0.0f;
+        Animator *animator = AnimatorOf();
+        const float flinch = animator != nullptr ? animator->GetClipLength(HeavyEnemyClip::kFlinch) : 0.0f;
+        stunTimer_ = std::max(stunTimer_, flinch);
+        if (animState != kAnimFlinch && animState != kAnimDeath) {
+            StartStateClip(kAnimFlinch);
+        }
+        stateFlags |= STUNNED;
+    }
+    PlaySound(kHitSound);
+}
+
+void HeavyEnemy::KnockBack(Vector3D &, float, float) {}
+
+void HeavyEnemy::Move(Vector3D &direction, float force) {
+    if ((stateFlags & DEAD) != 0) {
+        return;
+    }
+    GameCharacter::Move(direction, force);
+}
+
+void HeavyEnemy::Activate() {
+    if (currHp_ <= 0.0f) {
+        return;
+    }
+    stateFlags |= WAKING;
+    SetState(kAnimWake);
+    // The body glows up over the wake clip.
+    const float wake = enemies::LastLayerClipLength(AnimatorOf());
+    FadeBodyTo(bodyEmissiveCol_, wake);
+    AIDirector::AddEngagedEnemy(this);
+    PlaySound(kWakeSound);
+    PlayLoop(kAwakeLoopFromEnd);
+}
+
+void HeavyEnemy::Calm() {
+    targetUid = 0;
+    isMoving_ = false;
+    moveToPoint = Vector3D();
+    enemies::SetTrailsEmitting(trailRenderers, false);
+    FadeBodyTo(kDark, kSleepFadeSeconds);
+    UpdateColourFade();
+}
+
+void HeavyEnemy::Deactivate() {
+    EndSlam();
+    stateFlags = 0;
+    Calm();
+    // Straight onto the clip: the animation state stays and no layer is held.
+    if (Animator *animator = AnimatorOf()) {
+        animator->Play(HeavyEnemyClip::kDisguise, Animator::kBaseLayer);
+    }
+    StopLoopSound();
+}
+
+void HeavyEnemy::Reset() {
+    EndSlam();
+    stateFlags = 0;
+    GameObject *owner = owner_.Get();
+    if (owner != nullptr) {
+        owner->transform_.SetPosition(homePosition);
+        owner->transform_.SetRotation(homeRotation.x, homeRotation.y, homeRotation.z);
+    }
+    animState = kAnimNone;
+    SetState(kAnimDisguise);
+    StraightenStrings();
+    Calm();
+    // Undoes a death's fade.
+    if (VulkanRenderer *renderer = meshRenderer.Get()) {
+        renderer->StartFade(1.0f, kReviveOpacitySeconds);
+    }
+    currHp_ = maxHp_;
+    if (owner != nullptr) {
+        characters::Activate(owner);
+    }
+    StopLoopSound();
+}

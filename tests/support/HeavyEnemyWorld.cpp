@@ -1,0 +1,174 @@
+#include "tests/support/HeavyEnemyWorld.h"
+
+#include "EngineLib/Audio/SoundPlayer.h"
+#include "EngineLib/Audio/SoundSystem.h"
+#include "EngineLib/GameSystems/Camera/ShakeObject.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Enemies/HeavyEnemy.h"
+#include "EngineLib/GameSystems/Enemies/HeavyEnemyNames.h"
+#include "EngineLib/GameSystems/Level/KnockbackVolume.h"
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/LineRenderer.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Objects/Animation.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/Transform.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
+#include "tests/support/CapturedOutput.h"
+#include "tools/demo_scenes/EnemyContent.h"
+
+namespace testing_support {
+
+namespace heavy = demo::enemy::heavy;
+
+void HeavyEnemyWorld::SetUp() {
+    LightEnemyWorld::SetUp();
+    soundNames_.assign(heavy::kSounds.begin(), heavy::kSounds.end());
+    // The clips of the enemy's eleven states, the loops repeating and the rest ending as the content's do; the walk
+    // of 32 frames a second. The death holds its last frame.
+    const struct {
+        float seconds;
+        std::int32_t mode;
+        std::int32_t frames;
+    } lengths[11] = {{2.0f, 1, 16}, {1.0f, 0, 24}, {1.6f, 1, 16}, {1.0f, 1, 32},  {0.5f, 0, 12}, {0.4f, 0, 10},
+                     {0.5f, 0, 12}, {0.4f, 0, 10}, {0.3f, 0, 8},  {0.35f, 0, 10}, {1.2f, 3, 24}};
+    heavyClips_.clear();
+    for (std::size_t state = 0; state < 11; ++state) {
+        heavyClips_.push_back(
+            Clip(HeavyEnemyClip::kByState[state], lengths[state].seconds, lengths[state].mode, lengths[state].frames));
+    }
+}
+
+void HeavyEnemyWorld::Build() {
+    heavy_ = nullptr;
+    enemyObject_ = mesh_ = player_ = puppet_ = attackCollider_ = camera_ = nullptr;
+    animator_ = nullptr;
+    renderer_ = nullptr;
+    sounds_ = nullptr;
+    volume_ = nullptr;
+    cameraShake_ = meshShake_ = nullptr;
+    bones_[0] = bones_[1] = nullptr;
+    lines_[0] = lines_[1] = nullptr;
+    const auto wanted = [this](const std::string &name) { return skip_.count(name) == 0; };
+    const auto component = [this](const std::string &name) { return skipComponents_.count(name) == 0; };
+    const auto child = [&](GameObject *parent, const std::string &name, const Vector3D &local) -> GameObject * {
+        return parent != nullptr && wanted(name) ? MakeChild(parent, name, local) : nullptr;
+    };
+
+    if (wanted(kPlayerObjectName)) {
+        player_ = Make(kPlayerObjectName, {-4.0f, 0.0f, 0.0f});
+        SceneManager::AddToScene(player_);
+    }
+    if (wanted(kPuppetObjectName)) {
+        puppet_ = Make(kPuppetObjectName, {4.0f, 1.0f, 0.0f});
+        SceneManager::AddToScene(puppet_);
+        if (component("PlayerPuppet")) {
+            puppet_->AddComponent<PlayerPuppet>();
+        }
+    }
+    if (wanted("Camera")) {
+        camera_ = Make("Camera", {0.0f, 8.0f, -10.0f});
+        SceneManager::AddToScene(camera_);
+        if (component("CameraShake")) {
+            cameraShake_ = camera_->AddComponent<ShakeObject>();
+        }
+    }
+
+    enemyObject_ = AddBodyObject(heavy::kObjectName, position_, nullptr);
+    if (component("SoundPlayer")) {
+        sounds_ = enemyObject_->AddComponent<SoundPlayer>();
+        sounds_->sounds.clear();
+        for (const std::string &name : soundNames_) {
+            SoundPlayer::SoundInstance instance;
+            instance.assetName.soundName = name;
+            const bool loop = name.find("\\L_") != std::string::npos;
+            instance.type = SoundType{loop ? SOUND_LOOP : SOUND_ONE_SHOT};
+            instance.hasFade = false;
+            sounds_->sounds.push_back(instance);
+            const std::string path = "Root\\Sounds\\" + name + ".ogg";
+            SoundSystem::CreateSound(path, SoundSystem::kMode2D, false);
+            SoundSystem::CreateSound(path, SoundSystem::kMode3D, true);
+        }
+        sounds_->OnLoad();
+        sounds_->OnInit();
+    }
+    heavy_ = enemyObject_->AddComponent<HeavyEnemy>();
+    heavy_->maxHp_ = 30.0f;
+
+    mesh_ = child(enemyObject_, HeavyEnemyChild::kMesh, {0.0f, 0.0f, 0.0f});
+    if (mesh_ != nullptr) {
+        if (component("Animator")) {
+            animator_ = mesh_->AddComponent<Animator>();
+            for (Animation *clip : heavyClips_) {
+                animator_->animatorClips.push_back(AnimatorClip{clip->name_});
+            }
+            animator_->OnInit();
+        }
+        if (component("MeshRenderer")) {
+            renderer_ = mesh_->AddComponent<VulkanRenderer>();
+        }
+        if (component("ShakeObject")) {
+            meshShake_ = mesh_->AddComponent<ShakeObject>();
+        }
+    }
+    const char *const bones[2] = {HeavyEnemyChild::kLeftStringBone, HeavyEnemyChild::kRightStringBone};
+    const char *const lines[2] = {"LeftLine", "RightLine"};
+    for (std::size_t side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -0.6f : 0.6f;
+        bones_[side] = child(mesh_, bones[side], {x, 1.5f, 0.1f});
+        if (bones_[side] != nullptr && component(lines[side])) {
+            lines_[side] = bones_[side]->AddComponent<LineRenderer>();
+        }
+    }
+    GameObject *trail = child(bones_[1], heavy::kTrails[0], {0.0f, -0.4f, 0.0f});
+    if (trail != nullptr && component("Trail")) {
+        trail->AddComponent<TrailRenderer>();
+    }
+    attackCollider_ = child(enemyObject_, HeavyEnemyChild::kAttackCollider, {0.0f, 1.0f, 2.0f});
+    if (attackCollider_ != nullptr) {
+        if (AABBCollider3D *box = attackCollider_->AddComponent<AABBCollider3D>()) {
+            box->isTrigger = true;
+        }
+        if (component("KnockbackVolume")) {
+            volume_ = attackCollider_->AddComponent<KnockbackVolume>();
+        }
+    }
+    child(enemyObject_, HeavyEnemyChild::kSlamParticlePosition, {0.0f, 0.0f, 2.5f});
+    child(enemyObject_, HeavyEnemyChild::kSlamSwipeParticlePosition, {1.0f, 2.0f, 1.0f});
+    child(enemyObject_, HeavyEnemyChild::kDamagedParticlePosition, {0.0f, 2.5f, 0.0f});
+}
+
+void HeavyEnemyWorld::Init() {
+    CaptureOutput();
+    heavy_->OnInit();
+    printed_ = TakeCapturedOutput();
+}
+
+std::string HeavyEnemyWorld::BaseClip() const {
+    if (animator_ == nullptr) {
+        return "";
+    }
+    auto found = animator_->layers_.find(Animator::kBaseLayer);
+    if (found == animator_->layers_.end()) {
+        return "";
+    }
+    Animation *clip = found->second.animation.Get();
+    return clip != nullptr ? clip->GetName() : "";
+}
+
+int HeavyEnemyWorld::RunUntilClipChanges(int frames) {
+    const std::string start = BaseClip();
+    for (int i = 1; i <= frames; ++i) {
+        Frame(1.0f / 60.0f);
+        if (BaseClip() != start) {
+            return i;
+        }
+    }
+    return frames;
+}
+
+} // namespace testing_support

@@ -1,0 +1,166 @@
+// The heavy enemy's prefab, built object by object from the enemies' content names and written with the engine's
+// own object writer: the object named and tagged as the enemy code and the collision matrix expect, its body and
+// capsule, its sounds in the indices its code plays, its behaviour tree, the model with its animator, renderer and
+// shake, the two forearm bones its strings rise from, the fist trail, the slam's "AttackCollider" knock-back volume
+// and the three places its particles start from.
+#include "EngineLib/AI/BehaviourAgent.h"
+#include "EngineLib/Audio/SoundPlayer.h"
+#include "EngineLib/Core/Color.h"
+#include "EngineLib/GameSystems/Camera/ShakeObject.h"
+#include "EngineLib/GameSystems/Enemies/HeavyEnemy.h"
+#include "EngineLib/GameSystems/Level/KnockbackVolume.h"
+#include "EngineLib/Graphics/Animator.h"
+#include "EngineLib/Graphics/LineRenderer.h"
+#include "EngineLib/Graphics/TrailRenderer.h"
+#include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Physics/RigidBody.h"
+#include "tools/demo_scenes/DemoObjects.h"
+#include "tools/demo_scenes/EnemyContent.h"
+#include "tools/demo_scenes/EnemyPrefabs.h"
+
+#include <cstdint>
+#include <string>
+
+namespace demo {
+
+namespace {
+
+namespace heavy = enemy::heavy;
+
+// Template uids of the prefab file: its objects count up from their base.
+constexpr std::uint64_t kHeavyEnemyObjects = 4611686018427530001ull;
+constexpr std::uint64_t kHeavyEnemyPrefab = 2305843009213700402ull;
+
+const Color kBodyGlow(1.0f, 0.6f, 0.3f, 1.0f);
+const Color kStringHealthy(1.0f, 0.75f, 0.45f, 1.0f);
+const Color kStringDead(0.25f, 0.22f, 0.2f, 1.0f);
+
+// The object is the capsule's centre, 1.25 above the feet of the model below it.
+constexpr float kCentreHeight = 1.25f;
+
+void Tunables(HeavyEnemy &enemy) {
+    enemy.maxHp_ = 80.0f;
+    enemy.moveForce_ = 40.0f;
+    enemy.rotateSpeed_ = 0.15f;
+    enemy.moveToDistThreshold_ = 0.5f;
+    enemy.knockbackReduction_ = 0.0f;
+    // It keeps 2.5 units from its target, give or take half a unit, and slams at up to 3.5.
+    enemy.chasePlayer_ = true;
+    enemy.hoverDist_ = 2.5f;
+    enemy.hoverDistLeeway_ = 0.5f;
+    enemy.attackDamage_ = 15.0f;
+    enemy.attackAnticipationSpinCount_ = 1;
+    enemy.slamHitTime_ = 0.2f;
+    enemy.fov_ = 120.0f;
+    // Seen within 3.5 squared, about 12 units.
+    enemy.aggroDistance_ = 3.5f;
+    enemy.prioritizePlayer_ = false;
+    enemy.goldfishMemoryDuration_ = 4.0f;
+    enemy.attackCooldownMin_ = 2.5f;
+    enemy.attackCooldownMax_ = 4.0f;
+    enemy.bodyEmissiveCol_ = kBodyGlow;
+    enemy.stringHealthyEmissiveCol_ = kStringHealthy;
+    enemy.stringDeadEmissiveCol_ = kStringDead;
+    enemy.deathFadeOutTime_ = 1.5f;
+    enemy.puppetStringNumSegments_ = 10;
+    enemy.puppetStringUpdateTick_ = 0.05f;
+    enemy.segmentSize_ = 0.6f;
+    enemy.stringLerp_ = 0.25f;
+    enemy.lightDamageThreshold_ = 8.0f;
+    enemy.lightDamagedParticlePrefabName_ = heavy::kHitEffect;
+    enemy.heavyDamagedParticlePrefabName_ = heavy::kHeavyHitEffect;
+    enemy.slamParticlePrefabName_ = heavy::kSlamEffect;
+    enemy.slamSwipeParticlePrefabName_ = heavy::kSlamSwipeEffect;
+    enemy.trailRendererNames_.assign(heavy::kTrails.begin(), heavy::kTrails.end());
+    enemy.stunThreshold_ = 25.0f;
+    enemy.slamShakeDuration_ = 0.35f;
+    enemy.slamShakeIntensity_ = 0.25f;
+    enemy.slamShakeDelay_ = 0.0f;
+    enemy.shakeDuration_ = 0.2f;
+    enemy.shakeIntensity_ = 0.06f;
+    enemy.shakeDelay_ = 0.0f;
+    enemy.deathCameraShakeDuration_ = 0.5f;
+    enemy.deathCameraShakeIntensity_ = 0.3f;
+    enemy.numFootstepSounds_ = heavy::kFootstepSounds;
+    enemy.footstepFrames_.assign(heavy::kFootstepFrames.begin(), heavy::kFootstepFrames.end());
+}
+
+void Sounds(GameObject *object) {
+    SoundPlayer *player = object->AddComponent<SoundPlayer>();
+    player->sounds.clear();
+    for (const char *name : heavy::kSounds) {
+        SoundPlayer::SoundInstance sound;
+        sound.assetName.soundName = name;
+        sound.type = SoundType{std::string(name).find("\\L_") != std::string::npos ? SOUND_LOOP : SOUND_ONE_SHOT};
+        player->sounds.push_back(sound);
+    }
+}
+
+// The model and what hangs from it: the strings' forearm bones and the slamming fist with its trail.
+void Model(GameObject *root, std::uint64_t &uid) {
+    // The rig faces -z; turned round it faces the way the enemy looks.
+    GameObject *model = Child(heavy::kMeshChild, uid++, root, {{0.0f, -kCentreHeight, 0.0f}, {0.0f, 180.0f, 0.0f}});
+    Animator *animator = model->AddComponent<Animator>();
+    for (const char *clip : heavy::kClips) {
+        animator->animatorClips.push_back(AnimatorClip{clip});
+    }
+    VulkanRenderer *renderer = Render(model, heavy::kMesh, VulkanRenderer::kNone, true);
+    renderer->colorEmissive = Color(0.0f, 0.0f, 0.0f, 1.0f);
+    model->AddComponent<ShakeObject>();
+    const char *const forearms[2] = {heavy::kLeftStringBone, heavy::kRightStringBone};
+    for (int side = 0; side < 2; ++side) {
+        // Left is the model's left: +x once it is turned round.
+        const float x = side == 0 ? 0.7f : -0.7f;
+        GameObject *bone = Child(forearms[side], uid++, model, {{x, 1.8f, 0.0f}});
+        LineRenderer *line = bone->AddComponent<LineRenderer>();
+        line->thickness = 0.02f;
+        line->colorStart = kStringHealthy;
+        line->colorEnd = kStringHealthy;
+    }
+    GameObject *fist = Child(heavy::kTrailBones[0], uid++, model, {{-0.9f, 1.2f, 0.2f}});
+    GameObject *trailObject = Child(heavy::kTrails[0], uid++, fist, {});
+    TrailRenderer *trail = trailObject->AddComponent<TrailRenderer>();
+    trail->duration = 0.35f;
+    trail->interval = 0.02f;
+    trail->thickness = 0.14f;
+    trail->colorStart = kBodyGlow;
+    trail->colorEnd = Color(kBodyGlow.r, kBodyGlow.g, kBodyGlow.b, 0.0f);
+}
+
+// The slam's volume in front of the enemy: a trigger on the attack layer that throws whoever stands in it.
+void AttackCollider(GameObject *root, std::uint64_t &uid) {
+    GameObject *volume = Child(heavy::kAttackCollider, uid++, root, {{0.0f, 0.0f, 2.0f}}, enemy::kAttackLayer);
+    BoxCollider(volume, {-1.25f, -kCentreHeight, -1.25f}, {1.25f, kCentreHeight, 1.25f}, true);
+    KnockbackVolume *knockback = volume->AddComponent<KnockbackVolume>();
+    knockback->damageAmount_ = 15.0f;
+    knockback->knockbackForce_ = 12.0f;
+    knockback->stunDuration_ = 0.5f;
+    knockback->sameTargetKnockbackInterval_ = 0.5f;
+}
+
+} // namespace
+
+bool WriteHeavyEnemyPrefab() {
+    std::uint64_t uid = kHeavyEnemyObjects;
+    GameObject *root = Place(heavy::kObjectName, uid++, 0, {}, enemy::kBodyLayer);
+    RigidBody *body = Body(root, 0.0f, 0.5f);
+    body->maxXZ_speed = 2.5f;
+    body->maxY_speed = 20.0f;
+    body->mass_ = 4.0f;
+    // The box stands on the floor; the capsule is what the player's and the puppet's attacks meet.
+    BoxCollider(root, {-0.6f, -kCentreHeight, -0.6f}, {0.6f, kCentreHeight, 0.6f});
+    Capsule(root, 0.7f, 1.2f);
+    Sounds(root);
+    BehaviourAgent *agent = root->AddComponent<BehaviourAgent>();
+    agent->data_ = BehaviourTreeData{heavy::kTree};
+    Tunables(*root->AddComponent<HeavyEnemy>());
+    Model(root, uid);
+    AttackCollider(root, uid);
+    Child(heavy::kSlamParticlePosition, uid++, root, {{0.0f, -kCentreHeight, 2.2f}});
+    Child(heavy::kSlamSwipeParticlePosition, uid++, root, {{-0.8f, 0.6f, 1.2f}});
+    Child(heavy::kDamagedParticlePosition, uid++, root, {{0.0f, 0.8f, 0.0f}});
+    return WritePrefab(root, heavy::kPrefab, kHeavyEnemyPrefab);
+}
+
+} // namespace demo
