@@ -86,13 +86,7 @@ protected:
         }
         return false;
     }
-    static std::string WindowId() {
-        std::string id = RunAndRead("xdotool search --name '^Lumenwick$' | head -n 1");
-        while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) {
-            id.pop_back();
-        }
-        return id;
-    }
+    static std::string WindowId() { return testing_support::GameWindowId(); }
     static std::string Geometry(const std::string &id) {
         std::string info = RunAndRead("xwininfo -id " + id);
         auto field = [&](const std::string &name) {

@@ -21,11 +21,10 @@
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
-#include "EngineLib/Objects/RawFolderLoader.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/RecordingAudioSystem.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/StagedCopy.h"
 #include "tools/autoplay/AutoplayCheckpoints.h"
 #include "tools/autoplay/AutoplayRun.h"
 #include "tools/autoplay/AutoplayScript.h"
@@ -40,6 +39,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -233,29 +233,18 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(VulkanDebugMessenger::Requested());
         errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        const fs::path stage = std::getenv("LUMENWICK_STAGE");
-        fs::copy(stage / "Assets", dir_.Path() / "Assets", fs::copy_options::recursive);
-        fs::copy(stage / "folderLoc.txt", dir_.Path() / "folderLoc.txt");
-        setenv("XDG_DOCUMENTS_DIR", (dir_.Path() / "Documents").c_str(), 1);
-        previous_ = fs::current_path();
-        fs::current_path(dir_.Path());
-        savedRoot_ = AssetRoot;
-        AssetRoot.clear();
+        dir_.emplace();
         savedMaker_ = SoundSystem::MakeAudioSystem;
         SoundSystem::MakeAudioSystem = &MakeRecorder;
     }
 
     void TearDown() override {
-        fs::current_path(previous_);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        AssetRoot = savedRoot_;
+        dir_.reset();
         SoundSystem::MakeAudioSystem = savedMaker_;
         Recorder = nullptr;
     }
 
-    testing_support::TempDir dir_;
-    fs::path previous_;
-    std::string savedRoot_;
+    std::optional<testing_support::StagedCopy> dir_;
     SoundSystem::AudioSystemMaker savedMaker_ = nullptr;
     uint32_t errorsBefore_ = 0;
 };
@@ -371,7 +360,7 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
         uint32_t width = 0;
         uint32_t height = 0;
         ASSERT_TRUE(VulkanCore::ReadScreenPixels(screen, width, height));
-        const fs::path shot = dir_.Path() / "last.ppm";
+        const fs::path shot = dir_->Path() / "last.ppm";
         ASSERT_TRUE(autoplay::WriteFrame(shot.string()));
         std::ifstream file(shot, std::ios::binary);
         const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
@@ -395,7 +384,7 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     EXPECT_FALSE(nanSeen) << nanWhere;
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     EXPECT_EQ(output.find("Critical error"), std::string::npos) << output;
-    EXPECT_FALSE(fs::exists(dir_.Path() / "Documents" / "Tolvanes" / "ErrorLog.txt")) << "no critical report";
+    EXPECT_FALSE(fs::exists(dir_->Path() / "Documents" / "Tolvanes" / "ErrorLog.txt")) << "no critical report";
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
     EXPECT_EQ(ObjectRefWatchMap::TotalCount(), watchersBefore) << "the watch map as it was before the game";
     EXPECT_TRUE(MemoryPool::Pages.empty());

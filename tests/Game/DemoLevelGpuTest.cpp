@@ -13,13 +13,13 @@
 #include "EngineLib/Graphics/VulkanTexture.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
-#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ListedScene.h"
 #include "tests/support/ScreenPixels.h"
+#include "tests/support/StagedCopy.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -48,18 +48,10 @@ size_t ShadowCasters(int32_t mesh) {
 TEST(DemoLevel, TheStartSceneLoadsBehindTheLoadingScreensAndEverythingInItIsGathered) {
     ASSERT_TRUE(VulkanDebugMessenger::Requested());
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
-    const std::filesystem::path stage = std::getenv("LUMENWICK_STAGE");
-    testing_support::TempDir dir;
-    std::filesystem::copy(stage / "Assets", dir.Path() / "Assets", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(stage / "folderLoc.txt", dir.Path() / "folderLoc.txt");
+    const testing_support::StagedCopy dir;
     const std::string textureList = ReadFileBytes(dir.Path() / "Assets" / "MegaTexture.mgt");
     const std::string meshList = ReadFileBytes(dir.Path() / "Assets" / "MegaMesh.mgm");
     hl::Reset();
-    setenv("XDG_DOCUMENTS_DIR", (dir.Path() / "Documents").c_str(), 1);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
-    const std::string savedRoot = AssetRoot;
-    AssetRoot.clear();
 
     testing_support::CaptureOutput();
     SystemInitialize(nullptr, "Lumenwick");
@@ -175,9 +167,6 @@ TEST(DemoLevel, TheStartSceneLoadsBehindTheLoadingScreensAndEverythingInItIsGath
     GameUnload();
     SystemShutdown();
     const std::string endOutput = testing_support::TakeCapturedOutput();
-    std::filesystem::current_path(previous);
-    unsetenv("XDG_DOCUMENTS_DIR");
-    AssetRoot = savedRoot;
 
     EXPECT_EQ(endOutput.find("Warning!! "), std::string::npos) << endOutput;
     EXPECT_TRUE(MemoryPool::Pages.empty());

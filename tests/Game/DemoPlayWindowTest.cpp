@@ -4,28 +4,21 @@
 // charged send-out and its dash, the light combo into a dummy, the gauge filled, the pull into the hi-5, a second
 // send-out and the call-back. Screenshots of the X screen at the ride, mid-dash and in the hi-5 show the player and
 // the puppet where they stand: redrawn without their models, the same pixels show what is behind them.
-#include "EngineLib/App/SystemStartup.h"
 #include "EngineLib/Core/GameStateManager.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
-#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "EngineLib/Objects/ObjectRefWatchMap.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
-#include "EngineLib/Objects/RawFolderLoader.h"
-#include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
+#include "tests/support/DesktopGame.h"
 #include "tests/support/LitScene.h"
-#include "tests/support/RendererWindow.h"
-#include "tests/support/TempDir.h"
 #include "tools/autoplay/AutoplayRun.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +28,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,11 +35,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::LitImage;
-using testing_support::RunCommand;
 
-// The X screen the game's window covers: small, so that the sanitized build draws its frames quickly.
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 270;
+// The X screen the game's window covers.
+constexpr int kScreenWidth = testing_support::DesktopGameTest::kScreenWidth;
+constexpr int kScreenHeight = testing_support::DesktopGameTest::kScreenHeight;
 // Every wait below is an upper bound for a slow, shared machine; each moves on as soon as its condition holds.
 constexpr std::chrono::seconds kWait{20};
 
@@ -58,13 +48,6 @@ bool Finite(const Vector3D &p) {
 
 float FlatDistance(const Vector3D &a, const Vector3D &b) {
     return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
-        text.pop_back();
-    }
-    return text;
 }
 
 bool Down(const std::uint8_t *state, int vk) {
@@ -143,65 +126,22 @@ struct Shot {
     float PuppetChange() const { return ColourChange(with, without, puppet); }
 };
 
-class DemoPlay : public testing::Test {
+class DemoPlay : public testing_support::DesktopGameTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests force the validation layer";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        watchersBefore_ = ObjectRefWatchMap::TotalCount();
-        // The game plays a copy: it may write what it likes there, the staged folder stays as it is.
-        const fs::path stage = std::getenv("LUMENWICK_STAGE");
-        fs::copy(stage / "Assets", content_.Path() / "Assets", fs::copy_options::recursive);
-        fs::copy(stage / "folderLoc.txt", content_.Path() / "folderLoc.txt");
-        setenv("XDG_DOCUMENTS_DIR", (content_.Path() / "Documents").c_str(), 1);
-        previous_ = fs::current_path();
-        fs::current_path(content_.Path());
-        savedRoot_ = AssetRoot;
-        AssetRoot.clear();
-
-        if (const char *display = std::getenv("DISPLAY")) {
-            savedDisplay_ = display;
-        }
-        server_ = std::make_unique<testing_support::PrivateXServer>(shots_.Path(), kScreenWidth, kScreenHeight);
-        ASSERT_FALSE(server_->Display().empty()) << "no X server of the test's own";
-        // The game, xdotool and import all reach the test's own screen.
-        setenv("DISPLAY", server_->Display().c_str(), 1);
-        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
-    }
-
-    void TearDown() override {
-        RunCommand("xdotool keyup w keyup s keyup e keyup q keyup ctrl keyup 1 mouseup 1 > /dev/null 2>&1");
-        if (started_) {
-            autoplay::StopGame();
-        }
-        fs::current_path(previous_);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        AssetRoot = savedRoot_;
-        server_.reset();
-        if (savedDisplay_.empty()) {
-            unsetenv("DISPLAY");
-        } else {
-            setenv("DISPLAY", savedDisplay_.c_str(), 1);
-        }
-    }
+    DemoPlay() : DesktopGameTest(kWait) {}
 
     // The game's start-up, as its entry point runs it, up to its first pass: the engine's services and the window,
     // the keyboard focus on it, then the game's state with the start scene.
     void StartGame() {
-        SystemInitialize(GetModuleHandleW(nullptr), "Lumenwick");
-        started_ = true;
-        ASSERT_NE(Window::Token, nullptr);
-        ASSERT_TRUE(testing_support::PumpUntil([] { return GetFocus() == Window::Handle; }))
-            << "the game's window never got the keyboard focus";
+        ASSERT_NO_FATAL_FAILURE(StartEngine());
         autoplay::EnterGame(1);
         now_ = autoplay::Take(0);
         ASSERT_TRUE(now_.found) << "the start scene holds the player and the puppet";
     }
 
     // One pass of the game loop, then the play area read.
-    void Pass() {
-        autoplay::RunPass();
+    void Pass() override {
+        DesktopGameTest::Pass();
         ++frame_;
         now_ = autoplay::Take(frame_);
         if (now_.found && nanAt_ < 0 && !(Finite(now_.player) && Finite(now_.puppet))) {
@@ -209,18 +149,6 @@ protected:
         }
         seenDashFlag_ = seenDashFlag_ || now_.dashing;
         seenDashTag_ = seenDashTag_ || now_.dashTagged;
-    }
-
-    // Passes until the condition holds of the play area (true), or the wait is over or the game has quit (false).
-    bool Until(const std::function<bool()> &done, std::chrono::seconds limit = kWait) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end && GameStateManager::NextState != GS_QUIT) {
-            Pass();
-            if (done()) {
-                return true;
-            }
-        }
-        return false;
     }
 
     // A movement key held until the ridden puppet has carried its rider over a unit down the hall (+z, W) or back
@@ -233,17 +161,12 @@ protected:
         return moved;
     }
 
-    // xdotool's command to the desktop, here to the game's window, which has the focus and covers the screen.
-    static void Send(const std::string &command) { ASSERT_EQ(RunCommand("xdotool " + command), 0) << command; }
-
     // The screen now, and the same moment drawn once more with the characters' models left out; the models are
     // drawn again from the next pass on. Each picture is kept in the test's folder and, with
     // LUMENWICK_SCREENSHOT_DIR set, there as well.
     Shot TakeShot(const std::string &name) {
         Shot shot;
-        vkDeviceWaitIdle(VulkanCore::Device);
-        shot.with =
-            testing_support::ScreenshotOfDisplay(shots_, name, kScreenWidth, kScreenHeight, "demo-" + name + ".png");
+        shot.with = Screenshot(name, "demo-" + name + ".png");
         // The chests above the capsules' centres: the camera looks over the puppet's shoulders at its rider, so
         // the puppet's lower half is below the screen.
         shot.playerInView = ScreenPlace(now_.player + Vector3D(0.0f, 0.35f, 0.0f), shot.player);
@@ -256,25 +179,13 @@ protected:
         // The renderer's gather, then the frame: what the pass would draw, nothing moved.
         VulkanCore::Update();
         VulkanCore::DrawFrame();
-        vkDeviceWaitIdle(VulkanCore::Device);
-        shot.without = testing_support::ScreenshotOfDisplay(shots_, name + "-without", kScreenWidth, kScreenHeight,
-                                                            "demo-" + name + "-without.png");
+        shot.without = Screenshot(name + "-without", "demo-" + name + "-without.png");
         for (VulkanRenderer *model : models) {
             model->isEnabled = true;
         }
         return shot;
     }
 
-    testing_support::TempDir content_;
-    testing_support::TempDir shots_;
-    std::unique_ptr<testing_support::PrivateXServer> server_;
-    std::string savedDisplay_;
-    fs::path previous_;
-    std::string savedRoot_;
-    bool started_ = false;
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
-    std::size_t watchersBefore_ = 0;
     autoplay::Snapshot now_;
     int frame_ = 0;
     int nanAt_ = -1;
@@ -285,10 +196,10 @@ protected:
 TEST_F(DemoPlay, RideDashComboHi5AndCallBackByTheDesktopsKeysAndButtons) {
     testing_support::CaptureOutput();
     ASSERT_NO_FATAL_FAILURE(StartGame());
-    const std::string window = Trimmed(testing_support::RunAndRead("xdotool search --name '^Lumenwick$' | head -n 1"));
+    const std::string window = testing_support::GameWindowId();
     ASSERT_FALSE(window.empty()) << "the game's window on the test's screen";
     // What the desktop sends goes to the window with the X focus: the game's.
-    EXPECT_EQ(Trimmed(testing_support::RunAndRead("xdotool getwindowfocus")), window);
+    EXPECT_EQ(testing_support::Trimmed(testing_support::RunAndRead("xdotool getwindowfocus")), window);
     // The pointer rests on the window's middle, where the buttons go.
     Send("mousemove " + std::to_string(kScreenWidth / 2) + " " + std::to_string(kScreenHeight / 2));
     ASSERT_TRUE(Until([&] { return now_.riding; })) << autoplay::Describe("start", now_);
@@ -403,20 +314,15 @@ TEST_F(DemoPlay, RideDashComboHi5AndCallBackByTheDesktopsKeysAndButtons) {
                                   << autoplay::Describe("riding after the call-back", now_);
     EXPECT_GT(now_.player.y, now_.puppet.y + 1.0f) << "seated above the puppet";
 
-    autoplay::StopGame();
-    started_ = false;
+    StopGame();
     const std::string output = testing_support::TakeCapturedOutput();
 
     EXPECT_EQ(nanAt_, -1) << "a position turned to NaN at frame " << nanAt_;
-    EXPECT_EQ(output.find("Critical error"), std::string::npos) << output;
+    ExpectCleanStop(output);
     // The game's shut-down: every pool block given back, none freed twice.
     EXPECT_EQ(output.find("Warning!! "), std::string::npos) << output;
     EXPECT_EQ(output.find("Deleting unallocated memory!"), std::string::npos) << output;
-    EXPECT_FALSE(fs::exists(content_.Path() / "Documents" / "Tolvanes" / "ErrorLog.txt")) << "no critical report";
-    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-    EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
-    EXPECT_EQ(ObjectRefWatchMap::TotalCount(), watchersBefore_) << "the watch map as it was before the game";
-    EXPECT_TRUE(MemoryPool::Pages.empty()) << "the pool's pages went with the game";
+    EXPECT_FALSE(fs::exists(Content() / "Documents" / "Tolvanes" / "ErrorLog.txt")) << "no critical report";
 
     // The screenshots: a lit hall, with the player and the puppet lighting their own pixels at each moment (in
     // the hi-5 the player stands at the puppet's place).

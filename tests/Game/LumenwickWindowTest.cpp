@@ -8,64 +8,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
 namespace {
 
+using testing_support::PreloadedLibraries;
 using testing_support::ReadFileBytes;
 using testing_support::RunAndRead;
 using testing_support::RunCommand;
-
-std::string Quote(const std::string &text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-// Libraries the child must keep loaded: under the address sanitizer its runtime comes first, and the CPU Vulkan
-// driver stays loaded so that the sanitizer does not take its still-reachable memory for a leak when the loader
-// unloads it (the test programs keep it loaded the same way).
-std::string PreloadedLibraries() {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    std::string asan;
-    while (std::getline(maps, line)) {
-        const std::size_t at = line.find('/');
-        if (at != std::string::npos && line.find("libasan.so") != std::string::npos) {
-            asan = line.substr(at);
-            break;
-        }
-    }
-    std::string driver;
-    for (const char *candidate : {"/usr/lib/x86_64-linux-gnu/libvulkan_lvp.so", "/usr/lib/libvulkan_lvp.so"}) {
-        if (std::filesystem::exists(candidate)) {
-            driver = candidate;
-            break;
-        }
-    }
-    std::string libraries = asan;
-    if (!driver.empty()) {
-        libraries += (libraries.empty() ? "" : ":") + driver;
-    }
-    return libraries;
-}
-
-// Waits for a condition, at most the given time: an upper bound for a slow machine, not a measurement.
-template <typename Condition> bool WaitFor(Condition condition, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
+using testing_support::ShellQuote;
+using testing_support::WaitFor;
 
 struct GameRun {
     bool closed = false; // the window was found and closed
@@ -85,9 +39,9 @@ GameRun RunAndClose(const testing_support::TempDir &dir, const std::string &envi
     run.documents = (dir.Path() / "Documents").string();
 
     std::ostringstream command;
-    command << "cd " << Quote(stage) << " && ( env " << environment << " XDG_DOCUMENTS_DIR=" << Quote(run.documents)
-            << " " << Quote(binary) << " > " << Quote(output) << " 2>&1; echo $? > " << Quote(status)
-            << " ) > /dev/null 2>&1 &";
+    command << "cd " << ShellQuote(stage) << " && ( env " << environment
+            << " XDG_DOCUMENTS_DIR=" << ShellQuote(run.documents) << " " << ShellQuote(binary) << " > "
+            << ShellQuote(output) << " 2>&1; echo $? > " << ShellQuote(status) << " ) > /dev/null 2>&1 &";
     if (RunCommand(command.str()) != 0) {
         return run;
     }
@@ -102,10 +56,7 @@ GameRun RunAndClose(const testing_support::TempDir &dir, const std::string &envi
         WaitFor([&] { return outputHas("Successfully loaded scene : ") || finished(); }, std::chrono::seconds(120));
     std::string window;
     if (loaded && !finished()) {
-        window = RunAndRead("xdotool search --name '^Lumenwick$' 2>/dev/null | head -n 1");
-        while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) {
-            window.pop_back();
-        }
+        window = testing_support::GameWindowId();
     }
     if (!window.empty()) {
         const std::string geometry = RunAndRead("xdotool getwindowgeometry " + window);
@@ -128,7 +79,7 @@ TEST(LumenwickOnX, OpensItsWindowRunsAndEndsCleanlyWhenTheWindowIsClosed) {
     }
     ASSERT_TRUE(std::filesystem::exists(std::string(std::getenv("LUMENWICK_STAGE")) + "/folderLoc.txt"));
     testing_support::TempDir dir;
-    const GameRun run = RunAndClose(dir, "LD_PRELOAD=" + Quote(PreloadedLibraries()));
+    const GameRun run = RunAndClose(dir, "LD_PRELOAD=" + ShellQuote(PreloadedLibraries()));
     ASSERT_TRUE(run.closed) << run.text;
     ASSERT_NE(run.status, -1) << run.text;
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sys/wait.h>
 #include <thread>
 
@@ -31,6 +32,49 @@ std::string RunAndRead(const std::string &command) {
     }
     pclose(pipe);
     return out;
+}
+
+std::string GameWindowId() {
+    return Trimmed(RunAndRead("xdotool search --name '^Lumenwick$' 2> /dev/null | head -n 1"));
+}
+
+std::string ShellQuote(const std::string &text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string PreloadedLibraries() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    std::string libraries;
+    while (std::getline(maps, line)) {
+        const std::size_t at = line.find('/');
+        if (at != std::string::npos && line.find("libasan.so") != std::string::npos) {
+            libraries = line.substr(at);
+            break;
+        }
+    }
+    for (const char *driver : {"/usr/lib/x86_64-linux-gnu/libvulkan_lvp.so", "/usr/lib/libvulkan_lvp.so"}) {
+        if (std::filesystem::exists(driver)) {
+            libraries += (libraries.empty() ? "" : ":") + std::string(driver);
+            break;
+        }
+    }
+    return libraries;
+}
+
+bool WaitFor(const std::function<bool()> &condition, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return condition();
 }
 
 namespace {
@@ -62,16 +106,12 @@ void PumpFor(int rounds) {
     }
 }
 
-namespace {
-
 std::string Trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
     }
     return text;
 }
-
-} // namespace
 
 PrivateXServer::PrivateXServer(const std::filesystem::path &dir, int width, int height) {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";

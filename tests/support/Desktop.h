@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,6 +12,20 @@ namespace testing_support {
 int RunCommand(const std::string &command);
 // Runs a shell command and returns what it wrote to standard output.
 std::string RunAndRead(const std::string &command);
+// The X id of the game's window on the display, found by its title; empty when there is none.
+std::string GameWindowId();
+// The text without the new lines and spaces at its end (a command's output line).
+std::string Trimmed(std::string text);
+
+// The text in single quotes for the shell, each single quote of its own written out ('\'').
+std::string ShellQuote(const std::string &text);
+// What a game started by a test program as a child must keep loaded (LD_PRELOAD, ':' between): under the address
+// sanitizer its runtime first, then the CPU Vulkan driver, so that the sanitizer does not take the driver's
+// still-reachable memory for a leak when the loader unloads it (the test programs keep it loaded the same way).
+std::string PreloadedLibraries();
+// Asks the condition every 100 ms until it holds or the time is over; its last answer. The time is an upper bound for
+// a slow machine, not a measurement.
+bool WaitFor(const std::function<bool()> &condition, std::chrono::seconds limit);
 
 // Dispatches window messages (PeekMessageA / TranslateMessage / DispatchMessageA) and calls done after each round,
 // until done returns true or the rounds (10 ms each; about thirty seconds by default) have passed. Returns done's

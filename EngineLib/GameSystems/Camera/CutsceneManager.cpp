@@ -83,12 +83,18 @@ void CutsceneManager::OnUnload() {
     sceneRequested_ = false;
 }
 
-void CutsceneManager::GoTo(int scene) {
+bool CutsceneManager::GoTo(int scene) {
     if (sceneRequested_) {
-        return;
+        return true;
+    }
+    // The loading screen that brought the cutscene in may still be holding or lifting: a change asked for then
+    // only sets the pending scene, and nothing would ever make it.
+    if (SceneManager::TransitionPending) {
+        return false;
     }
     sceneRequested_ = true;
     SceneManager::GoToScene(scene, false);
+    return true;
 }
 
 bool CutsceneManager::Page() {
@@ -149,8 +155,8 @@ void CutsceneManager::HoldToSkip(float step, const std::string &sceneName) {
     } else {
         skipTimer_ += step;
         SetGaugeAlpha(GaugeAlpha());
-        if (skipTimer_ >= timeNeededToSkip_) {
-            GoTo(2);
+        // A hold that reaches its time while the change is still refused stays full and skips once it is taken.
+        if (skipTimer_ >= timeNeededToSkip_ && GoTo(2)) {
             skipTimer_ = 0.0f;
         }
     }

@@ -14,7 +14,9 @@ class Transform;
 // "EndingCutScene" to scene 2, any other nowhere). While a page plays, holding 'F' or the pad's B for
 // timeNeededToSkip_ scaled seconds skips to scene 2, the "Skip"/"button" gauge fading as the hold goes on; the
 // pad's Start skips "IntroCutscene" at once. The splash screen cannot be skipped. The manager asks for a scene
-// change once: every further request would restart the fade's cover from clear.
+// change once: every further request would restart the fade's cover from clear. While the loading screen that
+// brought the cutscene in is still up, no change is asked for: a skip or an end reached then is asked for as soon
+// as the loading screen has lifted.
 class CutsceneManager : public Component {
     PROPERTY_CLASS(CutsceneManager);
     COMPONENT_TYPE(CutsceneManager);
@@ -47,7 +49,9 @@ private:
     bool Page();
     void HoldToSkip(float step, const std::string &sceneName);
     void SetGaugeAlpha(float alpha) const;
-    void GoTo(int scene);
+    // Asks for the scene once; false, asking nothing, while the change that brought the cutscene in is still under
+    // way (the scene manager would keep the request and never make it), so the caller asks again later.
+    bool GoTo(int scene);
 };
 
 // On a page object, slowly zooms or pans the page's "Image" while it is shown: toward scale (2, 1, 2) on "Page1",

@@ -10,44 +10,17 @@
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
-#include "EngineLib/Properties/PrefabSerializer.h"
-#include "EngineLib/Properties/Serializer.h"
-#include "tests/support/CapturedOutput.h"
-#include "tests/support/ObjectWorld.h"
-#include "tests/support/PrefabText.h"
-#include "tests/support/PropertyPaths.h"
+#include "tests/support/EnemyDataWorld.h"
 #include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using testing_support::EnumeratePaths;
-using testing_support::PropertyValues;
-using testing_support::ReadPathList;
-using Values = std::map<std::string, std::string>;
-
-class EnemyDataTest : public testing_support::ObjectWorld {
-protected:
-    // A new object with the component added by type name, as the scene and prefab readers add it.
-    template <class T> T *Added(const std::string &objectName) {
-        GameObject *object = Make(objectName);
-        made_.push_back(object);
-        return dynamic_cast<T *>(ComponentRegistry::AddComponent(T::kTypeName, object));
-    }
-    void TearDown() override {
-        for (GameObject *object : made_) {
-            GameObject::Destroy(object);
-        }
-        ObjectWorld::TearDown();
-    }
-    std::vector<GameObject *> made_;
-};
+class EnemyDataTest : public testing_support::EnemyDataWorld {};
 
 TEST_F(EnemyDataTest, TheFiveTablesEnumerateExactlyTheHandTypedPaths) {
     struct Case {
@@ -60,10 +33,7 @@ TEST_F(EnemyDataTest, TheFiveTablesEnumerateExactlyTheHandTypedPaths) {
         {"KnockbackVolume", Added<KnockbackVolume>("Blades")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NE(c.component, nullptr) << "the registry builds it by name";
-        EXPECT_EQ(c.component->typeName_, std::string("class ") + c.name);
-        EXPECT_EQ(EnumeratePaths(*c.component), ReadPathList(std::string("enemies/") + c.name + ".paths"));
+        ExpectHandTypedPaths(c.component, c.name);
     }
 }
 
@@ -131,26 +101,16 @@ TEST_F(EnemyDataTest, AnActivatorsCopyKeepsItsNamesStateAndPlacesWithAnEmptyGrou
     activator->maxEngagements_ = 4;
     activator->activated_ = true;
     activator->enemies_.emplace_back(12345, "class EnemyCharacter", 678);
-    Component *clone = activator->Clone();
-    auto *copy = dynamic_cast<EnemyActivator *>(clone);
+    const auto copy = Cloned(activator);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->maxEngagements_, 4);
     EXPECT_EQ(copy->enemiesToActivate_, (std::vector<std::string>{"Grunt1", "Grunt2"}));
     EXPECT_TRUE(copy->activated_);
     EXPECT_TRUE(copy->enemies_.empty()) << "the copy resolves its own group when it is set up";
-    MemoryPool::Delete(clone);
 }
 
 TEST_F(EnemyDataTest, APrefabOfOneOfEachWithEveryStoredValueChangedRoundTripsByteForByte) {
-    using testing_support::PrefabText;
-    GameObject *root = MemoryPool::New<GameObject>("Encounter", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
-    made_.push_back(root);
-    struct Part {
-        const char *object;
-        const char *type;
-        std::vector<std::pair<std::string, property::value>> values;
-    };
-    const std::vector<Part> parts = {
+    const std::vector<testing_support::PrefabPart> parts = {
         {"Walker",
          "class EnemyCharacter",
          {{"EnemyCharacter/GameCharacter/Component/isEnabled", property::value(false)},
@@ -188,45 +148,11 @@ TEST_F(EnemyDataTest, APrefabOfOneOfEachWithEveryStoredValueChangedRoundTripsByt
           {"KnockbackVolume/stunDuration_", property::value(0.6f)},
           {"KnockbackVolume/sameTargetKnockbackInterval_", property::value(1.25f)}}},
     };
-    std::vector<Values> expected;
-    for (const Part &part : parts) {
-        SCOPED_TRACE(part.object);
-        GameObject *object = MemoryPool::New<GameObject>(part.object, Vector3D(), Vector3D(), Vector3D(1, 1, 1));
-        root->transform_.AddChild(object);
-        Component *component = ComponentRegistry::AddComponent(part.type, object);
-        ASSERT_NE(component, nullptr);
-        for (const auto &[path, value] : part.values) {
-            EXPECT_TRUE(component->SetByPath(path, property::value(value))) << path;
-        }
-        // Every stored value is changed from the default.
-        Component *bare = ComponentRegistry::AddComponent(part.type, Make("Bare"));
-        made_.push_back(bare->owner_.Get());
-        const Values values = PropertyValues(*component);
-        for (const auto &[path, text] : PropertyValues(*bare)) {
-            EXPECT_NE(values.at(path), text) << path << " is still at its default";
-        }
-        expected.push_back(values);
-    }
-
-    const std::string written = PrefabText(root, "Encounter", 900456);
-    std::istringstream in(written);
-    testing_support::CaptureOutput();
-    Prefab *prefab = Serializer::ReadPrefab(in);
-    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    const auto prefab = ExpectPrefabRoundTrip("Encounter", 900456, parts);
     ASSERT_NE(prefab, nullptr);
-    ASSERT_NE(prefab->root_, nullptr);
-    EXPECT_EQ(PrefabText(prefab->root_, "Encounter", 900456), written);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        SCOPED_TRACE(parts[i].object);
-        Transform *read = prefab->root_->transform_.FindChild(parts[i].object, false);
-        ASSERT_NE(read, nullptr);
-        ASSERT_EQ(read->GetGameObject()->components_.size(), 1u);
-        EXPECT_EQ(PropertyValues(*read->GetGameObject()->components_.front()), expected[i]);
-    }
     const auto *activator =
         prefab->root_->transform_.FindChild("Activator", false)->GetGameObject()->GetComponent<EnemyActivator>();
     EXPECT_EQ(activator->enemiesToActivate_, (std::vector<std::string>{"Grunt1", "Grunt2", "Heavy Grunt"}));
-    MemoryPool::Delete(prefab);
 }
 
 } // namespace

@@ -3,13 +3,9 @@
 // the defaults of a component added by name, a prefab with every settable value changed written, read back and
 // written again unchanged, and a clone that keeps the tunables and the memory timer and starts the rest afresh.
 #include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
-#include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
-#include "EngineLib/Properties/PrefabSerializer.h"
-#include "EngineLib/Properties/Serializer.h"
-#include "tests/support/CapturedOutput.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/EnemyDataWorld.h"
 #include "tests/support/PrefabText.h"
 #include "tests/support/PropertyPaths.h"
 #include "tests/support/TableRows.h"
@@ -18,7 +14,6 @@
 
 #include <cstdint>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +22,7 @@ namespace {
 
 using testing_support::PropertyValues;
 using Values = std::map<std::string, std::string>;
-using Settings = std::vector<std::pair<std::string, property::value>>;
+using Settings = testing_support::PathSettings;
 
 constexpr char kCounter[] = "LightEnemyCharacter/$Stun Settings/stunDamageCounter_";
 constexpr char kSinceHit[] = "LightEnemyCharacter/$Stun Settings/timeSinceLastDamaged_";
@@ -87,21 +82,11 @@ Settings EverySettableValue() {
     };
 }
 
-class LightEnemyDataTest : public testing_support::ObjectWorld {
+class LightEnemyDataTest : public testing_support::EnemyDataWorld {
 protected:
-    void TearDown() override {
-        for (GameObject *object : made_) {
-            GameObject::Destroy(object);
-        }
-        ObjectWorld::TearDown();
-    }
-
     // A light enemy added by type name to a new object, as the scene and prefab readers add it.
     LightEnemyCharacter *Added(const std::string &objectName) {
-        GameObject *object = Make(objectName);
-        made_.push_back(object);
-        return dynamic_cast<LightEnemyCharacter *>(
-            ComponentRegistry::AddComponent(LightEnemyCharacter::kTypeName, object));
+        return EnemyDataWorld::Added<LightEnemyCharacter>(objectName);
     }
     // An enemy added by name with every settable value changed.
     LightEnemyCharacter *Changed(const std::string &objectName) {
@@ -111,16 +96,10 @@ protected:
         }
         return enemy;
     }
-
-    std::vector<GameObject *> made_;
 };
 
 TEST_F(LightEnemyDataTest, TheTableRunsThroughTheEnemyBaseAndItsEightGroupsAsTyped) {
-    LightEnemyCharacter *enemy = Added("LightEnemy");
-    ASSERT_NE(enemy, nullptr) << "the registry builds it by name";
-    EXPECT_EQ(enemy->typeName_, "class LightEnemyCharacter");
-    EXPECT_EQ(testing_support::EnumeratePaths(*enemy),
-              testing_support::ReadPathList("enemies/LightEnemyCharacter.paths"));
+    ExpectHandTypedPaths(Added("LightEnemy"), "LightEnemyCharacter");
     testing_support::ExpectTableRows(LightEnemyCharacter::PropertyTable(), "LightEnemyCharacter",
                                      {{"EnemyCharacter", 41, 0, nullptr},
                                       {"$Movement Settings", 41, 0, nullptr},
@@ -213,33 +192,14 @@ TEST_F(LightEnemyDataTest, AComponentAddedByNameCarriesTheDefaults) {
 }
 
 TEST_F(LightEnemyDataTest, APrefabWithEverySettableValueChangedRoundTripsByteForByte) {
-    GameObject *root = MemoryPool::New<GameObject>("Ambush", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
-    made_.push_back(root);
-    LightEnemyCharacter *enemy = Changed("LightEnemy");
-    made_.pop_back();
-    root->transform_.AddChild(enemy->owner_.Get());
-    const Values values = PropertyValues(*enemy);
-    const Values defaults = PropertyValues(*Added("Bare"));
-    for (const auto &[path, text] : defaults) {
-        if (path != kCounter && path != kSinceHit) {
-            EXPECT_NE(values.at(path), text) << path << " is still at its default";
-        }
-    }
-
-    const std::string written = testing_support::PrefabText(root, "Ambush", 900512);
-    std::istringstream in(written);
-    testing_support::CaptureOutput();
-    Prefab *prefab = Serializer::ReadPrefab(in);
-    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    const auto prefab =
+        ExpectPrefabRoundTrip("Ambush", 900512, {{"LightEnemy", LightEnemyCharacter::kTypeName, EverySettableValue()}},
+                              {kCounter, kSinceHit});
     ASSERT_NE(prefab, nullptr);
-    ASSERT_NE(prefab->root_, nullptr);
-    EXPECT_EQ(testing_support::PrefabText(prefab->root_, "Ambush", 900512), written);
     const auto *read = testing_support::ChildComponent<LightEnemyCharacter>(prefab->root_, "LightEnemy");
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(PropertyValues(*read), values);
     EXPECT_EQ(read->trailRendererNames_, (std::vector<std::string>{"L_HandTrail", "R_HandTrail"}));
     EXPECT_EQ(read->footstepFrames_, (std::vector<int>{6, 18}));
-    MemoryPool::Delete(prefab);
 }
 
 TEST_F(LightEnemyDataTest, ACloneKeepsEveryTunableAndTheMemoryTimerAndStartsTheRestAsConstructed) {
@@ -262,15 +222,14 @@ TEST_F(LightEnemyDataTest, ACloneKeepsEveryTunableAndTheMemoryTimerAndStartsTheR
     enemy->spinHitList = {11, 12};
     enemy->homePosition = enemy->spinDestination = Vector3D(1.0f, 2.0f, 3.0f);
     GameObject *other = Make("Player");
-    made_.push_back(other);
+    Own(other);
     enemy->player = ObjectRef<GameObject>(other->uid_, other->GetName());
     enemy->puppet = ObjectRef<GameObject>(other->uid_, other->GetName());
     enemy->spinAttackObject = ObjectRef<GameObject>(other->uid_, other->GetName());
     enemy->trailRenderers.emplace_back(77, "class TrailRenderer", other->uid_);
     enemy->stringRenderers[0] = ObjectRef<Component>(78, "class LineRenderer", other->uid_);
 
-    Component *clone = enemy->Clone();
-    auto *copy = dynamic_cast<LightEnemyCharacter *>(clone);
+    const auto copy = Cloned(enemy);
     ASSERT_NE(copy, nullptr);
     Values expected = PropertyValues(*enemy);
     expected[kCounter] = expected[kSinceHit] = "0.000000";
@@ -298,7 +257,6 @@ TEST_F(LightEnemyDataTest, ACloneKeepsEveryTunableAndTheMemoryTimerAndStartsTheR
     EXPECT_FALSE(copy->player.IsSet() || copy->puppet.IsSet() || copy->spinAttackObject.IsSet() ||
                  copy->stringRenderers[0].IsSet() || copy->soundPlayer.IsSet());
     EXPECT_EQ(copy->owner_.Get(), nullptr) << "unattached";
-    MemoryPool::Delete(clone);
 }
 
 } // namespace

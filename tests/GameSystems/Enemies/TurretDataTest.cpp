@@ -5,58 +5,24 @@
 #include "EngineLib/GameSystems/Enemies/Bullet.h"
 #include "EngineLib/GameSystems/Enemies/BulletManager.h"
 #include "EngineLib/GameSystems/Enemies/Turret.h"
-#include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
-#include "EngineLib/Properties/PrefabSerializer.h"
-#include "EngineLib/Properties/Serializer.h"
-#include "tests/support/CapturedOutput.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/EnemyDataWorld.h"
 #include "tests/support/PrefabText.h"
 #include "tests/support/PropertyPaths.h"
 #include "tests/support/TableRows.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using testing_support::EnumeratePaths;
 using testing_support::PropertyValues;
-using testing_support::ReadPathList;
-using Values = std::map<std::string, std::string>;
 
-class TurretDataTest : public testing_support::ObjectWorld {
-protected:
-    template <class T> T *Added(const std::string &objectName) {
-        GameObject *object = Make(objectName);
-        made_.push_back(object);
-        return dynamic_cast<T *>(ComponentRegistry::AddComponent(T::kTypeName, object));
-    }
-    void TearDown() override {
-        for (GameObject *object : made_) {
-            GameObject::Destroy(object);
-        }
-        for (Prefab *prefab : prefabs_) {
-            AssetManager::PrefabMap.erase(prefab->uid_);
-            MemoryPool::Delete(prefab);
-        }
-        ObjectWorld::TearDown();
-    }
-    Prefab *AddPrefab(const std::string &name) {
-        Prefab *prefab = MemoryPool::New<Prefab>(name, nullptr, 9500 + prefabs_.size());
-        AssetManager::PrefabMap.emplace(prefab->uid_, prefab);
-        prefabs_.push_back(prefab);
-        return prefab;
-    }
-    std::vector<GameObject *> made_;
-    std::vector<Prefab *> prefabs_;
-};
+class TurretDataTest : public testing_support::EnemyDataWorld {};
 
 TEST_F(TurretDataTest, TheThreeTablesEnumerateExactlyTheHandTypedPaths) {
     struct Case {
@@ -69,10 +35,7 @@ TEST_F(TurretDataTest, TheThreeTablesEnumerateExactlyTheHandTypedPaths) {
         {"Bullet", Added<Bullet>("Bullet")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NE(c.component, nullptr) << "the registry builds it by name";
-        EXPECT_EQ(c.component->typeName_, std::string("class ") + c.name);
-        EXPECT_EQ(EnumeratePaths(*c.component), ReadPathList(std::string("enemies/") + c.name + ".paths"));
+        ExpectHandTypedPaths(c.component, c.name);
     }
     EXPECT_EQ(cases[0].component->owner_.Get()->components_.size(), 1u) << "a turret brings no body or renderer";
 }
@@ -138,7 +101,7 @@ TEST_F(TurretDataTest, ACopyKeepsEveryPropertyAndFieldWithItsReferencesLookedUpA
     GameObject *object = turret->owner_.Get();
     SoundPlayer *sounds = object->AddComponent<SoundPlayer>();
     GameObject *bulletObject = Make("object 0");
-    made_.push_back(bulletObject);
+    Own(bulletObject);
     Prefab *effect = AddPrefab("Effect");
     turret->bullets.emplace_back(bulletObject->uid_, "prefab");
     turret->soundPlayer.Set(sounds->uid_, sounds->GetName(), object->uid_);
@@ -160,8 +123,7 @@ TEST_F(TurretDataTest, ACopyKeepsEveryPropertyAndFieldWithItsReferencesLookedUpA
     turret->emitterPrefabName = "Muzzle";
     turret->pathGoal_ = Vector3D(4.0f, 0.0f, 4.0f);
 
-    Component *clone = turret->Clone();
-    auto *copy = dynamic_cast<Turret *>(clone);
+    const auto copy = Cloned(turret);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(PropertyValues(*copy), PropertyValues(*turret));
     ASSERT_EQ(copy->bullets.size(), 1u);
@@ -182,22 +144,19 @@ TEST_F(TurretDataTest, ACopyKeepsEveryPropertyAndFieldWithItsReferencesLookedUpA
     EXPECT_EQ(copy->pathGoal_, Vector3D()) << "the enemy part's own copy rule";
     EXPECT_EQ(copy->owner_.Get(), nullptr) << "unattached";
     // A copied object reference stops resolving with its target.
+    Disown(bulletObject);
     GameObject::Destroy(bulletObject);
-    made_.erase(made_.end() - 1);
     EXPECT_EQ(copy->bullets[0].Get(), nullptr);
-    MemoryPool::Delete(clone);
 
     auto *manager = Added<BulletManager>("Bullet Manager");
     manager->prefabNames_ = {"A", "B"};
     manager->numBullets_ = {3, 2};
     manager->nextIndex = 2;
-    Component *managerClone = manager->Clone();
-    auto *managerCopy = dynamic_cast<BulletManager *>(managerClone);
+    const auto managerCopy = Cloned(manager);
     ASSERT_NE(managerCopy, nullptr);
     EXPECT_EQ(managerCopy->prefabNames_, manager->prefabNames_);
     EXPECT_EQ(managerCopy->numBullets_, manager->numBullets_);
     EXPECT_EQ(managerCopy->nextIndex, 2u);
-    MemoryPool::Delete(managerClone);
 
     auto *bullet = Added<Bullet>("Bullet");
     SoundPlayer *hit = bullet->owner_.Get()->AddComponent<SoundPlayer>();
@@ -206,32 +165,22 @@ TEST_F(TurretDataTest, ACopyKeepsEveryPropertyAndFieldWithItsReferencesLookedUpA
     bullet->lifeTimer = 0.4f;
     bullet->destroyedParticlePrefab.Set(effect->uid_, effect->GetName());
     bullet->soundPlayer.Set(hit->uid_, hit->GetName(), bullet->owner_.Get()->uid_);
-    Component *bulletClone = bullet->Clone();
-    auto *bulletCopy = dynamic_cast<Bullet *>(bulletClone);
+    const auto bulletCopy = Cloned(bullet);
     ASSERT_NE(bulletCopy, nullptr);
     EXPECT_EQ(PropertyValues(*bulletCopy), PropertyValues(*bullet));
     EXPECT_EQ(bulletCopy->lifeTimer, 0.4f);
     EXPECT_EQ(bulletCopy->destroyedParticlePrefab.Get(), effect);
     EXPECT_FALSE(bulletCopy->wallHitParticlePrefab.IsSet());
     EXPECT_EQ(bulletCopy->soundPlayer.Get(), hit);
-    MemoryPool::Delete(bulletClone);
 }
 
 TEST_F(TurretDataTest, APrefabOfOneOfEachWithEveryStoredValueChangedRoundTripsByteForByte) {
-    using testing_support::PrefabText;
-    GameObject *root = MemoryPool::New<GameObject>("Battery", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
-    made_.push_back(root);
-    struct Part {
-        const char *object;
-        const char *type;
-        std::vector<std::pair<std::string, property::value>> values;
-    };
     const std::string general = "Turret/$General Settings/";
     const std::string firing = "Turret/$Firing Settings/";
     const std::string spawning = "Turret/$Spawning Settings/";
     const std::string damage = "Turret/$Damage Settings/";
     const std::string shake = "Turret/$Shake Settings/";
-    const std::vector<Part> parts = {
+    const std::vector<testing_support::PrefabPart> parts = {
         {"Turret",
          "class Turret",
          {{"Turret/EnemyCharacter/GameCharacter/Component/isEnabled", property::value(false)},
@@ -282,47 +231,14 @@ TEST_F(TurretDataTest, APrefabOfOneOfEachWithEveryStoredValueChangedRoundTripsBy
           {"Bullet/destroyedParticleEffectName_", property::value(std::string("Bullet Destroyed"))},
           {"Bullet/wallHitParticleEffectName_", property::value(std::string("Bullet Wall Hit"))}}},
     };
-    std::vector<Values> expected;
-    for (const Part &part : parts) {
-        SCOPED_TRACE(part.object);
-        GameObject *object = MemoryPool::New<GameObject>(part.object, Vector3D(), Vector3D(), Vector3D(1, 1, 1));
-        root->transform_.AddChild(object);
-        Component *component = ComponentRegistry::AddComponent(part.type, object);
-        ASSERT_NE(component, nullptr);
-        for (const auto &[path, value] : part.values) {
-            EXPECT_TRUE(component->SetByPath(path, property::value(value))) << path;
-        }
-        Component *bare = ComponentRegistry::AddComponent(part.type, Make("Bare"));
-        made_.push_back(bare->owner_.Get());
-        const Values values = PropertyValues(*component);
-        for (const auto &[path, text] : PropertyValues(*bare)) {
-            EXPECT_NE(values.at(path), text) << path << " is still at its default";
-        }
-        expected.push_back(values);
-    }
-
-    const std::string written = PrefabText(root, "Battery", 900457);
-    std::istringstream in(written);
-    testing_support::CaptureOutput();
-    Prefab *prefab = Serializer::ReadPrefab(in);
-    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    const auto prefab = ExpectPrefabRoundTrip("Battery", 900457, parts);
     ASSERT_NE(prefab, nullptr);
-    ASSERT_NE(prefab->root_, nullptr);
-    EXPECT_EQ(PrefabText(prefab->root_, "Battery", 900457), written);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        SCOPED_TRACE(parts[i].object);
-        Transform *read = prefab->root_->transform_.FindChild(parts[i].object, false);
-        ASSERT_NE(read, nullptr);
-        ASSERT_EQ(read->GetGameObject()->components_.size(), 1u);
-        EXPECT_EQ(PropertyValues(*read->GetGameObject()->components_.front()), expected[i]);
-    }
     const auto *turret = prefab->root_->transform_.FindChild("Turret", false)->GetGameObject()->GetComponent<Turret>();
     EXPECT_EQ(turret->barrelDirections_, (std::vector<float>{10.0f, 130.0f, 250.0f}));
     EXPECT_EQ(turret->numBullets_, 9u);
     const auto *manager =
         prefab->root_->transform_.FindChild("Bullet Manager", false)->GetGameObject()->GetComponent<BulletManager>();
     EXPECT_EQ(manager->numBullets_, (std::vector<std::uint32_t>{3, 2}));
-    MemoryPool::Delete(prefab);
 }
 
 } // namespace

@@ -12,19 +12,17 @@
 #include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
-#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ListedScene.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/StagedCopy.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,17 +103,9 @@ std::vector<uint8_t> DrawAndRead(int passes) {
 TEST(HudLevel, TheFirstFramesOfLanternHallLightTheHealthBarWhereItsRectangleIsAndOnlyWithTheHud) {
     ASSERT_TRUE(VulkanDebugMessenger::Requested());
     const uint32_t errorsBefore = VulkanDebugMessenger::ValidationErrors;
-    const std::filesystem::path stage = std::getenv("LUMENWICK_STAGE");
-    testing_support::TempDir dir;
-    std::filesystem::copy(stage / "Assets", dir.Path() / "Assets", std::filesystem::copy_options::recursive);
-    std::filesystem::copy(stage / "folderLoc.txt", dir.Path() / "folderLoc.txt");
+    const testing_support::StagedCopy copy;
     hl::Reset();
     hl::SetScreenSize(kWidth, kHeight);
-    setenv("XDG_DOCUMENTS_DIR", (dir.Path() / "Documents").c_str(), 1);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
-    const std::string savedRoot = AssetRoot;
-    AssetRoot.clear();
 
     testing_support::CaptureOutput();
     SystemInitialize(nullptr, "Lumenwick");
@@ -156,9 +146,6 @@ TEST(HudLevel, TheFirstFramesOfLanternHallLightTheHealthBarWhereItsRectangleIsAn
     GameUnload();
     SystemShutdown();
     const std::string output = testing_support::TakeCapturedOutput();
-    std::filesystem::current_path(previous);
-    unsetenv("XDG_DOCUMENTS_DIR");
-    AssetRoot = savedRoot;
     EXPECT_EQ(output.find("Critical error"), std::string::npos) << output;
     EXPECT_TRUE(MemoryPool::Pages.empty());
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore);

@@ -4,7 +4,6 @@
 // dragging the volume knob to the left end of its track silences the master volume; a click a pixel beside "Back"
 // does nothing and one on it returns to the main menu; "Quit" and "Yes" fade the screen to black and end the loop.
 #include "EngineLib/App/GameStates.h"
-#include "EngineLib/App/SystemStartup.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/GameStateManager.h"
 #include "EngineLib/Core/GameTime.h"
@@ -15,122 +14,53 @@
 #include "EngineLib/GameSystems/UI/MenuNames.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
-#include "EngineLib/Graphics/VulkanCore.h"
-#include "EngineLib/Graphics/VulkanDebugMessenger.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "EngineLib/Objects/ObjectRefWatchMap.h"
-#include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/SetUp.h"
-#include "Platform/Backend.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
-#include "tests/support/Desktop.h"
-#include "tests/support/LitScene.h"
-#include "tests/support/RendererWindow.h"
-#include "tests/support/TempDir.h"
-#include "tools/autoplay/AutoplayRun.h"
+#include "tests/support/DesktopGame.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::RunCommand;
+using testing_support::DesktopPixelOf;
+using testing_support::Pixel;
 
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 270;
 // Upper bounds for a slow, shared machine; every wait moves on as soon as its condition holds.
 constexpr std::chrono::seconds kWait{30};
 
-struct Pixel {
-    int x;
-    int y;
-};
-
-class MainMenuWindow : public testing::Test {
+class MainMenuWindow : public testing_support::DesktopGameTest {
 protected:
+    MainMenuWindow() : DesktopGameTest(kWait) {}
+
     void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested()) << "window tests force the validation layer";
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        warningsBefore_ = VulkanDebugMessenger::ValidationWarnings;
-        watchersBefore_ = ObjectRefWatchMap::TotalCount();
-        const fs::path stage = std::getenv("LUMENWICK_STAGE");
-        fs::copy(stage / "Assets", content_.Path() / "Assets", fs::copy_options::recursive);
-        fs::copy(stage / "folderLoc.txt", content_.Path() / "folderLoc.txt");
-        setenv("XDG_DOCUMENTS_DIR", (content_.Path() / "Documents").c_str(), 1);
-        previous_ = fs::current_path();
-        fs::current_path(content_.Path());
-        savedRoot_ = AssetRoot;
-        AssetRoot.clear();
-        if (const char *display = std::getenv("DISPLAY")) {
-            savedDisplay_ = display;
-        }
-        server_ = std::make_unique<testing_support::PrivateXServer>(shots_.Path(), kScreenWidth, kScreenHeight);
-        ASSERT_FALSE(server_->Display().empty()) << "no X server of the test's own";
-        setenv("DISPLAY", server_->Display().c_str(), 1);
-        ASSERT_TRUE(platform::UseSdlBackend()) << "window tests need an X display";
+        DesktopGameTest::SetUp();
         savedVolume_ = SoundSystem::MasterVolume;
     }
 
     void TearDown() override {
-        RunCommand("xdotool mouseup 1 > /dev/null 2>&1");
-        if (started_) {
-            autoplay::StopGame();
-        }
+        DesktopGameTest::TearDown();
         SoundSystem::MasterVolume = savedVolume_;
         SoundSystem::EffectsVolume = savedVolume_;
-        fs::current_path(previous_);
-        unsetenv("XDG_DOCUMENTS_DIR");
-        AssetRoot = savedRoot_;
-        server_.reset();
-        if (savedDisplay_.empty()) {
-            unsetenv("DISPLAY");
-        } else {
-            setenv("DISPLAY", savedDisplay_.c_str(), 1);
-        }
     }
 
     // The engine's start-up with its window and the keyboard focus on it, then the game's state entered on the
     // main menu's scene of the copied content.
     void StartGame() {
-        SystemInitialize(GetModuleHandleW(nullptr), "Lumenwick");
-        started_ = true;
-        ASSERT_NE(Window::Token, nullptr);
-        ASSERT_TRUE(testing_support::PumpUntil([] { return GetFocus() == Window::Handle; }))
-            << "the game's window never got the keyboard focus";
+        ASSERT_NO_FATAL_FAILURE(StartEngine());
         GameStateManager::States.resize(3);
         GameStateManager::States[2] = GameState{GameLoad, GameInit, GameUpdate, GameDraw, GameFree, GameUnload};
         GameStateManager::NextState = GameStateManager::CurrentState = 2;
         GameLoad(); // the game's own assets: the menus' label textures
-        SceneManager::PendingScenePath = (content_.Path() / "Assets" / "Scenes" / "MainMenu.scn").string();
+        SceneManager::PendingScenePath = (Content() / "Assets" / "Scenes" / "MainMenu.scn").string();
         SceneManager::PendingSceneName = MenuScreen::kMainMenu;
         GameInit();
-    }
-
-    // Passes of the game loop until the condition holds (true) or the wait or the loop is over (false).
-    static bool Until(const std::function<bool()> &done, std::chrono::seconds limit = kWait) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end && GameStateManager::NextState != GS_QUIT) {
-            autoplay::RunPass();
-            if (done()) {
-                return true;
-            }
-        }
-        return done();
-    }
-    static void Passes(int count) {
-        for (int i = 0; i < count && GameStateManager::NextState != GS_QUIT; ++i) {
-            autoplay::RunPass();
-        }
     }
 
     static std::string Top() { return UIManager::MenuStack.empty() ? "" : UIManager::MenuStack.back()->GetName(); }
@@ -139,32 +69,11 @@ protected:
         return object != nullptr && object->isActive;
     }
 
-    // The pixel of the client area where a button's object sits: the UI space runs from -1 to +1 across it.
+    // The pixel of the desktop where a button of a screen stands.
     static Pixel PixelOf(const char *screen, const char *button) {
         GameObject *object = FindChild(UIManager::FindUnderRoot(screen), button);
         EXPECT_NE(object, nullptr) << button;
-        if (object == nullptr) {
-            return {0, 0};
-        }
-        const Vector3D p = object->transform_.GetPosition();
-        RECT client{};
-        GetClientRect(Window::Handle, &client);
-        POINT at{static_cast<LONG>(std::floor((p.x / 2.0f + 0.5f) * static_cast<float>(client.right))),
-                 static_cast<LONG>(std::floor((p.y / 2.0f + 0.5f) * static_cast<float>(client.bottom)))};
-        ClientToScreen(Window::Handle, &at);
-        return {static_cast<int>(at.x), static_cast<int>(at.y)};
-    }
-
-    static void Send(const std::string &command) { ASSERT_EQ(RunCommand("xdotool " + command), 0) << command; }
-    // The pointer to the pixel, a few passes to see it there, then a click held for two passes (a press and
-    // release between two polls would never be seen).
-    static void ClickAt(Pixel at) {
-        Send("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
-        Passes(3);
-        Send("mousedown 1");
-        Passes(2);
-        Send("mouseup 1");
-        Passes(2);
+        return DesktopPixelOf(object);
     }
 
     // The mean luminance of a grid of samples over the whole screen.
@@ -180,23 +89,9 @@ protected:
         return sum / static_cast<float>(count);
     }
 
-    testing_support::LitImage Shot(const std::string &name) {
-        vkDeviceWaitIdle(VulkanCore::Device);
-        return testing_support::ScreenshotOfDisplay(shots_, name, kScreenWidth, kScreenHeight,
-                                                    "mainmenu-" + name + ".png");
-    }
+    testing_support::LitImage Shot(const std::string &name) { return Screenshot(name, "mainmenu-" + name + ".png"); }
 
-    testing_support::TempDir content_;
-    testing_support::TempDir shots_;
-    std::unique_ptr<testing_support::PrivateXServer> server_;
-    std::string savedDisplay_;
-    fs::path previous_;
-    std::string savedRoot_;
-    bool started_ = false;
     float savedVolume_ = 1.0f;
-    uint32_t errorsBefore_ = 0;
-    uint32_t warningsBefore_ = 0;
-    std::size_t watchersBefore_ = 0;
 };
 
 TEST_F(MainMenuWindow, TheMouseOpensTheSettingsSilencesTheVolumeGoesBackAndQuitsThroughTheFade) {
@@ -269,19 +164,13 @@ TEST_F(MainMenuWindow, TheMouseOpensTheSettingsSilencesTheVolumeGoesBackAndQuits
     EXPECT_LT(MeanLuminance(fading), MeanLuminance(confirm) - 10.0f) << "at alpha " << fadeAlpha;
     const auto end = std::chrono::steady_clock::now() + kWait;
     while (GameStateManager::NextState != GS_QUIT && std::chrono::steady_clock::now() < end) {
-        autoplay::RunPass();
+        Pass();
     }
     EXPECT_EQ(GameStateManager::NextState, GS_QUIT) << "the loop ends in state 5";
     EXPECT_EQ(UIManager::FadeSprite->color, Color(0.0f, 0.0f, 0.0f, 1.0f));
 
-    autoplay::StopGame();
-    started_ = false;
-    const std::string output = testing_support::TakeCapturedOutput();
-    EXPECT_EQ(output.find("Critical error"), std::string::npos) << output;
-    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
-    EXPECT_EQ(VulkanDebugMessenger::ValidationWarnings, warningsBefore_);
-    EXPECT_EQ(ObjectRefWatchMap::TotalCount(), watchersBefore_);
-    EXPECT_TRUE(MemoryPool::Pages.empty());
+    StopGame();
+    ExpectCleanStop(testing_support::TakeCapturedOutput());
 }
 
 } // namespace

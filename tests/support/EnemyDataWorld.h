@@ -1,0 +1,85 @@
+#pragma once
+#include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/Objects/ComponentRegistry.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Properties/PropertyValue.h"
+#include "tests/support/ObjectWorld.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Component;
+class Prefab;
+
+namespace testing_support {
+
+// Property paths and the values set there, in order.
+using PathSettings = std::vector<std::pair<std::string, property::value>>;
+
+// One object of a prefab: its name, the type name of its one component, and the values set on that component.
+struct PrefabPart {
+    std::string object;
+    std::string type;
+    PathSettings values;
+};
+
+// Deletes a prefab or a clone back to the pool.
+struct PoolDelete {
+    template <class T> void operator()(T *block) const { MemoryPool::Delete(block); }
+};
+template <class T> using PoolOwned = std::unique_ptr<T, PoolDelete>;
+
+// The scaffolding of an enemy component's data tests: components added by type name to fresh objects (as the scene
+// and prefab readers add them), destroyed with their objects after the test; prefabs made for references to resolve;
+// the golden path list, the prefab round trip and the copy, each in one call.
+class EnemyDataWorld : public ObjectWorld {
+protected:
+    void TearDown() override;
+
+    // A new object of the name with the component added by its type name; null when the registry builds none.
+    template <class T> T *Added(const std::string &objectName) {
+        GameObject *object = Make(objectName);
+        made_.push_back(object);
+        return dynamic_cast<T *>(ComponentRegistry::AddComponent(T::kTypeName, object));
+    }
+    // A prefab of the name in the asset manager's map until the test ends (uids from 9500 up).
+    Prefab *AddPrefab(const std::string &name);
+    // An object the test made itself, destroyed after the test (a prefab's root, for one).
+    void Own(GameObject *object) { made_.push_back(object); }
+    // Forgets an object the test destroys itself (before GameObject::Destroy, which clears the pointer).
+    void Disown(GameObject *object);
+
+    // The component was built by the registry under "class <name>" and enumerates exactly the paths typed in
+    // tests/fixtures/enemies/<name>.paths.
+    static void ExpectHandTypedPaths(const Component *component, const std::string &name);
+
+    // A prefab root of the name holding one object per part with its component, every value set; each stored value
+    // must differ from a component added bare (the paths in `unchanged` excepted). The prefab is written, read back
+    // (printing nothing) and written again byte for byte, and each read part's values are the ones set. Returns the
+    // prefab read, for a test's further checks (null, with the failure reported, when it was not read).
+    PoolOwned<Prefab> ExpectPrefabRoundTrip(const std::string &rootName, std::uint64_t uid,
+                                            const std::vector<PrefabPart> &parts,
+                                            const std::set<std::string> &unchanged = {});
+
+    // A copy of the component, as the prefab instancing makes one: null, with a failure, when it is not a T.
+    template <class T> static PoolOwned<T> Cloned(T *source) {
+        Component *clone = source->Clone();
+        T *copy = dynamic_cast<T *>(clone);
+        EXPECT_NE(copy, nullptr) << "the clone is of the source's class";
+        if (copy == nullptr && clone != nullptr) {
+            MemoryPool::Delete(clone);
+        }
+        return PoolOwned<T>(copy);
+    }
+
+private:
+    std::vector<GameObject *> made_;
+    std::vector<Prefab *> prefabs_;
+};
+
+} // namespace testing_support
