@@ -19,6 +19,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tools/demo_scenes/DemoObjects.h"
+#include "tools/demo_scenes/MenuStage.h"
 
 #include <array>
 #include <cstdint>
@@ -336,7 +337,7 @@ void MenuCamera(std::uint64_t uid) {
 
 } // namespace
 
-bool WriteMainMenuScene() {
+bool WriteMainMenuScene(Prefab *playerPrefab, Prefab *puppetPrefab) {
     Scene *scene = MemoryPool::New<Scene>(MenuScreen::kMainMenu);
     MenuBuilder builder(kMenuScene);
     GameObject *root = builder.Object(kUIManagerObjectName, nullptr);
@@ -352,6 +353,7 @@ bool WriteMainMenuScene() {
     player->sounds[0].type = SoundType{SOUND_MUSIC};
     player->fadeTime = 1.5f;
     music->AddComponent<BGMController>();
+    MenuStage(scene->root_, playerPrefab, puppetPrefab);
     const bool written = Serializer::WriteScene(scene, "Assets\\Scenes\\MainMenu.scn");
     std::cout << (written ? "Wrote " : "Failed to write ") << "Assets\\Scenes\\MainMenu.scn" << std::endl;
     MemoryPool::Delete(scene);
