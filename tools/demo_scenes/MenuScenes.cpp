@@ -13,6 +13,7 @@
 #include "EngineLib/GameSystems/UI/CursorController.h"
 #include "EngineLib/GameSystems/UI/MenuNames.h"
 #include "EngineLib/GameSystems/UI/SliderController.h"
+#include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -75,6 +76,8 @@ enum Slot : std::uint32_t {
     kHowToPlayKeyboard = 288,
     kHowToPlayController = 289,
 };
+
+constexpr std::uint32_t kValueFont = 1; // DejaVuSans
 
 // A 256 x 64 label undistorted on a 16 by 9 screen; a wide one is 384 x 64.
 constexpr float kLabelX = 0.2f;
@@ -153,6 +156,15 @@ public:
         SliderController *slider = knob->AddComponent<SliderController>();
         slider->min = min;
         slider->max = max;
+        // The value, two decimals, right of the track's end; the slider finds it by name, so the name is the
+        // slider's own with " Value".
+        slider->fontObjName = std::string(name) + " Value";
+        GameObject *value = Object(slider->fontObjName, screen, {{0.16f, y + 0.03f, 0.0f}});
+        FontRenderer *text = value->AddComponent<FontRenderer>();
+        text->indexFont.fontIndex = kValueFont;
+        text->isScreenSpace = true;
+        text->fontSize = 12.0f;
+        text->sortingOrder = 3;
         Button *button = knob->AddComponent<Button>();
         button->func_ = ButtonFunction{func};
         button->colX_ = 0.05f;
