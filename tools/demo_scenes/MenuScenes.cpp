@@ -13,6 +13,7 @@
 #include "EngineLib/GameSystems/UI/CursorController.h"
 #include "EngineLib/GameSystems/UI/MenuNames.h"
 #include "EngineLib/GameSystems/UI/SliderController.h"
+#include "EngineLib/Graphics/FontRenderer.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -20,6 +21,7 @@
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tools/demo_scenes/DemoObjects.h"
 #include "tools/demo_scenes/MenuGalleryScenes.h"
+#include "tools/demo_scenes/MenuStage.h"
 
 #include <array>
 #include <cstdint>
@@ -74,6 +76,8 @@ enum Slot : std::uint32_t {
     kHowToPlayKeyboard = 288,
     kHowToPlayController = 289,
 };
+
+constexpr std::uint32_t kValueFont = 1; // DejaVuSans
 
 // A 256 x 64 label undistorted on a 16 by 9 screen; a wide one is 384 x 64.
 constexpr float kLabelX = 0.2f;
@@ -158,6 +162,15 @@ public:
         SliderController *slider = knob->AddComponent<SliderController>();
         slider->min = min;
         slider->max = max;
+        // The value, two decimals, right of the track's end; the slider finds it by name, so the name is the
+        // slider's own with " Value".
+        slider->fontObjName = std::string(name) + " Value";
+        GameObject *value = Object(slider->fontObjName, screen, {{0.16f, y + 0.03f, 0.0f}});
+        FontRenderer *text = value->AddComponent<FontRenderer>();
+        text->indexFont.fontIndex = kValueFont;
+        text->isScreenSpace = true;
+        text->fontSize = 12.0f;
+        text->sortingOrder = 3;
         Button *button = knob->AddComponent<Button>();
         button->func_ = ButtonFunction{func};
         button->colX_ = 0.05f;
@@ -341,7 +354,7 @@ void MenuCamera(std::uint64_t uid) {
 
 } // namespace
 
-bool WriteMainMenuScene() {
+bool WriteMainMenuScene(Prefab *playerPrefab, Prefab *puppetPrefab) {
     Scene *scene = MemoryPool::New<Scene>(MenuScreen::kMainMenu);
     MenuBuilder builder(kMenuScene);
     GameObject *root = builder.Object(kUIManagerObjectName, nullptr);
@@ -357,6 +370,7 @@ bool WriteMainMenuScene() {
     player->sounds[0].type = SoundType{SOUND_MUSIC};
     player->fadeTime = 1.5f;
     music->AddComponent<BGMController>();
+    MenuStage(scene->root_, playerPrefab, puppetPrefab);
     const bool written = Serializer::WriteScene(scene, "Assets\\Scenes\\MainMenu.scn");
     std::cout << (written ? "Wrote " : "Failed to write ") << "Assets\\Scenes\\MainMenu.scn" << std::endl;
     MemoryPool::Delete(scene);

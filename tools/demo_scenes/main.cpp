@@ -265,7 +265,7 @@ int main() {
         return 1;
     }
     bool written = LanternHall(lantern, player, puppet, huds) && GardenWalk(lantern, huds);
-    written = WriteMainMenuScene() && written;
+    written = WriteMainMenuScene(player, puppet) && written;
     written = WriteEnemyTrees() && written;
     written = WriteIntroCutscene() && written;
     written = WriteEnemyPrefabs() && written;

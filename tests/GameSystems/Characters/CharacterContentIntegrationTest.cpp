@@ -400,8 +400,10 @@ TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners
     EXPECT_EQ(matrix["Checkpoint"], (Names{"Player", "PulledPlayer"}));
     // The HUD's prompt volumes show for every kind of the characters.
     EXPECT_EQ(matrix["Prompt"], (Names{"Player", "PulledPlayer", "Puppet", "PuppetDashing"}));
+    // The player cinematics' "Start" and "End" volumes meet the characters too.
+    EXPECT_EQ(matrix["Cinematic"], (Names{"Player", "PulledPlayer", "Puppet", "PuppetDashing"}));
     // With the enemies' four layers (EnemyContentIntegrationTest), no other layer.
-    EXPECT_EQ(matrix.size(), 18u) << "no other layer";
+    EXPECT_EQ(matrix.size(), 19u) << "no other layer";
 }
 
 } // namespace

@@ -4,22 +4,30 @@
 // set-up each component has bound what it found, not a stand-in of its own making.
 #include "EngineLib/App/GameStates.h"
 #include "EngineLib/Audio/SoundPlayer.h"
+#include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Camera/CameraPivot.h"
+#include "EngineLib/GameSystems/Camera/CutsceneNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/UI/AttackPrompt.h"
+#include "EngineLib/GameSystems/UI/Button.h"
 #include "EngineLib/GameSystems/UI/ButtonPrompt.h"
 #include "EngineLib/GameSystems/UI/ColourDistanceDisplay.h"
 #include "EngineLib/GameSystems/UI/DeployPrompt.h"
 #include "EngineLib/GameSystems/UI/HudRefs.h"
+#include "EngineLib/GameSystems/UI/MenuNames.h"
 #include "EngineLib/GameSystems/UI/PlayerHealthbarController.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ReportSelectMenu.h"
 #include "EngineLib/GameSystems/UI/ReturnPrompt.h"
 #include "EngineLib/GameSystems/UI/RevivePrompt.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
+#include "EngineLib/GameSystems/UI/SliderController.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Graphics/FontRenderer.h"
+#include "EngineLib/Graphics/GraphicsSettings.h"
 #include "EngineLib/Graphics/SpriteAnimator.h"
 #include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
@@ -44,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -497,6 +506,110 @@ TEST_F(HudContent, EverySpriteOfTheStagedScenesAndPrefabsNamesAListedSlotThatLoa
     }
     // The HUD's twelve, the three prompts' two each and the puppet's gauge.
     EXPECT_GE(inPrefabs, 19u);
+}
+
+} // namespace
+
+// ---- The menus' names, resolved where the UI manager, the puppet and the cutscene manager look them up, and the
+// settings' value labels as the UI manager wires the sliders.
+namespace {
+
+class MenuContent : public HudContent {};
+
+// The direct child of the object with the name, or null.
+GameObject *ChildOf(GameObject *parent, const std::string &name) {
+    Transform *child = parent != nullptr ? parent->transform_.FindChild(name, false) : nullptr;
+    return child != nullptr ? child->GetGameObject() : nullptr;
+}
+
+std::string TwoDecimals(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+TEST_F(MenuContent, TheMainMenuHoldsEveryNameTheUiManagerLooksUpUnderItsRoot) {
+    const std::string output = LoadListed("\\MainMenu.scn");
+    ASSERT_NE(output.find("Successfully loaded scene : MainMenu\n"), std::string::npos) << output;
+    GameObject *root = Only(kUIManagerObjectName);
+    ASSERT_NE(root, nullptr);
+    // The twelve screens are the root's children.
+    for (const char *screen : kMenuScreens) {
+        EXPECT_NE(ChildOf(root, screen), nullptr) << screen;
+    }
+    // The root's own parts with what the manager binds of them.
+    EXPECT_NE(Require<SpriteRenderer>(ChildOf(root, MenuChild::kFade)), nullptr);
+    EXPECT_NE(Require<SoundPlayer>(ChildOf(root, MenuChild::kClickSound)), nullptr);
+    EXPECT_NE(Require<SoundPlayer>(ChildOf(root, MenuChild::kHoverSound)), nullptr);
+    EXPECT_NE(ChildOf(root, MenuChild::kLeftSelector), nullptr);
+    EXPECT_NE(ChildOf(root, MenuChild::kRightSelector), nullptr);
+    // The credits' pages and buttons, the how-to-play pages and the two knobs, each under its screen.
+    GameObject *credits = ChildOf(root, MenuScreen::kCredits);
+    for (const char *name : {MenuChild::kCreditPage0, MenuChild::kCreditPage1, MenuChild::kCreditPage2}) {
+        EXPECT_NE(Require<SpriteRenderer>(ChildOf(credits, name)), nullptr) << name;
+    }
+    for (const char *name : {MenuChild::kNextButton, MenuChild::kPrevButton, MenuChild::kBackButton}) {
+        EXPECT_NE(Require<Button>(ChildOf(credits, name)), nullptr) << name;
+    }
+    GameObject *howTo = ChildOf(root, MenuScreen::kHowToPlay);
+    for (const char *name : {MenuChild::kHowToPlayController, MenuChild::kHowToPlayKeyboard}) {
+        EXPECT_NE(Require<SpriteRenderer>(ChildOf(howTo, name)), nullptr) << name;
+    }
+    GameObject *settings = ChildOf(root, MenuScreen::kSettings);
+    for (const char *name : {MenuChild::kGammaSlider, MenuChild::kVolumeSlider}) {
+        GameObject *knob = ChildOf(settings, name);
+        EXPECT_NE(Require<Button>(knob), nullptr) << name;
+        EXPECT_NE(Require<SliderController>(knob), nullptr) << name;
+    }
+}
+
+// Each knob shows the value it edits with two decimals, the gamma's and the master volume's, once the manager has
+// wired it, in the main menu and in a level's settings alike.
+class MenuSliderLabels : public MenuContent, public testing::WithParamInterface<const char *> {
+protected:
+    void TearDown() override {
+        GraphicsSettings::Live().gammaCorrection = 2.2f;
+        SoundSystem::MasterVolume = 1.0f;
+        MenuContent::TearDown();
+    }
+};
+
+TEST_P(MenuSliderLabels, ShowTheValuesTheyEditWithTwoDecimals) {
+    const std::string output = LoadListed(GetParam());
+    ASSERT_NE(output.find("Successfully loaded scene"), std::string::npos) << output;
+    GraphicsSettings::Live().gammaCorrection = 2.6f;
+    SoundSystem::MasterVolume = 0.25f;
+    testing_support::CaptureOutput();
+    UIManager::Init();
+    testing_support::TakeCapturedOutput();
+    GameObject *settings = UIManager::FindUnderRoot(MenuScreen::kSettings);
+    ASSERT_NE(settings, nullptr);
+    for (const auto &[name, shown] :
+         {std::pair{MenuChild::kGammaSlider, "2.60"}, std::pair{MenuChild::kVolumeSlider, "0.25"}}) {
+        auto *slider = Require<SliderController>(ChildOf(settings, name));
+        ASSERT_NE(slider, nullptr) << name;
+        ASSERT_NE(slider->target, nullptr) << name << " wired";
+        auto *label = Require<FontRenderer>(Only(slider->fontObjName));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->textMultiline.text, shown) << name;
+        EXPECT_EQ(TwoDecimals(*slider->target), shown) << name << ": the label shows the value edited";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, MenuSliderLabels, testing::Values("\\MainMenu.scn", "\\LanternHall.scn"));
+
+TEST_F(MenuContent, TheLevelsCameraPivotIsTheOnlyObjectOfItsName) {
+    LoadListed("\\LanternHall.scn");
+    EXPECT_NE(Require<CameraPivot>(Only("CameraPivot")), nullptr) << "the puppet finds the pivot by name";
+}
+
+TEST_F(MenuContent, TheIntrosSkipGaugeHangsUnderTheCutsceneManagersSkip) {
+    LoadListed("\\IntroCutscene.scn");
+    GameObject *cutscene = Only("Cutscene");
+    ASSERT_NE(cutscene, nullptr);
+    GameObject *skip = ChildOf(cutscene, CutsceneChild::kSkip);
+    ASSERT_NE(skip, nullptr) << "the manager's Skip descendant";
+    EXPECT_NE(Require<SpriteRenderer>(ChildOf(skip, CutsceneChild::kSkipGauge)), nullptr);
 }
 
 } // namespace
