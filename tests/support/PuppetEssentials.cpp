@@ -1,5 +1,6 @@
 #include "tests/support/PuppetEssentials.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetTree.h"
 
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
@@ -14,13 +15,21 @@ void AddPuppetEssentials(GameObject *puppet,
     puppet->AddComponent<RigidBody>()->gravity_ = false;
     puppet->AddComponent<SoundPlayer>();
     puppet->AddComponent<ProgressBarController>();
-    for (const char *part : PuppetChild::kHitboxes) {
-        add(part, puppet);
-    }
-    for (const char *part : PuppetChild::kExplosions) {
-        add(part, puppet);
-    }
-    add(PuppetChild::kAnimator, puppet)->AddComponent<Animator>();
+    // The puppet's tree up to its model: the seat, the hands and the light it can do without.
+    BuildPuppetTree(puppet, [&add](const PuppetTreeNode &node, GameObject *parent) -> GameObject * {
+        switch (node.kind) {
+        case PuppetNode::Hitbox:
+        case PuppetNode::Explosion:
+            return add(node.name, parent);
+        case PuppetNode::Model: {
+            GameObject *model = add(node.name, parent);
+            model->AddComponent<Animator>();
+            return model;
+        }
+        default:
+            return nullptr;
+        }
+    });
     add("PuppetIndicatorVisuals", nullptr);
     add("PuppetIndicator", nullptr);
 }

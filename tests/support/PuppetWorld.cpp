@@ -12,6 +12,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetTree.h"
 #include "EngineLib/GameSystems/UI/ProgressBarController.h"
 #include "EngineLib/GameSystems/UI/ScreenFlashEffect.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -132,6 +133,25 @@ Animation *PuppetWorld::Clip(const std::string &name, float seconds, std::int32_
     return clips_.Add(name, seconds, mode, frames);
 }
 
+GameObject *PuppetWorld::MakePuppetModel(GameObject *model) {
+    if (model == nullptr) {
+        return nullptr;
+    }
+    if (skipComponents_.count("PuppetAnimator") == 0) {
+        puppetAnimator_ = model->AddComponent<Animator>();
+        for (Animation *clip : clips_) {
+            if (clip->name_.rfind("Puppet_", 0) == 0) {
+                puppetAnimator_->animatorClips.push_back(AnimatorClip{clip->name_});
+            }
+        }
+        puppetAnimator_->OnInit();
+    }
+    if (skipComponents_.count("PuppetRenderer") == 0) {
+        model->AddComponent<VulkanRenderer>();
+    }
+    return model;
+}
+
 void PuppetWorld::Build() {
     scene_ = MemoryPool::New<Scene>(sceneName_);
     SceneManager::CurrentScene = scene_;
@@ -182,33 +202,31 @@ void PuppetWorld::Build() {
         puppet_->followSpeed_ = 12.0f;
         puppet_->minDistFromPlayer_ = 2.5f;
         puppet_->maxDistFromPlayer_ = 12.0f;
-        for (const char *name : PuppetChild::kHitboxes) {
-            child(puppetObject_, name, {0.5f, 0.25f, 1.0f});
-        }
+        // The puppet's tree without the hands, which no test here binds.
         float ahead = 2.0f;
-        for (const char *name : PuppetChild::kExplosions) {
-            child(puppetObject_, name, {0, 0, ahead++});
-        }
-        GameObject *model = child(puppetObject_, PuppetChild::kAnimator);
-        if (model != nullptr) {
-            if (component("PuppetAnimator")) {
-                puppetAnimator_ = model->AddComponent<Animator>();
-                for (Animation *clip : clips_) {
-                    if (clip->name_.rfind("Puppet_", 0) == 0) {
-                        puppetAnimator_->animatorClips.push_back(AnimatorClip{clip->name_});
-                    }
+        BuildPuppetTree(puppetObject_, [&](const PuppetTreeNode &node, GameObject *parent) -> GameObject * {
+            switch (node.kind) {
+            case PuppetNode::Hitbox:
+                return child(parent, node.name, {0.5f, 0.25f, 1.0f});
+            case PuppetNode::Explosion:
+                return child(parent, node.name, {0, 0, ahead++});
+            case PuppetNode::Model:
+                return MakePuppetModel(child(parent, node.name));
+            case PuppetNode::SeatBone:
+                seat_ = child(parent, node.name, {0, 1, 0});
+                return seat_;
+            case PuppetNode::Hand:
+                return nullptr;
+            case PuppetNode::Light: {
+                GameObject *light = child(parent, node.name);
+                if (light != nullptr && component("PointLight")) {
+                    light->AddComponent<PointLight>();
                 }
-                puppetAnimator_->OnInit();
+                return light;
             }
-            if (component("PuppetRenderer")) {
-                model->AddComponent<VulkanRenderer>();
             }
-            seat_ = child(model, PuppetChild::kSeatBone, {0, 1, 0});
-        }
-        GameObject *light = child(puppetObject_, PuppetChild::kPointLight);
-        if (light != nullptr && component("PointLight")) {
-            light->AddComponent<PointLight>();
-        }
+            return nullptr;
+        });
     }
 
     player_ = inScene(kPlayerObjectName, {0, 1, -1});

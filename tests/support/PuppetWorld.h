@@ -89,6 +89,9 @@ protected:
     RecordingAudioSystem &Audio() { return audio_->audio; }
 
 private:
+    // The puppet's model with its animator (the world's puppet clips) and renderer, unless skipped; null stays null.
+    GameObject *MakePuppetModel(GameObject *model);
+
     std::unique_ptr<SoundSystemScope> audio_;
     SyntheticClips clips_;
     std::string savedRoot_;

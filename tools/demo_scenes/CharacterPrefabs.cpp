@@ -8,6 +8,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetTree.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
 #include "EngineLib/GameSystems/Level/TimedDestructorComponent.h"
 #include "EngineLib/GameSystems/UI/HudNames.h"
@@ -454,35 +455,49 @@ bool WritePuppet() {
     character->nameOfObjToAttachComboGaugePS_ = PuppetChild::kHandRight;
     character->pullForwardExplosionReadyEffectPrefabName_ = "Pull Ready";
 
-    // The eight attack hitboxes in attack order, each reaching ahead of the puppet (the set-up puts the objects at
-    // the puppet's centre), then the three explosions around it.
+    // The puppet's tree: the eight attack hitboxes in attack order, each reaching ahead of the puppet (the set-up
+    // puts the objects at the puppet's centre), then the three explosions around it; each hitbox on the layer of its
+    // kind of attack (the dash is a light one), the tags a bullet that meets it tests for, the explosions on one of
+    // their own. The model faces -z; turned round it faces the way the puppet moves. Below it the bone objects the
+    // code looks for: the saddle and the two hands the strings hang from. Then the light.
     const float reach[PlayerPuppet::kAttackCount] = {1.3f, 1.3f, 1.3f, 1.5f, 1.6f, 1.8f, 1.2f, 1.2f};
-    // Each on the layer of its kind of attack (the dash is a light one), the tags a bullet that meets it tests for;
-    // the explosions on one of their own.
     const char *layers[PlayerPuppet::kAttackCount] = {"LightAttack", "LightAttack", "LightAttack",   "LightAttack",
                                                       "HeavyAttack", "HeavyAttack", "MountedAttack", "LightAttack"};
-    for (int i = 0; i < PlayerPuppet::kAttackCount; ++i) {
-        GameObject *hitbox = Child(PuppetChild::kHitboxes[i], uid++, puppet, {}, layers[i]);
-        Trigger(hitbox, {0.0f, 0.0f, reach[i]}, i == PlayerPuppet::kMountedAttack ? 2.0f : 1.2f);
-    }
-    for (const char *explosion : PuppetChild::kExplosions) {
-        GameObject *object = Child(explosion, uid++, puppet, {}, "Explosion");
-        Trigger(object, {0.0f, 0.0f, 0.0f}, 3.0f);
-    }
-    // The model faces -z; turned round it faces the way the puppet moves. Below it the bone objects the code
-    // looks for: the saddle and the two hands the strings hang from.
-    GameObject *model = Child(PuppetChild::kAnimator, uid++, puppet, {{0.0f, -1.2f, 0.0f}, {0.0f, 180.0f, 0.0f}});
-    Clips(model, kPuppetClips, std::size(kPuppetClips));
-    VulkanRenderer *renderer = Render(model, kPuppetMesh, VulkanRenderer::kNone, true);
-    renderer->colorEmissive = character->maxHpEmissiveColor_;
-    Child(PuppetChild::kSeatBone, uid++, model, {{0.0f, 1.98f, 0.06f}});
-    Child(PuppetChild::kHandRight, uid++, model, {{0.5f, 0.92f, 0.0f}});
-    Child(PuppetChild::kHandLeft, uid++, model, {{-0.5f, 0.92f, 0.0f}});
-    GameObject *light = Child(PuppetChild::kPointLight, uid++, puppet, {{0.0f, 0.8f, 0.0f}});
-    PointLight *glow = light->AddComponent<PointLight>();
-    glow->color = character->maxHpEmissiveColor_;
-    glow->intensity = 0.8f;
-    glow->range = 3.0f;
+    const float handX[] = {0.5f, -0.5f};
+    BuildPuppetTree(puppet, [&](const PuppetTreeNode &node, GameObject *parent) -> GameObject * {
+        switch (node.kind) {
+        case PuppetNode::Hitbox: {
+            GameObject *hitbox = Child(node.name, uid++, parent, {}, layers[node.index]);
+            Trigger(hitbox, {0.0f, 0.0f, reach[node.index]}, node.index == PlayerPuppet::kMountedAttack ? 2.0f : 1.2f);
+            return hitbox;
+        }
+        case PuppetNode::Explosion: {
+            GameObject *object = Child(node.name, uid++, parent, {}, "Explosion");
+            Trigger(object, {0.0f, 0.0f, 0.0f}, 3.0f);
+            return object;
+        }
+        case PuppetNode::Model: {
+            GameObject *model = Child(node.name, uid++, parent, {{0.0f, -1.2f, 0.0f}, {0.0f, 180.0f, 0.0f}});
+            Clips(model, kPuppetClips, std::size(kPuppetClips));
+            VulkanRenderer *renderer = Render(model, kPuppetMesh, VulkanRenderer::kNone, true);
+            renderer->colorEmissive = character->maxHpEmissiveColor_;
+            return model;
+        }
+        case PuppetNode::SeatBone:
+            return Child(node.name, uid++, parent, {{0.0f, 1.98f, 0.06f}});
+        case PuppetNode::Hand:
+            return Child(node.name, uid++, parent, {{handX[node.index], 0.92f, 0.0f}});
+        case PuppetNode::Light: {
+            GameObject *light = Child(node.name, uid++, parent, {{0.0f, 0.8f, 0.0f}});
+            PointLight *glow = light->AddComponent<PointLight>();
+            glow->color = character->maxHpEmissiveColor_;
+            glow->intensity = 0.8f;
+            glow->range = 3.0f;
+            return light;
+        }
+        }
+        return nullptr;
+    });
     // The send-out's charge bar, which the puppet's set-up lays on the floor along its forward; the distance display
     // takes the colour of its fill.
     GameObject *gauge = Child(HudObject::kIndicatorGauge, uid++, puppet, {});

@@ -120,9 +120,6 @@ constexpr float kStickRange = 32767.0f;
 constexpr float kStickRest = 0.00001f;
 constexpr float kWalkThreshold = 0.1f;
 constexpr float kWalkBrake = 50.0f;
-// A revive time of no length would divide by zero: these stand in for it.
-constexpr float kDefaultMaxReviveTime = 8.0f;
-constexpr float kDefaultMinReviveTime = 3.0f;
 constexpr int kGodModeKey = 0x32; // '2'
 
 // The walk clips with their two step frames. The step flags are shared by every player.
@@ -233,7 +230,7 @@ void PlayerCharacter::OnInit() {
     initialised_ = true;
     GameCharacter::OnInit();
     Instance = RefTo<PlayerCharacter>(this);
-    mouseTurnStep_ = kPi / static_cast<float>(NUM_STEPS_PI);
+    PrepareLook();
     PlayerPuppet *puppet = BindCameraAndPuppet();
     BindModel();
     BindStrings();
@@ -241,12 +238,8 @@ void PlayerCharacter::OnInit() {
     PlaceRegenZoneEffects();
     FillPulsePools();
     CaptureCursor(CameraRatio());
-    DeriveReviveRates(*puppet);
-    lookPitchDelta_ = 0.0f;
-    stringClampTimer_ = 0.0f;
-    if (minStringSegments_ == 0) {
-        minStringSegments_ = 1;
-    }
+    DeriveReviveRates(puppet->maxHp_);
+    PrepareStrings();
     if (SoundPlayer *sounds = Sounds()) {
         ListPausedSound(sounds, kRegenZoneSound);
     }
@@ -373,18 +366,6 @@ void PlayerCharacter::FillPulsePools() {
     }
 }
 
-void PlayerCharacter::DeriveReviveRates(const PlayerPuppet &puppet) {
-    regenRadiusSq_ = radiusToRegenPuppetHealth_ * radiusToRegenPuppetHealth_;
-    const float maxReviveTime = maxTimeToRevivePuppet_ > 0.0f ? maxTimeToRevivePuppet_ : kDefaultMaxReviveTime;
-    const float minReviveTime = minTimeToRevivePuppet_ > 0.0f ? minTimeToRevivePuppet_ : kDefaultMinReviveTime;
-    if (!(maxTimeToRevivePuppet_ > 0.0f) || !(minTimeToRevivePuppet_ > 0.0f)) {
-        Output::Stream() << "WARNING: PlayerCharacter revive times must be above 0, using maxTimeToRevivePuppet_ "
-                         << maxReviveTime << " and minTimeToRevivePuppet_ " << minReviveTime << std::endl;
-    }
-    regenHealthRate_ = puppet.maxHp_ / maxReviveTime;
-    reviveRateFactor_ = maxReviveTime / minReviveTime;
-}
-
 void PlayerCharacter::OnUnload() {
     PlayerObject = nullptr;
     if (EditorMode) {
@@ -416,7 +397,7 @@ void PlayerCharacter::OnUpdate() {
     if (Input::InputActive && Input::KeyWentDown(kGodModeKey)) {
         godMode_ = !godMode_;
         if (puppet != nullptr) {
-            puppet->godMode_ = godMode_;
+            puppet->SetGodMode(godMode_);
         }
     }
     GameCharacter::OnUpdate();
@@ -881,29 +862,24 @@ void PlayerCharacter::EnablePhysics() {
     }
 }
 
+void PlayerCharacter::TakeIntoPull() {
+    inputLocked_ = true;
+    pulledByPuppet_ = true;
+    CancelJump();
+    owner_.Get()->SetTag("PulledPlayer");
+}
+
+void PlayerCharacter::ReleaseFromPull() {
+    inputLocked_ = false;
+    ResetTag();
+}
+
+void PlayerCharacter::StartCallingBack() {
+    callingBack_ = true;
+    CancelJump();
+}
+
 void PlayerCharacter::ResetTag() {
     pulledByPuppet_ = false;
     owner_.Get()->SetTag("Player");
-}
-
-void PlayerCharacter::PlayLightAttackSounds(bool grunt) {
-    SoundPlayer *sounds = Sounds();
-    if (sounds == nullptr) {
-        return;
-    }
-    sounds->Play(7, false, 1.0f);
-    if (grunt && lightAttackGruntChance_ >= static_cast<float>(platform::rand()) / 32767.0f) {
-        sounds->Play(6, false, 1.0f);
-    }
-}
-
-void PlayerCharacter::PlayDashAttackSounds() {
-    SoundPlayer *sounds = Sounds();
-    if (sounds == nullptr) {
-        return;
-    }
-    sounds->Play(15, false, 1.0f);
-    if (dashAttackGruntChance_ >= static_cast<float>(platform::rand()) / 32767.0f) {
-        sounds->Play(14, false, 1.0f);
-    }
 }

@@ -4,8 +4,12 @@
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/HealthGlow.h"
+#include "EngineLib/GameSystems/Characters/PlayerAttacks.h"
 #include "EngineLib/GameSystems/Characters/PlayerCursor.h"
+#include "EngineLib/GameSystems/Characters/PlayerMovement.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PlayerRevive.h"
+#include "EngineLib/GameSystems/Characters/PlayerTether.h"
 #include "EngineLib/GameSystems/Characters/SlowMotion.h"
 #include "EngineLib/Graphics/PointLight.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
@@ -25,13 +29,21 @@ class GameObject;
 class Transform;
 struct CollisionInfo;
 
-// The character the user steers: the component of the object "Player". This is its data: its reflected settings
-// with the constructor's defaults, its run-time state and the collaborators its set-up binds. The puppet and the
-// string simulation read and write these members directly.
+// The character the user steers: the component of the object "Player". He is made of the parts he owns, each with
+// its data and the functions on it: the health glow, slow motion, cursor, movement, strings, attack sounds and
+// revive. Here are his collaborators, his hurt effects and his death, with the constructor's defaults. The puppet and
+// the string simulation read these members; what the puppet changes in him goes through his named functions.
 //
 // The string managers, their line renderers and the particle systems of the regen-zone effects are held as plain
 // component references and cast where they are used.
-class PlayerCharacter : public GameCharacter, public HealthGlow, public SlowMotion, public PlayerCursor {
+class PlayerCharacter : public GameCharacter,
+                        public HealthGlow,
+                        public SlowMotion,
+                        public PlayerCursor,
+                        public PlayerMovement,
+                        public PlayerTether,
+                        public PlayerAttacks,
+                        public PlayerRevive {
     PROPERTY_CLASS(PlayerCharacter);
     COMPONENT_TYPE(PlayerCharacter);
 
@@ -44,94 +56,21 @@ public:
     static bool CallbackEffectFired;
     static bool PullEffectFired;
 
-    float yoffset = 0.0f;
-    float backoffset = 0.0f;
-    std::int32_t NUM_STEPS_PI = 2000;
-    float mouseTurnStep_ = 0.0f; // radians of turn per pixel of mouse movement
     ObjectRef<VulkanCamera> camera_;
     ObjectRef<PlayerPuppet> puppet_;
     ObjectRef<CapsuleCollider> capsule_;
     ObjectRef<VulkanRenderer> animatorRenderer_;
     ObjectRef<PointLight> light_;
-    std::vector<ObjectRef<Component>> stringManagers_; // StringPhysicsManagers of the player's tree
-    std::vector<ObjectRef<Component>> stringLines_;    // the LineRenderer beside each, same order
-    std::uint32_t minStringSegments_ = 0;
-    float aliveStringGravity_ = 0.1f;
-    float deadStringGravity_ = 1.0f;
-    float segmentsPerUnitDist_ = 3.0f;
-    bool inputLocked_ = false;
-    bool pulledByPuppet_ = false;
-    bool riding_ = true; // the game starts with the player on the puppet
-    float stringClampTimer_ = 0.0f;
-    bool jumpStarted_ = false;
-    bool jumpRising_ = false;
-    bool jumpFalling_ = false;
     std::string lightDamagedParticleEffectName_;
     std::string heavyDamagedParticleEffectName_;
     float damagedParticleEffectYOffset_ = 0.0f;
     bool playerDead_ = false;
-    bool pullingForward_ = false;
-    bool callingBack_ = false;
-    bool mountPending_ = false;
-    bool slowCallback_ = false;
-    std::string mountingEffectPrefabName_;
-    std::uint32_t lastFootstep_ = 0;
-    std::uint32_t numOfFootstepSounds_ = 1;
     float lightDamageThreshold_ = 10.0f;
     bool deathFadeStarted_ = false;
     bool cinematicLock_ = false;
     bool initialised_ = false; // the set-up has run; never cleared
     bool godMode_ = false;
-    bool puppetDown_ = false;
-    Vector3D puppetDownPosition_;
-    std::string regenZoneParticlePrefabName_;
-    std::string regenZoneActivePrefabName_;
-    std::string regenZoneActiveClickPrefabName_; // stored, never used
-    std::string regenZoneInactivePrefabName_;
-    std::string regenZoneIncreasedRatePrefabName_;
-    std::vector<ObjectRef<Component>> regenPermParticles_; // ParticleSystems of the four regen-zone effects
-    std::vector<ObjectRef<Component>> regenActiveParticles_;
-    std::vector<ObjectRef<Component>> regenInactiveParticles_;
-    std::vector<ObjectRef<Component>> regenIncreasedParticles_;
-    ObjectRef<Transform> regenPermInstance_;
-    ObjectRef<Transform> regenActiveInstance_;
-    ObjectRef<Transform> regenInactiveInstance_;
-    ObjectRef<Transform> regenIncreasedInstance_;
-    ObjectRef<GameObject> regenZone_;
-    float radiusToRegenPuppetHealth_ = 0.0f;
-    float regenRadiusSq_ = 0.0f;
-    float regenHealthRate_ = 0.0f; // stored, but the set-up derives it from the puppet
-    float reviveRateFactor_ = 1.0f;
-    float loseHealthRate_ = 5.0f;
-    float regenHealthTime_ = 0.0f;
-    float regenTimer_ = 0.0f;
-    float loseHealthTime_ = 0.5f;
-    float loseTimer_ = 0.0f;
-    float minTimeToRevivePuppet_ = 3.0f;
-    float maxTimeToRevivePuppet_ = 8.0f;
-    float increaseRateTime_ = 0.2f;
-    float increasedRateTimer_ = 0.0f;
-    std::string pulseEffectPrefabName_;
-    std::vector<ObjectRef<GameObject>> pulseEffects_;
-    std::string fastPulseEffectPrefabName_;
-    std::vector<ObjectRef<GameObject>> fastPulseEffects_;
-    std::uint32_t maxNumOfPulseEffects_ = 0;
-    std::uint32_t maxNumOfFastPulseEffects_ = 0;
-    float delayBetweenPulseTime_ = 0.5f;
-    float pulseTimer_ = 0.0f;
-    float normalTraverseSpeed_ = 1.0f;
-    float fastTraverseSpeed_ = 2.0f;
-    bool inRegenZone_ = false;
-    bool increasedRate_ = false;
     ObjectRef<SoundPlayer> soundPlayer_;
-    float lightAttackGruntChance_ = 0.4f;
-    float heavyAttack1GruntChance_ = 0.3f;
-    float heavyAttack2GruntChance_ = 0.5f;
-    float dashAttackGruntChance_ = 0.3f;
-    float mountedAttackGruntChance_ = 0.4f;
-    float groanChance_ = 0.3f;
-    float controllerSensitivity_ = 15.0f;
-    float lookPitchDelta_ = 0.0f; // pitch change handed to the camera each frame
 
     // Every field at the constructor's default.
     PlayerCharacter();
@@ -156,8 +95,12 @@ public:
 
     // Refused while the puppet is called back; otherwise the character's jump with its first clip and sound.
     bool Jump() override;
-    // A jump under way is forgotten: its three phases cleared (the puppet calls it when it takes the player).
-    void CancelJump();
+    // The puppet's pull takes him: his input locked, no jump, pulled and tagged "PulledPlayer". Its end gives the
+    // input back and the tag "Player" again.
+    void TakeIntoPull();
+    void ReleaseFromPull();
+    // The puppet warps back to him: he calls it back, no jump.
+    void StartCallingBack();
     // Nothing while riding, dead or invulnerable. The hit points fall (a negative amount heals, past the maximum
     // too), the hurt sounds play, the hurt effect spawns and the glow takes the health colour; the player flinches
     // or, at 0 hit points or below, dies: the death sound and clip, slow motion, the actions ended, the level's
@@ -209,8 +152,6 @@ public:
     void CompleteRevive();
     // The regen zone and every revive pulse out of play, the pulses taken off the strings.
     void HideReviveMarkers();
-    // The object is one of the pools' pulses.
-    bool IsPulse(const GameObject *object);
 
     // The player climbs on the puppet: riding, his collider and body off and still, seated, the puppet turned to
     // his heading; with the effect, the mounting sound and effect.
@@ -219,9 +160,6 @@ public:
     void EnablePhysics();
     // The pull by the puppet is over: the tag is "Player" again.
     void ResetTag();
-    // The light attack's swipe and, by chance when asked, a grunt; the dash attack's swipe and, by chance, a grunt.
-    void PlayLightAttackSounds(bool grunt);
-    void PlayDashAttackSounds();
     // Under the seat bone "spine_4_bone": the player at his riding offsets.
     void SeatPlayer();
 
@@ -264,8 +202,6 @@ private:
     void PlaceRegenZoneEffects();
     // The hidden pools of revive pulses.
     void FillPulsePools();
-    // The revive radius and rates from the revive times (defaults for times not above 0) and the puppet's health.
-    void DeriveReviveRates(const PlayerPuppet &puppet);
 
     // What one frame's walking reads: the camera's flat forward and its right, the animator, the move lock.
     struct WalkFrame {

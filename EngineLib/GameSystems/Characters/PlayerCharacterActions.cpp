@@ -69,12 +69,6 @@ float Chance() {
 
 } // namespace
 
-void PlayerCharacter::CancelJump() {
-    jumpStarted_ = false;
-    jumpRising_ = false;
-    jumpFalling_ = false;
-}
-
 void PlayerCharacter::PlayMountingEffect() {
     if (SoundPlayer *sounds = Sounds()) {
         sounds->Play(kMountingSound, true, 1.0f);
@@ -269,7 +263,7 @@ void PlayerCharacter::Respawn(Vector3D position) {
     }
 
     if (PlayerPuppet *puppet = puppet_.Get()) {
-        puppet->respawnRequested_ = !puppet->isDead_;
+        puppet->RequestRespawn();
         puppet->ReturnToDefenceIdle(position);
     }
 

@@ -314,17 +314,6 @@ void PlayerCharacter::HideReviveMarkers() {
     }
 }
 
-bool PlayerCharacter::IsPulse(const GameObject *object) {
-    for (auto *pool : {&pulseEffects_, &fastPulseEffects_}) {
-        for (ObjectRef<GameObject> &reference : *pool) {
-            if (object != nullptr && reference.Get() == object) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 void PlayerCharacter::UpdateRevivePulses() {
     PlayerPuppet *puppet = puppet_.Get();
     if (puppet == nullptr || !puppet->isDead_) {

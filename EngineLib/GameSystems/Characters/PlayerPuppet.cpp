@@ -321,9 +321,7 @@ void PlayerPuppet::OnInit() {
     PlaceComboGaugeAndTrails();
     TakeDefenceStance(*animator);
     PlaceChargeBar(*bar);
-    if (minTetherDistDuringRegen_ == 0.0f) {
-        minTetherDistDuringRegen_ = minDistFromPlayer_;
-    }
+    DefaultRegenTether();
     DeriveSlamTimes(*animator);
     AttachCarriedEffects();
     BindCameraPivotAndFlash();
@@ -463,15 +461,7 @@ void PlayerPuppet::PlaceComboGaugeAndTrails() {
 
     // The hand trails of every attack, quiet until the attack starts.
     BindHandTrails();
-
-    const std::string *effectNames[] = {
-        &lightAttack1EffectPrefabName_, &lightAttack2EffectPrefabName_, &lightAttack3EffectPrefabName_,
-        &lightAttack4EffectPrefabName_, &heavyAttack1EffectPrefabName_, &heavyAttack2EffectPrefabName_,
-    };
-    for (int i = 0; i < 6; ++i) {
-        attackEffectPrefabNames_[i] = *effectNames[i];
-    }
-    attackEffectPrefabNames_[7] = dashAttackEffectPrefabName_;
+    NameAttackEffects();
 }
 
 void PlayerPuppet::TakeDefenceStance(Animator &animator) {
@@ -501,14 +491,6 @@ void PlayerPuppet::PlaceChargeBar(ProgressBarController &bar) {
     }
     barSprite_ = ObjectRef<Transform>(barObject->uid_, barObject->GetName(), barObject->uid_);
     LayChargeBar(barObject->transform_);
-}
-
-void PlayerPuppet::DeriveSlamTimes(Animator &animator) {
-    const float heavy1 = animator.GetClipLength(PuppetClip::kHeavyAttack1);
-    const float heavy2 = animator.GetClipLength(PuppetClip::kHeavyAttack2);
-    heavySlamTime_ = std::max(0.0f, (heavy1 + heavy2) * 0.5794392f - heavy1);
-    mountedSlamTime_ = animator.GetClipLength(PuppetClip::kMountedAttack) * 0.47142857f;
-    hitTimes_[kMountedAttack] = mountedSlamTime_;
 }
 
 void PlayerPuppet::AttachCarriedEffects() {

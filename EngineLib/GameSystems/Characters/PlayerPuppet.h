@@ -5,9 +5,14 @@
 #include "EngineLib/GameSystems/Characters/ComboPSValues.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/HealthGlow.h"
+#include "EngineLib/GameSystems/Characters/PuppetAttacks.h"
+#include "EngineLib/GameSystems/Characters/PuppetDash.h"
 #include "EngineLib/GameSystems/Characters/PuppetHandTrails.h"
 #include "EngineLib/GameSystems/Characters/PuppetHitEntry.h"
-#include "EngineLib/GameSystems/Characters/PuppetInput.h"
+#include "EngineLib/GameSystems/Characters/PuppetMovement.h"
+#include "EngineLib/GameSystems/Characters/PuppetPull.h"
+#include "EngineLib/GameSystems/Characters/PuppetRevive.h"
+#include "EngineLib/GameSystems/Characters/PuppetTether.h"
 #include "EngineLib/GameSystems/Characters/SlowMotion.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
@@ -27,130 +32,43 @@ class PlayerCharacter;
 class SpriteRenderer;
 class Transform;
 
-// The puppet on strings that fights for the player: the object "Puppet". This is its data: every member in the
-// order the puppet's behaviour reads them, with the initial values a bare puppet starts with. The reflected members
-// are its tunables; scene and prefab files store them under the keys of the table "PlayerPuppet".
-//
-// The per-attack arrays share one attack index: 0 to 3 light attacks 1 to 4, 4 and 5 heavy attacks 1 and 2,
-// 6 the mounted attack, 7 the dash attack.
+// The puppet on strings that fights for the player: the object "Puppet". It is made of the parts it owns, each with
+// its data and the functions on it: the health glow, slow motion, hand trails, movement, tether, dash, pull,
+// attacks and revive. Here are its collaborators, its marker, bar and light, and its effects, with the initial
+// values a bare puppet starts with. The reflected members are its tunables; scene and prefab files store them
+// under the keys of the table "PlayerPuppet".
 //
 // The camera shake, the progress bar, the camera pivot and the screen flash are held as plain component references
 // and cast where they are used.
-class PlayerPuppet : public GameCharacter, public HealthGlow, public SlowMotion, public PuppetHandTrails {
+class PlayerPuppet : public GameCharacter,
+                     public HealthGlow,
+                     public SlowMotion,
+                     public PuppetHandTrails,
+                     public PuppetMovement,
+                     public PuppetTether,
+                     public PuppetDash,
+                     public PuppetPull,
+                     public PuppetAttacks,
+                     public PuppetRevive {
     PROPERTY_CLASS(PlayerPuppet);
     COMPONENT_TYPE(PlayerPuppet);
 
 public:
-    static constexpr int kAttackCount = 8;
     static_assert(kAttackCount == kTrailAttacks, "one hand-trail list per attack");
-    static constexpr int kMountedAttack = 6;
 
     // --- Input and collaborators ---
-    PuppetInput moveInput_;
     ObjectRef<VulkanCamera> camera_;
     ObjectRef<Component> cameraShake_; // the camera's ShakeObject
     ObjectRef<GameObject> player_;
     ObjectRef<PlayerCharacter> playerCharacter_;
     ObjectRef<Animator> playerAnimator_;
-    float playerMaxXZSpeed_ = 0.0f;
-    float playerFriction_ = 0.0f; // the player's body friction, read at set-up and kept again when a pull starts
 
     // --- State flags ---
     bool cinematicLock_ = false;
     // Seconds left during which the update reads no combat input (a menu resumed the game with the press that
     // closed it); not stored.
     float inputLockOut_ = 0.0f;
-    bool isDeployed_ = false;
-    bool justRevived_ = false;
-    bool sendOutCharged_ = false;
-    bool isDashing_ = false;
-    bool dashAttackPending_ = false;
-    bool isPullingBack_ = false;
-    bool callbackHeld_ = false;
-    bool calledBack_ = false;
-    bool warpedBack_ = false;
-    bool pullingPlayer_ = false;
-    bool attackHeld_ = false;
-    bool respawnRequested_ = false;
     bool godMode_ = false;
-
-    // --- Movement, send-out and tether ---
-    float followSpeed_ = 0.0f;
-    float undeployedSpeed_ = 0.0f;
-    float minDistFromPlayer_ = 0.0f;
-    float maxDistFromPlayer_ = 20.0f;
-    float distToPlayer_ = 3.0f;
-    float heightOffset_ = 0.0f;
-    float minTetherDistDuringRegen_ = 0.0f;
-    float dashSpeed_ = 30.0f;
-    unsigned int numOfDashSpots_ = 0;
-    float tetherLength_ = 0.0f;
-    float returnSpeed_ = 0.0f;
-    float pullPlayerSpeed_ = 100.0f;
-    std::string nameOfObjToPullTo_;
-    float distanceOffsetToLookInfront_ = 0.0f;
-    bool sendOutAllowed_ = true;
-
-    // --- Attacks ---
-    std::vector<PuppetHitEntry> attackHitList_;
-    float attacksDamage_[kAttackCount] = {};
-    float hitTimes_[kAttackCount] = {};
-    float originalCancelDelayTime_ = 0.0f;
-    float cancelDelayTimer_ = 0.0f;
-    ObjectRef<GameObject> hitboxes_[kAttackCount];
-    bool hitboxActive_[kAttackCount] = {};
-    float hitDelayTimers_[kAttackCount] = {};
-    bool hitboxLive_[kAttackCount] = {};
-    float hitboxLiveTime_[kAttackCount] = {};
-    float mountedAttackLightDamage_ = 0.0f;
-    float mountedAttackHeavyDamage_ = 0.0f;
-    std::string heavyAttackSlamPSPrefabName_;
-    float heavySlamTime_ = 0.0f;
-    float heavySlamTimer_ = 0.0f;
-    bool heavySlamDone_ = false;
-    std::string mountedAttackSlamPSPrefabName_;
-    float mountedSlamTime_ = 0.0f;
-    float mountedSlamTimer_ = 0.0f;
-    bool mountedSlamDone_ = false;
-    std::string lightAttack1EffectPrefabName_;
-    std::string lightAttack2EffectPrefabName_;
-    std::string lightAttack3EffectPrefabName_;
-    std::string lightAttack4EffectPrefabName_;
-    std::string heavyAttack1EffectPrefabName_;
-    std::string heavyAttack2EffectPrefabName_;
-    std::string dashAttackEffectPrefabName_;
-    std::string attackEffectPrefabNames_[kAttackCount];
-
-    // --- Dash and explosions ---
-    bool dashKnockback_ = false;
-    float distToNotKnockEnemies_ = 0.0f;
-    std::vector<std::uint64_t> dashHitUids_;
-    ObjectRef<GameObject> callbackExplosion_;
-    std::vector<PuppetHitEntry> callbackHitList_;
-    Vector3D callbackExplosionPos_;
-    float callbackExplosionDamage_ = 0.0f;
-    float callbackExplosionRatio_ = 0.0f;
-    float callbackExplosionHealing_ = 0.0f;
-    float callbackExplosionTime_ = 0.0f;
-    float callbackExplosionTimer_ = 0.0f;
-    ObjectRef<GameObject> pullPlayerExplosion_;
-    std::vector<PuppetHitEntry> pullPlayerHitList_;
-    Vector3D pullPlayerExplosionPos_;
-    float pullPlayerExplosionDamage_ = 0.0f;
-    float pullPlayerExplosionRatio_ = 0.0f;
-    float pullPlayerExplosionTime_ = 0.0f;
-    float pullPlayerExplosionTimer_ = 0.0f;
-    float pullPlayerExplosionRequiredGauge_ = 0.0f;
-    float dashingKnockbackDamage_ = 0.0f;
-    float lightDamageThreshold_ = 0.0f;
-    ObjectRef<GameObject> reviveExplosion_;
-    std::vector<PuppetHitEntry> reviveHitList_;
-    float reviveExplosionDamage_ = 0.0f;
-    float reviveExplosionTime_ = 0.0f;  // stored under the key "reviveExplosionTimer_"
-    float reviveExplosionTimer_ = 0.0f; // the running countdown; not stored
-    Vector3D reviveExplosionPos_;
-    float heavyAttackSlamDownSpeed_ = 0.0f;
-    float mountedAttackSlamDownSpeed_ = 0.0f;
 
     // --- Indicator, progress bar, light and emissive ---
     ObjectRef<Component> progressBar_; // the puppet's ProgressBarController
@@ -168,70 +86,27 @@ public:
     ObjectRef<Component> cameraPivot_; // the CameraPivot
 
     // --- Effects ---
-    std::string cancelAttackEffectPrefabName_;
+    float lightDamageThreshold_ = 0.0f;
     std::string lightDamagedParticleEffectName_;
     std::string heavyDamagedParticleEffectName_;
     float damagedParticleEffectYOffset_ = 0.0f;
     std::string deathPSPrefabName_;
     std::string previousClipName_;
-    std::string dashPSPrefabName_;
-    std::string callbackExplosionPrefabName_;
-    std::string reviveExplosionPrefabName_;
     std::string recoveryEffectPrefabName_;
     ObjectRef<GameObject> recoveryEffect_;
     std::vector<ObjectRef<ParticleSystem>> recoveryParticles_;
     float recoverySuckInParticleSpeed_ = 0.0f;
     std::string nameOfObjToSuckParticlesTo_;
-    std::string pullPlayerExplosionPrefabName_;
     std::string chargingEffectPrefabName_;
     std::vector<ObjectRef<ParticleSystem>> chargingEffects_;
     std::string callbackLandingEffectPrefabName_;
     std::string postRecoveryEffectPrefabName_;
-    std::string hi5TouchEffectPrefabName_;
     std::string movingSmokeEffectPrefabName_;
     std::vector<ObjectRef<ParticleSystem>> movingSmokeEffects_;
     std::string groundCrackEffectPrefabName_;
     ObjectRef<Component> screenFlash_; // the ScreenFlashEffect
 
-    // --- Screen shake, knock-back and combo gauge ---
-    float pullPlayerScreenShakeDuration_ = 0.0f;
-    float pullPlayerScreenShakeIntensity_ = 0.0f;
-    float mountedAttackScreenShakeDuration_ = 0.0f;
-    float mountedAttackScreenShakeIntensity_ = 0.0f;
-    float heavyAttackScreenShakeDuration_ = 0.0f;
-    float heavyAttackScreenShakeIntensity_ = 0.0f;
-    float dashingForwardForce_ = 0.0f;
-    float dashingUpwardForce_ = 0.0f;
-    float dashingOutwardForce_ = 0.0f;
-    float mountedAttackUpwardForce_ = 0.0f;
-    float mountedAttackOutwardForce_ = 0.0f;
-    float callbackInwardForce_ = 0.0f;
-    float callbackUpwardForce_ = 0.0f;
-    float pullPlayerUpwardForce_ = 0.0f;
-    float pullPlayerOutwardForce_ = 0.0f;
-    float reviveExplosionUpwardForce_ = 0.0f;
-    float reviveExplosionOutwardForce_ = 0.0f;
-    float heavyAttack1UpwardForce_ = 0.0f;
-    float heavyAttack2UpwardForce_ = 800.0f;
-    float heavyAttack2OutwardForce_ = 0.0f;
-    float lightAttackUpwardForce_ = 0.0f;
-    float lightAttackOutwardForce_ = 0.0f;
-    float killingBlowUpwardForce_ = 0.0f;
-    float killingBlowOutwardForce_ = 0.0f;
-    float outwardVecRotationL1_ = 0.0f;
-    float outwardVecRotationL2_ = 0.0f;
-    float outwardVecRotationL3_ = 0.0f;
-    float outwardVecRotationL4_ = 0.0f;
-    float dashingKnockbackDuration_ = 0.0f;
-    float mountedAttackKnockbackDuration_ = 0.0f;
-    float callbackKnockbackDuration_ = 0.0f;
-    float pullPlayerKnockbackDuration_ = 0.0f;
-    float heavyAttackKnockbackDuration_ = 0.0f;
-    float lightAttackKnockbackDuration_ = 0.0f;
-    float reviveExplosionKnockbackDuration_ = 0.0f;
-    float comboCharge_[kAttackCount] = {}; // index 6 (mounted hits) has no key
-    float comboGauge_ = 0.0f;
-    float gaugeRatio_ = 0.0f;
+    // --- The combo gauge's effect ---
     ComboPSValues comboPSValues_;
     std::vector<ObjectRef<ParticleSystem>> comboGaugeEffects_;
     std::string comboGaugePSPrefabName_;
@@ -240,26 +115,7 @@ public:
     std::string nameOfObjToAttachComboGaugePS_;
     std::string pullForwardExplosionReadyEffectPrefabName_;
 
-    // --- Slow motion, hi-5 pose and input timers ---
-    float pullSlowMoTime_ = 0.0f;
-    float pullSlowMoSpeed_ = 0.0f;
-    float pullSlowMoLerpInSpeed_ = 0.0f;
-    float pullSlowMoLerpOutSpeed_ = 0.0f;
-    float distToStartPullSlowMo_ = 0.0f;
-    bool pullSlowMoStarted_ = false;
-    float hi5poseTime_ = 0.0f;
-    float hi5PoseTimer_ = 0.0f;
-    bool inHi5Pose_ = false;
-    float camYOffsetInHi5Pose_ = 0.0f;
-    float hi5poseRotLerpInSpeed_ = 0.0f;
-    float hi5poseRotLerpOutSpeed_ = 0.0f;
-    float sendOutWait_ = 0.1f;
-    float attackHoldTimer_ = 0.0f;
-    float pullBackWait_ = 0.0f;
-    float callbackHoldTimer_ = 0.0f;
     ObjectRef<SoundPlayer> soundPlayer_;
-    float minSwipePitch_ = 0.2f;
-    float maxSwipePitch_ = 2.0f;
 
     // Every member at its initial value; each hand-trail name list holds one empty name.
     PlayerPuppet();
@@ -300,8 +156,11 @@ public:
     void ReturnToDefenceIdle(Vector3D position);
     // The dead puppet's part of the player's revive: it is reeled in while the call-back is held; it regains hit
     // points in the regen zone and drains outside it, never below 0.
-    void ReelIn(bool held);
     void Regenerate(float amount);
+    // The player's god mode reaches the puppet: no damage while it is on.
+    void SetGodMode(bool on);
+    // The player respawned: a living puppet is reset too, as a dead one is.
+    void RequestRespawn();
     void Drain(float amount);
     // The scene ends: time runs at 1 again, the lists of the set-up and the hits are emptied, the moving loop
     // leaves the pause menu's list.
@@ -341,8 +200,6 @@ public:
 
     // The ridden puppet steered by the player's keys or stick.
     void UpdateDefenceMovement();
-    // Fills moveInput_ from the stick, the direction actions and the jump.
-    void ReadMoveInput();
     // Turns about the vertical axis towards the direction, by the sine of the remaining angle.
     void TurnTowards(const Vector3D &direction, float factor);
     // A clip that movement must not replace plays, the puppet was just revived, or a cross-fade runs.
@@ -389,8 +246,6 @@ private:
     void TakeDefenceStance(Animator &animator);
     // The charge bar's sprite object (made when missing), laid along the puppet.
     void PlaceChargeBar(ProgressBarController &bar);
-    // The slam times of the heavy and the mounted attacks, from their clips.
-    void DeriveSlamTimes(Animator &animator);
     // The charging and moving-smoke effects the puppet carries.
     void AttachCarriedEffects();
     // The camera pivot and the screen flash, when the scene has them.

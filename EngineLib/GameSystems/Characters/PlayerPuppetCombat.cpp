@@ -465,7 +465,7 @@ void PlayerPuppet::StartLightSwing(unsigned index, const char *playerClip) {
         sounds->Play(0, true, SwipePitch(minSwipePitch_, maxSwipePitch_));
     }
     if (PlayerCharacter *character = playerCharacter_.Get()) {
-        character->PlayLightAttackSounds(true);
+        character->PlayLightAttackSounds(character->soundPlayer_.Get(), true);
     }
     HardRestart(AnimatorOf(animator_), kAttackClips[index]);
     PlayerSwing(playerAnimator_.Get(), playerClip);
@@ -529,7 +529,7 @@ void PlayerPuppet::AddComboCharge(unsigned index) {
     }
     const float gauge = comboGauge_;
     const float threshold = pullPlayerExplosionRequiredGauge_ * 100.0f;
-    const float next = gauge + comboCharge_[index];
+    const float next = ComboGaugeAfterHit(index);
     if (gauge < threshold && threshold <= next) {
         if (GameObject *owner = owner_.Get()) {
             if (GameObject *effect =
@@ -542,7 +542,7 @@ void PlayerPuppet::AddComboCharge(unsigned index) {
             sounds->Play(17, true, 1.0f);
         }
     }
-    comboGauge_ = std::clamp(next, 0.0f, 100.0f);
+    SetComboGauge(next);
 }
 
 bool PlayerPuppet::IsWarpingOrPulling() {

@@ -40,8 +40,12 @@ bool PlayerPuppet::Jump() {
     return GameCharacter::Jump();
 }
 
-void PlayerPuppet::ReelIn(bool held) {
-    isPullingBack_ = held;
+void PlayerPuppet::SetGodMode(bool on) {
+    godMode_ = on;
+}
+
+void PlayerPuppet::RequestRespawn() {
+    respawnRequested_ = !isDead_;
 }
 
 void PlayerPuppet::Regenerate(float amount) {
@@ -169,10 +173,8 @@ void PlayerPuppet::GoDown() {
         }
     }
     attackHoldTimer_ = 0.0f;
-    dashKnockback_ = false;
     sendOutCharged_ = false;
-    isDashing_ = false;
-    dashAttackPending_ = false;
+    EndDash();
     calledBack_ = false;
     for (unsigned i = 0; i < static_cast<unsigned>(kAttackCount); ++i) {
         DisableHitbox(i);
@@ -197,8 +199,7 @@ void PlayerPuppet::WarpAway(bool resetTether) {
         playerAnimator->Restart(PlayerClip::kCallbackPuppet, Animator::kBaseLayer);
     }
     if (PlayerCharacter *character = playerCharacter_.Get()) {
-        character->callingBack_ = true;
-        character->CancelJump();
+        character->StartCallingBack();
         if (SoundPlayer *playerSounds = character->soundPlayer_.Get()) {
             playerSounds->Play(kCallbackSound, true, 1.0f);
         }
@@ -219,7 +220,7 @@ void PlayerPuppet::WarpAway(bool resetTether) {
         return;
     }
     owner->SetTag("Puppet");
-    if (std::any_of(std::begin(hitboxActive_), std::end(hitboxActive_), [](bool a) { return a; })) {
+    if (AnyHitboxActive()) {
         characters::Spawn(cancelAttackEffectPrefabName_, owner->transform_.GetPosition());
     }
     for (unsigned i = 0; i < static_cast<unsigned>(kAttackCount); ++i) {
@@ -230,10 +231,8 @@ void PlayerPuppet::WarpAway(bool resetTether) {
 void PlayerPuppet::RestoreLivingState(GameObject *owner) {
     owner->SetActive(true, true);
     currHp_ = maxHp_;
-    dashKnockback_ = false;
     sendOutCharged_ = false;
-    isDashing_ = false;
-    dashAttackPending_ = false;
+    EndDash();
     pullingPlayer_ = false;
     attackHeld_ = false;
     calledBack_ = false;
@@ -265,13 +264,7 @@ void PlayerPuppet::ReviveExplosion(Vector3D position) {
     DebugLog::Log(DebugLog::SYSTEM_DEBUG, "Revive Explosion");
     const Vector3D at = owner->transform_.GetPosition();
     characters::Spawn(reviveExplosionPrefabName_, at);
-    reviveExplosionPos_ = at;
-    reviveExplosionTimer_ = reviveExplosionTime_;
-    if (GameObject *explosion = reviveExplosion_.Get()) {
-        explosion->SetActive(true, true);
-        explosion->transform_.SetPosition(reviveExplosionPos_);
-    }
-    reviveHitList_.clear();
+    ArmReviveExplosion(at);
     if (SoundPlayer *sounds = soundPlayer_.Get()) {
         sounds->Play(kReviveSound, true, 1.0f);
     }

@@ -271,8 +271,7 @@ void PlayerPuppet::ReplaceRecoveryEffect() {
 }
 
 void PlayerPuppet::KnockAsideWhileDashing(GameObject *other) {
-    // Enemies are no longer knocked aside over the last distToNotKnockEnemies_ of the dash.
-    if (!isDashing_ || !dashKnockback_ || !(tetherLength_ - distToNotKnockEnemies_ > distToPlayer_)) {
+    if (!KnocksAside(tetherLength_, distToPlayer_)) {
         return;
     }
     // Characters carry their colliders on a child object.
@@ -280,15 +279,11 @@ void PlayerPuppet::KnockAsideWhileDashing(GameObject *other) {
     GameObject *characterObject = parent != nullptr ? parent->GetGameObject() : nullptr;
     GameCharacter *character = characterObject != nullptr ? characterObject->GetComponent<GameCharacter>() : nullptr;
     GameObject *puppetObject = owner_.Get();
-    if (character == nullptr || puppetObject == nullptr ||
-        std::find(dashHitUids_.begin(), dashHitUids_.end(), other->uid_) != dashHitUids_.end()) {
+    if (character == nullptr || puppetObject == nullptr || !FirstDashHit(other->uid_)) {
         return;
     }
-    dashHitUids_.push_back(other->uid_);
     const Vector3D d = Normalised(characterObject->transform_.GetPosition() - puppetObject->transform_.GetPosition());
-    const Vector3D f = puppetObject->transform_.GetForward();
-    Vector3D direction = Normalised(Vector3D(f.x * dashingForwardForce_ + d.x * dashingOutwardForce_, 0.0f,
-                                             f.z * dashingForwardForce_ + d.z * dashingOutwardForce_));
+    Vector3D direction = KnockDirection(puppetObject->transform_.GetForward(), d);
     character->TakeDamage(dashingKnockbackDamage_, nullptr);
     character->KnockBack(direction, dashingForwardForce_, dashingKnockbackDuration_);
     if (RigidBody *body = characterObject->GetComponent<RigidBody>()) {
@@ -339,7 +334,7 @@ void PlayerPuppet::StartPendingDashAttack() {
         sounds->Play(kDashAttackSound, true, 1.0f);
     }
     if (PlayerCharacter *character = playerCharacter_.Get()) {
-        character->PlayDashAttackSounds();
+        character->PlayDashAttackSounds(character->soundPlayer_.Get());
     }
     if (auto *animator = dynamic_cast<Animator *>(animator_.Get())) {
         animator->crossFading_ = false;

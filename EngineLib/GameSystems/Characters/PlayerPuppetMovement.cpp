@@ -59,26 +59,6 @@ void PlayerPuppet::TurnTowards(const Vector3D &direction, float factor) {
     own.SetRotation(0.0f, yaw, 0.0f);
 }
 
-void PlayerPuppet::ReadMoveInput() {
-    if (Input::GamepadConnected) {
-        moveInput_.stick = Input::CurrentPad.leftStick;
-    } else {
-        if (Input::GetAction(UP, InputState::HELD)) {
-            moveInput_.up = true;
-        } else if (Input::GetAction(DOWN, InputState::HELD)) {
-            moveInput_.down = true;
-        }
-        if (Input::GetAction(LEFT, InputState::HELD)) {
-            moveInput_.left = true;
-        } else if (Input::GetAction(RIGHT, InputState::HELD)) {
-            moveInput_.right = true;
-        }
-    }
-    if (Input::GetAction(JUMP, InputState::PRESSED)) {
-        moveInput_.jump = true;
-    }
-}
-
 float PlayerPuppet::ProbeGround(const Vector3D &from) {
     const std::uint64_t mask = TagRegistry::GetTagId("None") | TagRegistry::GetTagId("Floor") |
                                TagRegistry::GetTagId("Obstacle") | TagRegistry::GetTagId("FloorProp");

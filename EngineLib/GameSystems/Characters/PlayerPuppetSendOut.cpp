@@ -258,7 +258,6 @@ void PlayerPuppet::StartPullPlayer() {
         body->Brake(Vector3D(kLargest, 0.0f, kLargest));
     }
     pullPlayerExplosionRatio_ = ShareOf(distToPlayer_, maxDistFromPlayer_);
-    character->inputLocked_ = true;
     for (unsigned i = 0; i < static_cast<unsigned>(kAttackCount); ++i) {
         DisableHitbox(i);
     }
@@ -267,15 +266,13 @@ void PlayerPuppet::StartPullPlayer() {
     playerBody->SetGravity(false);
     playerFriction_ = playerBody->frictionCoefficient_;
     playerBody->frictionCoefficient_ = 0.0f;
-    character->pulledByPuppet_ = true;
-    character->CancelJump();
-    playerObject->SetTag("PulledPlayer");
+    character->TakeIntoPull();
     if (SoundPlayer *playerSounds = character->soundPlayer_.Get()) {
         playerSounds->Play(kPullSound, true, 1.0f);
     }
     Animator *animator = AnimatorOf(animator_);
     Animator *playerAnimator = playerAnimator_.Get();
-    if (comboGauge_ / 100.0f >= pullPlayerExplosionRequiredGauge_) {
+    if (PullExplosionReady(comboGauge_)) {
         if (animator != nullptr) {
             animator->Restart(PuppetClip::kPullForwardStart, Animator::kBaseLayer);
         }
@@ -304,7 +301,7 @@ void PlayerPuppet::UpdatePulledPlayer() {
         return;
     }
     const Geometry g = Measure(playerObject, owner);
-    const bool gaugeFull = comboGauge_ / 100.0f >= pullPlayerExplosionRequiredGauge_;
+    const bool gaugeFull = PullExplosionReady(comboGauge_);
     GameObject *target = gaugeFull ? ObjectRegistry::FindByName(nameOfObjToPullTo_) : nullptr;
     if (target == nullptr) {
         target = ObjectRegistry::FindByName(PuppetChild::kSeatBone);
@@ -390,7 +387,7 @@ void PlayerPuppet::StartPullExplosion() {
         shake->magnitude_ = pullPlayerScreenShakeIntensity_;
     }
     if (PlayerCharacter *character = playerCharacter_.Get()) {
-        character->pullingForward_ = true;
+        character->StartPullForward();
     }
     MountPlayer(false);
 }
@@ -402,8 +399,7 @@ void PlayerPuppet::RestorePulledPlayer() {
         playerBody->SetGravity(true);
     }
     if (PlayerCharacter *character = playerCharacter_.Get()) {
-        character->inputLocked_ = false;
-        character->ResetTag();
+        character->ReleaseFromPull();
     }
     pullingPlayer_ = false;
 }
