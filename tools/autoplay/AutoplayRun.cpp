@@ -236,7 +236,10 @@ void Replay::RecordHitPoints() {
 std::string Replay::HitPointTrace() const {
     std::string trace;
     for (const std::string &line : log_) {
-        if (line.find(" hp ") != std::string::npos && line.rfind("# ", 0) == 0) {
+        // "# <frame> hp ...": a checkpoint's predicate may hold " hp " too, but never right after the frame.
+        const std::size_t digits = line.find_first_not_of("0123456789", 2);
+        if (line.rfind("# ", 0) == 0 && digits != std::string::npos && digits > 2 &&
+            line.compare(digits, 4, " hp ") == 0) {
             trace += line + "\n";
         }
     }
