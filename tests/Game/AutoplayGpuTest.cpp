@@ -22,16 +22,20 @@
 #include "EngineLib/Objects/ObjectRefWatchMap.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "Platform/Headless.h"
+#include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/EngineState.h"
 #include "tests/support/RecordingAudioSystem.h"
 #include "tests/support/StagedCopy.h"
 #include "tools/autoplay/AutoplayCheckpoints.h"
 #include "tools/autoplay/AutoplayRun.h"
+#include "tools/autoplay/AutoplayScene.h"
 #include "tools/autoplay/AutoplayScript.h"
 #include "tools/demo_scenes/PlayAreaLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -252,9 +256,10 @@ protected:
 TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     const fs::path script =
         fs::path(std::getenv("LUMENWICK_SOURCE_DIR")) / "tools" / "autoplay" / "LanternHall.autoplay";
-    std::vector<autoplay::Event> events;
+    autoplay::Script events;
     std::string error;
     ASSERT_TRUE(autoplay::ReadScript(script.string(), events, error)) << error;
+    ASSERT_FALSE(events.HasAwaits()) << "its checkpoints are the table's";
     const std::size_t watchersBefore = ObjectRefWatchMap::TotalCount();
 
     testing_support::CaptureOutput();
@@ -550,7 +555,127 @@ TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     }
 }
 
-TEST(AutoplayScript, EveryLineIsAnInputEventOrRefusedNamingFileAndLine) {
+// A steered run of the hall and its log: the steer turns and walks the ridden puppet up to a dummy off the straight
+// line, the awaits are met as checkpoints, an await that cannot be met ends a run naming its line, and the log,
+// replayed on a fresh start as nothing but events, meets every checkpoint at the same frame with the same hit-point
+// trace.
+TEST_F(Autoplay, ASteeredRunsLogReplaysItsCheckpointsAndHitPoints) {
+    // The west pillar stands four units west of the start's line down the hall: riding straight on never takes the
+    // player two units west.
+    const char *text =
+        R"(# The hall steered: ride to the west pillar, then to the second dummy; send the puppet out, swing.
+await scene LanternHall 5
+await running 5
+steer "Pillar West"
+await near "Pillar West" 4 300
+steer "Dummy 2"
+await near "Dummy 2" 2.5 300
+steer none
+0 buttondown left
+12 buttonup left
+await alive Dummy 3 5
+30 buttondown left
+31 buttonup left
+40 buttondown left
+41 buttonup left
+50 buttondown left
+51 buttonup left
+60 buttondown left
+61 buttonup left
+await engaged 0
+20 keydown W
+21 keyup W
+)";
+    std::istringstream in(text);
+    autoplay::Script script;
+    std::string error;
+    ASSERT_TRUE(autoplay::ParseScript(in, "steered.autoplay", script, error)) << error;
+
+    testing_support::CaptureOutput();
+    autoplay::StartGame(autoplay::Settings{});
+    const Vector3D dummy = ObjectRegistry::FindByName("Dummy 2")->transform_.GetPosition();
+    const Vector3D start = ObjectRegistry::FindByName("Player")->transform_.GetPosition();
+    autoplay::Replay played(script);
+    Vector3D pillar; // where the player stood once the pillar's await was met
+    bool atPillar = false;
+    while (!played.Finished()) {
+        played.RunFrame();
+        if (!atPillar && played.Met().size() >= 3) {
+            atPillar = true;
+            pillar = ObjectRegistry::FindByName("Player")->transform_.GetPosition();
+        }
+    }
+    ASSERT_EQ(played.Failure(), "");
+    const Vector3D reached = ObjectRegistry::FindByName("Player")->transform_.GetPosition();
+    const std::vector<autoplay::MetAwait> met = played.Met();
+    const std::vector<std::string> log = played.Log();
+    const std::string trace = played.HitPointTrace();
+    const int end = played.Frame();
+
+    // An await that cannot be met ends the run after its frames, naming the script's line and the predicate.
+    std::istringstream never("0 keyup W\nawait scene Nowhere 3\n0 keydown W\n");
+    autoplay::Script waiting;
+    ASSERT_TRUE(autoplay::ParseScript(never, "never.autoplay", waiting, error)) << error;
+    autoplay::Replay timedOut(waiting);
+    timedOut.RunTo(50);
+    EXPECT_TRUE(timedOut.Finished());
+    EXPECT_EQ(timedOut.Frame(), 3);
+    EXPECT_EQ(timedOut.Failure(), "never.autoplay:2: await scene Nowhere: not met in 3 frames (frame 3)");
+    autoplay::StopGame();
+
+    ASSERT_EQ(met.size(), 6u);
+    EXPECT_EQ(met[0].frame, 0) << "the hall is loaded before the first pass";
+    EXPECT_GT(met[2].frame, 20) << "the ride to the pillar took frames";
+    EXPECT_LT(pillar.x, start.x - 2.0f) << "the steer turned west, off the straight line";
+    EXPECT_LT(std::hypot(reached.x - dummy.x, reached.z - dummy.z), 3.5f);
+    // The trace starts with every character's hit points at frame 0; a later dummy line is a hit.
+    bool dummyHit = false;
+    std::istringstream traceLines(trace);
+    for (std::string line; std::getline(traceLines, line);) {
+        dummyHit = dummyHit || (line.rfind("# 0 ", 0) != 0 && line.find(" hp Dummy ") != std::string::npos);
+    }
+    EXPECT_TRUE(dummyHit) << "the swings hit a dummy:\n" << trace;
+    const auto has = [&](const std::string &line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+    EXPECT_TRUE(has("# " + std::to_string(met[3].frame) + " checkpoint steered.autoplay:7 await near \"Dummy 2\" 2.5"));
+    EXPECT_TRUE(has(std::to_string(met[3].frame) + " buttondown left")) << "stamped from the met await";
+    EXPECT_TRUE(has(std::to_string(met[5].frame + 20) + " keydown W"));
+    EXPECT_TRUE(has("0 keydown W")) << "the steer's walk, logged at its frame";
+
+    // The log read back as a script: events only, each at its absolute frame.
+    std::string logText;
+    for (const std::string &line : log) {
+        logText += line + "\n";
+    }
+    std::istringstream logIn(logText);
+    autoplay::Script replayed;
+    ASSERT_TRUE(autoplay::ParseScript(logIn, "steered.log", replayed, error)) << error;
+    EXPECT_FALSE(replayed.HasAwaits());
+
+    // The replay starts as a fresh process would: every global back to its start.
+    testing_support::EngineState::ResetAll();
+    autoplay::StartGame(autoplay::Settings{});
+    autoplay::Replay again(replayed);
+    std::vector<std::string> unmet;
+    for (const autoplay::MetAwait &checkpoint : met) {
+        again.RunTo(checkpoint.frame);
+        if (!autoplay::Holds(checkpoint.predicate)) {
+            unmet.push_back(checkpoint.predicate.text + " at frame " + std::to_string(checkpoint.frame));
+        }
+    }
+    again.RunTo(end);
+    EXPECT_TRUE(again.Finished());
+    const std::vector<platform::headless::MessageBoxRecord> boxes = platform::headless::CapturedMessageBoxes();
+    autoplay::StopGame();
+    const std::string output = testing_support::TakeCapturedOutput();
+
+    EXPECT_TRUE(unmet.empty()) << unmet.front();
+    EXPECT_EQ(again.HitPointTrace(), trace) << "the same hit points at the same frames";
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    EXPECT_EQ(output.find("Critical error"), std::string::npos) << output;
+    EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
+}
+
+TEST(AutoplayScript, EveryLineIsAnEventAnAwaitASteerOrAnAimOrRefusedNamingFileAndLine) {
     struct Case {
         const char *text;
         bool accepted;
@@ -558,7 +683,7 @@ TEST(AutoplayScript, EveryLineIsAnInputEventOrRefusedNamingFileAndLine) {
     };
     const Case cases[] = {
         {"# a comment\n\n0 keydown W\r\n5 keyup w\n5 buttondown left\n6 buttonup Right\n7 mousemove 10 -4\n", true, ""},
-        {"3 keydown Space\n9 keyup ctrl\n", true, ""},
+        {"3 keydown Space\n9 keyup shift\n", true, ""},
         {"1 keydown W\n0 keyup W\n", false, "demo.txt:2: frame 0 comes before frame 1"},
         {"x keydown W\n", false, "demo.txt:1: \"x\" is not a frame number"},
         {"-1 keydown W\n", false, "demo.txt:1: \"-1\" is not a frame number"},
@@ -572,36 +697,104 @@ TEST(AutoplayScript, EveryLineIsAnInputEventOrRefusedNamingFileAndLine) {
         {"4 checkpoint walked\n", false, "demo.txt:1: \"checkpoint\" is not an input event"},
         {"", false, "demo.txt:0: the script holds no input event"},
         {"# only words\n\n# and more\n", false, "demo.txt:3: the script holds no input event"},
+        {"await running\n", false, "demo.txt:1: the script holds no input event"},
         {"0 keydown W\n72000 keyup W\n", true, ""},
         {"0 keydown W\n2147483647 keyup W\n", false,
          "demo.txt:2: frame 2147483647 comes after frame 72000, the last a run reaches"},
         {"72001 keydown W\n", false, "demo.txt:1: frame 72001 comes after frame 72000"},
+        // The debug keys: Control, C, K, L and the digits.
+        {"0 keydown W\n3 keydown Ctrl\n", false, "demo.txt:2: \"Ctrl\" is a debug key"},
+        {"3 keyup c\n", false, "demo.txt:1: \"c\" is a debug key"},
+        {"3 keydown K\n", false, "demo.txt:1: \"K\" is a debug key"},
+        {"3 keydown l\n", false, "demo.txt:1: \"l\" is a debug key"},
+        {"3 keydown 0\n", false, "demo.txt:1: \"0\" is a debug key"},
+        {"3 keydown 7\n", false, "demo.txt:1: \"7\" is a debug key"},
+        // Awaits: the frames after one count from it again; every predicate, with and without its frames.
+        {"10 keydown W\nawait scene LanternHall\n0 keyup W\n", true, ""},
+        {"0 keydown W\nawait screen MainMenu 40\nawait running\nawait paused 2\nawait transition idle\n"
+         "await near \"Dummy 1\" 1.5 90\nawait alive LightEnemy 0\nawait cleared Room1Activator 900\n"
+         "await engaged 2\nawait music 1\nawait exit 20\n",
+         true, ""},
+        {"0 keydown W\nawait\n", false, "demo.txt:2: an await needs a predicate"},
+        {"0 keydown W\nawait dawn\n", false, "demo.txt:2: \"dawn\" is not a predicate"},
+        {"0 keydown W\nawait scene\n", false, "demo.txt:2: \"scene\" needs 1 argument"},
+        {"0 keydown W\nawait near Door\n", false, "demo.txt:2: \"near\" needs 2 arguments"},
+        {"0 keydown W\nawait near Door far\n", false, "demo.txt:2: \"far\" is not a distance"},
+        {"0 keydown W\nawait alive Enemy -1\n", false, "demo.txt:2: \"-1\" is not a count"},
+        {"0 keydown W\nawait transition busy\n", false, "demo.txt:2: \"transition\" is followed by \"idle\""},
+        {"0 keydown W\nawait running 0\n", false, "demo.txt:2: \"0\" is not a number of frames"},
+        {"0 keydown W\nawait running soon\n", false, "demo.txt:2: \"soon\" is not a number of frames"},
+        {"0 keydown W\nawait exit 5 6\n", false, "demo.txt:2: \"6\" follows a complete await"},
+        {"0 keydown W\nawait near \"Dummy 1 2\n", false, "demo.txt:2: a quoted name is not closed"},
+        // Steering and aiming.
+        {"steer Dummy\nsteer \"Dummy 2\" light\nsteer nearest LightEnemy heavy\nsteer nearest Turret\nsteer none\n",
+         true, ""},
+        {"aim PlayButton\n", true, ""},
+        {"steer\n", false, "demo.txt:1: steer needs an object"},
+        {"steer nearest\n", false, "demo.txt:1: \"steer nearest\" needs a prefix"},
+        {"steer Dummy kick\n", false, "demo.txt:1: \"kick\" is not an attack"},
+        {"steer Dummy light now\n", false, "demo.txt:1: \"now\" follows a complete steer"},
+        {"aim\n", false, "demo.txt:1: aim needs a UI object"},
+        {"aim Play Button\n", false, "demo.txt:1: \"Button\" follows a complete aim"},
+        {"jump 3\n", false, "demo.txt:1: \"jump\" is not a frame number, await, steer or aim"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         std::istringstream in(c.text);
-        std::vector<autoplay::Event> events;
+        autoplay::Script script;
         std::string error;
-        EXPECT_EQ(autoplay::ParseScript(in, "demo.txt", events, error), c.accepted);
+        EXPECT_EQ(autoplay::ParseScript(in, "demo.txt", script, error), c.accepted);
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
-    std::istringstream in("0 keydown W\n5 keyup w\n5 buttondown left\n7 mousemove 10 -4\n");
-    std::vector<autoplay::Event> events;
+    std::istringstream in("0 keydown W\n5 keyup w\n5 buttondown left\n7 mousemove 10 -4\n"
+                          "await near \"Dummy 1\" 1.5 90\n2 keydown Space\nsteer nearest LightEnemy heavy\n"
+                          "await cleared Room1\naim Back\n");
+    autoplay::Script script;
     std::string error;
-    ASSERT_TRUE(autoplay::ParseScript(in, "demo.txt", events, error));
-    ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0].kind, autoplay::EventKind::KeyDown);
-    EXPECT_EQ(events[0].code, 'W');
-    EXPECT_EQ(events[1].kind, autoplay::EventKind::KeyUp);
-    EXPECT_EQ(events[1].code, 'W');
-    EXPECT_EQ(events[1].frame, 5);
-    EXPECT_EQ(events[2].code, 1) << "the left button's virtual-key code";
-    EXPECT_EQ(events[3].kind, autoplay::EventKind::MouseMove);
-    EXPECT_EQ(events[3].x, 10);
-    EXPECT_EQ(events[3].y, -4);
-    EXPECT_EQ(events[3].line, 4);
+    ASSERT_TRUE(autoplay::ParseScript(in, "demo.txt", script, error));
+    ASSERT_EQ(script.steps.size(), 9u);
+    const std::vector<autoplay::Step> &steps = script.steps;
+    EXPECT_EQ(steps[0].event.kind, autoplay::EventKind::KeyDown);
+    EXPECT_EQ(steps[0].event.code, 'W');
+    EXPECT_EQ(steps[1].event.kind, autoplay::EventKind::KeyUp);
+    EXPECT_EQ(steps[1].event.code, 'W');
+    EXPECT_EQ(steps[1].event.frame, 5);
+    EXPECT_EQ(steps[2].event.code, 1) << "the left button's virtual-key code";
+    EXPECT_EQ(steps[3].event.kind, autoplay::EventKind::MouseMove);
+    EXPECT_EQ(steps[3].event.x, 10);
+    EXPECT_EQ(steps[3].event.y, -4);
+    EXPECT_EQ(steps[3].event.line, 4);
+    ASSERT_EQ(steps[4].kind, autoplay::StepKind::Await);
+    EXPECT_EQ(steps[4].predicate.kind, autoplay::PredicateKind::Near);
+    EXPECT_EQ(steps[4].predicate.name, "Dummy 1");
+    EXPECT_FLOAT_EQ(steps[4].predicate.distance, 1.5f);
+    EXPECT_EQ(steps[4].predicate.text, "near \"Dummy 1\" 1.5");
+    EXPECT_EQ(steps[4].wait, 90);
+    EXPECT_EQ(steps[5].event.frame, 2) << "counted from the await";
+    EXPECT_EQ(steps[5].event.code, VK_SPACE);
+    ASSERT_EQ(steps[6].kind, autoplay::StepKind::Steer);
+    EXPECT_TRUE(steps[6].steer.active);
+    EXPECT_TRUE(steps[6].steer.nearest);
+    EXPECT_EQ(steps[6].steer.name, "LightEnemy");
+    EXPECT_EQ(steps[6].steer.attack, autoplay::Attack::Heavy);
+    EXPECT_EQ(steps[7].wait, autoplay::kDefaultWait);
+    EXPECT_EQ(steps[7].predicate.kind, autoplay::PredicateKind::Cleared);
+    EXPECT_EQ(steps[8].kind, autoplay::StepKind::Aim);
+    EXPECT_EQ(steps[8].target, "Back");
+    EXPECT_TRUE(script.HasAwaits());
 
-    EXPECT_FALSE(autoplay::ReadScript("/nonexistent/demo.autoplay", events, error));
+    // Each event written back as a log line reads as the same event.
+    for (int i = 0; i < 4; ++i) {
+        std::istringstream line(autoplay::EventLine(steps[static_cast<std::size_t>(i)].event, 30));
+        autoplay::Script back;
+        ASSERT_TRUE(autoplay::ParseScript(line, "log", back, error)) << error;
+        EXPECT_EQ(back.steps[0].event.kind, steps[static_cast<std::size_t>(i)].event.kind);
+        EXPECT_EQ(back.steps[0].event.code, steps[static_cast<std::size_t>(i)].event.code);
+        EXPECT_EQ(back.steps[0].event.x, steps[static_cast<std::size_t>(i)].event.x);
+        EXPECT_EQ(back.steps[0].event.frame, 30);
+    }
+
+    EXPECT_FALSE(autoplay::ReadScript("/nonexistent/demo.autoplay", script, error));
     EXPECT_EQ(error, "/nonexistent/demo.autoplay: the autoplay script cannot be opened");
 }
 

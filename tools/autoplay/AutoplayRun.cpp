@@ -63,6 +63,13 @@ std::string Join(const std::vector<std::string> &names) {
     return text.empty() ? "-" : text;
 }
 
+// "# <frame> hp <object> <value>": the value with every digit a float needs to read back the same.
+std::string HitPointLine(int frame, const HitPoints &points) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.9g", static_cast<double>(points.value));
+    return "# " + std::to_string(frame) + " hp " + points.object + " " + value;
+}
+
 std::string Point(const Vector3D &p) {
     char text[64];
     std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
@@ -139,17 +146,135 @@ void RunPass() {
     }
 }
 
-void Replay::RunFrame() {
-    while (next_ < events_.size() && events_[next_].frame <= frame_) {
-        Apply(events_[next_]);
+Replay::Replay(Script script) : script_(std::move(script)) {
+    log_.push_back("# The autoplay log of " + script_.name +
+                   ": every event at the frame it was handed over; checkpoints and hit points as comments.");
+    hitPoints_ = CharacterHitPoints();
+    for (const HitPoints &points : hitPoints_) {
+        log_.push_back(HitPointLine(0, points));
+    }
+}
+
+int Replay::LastEventFrame() const {
+    for (auto step = script_.steps.rbegin(); step != script_.steps.rend(); ++step) {
+        if (step->kind == StepKind::Event) {
+            return step->event.frame;
+        }
+    }
+    return 0;
+}
+
+void Replay::Hand(const Event &event) {
+    Apply(event);
+    log_.push_back(EventLine(event, frame_));
+}
+
+void Replay::Advance() {
+    std::vector<Event> made;
+    while (next_ < script_.steps.size()) {
+        const Step &step = script_.steps[next_];
+        if (step.kind == StepKind::Event) {
+            if (base_ + step.event.frame > frame_) {
+                return;
+            }
+            Hand(step.event);
+        } else if (step.kind == StepKind::Steer) {
+            made.clear();
+            steering_.Set(step.steer, made);
+            for (const Event &event : made) {
+                Hand(event);
+            }
+        } else if (step.kind == StepKind::Aim) {
+            Event move;
+            if (!AimAt(step.target, move)) {
+                failure_ = script_.name + ":" + std::to_string(step.line) + ": aim: no object \"" + step.target +
+                           "\" at frame " + std::to_string(frame_);
+                stopped_ = true;
+                return;
+            }
+            Hand(move);
+        } else {
+            if (awaitStart_ < 0) {
+                awaitStart_ = frame_;
+            }
+            if (!Holds(step.predicate)) {
+                if (frame_ - awaitStart_ >= step.wait) {
+                    failure_ = script_.name + ":" + std::to_string(step.line) + ": await " + step.predicate.text +
+                               ": not met in " + std::to_string(step.wait) + " frames (frame " +
+                               std::to_string(frame_) + ")";
+                    stopped_ = true;
+                }
+                return;
+            }
+            met_.push_back({frame_, step.line, step.predicate});
+            log_.push_back("# " + std::to_string(frame_) + " checkpoint " + script_.name + ":" +
+                           std::to_string(step.line) + " await " + step.predicate.text);
+            base_ = frame_;
+            awaitStart_ = -1;
+        }
         ++next_;
+    }
+}
+
+void Replay::RecordHitPoints() {
+    std::vector<HitPoints> now = CharacterHitPoints();
+    for (const HitPoints &points : now) {
+        bool same = false;
+        for (const HitPoints &before : hitPoints_) {
+            if (before.character == points.character && before.object == points.object) {
+                same = before.value == points.value;
+                break;
+            }
+        }
+        if (!same) {
+            log_.push_back(HitPointLine(frame_, points));
+        }
+    }
+    hitPoints_ = std::move(now);
+}
+
+std::string Replay::HitPointTrace() const {
+    std::string trace;
+    for (const std::string &line : log_) {
+        // "# <frame> hp ...": a checkpoint's predicate may hold " hp " too, but never right after the frame.
+        const std::size_t digits = line.find_first_not_of("0123456789", 2);
+        if (line.rfind("# ", 0) == 0 && digits != std::string::npos && digits > 2 &&
+            line.compare(digits, 4, " hp ") == 0) {
+            trace += line + "\n";
+        }
+    }
+    return trace;
+}
+
+void Replay::RunFrame() {
+    if (stopped_) {
+        return;
+    }
+    Advance();
+    if (stopped_) {
+        return;
+    }
+    if (GameStateManager::NextState == GS_QUIT) {
+        // The game is leaving its loop: no pass runs after a quit request.
+        if (next_ < script_.steps.size()) {
+            failure_ = script_.name + ":" + std::to_string(script_.steps[next_].line) + ": the game quit at frame " +
+                       std::to_string(frame_) + ", before this line";
+        }
+        stopped_ = true;
+        return;
+    }
+    std::vector<Event> made;
+    steering_.Frame(made);
+    for (const Event &event : made) {
+        Hand(event);
     }
     RunPass();
     ++frame_;
+    RecordHitPoints();
 }
 
 void Replay::RunTo(int frame) {
-    while (frame_ < frame) {
+    while (frame_ < frame && !stopped_) {
         RunFrame();
     }
 }

@@ -4,6 +4,7 @@
 // events handed to the platform before the pass they are stamped with. Snapshots read the play area's characters
 // at checkpoints.
 #include "EngineLib/Core/Vector3D.h"
+#include "tools/autoplay/AutoplayScene.h"
 #include "tools/autoplay/AutoplayScript.h"
 
 #include <cstddef>
@@ -36,22 +37,56 @@ void RunPass();
 // GameFree, GameUnload and SystemShutdown.
 void StopGame();
 
+// A checkpoint an await met: the frame, the script's line and the predicate as written.
+struct MetAwait {
+    int frame = 0;
+    int line = 0;
+    Predicate predicate;
+};
+
+// A script played on the game: before each pass the events due (stamped from the last met await), the steer and aim
+// lines reached and this frame's steering are handed to the platform; an await holds the script until its
+// predicate holds. Everything handed over is logged as a script of events at their absolute frames, with the
+// checkpoints and every change of a GameCharacter's hit points (the state after that many passes) as comments:
+// the log, read back as a script, replays the run.
 class Replay {
 public:
-    explicit Replay(std::vector<Event> events) : events_(std::move(events)) {}
-    // The events stamped with the current frame, then one pass of the game loop; the frame count goes up by one.
+    explicit Replay(Script script);
+    // The steps due, then one pass of the game loop; the frame count goes up by one. After an await timed out, or
+    // once the game asked to quit, it does nothing.
     void RunFrame();
-    // Frames until the frame count reaches the frame.
+    // Frames until the frame count reaches the frame, or the run ends.
     void RunTo(int frame);
     int Frame() const { return frame_; }
-    // Every event has been handed over.
-    bool Finished() const { return next_ >= events_.size(); }
-    int LastEventFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+    // Every line has been played, or the run ended early (Failure says why).
+    bool Finished() const { return next_ >= script_.steps.size() || stopped_; }
+    // The frame stamp of the script's last event.
+    int LastEventFrame() const;
+    // Empty unless the run ended early: "<file>:<line>: ..." naming the await that timed out, or the line the game
+    // quit before.
+    const std::string &Failure() const { return failure_; }
+    const std::vector<MetAwait> &Met() const { return met_; }
+    // The log's lines, and the hit-point lines alone (one a line, each ending in a newline).
+    const std::vector<std::string> &Log() const { return log_; }
+    std::string HitPointTrace() const;
 
 private:
-    std::vector<Event> events_;
+    // The script's steps due at this frame, up to an await that does not hold yet.
+    void Advance();
+    void Hand(const Event &event);
+    void RecordHitPoints();
+
+    Script script_;
+    Steering steering_;
     std::size_t next_ = 0;
     int frame_ = 0;
+    int base_ = 0;        // the frame the last await was met
+    int awaitStart_ = -1; // the frame the current await began waiting
+    bool stopped_ = false;
+    std::string failure_;
+    std::vector<MetAwait> met_;
+    std::vector<std::string> log_;
+    std::vector<HitPoints> hitPoints_;
 };
 
 // What a checkpoint reads of the play area.

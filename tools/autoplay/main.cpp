@@ -1,6 +1,7 @@
 // Replays an autoplay script on the game in this process and prints the play area at every checkpoint. Run from the
 // staged folder (scripts/autoplay builds, stages and runs it):
-//     autoplay [--every N] [--size WIDTHxHEIGHT] [--shots DIR] [--passes] [--until FRAME] [--hold N] [script]
+//     autoplay [--every N] [--size WIDTHxHEIGHT] [--shots DIR] [--passes] [--until FRAME] [--hold N] [--log FILE]
+//              [script]
 // With --every, a line every N frames as well, for writing scripts. --size sets the headless screen (320x180 by
 // default); --shots writes the frame drawn at each checkpoint as DIR/<frame>.ppm, so that two builds can be compared
 // picture by picture at the same moments. --passes times the renderer's passes and prints their GPU times at each
@@ -8,7 +9,10 @@
 // the last frame N more times without advancing the game, each drawn alone (the device idle before the next), and
 // prints each pass's median GPU time over them and the median processor time of a drawn frame (all the process's
 // threads, the driver's rasteriser threads with the rest): a fixed moment of the level measured many times, for
-// comparing two builds or two sets of shaders. The script defaults to LanternHall.autoplay.
+// comparing two builds or two sets of shaders. --log writes the run's log, a script of the events handed over at
+// their absolute frames that replays the run. The checkpoints are the script's awaits; a script without any has
+// the Lantern Hall table's. An await that times out ends the run with status 1. The script defaults to
+// LanternHall.autoplay.
 #include "tools/autoplay/AutoplayCheckpoints.h"
 #include "tools/autoplay/AutoplayRun.h"
 #include "tools/autoplay/AutoplayScript.h"
@@ -23,9 +27,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <string>
+#include <utility>
 
 // Under callgrind (--instr-atstart=no) the held frames are what it counts: instrumentation runs only while they are
 // drawn. Outside valgrind the requests do nothing.
@@ -133,6 +140,7 @@ int main(int argc, char **argv) {
     bool passes = false;
     int until = -1;
     int hold = 0;
+    std::string logPath;
     autoplay::Settings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -144,6 +152,8 @@ int main(int argc, char **argv) {
             until = std::atoi(argv[++i]);
         } else if (argument == "--hold" && i + 1 < argc) {
             hold = std::max(std::atoi(argv[++i]), 0);
+        } else if (argument == "--log" && i + 1 < argc) {
+            logPath = argv[++i];
         } else if (argument == "--shots" && i + 1 < argc) {
             shots = argv[++i];
         } else if (argument == "--size" && i + 1 < argc) {
@@ -159,9 +169,9 @@ int main(int argc, char **argv) {
             path = argument;
         }
     }
-    std::vector<autoplay::Event> events;
+    autoplay::Script script;
     std::string error;
-    if (!autoplay::ReadScript(path, events, error)) {
+    if (!autoplay::ReadScript(path, script, error)) {
         std::cerr << error << std::endl;
         return 1;
     }
@@ -175,29 +185,40 @@ int main(int argc, char **argv) {
         std::cerr << "The device has no timestamps: no pass times" << std::endl;
         passes = false;
     }
-    autoplay::Replay replay(events);
-    const std::vector<autoplay::Checkpoint> &checkpoints = autoplay::Checkpoints();
+    const bool awaits = script.HasAwaits();
+    autoplay::Replay replay(std::move(script));
+    const std::vector<autoplay::Checkpoint> &table = autoplay::Checkpoints();
     int last = replay.LastEventFrame() + 1;
-    for (const autoplay::Checkpoint &checkpoint : checkpoints) {
+    for (const autoplay::Checkpoint &checkpoint : table) {
         last = std::max(last, checkpoint.frame);
     }
     std::cout << autoplay::Describe("start", autoplay::Take(0)) << std::endl;
-    if (until >= 0) {
-        last = std::min(last, until);
+    // A script with awaits runs until its last line is played; one without runs to its last checkpoint or event.
+    if (!awaits) {
+        until = until < 0 ? last : std::min(last, until);
+    } else if (until < 0) {
+        until = std::numeric_limits<int>::max();
     }
-    while (replay.Frame() < last) {
+    const auto checkpoint = [&](const std::string &name, int frame) {
+        std::cout << autoplay::Describe(name, autoplay::Take(frame)) << std::endl;
+        if (passes) {
+            std::cout << PassTimes() << std::endl;
+        }
+        const std::string shot = shots + "/" + std::to_string(frame) + ".ppm";
+        if (!shots.empty() && !autoplay::WriteFrame(shot)) {
+            std::cerr << "Could not write " << shot << std::endl;
+        }
+    };
+    std::size_t met = 0;
+    while (replay.Frame() < until && !(awaits && replay.Finished())) {
         replay.RunFrame();
         const int frame = replay.Frame();
-        for (const autoplay::Checkpoint &checkpoint : checkpoints) {
-            if (checkpoint.frame == frame) {
-                std::cout << autoplay::Describe(checkpoint.name, autoplay::Take(frame)) << std::endl;
-                if (passes) {
-                    std::cout << PassTimes() << std::endl;
-                }
-                const std::string shot = shots + "/" + std::to_string(frame) + ".ppm";
-                if (!shots.empty() && !autoplay::WriteFrame(shot)) {
-                    std::cerr << "Could not write " << shot << std::endl;
-                }
+        for (; met < replay.Met().size(); ++met) {
+            checkpoint("await " + replay.Met()[met].predicate.text, replay.Met()[met].frame);
+        }
+        for (const autoplay::Checkpoint &entry : table) {
+            if (!awaits && entry.frame == frame) {
+                checkpoint(entry.name, frame);
             }
         }
         if (every > 0 && frame % every == 0) {
@@ -208,6 +229,19 @@ int main(int argc, char **argv) {
     if (hold > 0) {
         Hold(hold, passes);
     }
+    if (!logPath.empty()) {
+        std::ofstream log(logPath, std::ios::binary);
+        for (const std::string &line : replay.Log()) {
+            log << line << "\n";
+        }
+        if (!log) {
+            std::cerr << "Could not write " << logPath << std::endl;
+        }
+    }
     autoplay::StopGame();
+    if (!replay.Failure().empty()) {
+        std::cerr << replay.Failure() << std::endl;
+        return 1;
+    }
     return 0;
 }

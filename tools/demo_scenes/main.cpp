@@ -27,6 +27,7 @@
 #include "tools/demo_scenes/EnemyTrees.h"
 #include "tools/demo_scenes/HudContent.h"
 #include "tools/demo_scenes/HudPrefabs.h"
+#include "tools/demo_scenes/LanternHallExit.h"
 #include "tools/demo_scenes/LanternHallGraph.h"
 #include "tools/demo_scenes/MenuScenes.h"
 #include "tools/demo_scenes/PlayArea.h"
@@ -186,6 +187,7 @@ bool LanternHall(Prefab *lantern, Prefab *player, Prefab *puppet, const HudPrefa
     Instance(huds.deploy, hud::kDeployPrompt, hud::kLanternHallDeployPromptUid, root, {hud::kDeployPromptAt});
     Instance(huds.ret, hud::kReturnPrompt, hud::kLanternHallReturnPromptUid, root, {hud::kReturnPromptAt});
     Instance(huds.menus, kUIManagerObjectName, kLanternHallMenuUid, root, {});
+    LanternHallExit();
     const bool written = Write(scene, "Assets\\Scenes\\LanternHall.scn");
     MemoryPool::Delete(scene);
     return written;

@@ -373,7 +373,7 @@ TEST_F(CharacterContent, EachSoundIsAMonoToneTellingItsIndexAndOnlyTheLoopsAreLo
 // The staged collision matrix reads without a refused line; the demo's rows stay, the player's, the pulled
 // player's and the puppet's layers meet the ground layers, the puppet's and the enemies' bodies meet, the hitboxes
 // and explosions meet the enemies and the bullets, the no-send-out zones meet both of the puppet's tags, the hazards
-// every character and the checkpoint the player.
+// every character, the checkpoint the player and the exit walk's volumes the player and the puppet.
 TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners) {
     std::string output;
     std::map<std::string, std::vector<std::string>> matrix =
@@ -400,8 +400,8 @@ TEST_F(CharacterContent, TheCollisionMatrixGivesTheCharactersLayersTheirPartners
     EXPECT_EQ(matrix["Checkpoint"], (Names{"Player", "PulledPlayer"}));
     // The HUD's prompt volumes show for every kind of the characters.
     EXPECT_EQ(matrix["Prompt"], (Names{"Player", "PulledPlayer", "Puppet", "PuppetDashing"}));
-    // The player cinematics' "Start" and "End" volumes meet the characters too.
-    EXPECT_EQ(matrix["Cinematic"], (Names{"Player", "PulledPlayer", "Puppet", "PuppetDashing"}));
+    // The exit walk's volumes: its start meets the player or the puppet back with him, its end the walking puppet.
+    EXPECT_EQ(matrix["Cinematic"], (Names{"Player", "PulledPlayer", "Puppet"}));
     // With the enemies' four layers (EnemyContentIntegrationTest), no other layer.
     EXPECT_EQ(matrix.size(), 19u) << "no other layer";
 }

@@ -1,0 +1,261 @@
+#include "tools/autoplay/AutoplayScene.h"
+
+#include "EngineLib/Audio/BGMController.h"
+#include "EngineLib/Core/GameStateManager.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Camera/LevelTransition.h"
+#include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyActivator.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "Platform/Headless.h"
+#include "Platform/Win32.h"
+
+#include <cmath>
+#include <functional>
+
+namespace autoplay {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29578f;
+
+// Every object of the current scene below its root, depth first in child order.
+void EachObject(const std::function<void(GameObject *)> &visit) {
+    if (SceneManager::CurrentScene == nullptr || SceneManager::CurrentScene->root_ == nullptr) {
+        return;
+    }
+    std::vector<GameObject *> open{SceneManager::CurrentScene->root_};
+    while (!open.empty()) {
+        GameObject *object = open.back();
+        open.pop_back();
+        if (object != SceneManager::CurrentScene->root_) {
+            visit(object);
+        }
+        const std::vector<Transform *> &children = object->transform_.children_;
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (GameObject *childObject = (*child)->GetGameObject()) {
+                open.push_back(childObject);
+            }
+        }
+    }
+}
+
+GameCharacter *CharacterOf(GameObject *object) {
+    for (Component *component : object->components_) {
+        if (auto *character = dynamic_cast<GameCharacter *>(component)) {
+            return character;
+        }
+    }
+    return nullptr;
+}
+
+// Active, and alive when it is a character.
+bool Living(GameObject *object) {
+    if (!object->isActive) {
+        return false;
+    }
+    const GameCharacter *character = CharacterOf(object);
+    return character == nullptr || (character->currHp_ > 0.0f && !character->isDead_);
+}
+
+float FlatDistance(const Vector3D &a, const Vector3D &b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
+}
+
+GameObject *Player() {
+    return ObjectRegistry::FindByName(kPlayerObjectName);
+}
+
+// The nearest living object named with the prefix, the first in scene order among equals; null when none.
+GameObject *Nearest(const std::string &prefix, const Vector3D &from) {
+    GameObject *best = nullptr;
+    float bestDistance = 0.0f;
+    EachObject([&](GameObject *object) {
+        if (object->GetName().rfind(prefix, 0) != 0 || !Living(object)) {
+            return;
+        }
+        const float distance = FlatDistance(object->transform_.GetPosition(), from);
+        if (best == nullptr || distance < bestDistance) {
+            best = object;
+            bestDistance = distance;
+        }
+    });
+    return best;
+}
+
+bool TransitionIdle(SceneTransition *transition) {
+    auto *level = dynamic_cast<LevelTransition *>(transition);
+    return level == nullptr || level->state_ == TRANSITION_IDLE;
+}
+
+POINT ClientCursor() {
+    POINT cursor = platform::headless::CursorPosition();
+    ScreenToClient(Window::Handle, &cursor);
+    return cursor;
+}
+
+Event Made(EventKind kind, int code) {
+    Event event;
+    event.kind = kind;
+    event.code = code;
+    return event;
+}
+
+} // namespace
+
+bool Holds(const Predicate &p) {
+    switch (p.kind) {
+    case PredicateKind::Scene:
+        // The scene list's name for it (its file's, "LanternHall") or the scene's own ("Lantern Hall").
+        return SceneManager::CurrentScene != nullptr &&
+               (SceneManager::SceneNameFromPath(SceneManager::CurrentScene->fullPath_) == p.name ||
+                SceneManager::CurrentScene->sceneName_ == p.name);
+    case PredicateKind::Screen:
+        return !UIManager::MenuStack.empty() && UIManager::MenuStack.back() != nullptr &&
+               UIManager::MenuStack.back()->GetName() == p.name;
+    case PredicateKind::Running:
+        return SceneManager::CurrentScene != nullptr && SceneRunning != 0;
+    case PredicateKind::Paused:
+        return SceneManager::CurrentScene != nullptr && SceneRunning == 0;
+    case PredicateKind::TransitionIdle:
+        return SceneManager::TransitionPending == 0 && TransitionIdle(SceneManager::LevelTransition) &&
+               TransitionIdle(SceneManager::FadeTransition);
+    case PredicateKind::Near: {
+        GameObject *player = Player();
+        GameObject *object = ObjectRegistry::FindByName(p.name);
+        return player != nullptr && object != nullptr &&
+               FlatDistance(player->transform_.GetPosition(), object->transform_.GetPosition()) <= p.distance;
+    }
+    case PredicateKind::Alive: {
+        int alive = 0;
+        EachObject([&](GameObject *object) {
+            alive += object->GetName().rfind(p.name, 0) == 0 && CharacterOf(object) != nullptr && Living(object);
+        });
+        return alive == p.count;
+    }
+    case PredicateKind::Cleared: {
+        GameObject *object = ObjectRegistry::FindByName(p.name);
+        const EnemyActivator *activator = object != nullptr ? object->GetComponent<EnemyActivator>() : nullptr;
+        return activator != nullptr && activator->isCleared_;
+    }
+    case PredicateKind::Engaged: {
+        int engaged = 0;
+        for (AIDirector::EngagedEnemy &entry : AIDirector::engagedEnemies) {
+            engaged += entry.enemy.Get() != nullptr ? 1 : 0;
+        }
+        return engaged == p.count;
+    }
+    case PredicateKind::Music:
+        return BGMController::CurrentTrack == p.count;
+    case PredicateKind::Exit:
+        return GameStateManager::NextState == GS_QUIT;
+    }
+    return false;
+}
+
+void Steering::Release(std::vector<Event> &events) {
+    if (walking_) {
+        events.push_back(Made(EventKind::KeyUp, 'W'));
+        walking_ = false;
+    }
+    if (heldButton_ != 0) {
+        events.push_back(Made(EventKind::ButtonUp, heldButton_));
+        heldButton_ = 0;
+    }
+}
+
+void Steering::Set(const Steer &steer, std::vector<Event> &events) {
+    Release(events);
+    steer_ = steer;
+    sincePress_ = kClickPeriod;
+}
+
+void Steering::Frame(std::vector<Event> &events) {
+    if (!steer_.active) {
+        return;
+    }
+    GameObject *playerObject = Player();
+    PlayerCharacter *player = playerObject != nullptr ? playerObject->GetComponent<PlayerCharacter>() : nullptr;
+    GameObject *target = nullptr;
+    if (player != nullptr) {
+        const Vector3D from = playerObject->transform_.GetPosition();
+        target = steer_.nearest ? Nearest(steer_.name, from) : ObjectRegistry::FindByName(steer_.name);
+        if (target != nullptr && !Living(target)) {
+            target = nullptr;
+        }
+    }
+    if (target == nullptr) {
+        Release(events);
+        return;
+    }
+    const Vector3D from = playerObject->transform_.GetPosition();
+    const Vector3D to = target->transform_.GetPosition();
+    const Vector3D forward = playerObject->transform_.GetForward();
+    // The turn toward the target, within half a turn either way, in the mouse's pixels.
+    float degrees = (std::atan2(to.x - from.x, to.z - from.z) - std::atan2(forward.x, forward.z)) * kDegreesPerRadian;
+    degrees = std::remainder(degrees, 360.0f);
+    const float perPixel = player->mouseTurnStep_ * kDegreesPerRadian;
+    if (std::fabs(degrees) >= kLeastDegrees && perPixel > 0.0f) {
+        const long pixels = std::lround(std::fmax(std::fmin(degrees / perPixel, kMostPixels), -kMostPixels));
+        if (pixels != 0) {
+            const POINT cursor = ClientCursor();
+            Event move = Made(EventKind::MouseMove, 0);
+            move.x = cursor.x + static_cast<int>(pixels);
+            move.y = cursor.y;
+            events.push_back(move);
+        }
+    }
+    const bool inReach = FlatDistance(from, to) <= kReach;
+    if (!inReach && !walking_) {
+        events.push_back(Made(EventKind::KeyDown, 'W'));
+        walking_ = true;
+    } else if (inReach && walking_) {
+        events.push_back(Made(EventKind::KeyUp, 'W'));
+        walking_ = false;
+    }
+    ++sincePress_;
+    if (heldButton_ != 0) {
+        events.push_back(Made(EventKind::ButtonUp, heldButton_));
+        heldButton_ = 0;
+    } else if (inReach && steer_.attack != Attack::None && sincePress_ >= kClickPeriod) {
+        heldButton_ = steer_.attack == Attack::Light ? VK_LBUTTON : VK_RBUTTON;
+        events.push_back(Made(EventKind::ButtonDown, heldButton_));
+        sincePress_ = 0;
+    }
+}
+
+bool AimAt(const std::string &name, Event &event) {
+    GameObject *object = ObjectRegistry::FindByName(name);
+    if (object == nullptr) {
+        return false;
+    }
+    RECT client{};
+    GetClientRect(Window::Handle, &client);
+    const Vector3D p = object->transform_.GetPosition();
+    event = Made(EventKind::MouseMove, 0);
+    event.x = static_cast<int>(std::lround((p.x / 2.0f + 0.5f) * static_cast<float>(client.right - client.left)));
+    event.y = static_cast<int>(std::lround((p.y / 2.0f + 0.5f) * static_cast<float>(client.bottom - client.top)));
+    return true;
+}
+
+std::vector<HitPoints> CharacterHitPoints() {
+    std::vector<HitPoints> points;
+    EachObject([&](GameObject *object) {
+        for (Component *component : object->components_) {
+            if (auto *character = dynamic_cast<GameCharacter *>(component)) {
+                points.push_back({character, object->GetName(), character->currHp_});
+            }
+        }
+    });
+    return points;
+}
+
+} // namespace autoplay
