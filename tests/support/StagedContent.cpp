@@ -25,16 +25,7 @@ void StagedContent::SetUp() {
 
 void StagedContent::TearDown() {
     std::filesystem::current_path(previous_);
-    for (VulkanMesh &mesh : MeshSlots) {
-        mesh.FreeBuffers();
-        mesh = VulkanMesh();
-    }
-    MeshFreeSlots.clear();
-    MeshLoadQueue.clear();
-    MeshLoadTotal = 0;
-    PendingMeshFiles.clear();
-    MegaMeshPath.clear();
-    MeshRegistryReady = false;
+    ForgetMeshes();
     for (auto *list :
          {&RawFolderLoader::TextureFiles, &RawFolderLoader::MeshFiles, &RawFolderLoader::MaterialFiles,
           &RawFolderLoader::PrefabFiles, &RawFolderLoader::SoundFiles, &RawFolderLoader::BehaviourTreeFiles,
@@ -53,6 +44,33 @@ void StagedContent::TearDown() {
         MemoryPool::Delete(mask);
     }
     AssetManager::AvatarMaskMap.clear();
+}
+
+bool LoadStagedMesh(std::uint32_t slot) {
+    const char *stage = std::getenv("LUMENWICK_STAGE");
+    if (stage == nullptr || slot >= MeshSlots.size()) {
+        return false;
+    }
+    // The list names its files below the asset root.
+    const std::string savedRoot = AssetRoot;
+    AssetRoot = (std::filesystem::path(stage) / "Assets").string() + "\\";
+    VulkanMesh::InitBuiltInMeshes();
+    const bool loaded = VulkanMesh::LoadMegaMesh(AssetRoot + "MegaMesh.mgm") && MeshSlots[slot].Load();
+    AssetRoot = savedRoot;
+    return loaded;
+}
+
+void ForgetMeshes() {
+    for (VulkanMesh &mesh : MeshSlots) {
+        mesh.FreeBuffers();
+        mesh = VulkanMesh();
+    }
+    MeshFreeSlots.clear();
+    MeshLoadQueue.clear();
+    MeshLoadTotal = 0;
+    PendingMeshFiles.clear();
+    MegaMeshPath.clear();
+    MeshRegistryReady = false;
 }
 
 std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path &folder, const std::string &extension) {

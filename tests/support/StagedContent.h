@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ private:
     std::filesystem::path previous_;
     std::string savedRoot_;
 };
+
+// The staged folder's mesh list read and the mesh in the slot loaded (vertices, skeleton and frames), the asset root
+// left as it was; false when either fails. ForgetMeshes empties the registry again.
+bool LoadStagedMesh(std::uint32_t slot);
+// Every mesh slot freed and the mesh list forgotten.
+void ForgetMeshes();
 
 // The files below a folder with the extension, sorted; none when the folder is missing.
 std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path &folder, const std::string &extension);

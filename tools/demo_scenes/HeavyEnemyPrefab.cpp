@@ -41,7 +41,9 @@ constexpr float kCentreHeight = 1.25f;
 
 void Tunables(HeavyEnemy &enemy) {
     enemy.maxHp_ = 80.0f;
-    enemy.moveForce_ = 40.0f;
+    // The floor's friction takes 0.1 x friction x mass of the speed away in every step: a body of mass 4 needs more
+    // than 48 to move at all. 160 walks it up to its speed cap in a few steps.
+    enemy.moveForce_ = 160.0f;
     enemy.rotateSpeed_ = 0.15f;
     enemy.moveToDistThreshold_ = 0.5f;
     enemy.knockbackReduction_ = 0.0f;
@@ -148,9 +150,10 @@ bool WriteHeavyEnemyPrefab() {
     body->maxXZ_speed = 2.5f;
     body->maxY_speed = 20.0f;
     body->mass_ = 4.0f;
-    // The box stands on the floor; the capsule is what the player's and the puppet's attacks meet.
-    BoxCollider(root, {-0.6f, -kCentreHeight, -0.6f}, {0.6f, kCentreHeight, 0.6f});
-    Capsule(root, 0.7f, 1.2f);
+    // The capsule stands on the floor and is what the player's and the puppet's attacks meet, its foot at the
+    // model's (half its height plus its radius below the centre). It is the body's only solid collider: the enemy
+    // layer meets itself, so a second one on the object would meet the first and hold the body still.
+    Capsule(root, 0.7f, 2.0f * (kCentreHeight - 0.7f));
     Sounds(root);
     BehaviourAgent *agent = root->AddComponent<BehaviourAgent>();
     agent->data_ = BehaviourTreeData{heavy::kTree};
