@@ -190,6 +190,13 @@ HWND SdlWindows::Focus() {
 }
 
 POINT SdlWindows::Cursor() {
+    // Any of the backend's windows leads to the X server; the pointer is the server's, not the window's.
+    for (auto &[id, record] : GetState().windows) {
+        POINT at{};
+        if (record.sdl != nullptr && !record.gone && !record.destroying && X11PointerPosition(record.sdl, at)) {
+            return at;
+        }
+    }
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     return POINT{x, y};

@@ -140,4 +140,32 @@ bool X11FocusStaysWith(SDL_Window *window) {
 #endif
 }
 
+bool X11PointerPosition(SDL_Window *window, POINT &at) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    Display *display = info.info.x11.display;
+    Window root = None;
+    Window child = None;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                       &buttons)) {
+        return false;
+    }
+    at = POINT{rootX, rootY};
+    return true;
+#else
+    (void)window;
+    (void)at;
+    return false;
+#endif
+}
+
 } // namespace platform::detail

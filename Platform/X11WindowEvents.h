@@ -18,5 +18,9 @@ HWND DestroyedX11Window(const SDL_Event &event);
 // window or the window manager's check window, where a manager that focuses nothing leaves it);
 // false when a window of another client holds it, and on any other window system.
 bool X11FocusStaysWith(SDL_Window *window);
+// The pointer's position on the screen, asked of the X server of the window: SDL's own answer is only read again
+// after a button press or a warp and misses every motion in between. False on any other window system, or when the
+// pointer is on another screen.
+bool X11PointerPosition(SDL_Window *window, POINT &at);
 
 } // namespace platform::detail

@@ -137,6 +137,10 @@ TEST_F(SdlWindow, MouseButtonsCursorAndWheel) {
         }
     }
     EXPECT_TRUE(sawDown);
+    // A move with no button after the presses: the cursor follows it (SDL's own answer stays where the last press
+    // left the pointer).
+    ASSERT_EQ(RunCommand("xdotool mousemove 340 230"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return GetCursorPos(&p) && p.x == 340 && p.y == 230; })) << p.x << ", " << p.y;
 }
 
 // A window keeps the focus while no other window takes it (the keyboard left for the root, as a window manager

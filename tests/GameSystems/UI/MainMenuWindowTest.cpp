@@ -1,6 +1,7 @@
 // The main menu in the game's window on an X screen of its own (480 x 270), started on the SDL backend through the
 // engine's own start-up on a copy of the staged content, the menu scene picked by name: the desktop's pointer
-// (xdotool) clicks "Options" at its pixel, the camera moves to the settings and the settings open once it is there;
+// (xdotool) moved onto "Play" highlights it and brings the selector arrows beside it; it clicks "Options" at its
+// pixel, the camera moves to the settings and the settings open once it is there;
 // dragging the volume knob to the left end of its track silences the master volume; a click a pixel beside "Back"
 // does nothing and one on it returns to the main menu; "Quit" and "Yes" fade the screen to black and end the loop.
 #include "EngineLib/App/GameStates.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -101,6 +103,26 @@ TEST_F(MainMenuWindow, TheMouseOpensTheSettingsSilencesTheVolumeGoesBackAndQuits
     Passes(5);
     const testing_support::LitImage menu = Shot("menu");
     ASSERT_EQ(menu.width, static_cast<uint32_t>(kScreenWidth));
+
+    // The desktop's pointer moved onto "Play", no button pressed: "Play" is highlighted and the selector arrows
+    // are drawn beside it, where the sky was.
+    Button *play = RequireChild<Button>(UIManager::FindUnderRoot(MenuScreen::kMainMenu), "Play");
+    ASSERT_NE(play, nullptr);
+    ASSERT_FALSE(play->highlighted) << "the pointer starts in the middle of the screen, off \"Play\"";
+    const Pixel playAt = PixelOf(MenuScreen::kMainMenu, "Play");
+    Send("mousemove " + std::to_string(playAt.x) + " " + std::to_string(playAt.y));
+    ASSERT_TRUE(Until([&] { return play->highlighted; })) << "the pointer on \"Play\" highlights it";
+    GameObject *arrow = UIManager::LeftSelector.Get();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(arrow->isActive);
+    Passes(2);
+    const Pixel arrowAt = DesktopPixelOf(arrow);
+    const testing_support::LitImage hover = Shot("hover");
+    const std::array<int, 3> sky = menu.Colour(arrowAt.x, arrowAt.y);
+    const std::array<int, 3> lit = hover.Colour(arrowAt.x, arrowAt.y);
+    EXPECT_GT(sky[2], sky[0]) << "blue sky beside \"Play\" before the move";
+    EXPECT_GT(lit[0], lit[2] + 80) << "a yellow arrow beside \"Play\" after it";
+    EXPECT_EQ(play->pointerState, InteractableUI::kHovering);
 
     const Pixel options = PixelOf(MenuScreen::kMainMenu, "Options");
     ClickAt(options);
