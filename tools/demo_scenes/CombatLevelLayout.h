@@ -118,14 +118,15 @@ inline const std::array<ActivatorFigure, 3> kActivators = {{
 }};
 
 // The enemies' waypoint graph: the floor and the walls (the enemies are no walls); wide enough for the heavy
-// enemy's shoulders, a grid point every 2 across the floor.
+// enemy's shoulders, a grid point every 3 across the floor (x at -9, -6, ... 9, so that -6 and 6 fall in the door
+// gaps), few enough for every waypoint's label to have a font slot.
 inline navgen::Layout Layout() {
     navgen::Layout layout;
     layout.scene = kScene;
     layout.uid = 2305843009213700350ull;
     layout.floors.push_back({kFloorMinX, kFloorMinZ, kFloorMaxX, kFloorMaxZ, 0.0f});
     layout.clearance = 0.6f;
-    layout.spacing = 2.0f;
+    layout.spacing = 3.0f;
     for (const WallFigure &wall : kWalls) {
         layout.obstacles.push_back({wall.low, wall.high});
     }
