@@ -50,7 +50,8 @@ TEST(GardenWalk, TheGardensGateLawnAndSkyShowInTheFrameWhereTheyStand) {
     SystemInitialize(nullptr, "Lumenwick");
     hl::SetFocus(Window::Handle);
     GameLoad();
-    // The garden instead of the start scene.
+    // The garden (a fixture the game no longer lists, staged after the hall) instead of the start scene.
+    ASSERT_TRUE(testing_support::ListSceneAfter("LanternHall", "Assets\\Scenes\\GardenWalk.scn"));
     ASSERT_TRUE(testing_support::StartInListedScene("GardenWalk"));
     GameInit();
     // The first frames rebuild for the new camera and light; then the garden is drawn.

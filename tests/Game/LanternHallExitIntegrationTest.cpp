@@ -18,6 +18,7 @@
 #include "Platform/Win32.h"
 #include "tests/support/ListedScene.h"
 #include "tests/support/StagedGame.h"
+#include "tools/demo_scenes/CombatLevelLayout.h"
 #include "tools/demo_scenes/LanternHallExit.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,7 @@ TEST(LanternHallExit, RidingWestIntoTheStartWalksThePuppetIntoTheEndAndOnToTheNe
     EXPECT_LT(run.lastInHall.x, demo::kExitEndHigh.x + 1.0f) << "the walk carried the puppet on into the end";
     ASSERT_EQ(run.scenes.size(), 2u) << output;
     EXPECT_EQ(run.scenes[1], run.next) << "the end asked for the next listed scene";
+    EXPECT_EQ(run.scenes[1], demo::combat::kScene) << "the hall's exit leads to the combat level";
     EXPECT_TRUE(hl::CapturedMessageBoxes().empty()) << "no critical report";
     EXPECT_EQ(output.find("Critical error"), std::string::npos) << output;
 }

@@ -6,12 +6,19 @@
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/MemoryPool.h"
+#include "EngineLib/GameSystems/Camera/CameraPivotFollower.h"
 #include "EngineLib/GameSystems/Camera/CinematicCamera.h"
 #include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/GameSystems/Camera/LevelTransitionNames.h"
+#include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Characters/StringPhysicsManager.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyActivator.h"
+#include "EngineLib/GameSystems/Enemies/EnemyCharacter.h"
+#include "EngineLib/GameSystems/Level/KillZone.h"
+#include "EngineLib/GameSystems/Level/Respawner.h"
 #include "EngineLib/GameSystems/UI/Button.h"
 #include "EngineLib/GameSystems/UI/CursorController.h"
 #include "EngineLib/GameSystems/UI/MenuNames.h"
@@ -44,8 +51,10 @@
 #include "EngineLib/Properties/Serializer.h"
 #include "Platform/FilePath.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ListedScene.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/TempDir.h"
+#include "tools/demo_scenes/CombatLevelLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +63,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +81,9 @@ std::string ReportLayoutLines() {
 }
 
 using testing_support::ReadFileBytes;
+
+// The scene the game no longer lists, kept as a fixture of the tests that load a level without characters.
+constexpr const char *kGardenWalk = "Assets\\Scenes\\GardenWalk.scn";
 
 class DemoContent : public testing_support::ObjectWorld {
 protected:
@@ -133,7 +147,7 @@ TEST_F(DemoContent, TheSceneListNamesTheMenuTheIntroAndTwoLevelsThatLoadWithThei
     // The game opens on the main menu; its Play leads to the intro, whose end leads to the hall.
     ASSERT_EQ(SceneManager::ScenePaths,
               (std::vector<std::string>{"Assets\\Scenes\\MainMenu.scn", "Assets\\Scenes\\IntroCutscene.scn",
-                                        "Assets\\Scenes\\LanternHall.scn", "Assets\\Scenes\\GardenWalk.scn"}));
+                                        "Assets\\Scenes\\LanternHall.scn", "Assets\\Scenes\\CombatLevel.scn"}));
     Prefab *lantern = AssetManager::FindPrefab("Lantern");
     ASSERT_NE(lantern, nullptr);
 
@@ -217,8 +231,9 @@ TEST_F(DemoContent, TheSceneListNamesTheMenuTheIntroAndTwoLevelsThatLoadWithThei
     ASSERT_NE(spot, nullptr);
     EXPECT_LT(spot->cutOffInner, spot->cutOffOuter);
 
-    // The garden: a camera of its own (so no warning), the lawn, three stepping stones and the gate's two doors,
-    // in the sun.
+    // The garden, a fixture the game no longer lists, staged after the hall: a camera of its own (so no warning),
+    // the lawn, three stepping stones and the gate's two doors, in the sun.
+    ASSERT_TRUE(testing_support::ListSceneAfter("LanternHall", kGardenWalk));
     EXPECT_EQ(LoadListed(3), ReportLayoutLines() + "Successfully loaded scene : Garden Walk\n");
     EXPECT_EQ(ObjectRegistry::FindByName("Hall"), nullptr);
     EXPECT_EQ(CurrentWaypointGraph, nullptr) << "the garden has no graph";
@@ -255,9 +270,93 @@ TEST_F(DemoContent, TheSceneListNamesTheMenuTheIntroAndTwoLevelsThatLoadWithThei
     }
 }
 
+// The combat level's file as the editor opens it (none of its objects started): each room's activator names enemies
+// that stand in the scene once each (the activator finds them by name: a name found twice would wake the wrong one),
+// with its sleep volume; one director with one attack place, the three music tracks, the pit and no respawn point;
+// its waypoint graph, named after the scene, reads without a message.
+TEST_F(DemoContent, TheCombatLevelHoldsEachActivatorsEnemiesOnceWithItsDirectorMusicPitAndGraph) {
+    std::ifstream in = Serializer::OpenFile(demo::combat::kScenePath);
+    ASSERT_TRUE(in.is_open());
+    testing_support::CaptureOutput();
+    Scene *scene = nullptr;
+    {
+        const ReadContext::FileScope reading(demo::combat::kScenePath, in);
+        scene = Serializer::ReadScene(in);
+    }
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    ASSERT_NE(scene, nullptr);
+    std::map<std::string, std::vector<GameObject *>> named;
+    std::vector<GameObject *> objects;
+    const std::function<void(Transform *)> walk = [&](Transform *at) {
+        for (Transform *child : at->children_) {
+            objects.push_back(child->GetGameObject());
+            named[child->GetGameObject()->GetName()].push_back(child->GetGameObject());
+            walk(child);
+        }
+    };
+    walk(&scene->root_->transform_);
+    std::size_t activators = 0;
+    for (GameObject *object : objects) {
+        const EnemyActivator *activator = object->GetComponent<EnemyActivator>();
+        if (activator == nullptr) {
+            continue;
+        }
+        ++activators;
+        SCOPED_TRACE(object->GetName());
+        EXPECT_EQ(activator->maxEngagements_, 2);
+        EXPECT_EQ(activator->enemiesToActivate_.size(), 3u);
+        for (const std::string &name : activator->enemiesToActivate_) {
+            ASSERT_EQ(named[name].size(), 1u) << name;
+            EXPECT_NE(named[name][0]->GetComponent<EnemyCharacter>(), nullptr) << name;
+        }
+        Transform *sleep = object->transform_.FindChild("Deactivator", false);
+        ASSERT_NE(sleep, nullptr);
+        EXPECT_NE(sleep->GetGameObject()->GetComponent<Collider>(), nullptr);
+        EXPECT_NE(object->GetComponent<Collider>(), nullptr);
+    }
+    EXPECT_EQ(activators, 3u);
+    std::vector<AIDirector *> directors;
+    std::size_t killZones = 0;
+    std::size_t enemies = 0;
+    for (GameObject *object : objects) {
+        if (AIDirector *director = object->GetComponent<AIDirector>()) {
+            directors.push_back(director);
+        }
+        killZones += object->GetComponent<KillZone>() != nullptr ? 1 : 0;
+        enemies += object->GetComponent<EnemyCharacter>() != nullptr ? 1 : 0;
+        EXPECT_EQ(object->GetComponent<Respawner>(), nullptr) << object->GetName();
+    }
+    EXPECT_EQ(enemies, 9u) << "each activator's three, no other";
+    ASSERT_EQ(directors.size(), 1u);
+    EXPECT_EQ(directors[0]->defaultMaxEngagements_, 1);
+    EXPECT_EQ(killZones, 1u);
+    ASSERT_EQ(named["Music Player"].size(), 1u);
+    GameObject *music = named["Music Player"][0];
+    EXPECT_NE(music->GetComponent<BGMController>(), nullptr);
+    const SoundPlayer *player = music->GetComponent<SoundPlayer>();
+    ASSERT_NE(player, nullptr);
+    ASSERT_GE(player->sounds.size(), 3u);
+    EXPECT_EQ(player->sounds[MUSIC_CALM].assetName.soundName, "Music\\L_Calm");
+    EXPECT_EQ(player->sounds[MUSIC_COMBAT].assetName.soundName, "Music\\L_Combat");
+    EXPECT_EQ(player->sounds[MUSIC_PUPPET_DOWN].assetName.soundName, "Music\\L_PuppetDown");
+    ASSERT_EQ(named["Camera"].size(), 1u);
+    EXPECT_NE(named["Camera"][0]->GetComponent<ShakeObject>(), nullptr);
+    EXPECT_NE(named["Camera"][0]->GetComponent<CameraPivotFollower>(), nullptr);
+    MemoryPool::Delete(scene);
+
+    testing_support::CaptureOutput();
+    WaypointGraph::Load(demo::combat::kScene);
+    EXPECT_EQ(testing_support::TakeCapturedOutput(), "") << "every waypoint's label has a slot";
+    ASSERT_NE(CurrentWaypointGraph, nullptr);
+    EXPECT_GT(CurrentWaypointGraph->waypoints.size(), 60u);
+}
+
 TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {
     testing_support::TempDir dir;
-    for (const std::string &file : SceneManager::ScenePaths) {
+    // The listed scenes and the garden, which stays as a test fixture.
+    std::vector<std::string> files = SceneManager::ScenePaths;
+    files.push_back(kGardenWalk);
+    for (const std::string &file : files) {
         SCOPED_TRACE(file);
         // The scene as the file holds it, read as the editor opens it: none of its objects is started, since a
         // start changes the scene (the puppet mounts the player and spawns its effects under itself).

@@ -47,7 +47,9 @@ Run run;
 void Load() {
     ++run.loads;
     GameLoad();
-    // The hall, not the list's first scene (the main menu), and the garden after it.
+    // The hall, not the list's first scene (the main menu), and the garden (a fixture the game no longer lists)
+    // staged after it.
+    testing_support::ListSceneAfter("LanternHall", "Assets\\Scenes\\GardenWalk.scn");
     testing_support::StartInListedScene("LanternHall");
     run.hallIndex = SceneManager::CurrentSceneIndex;
 }

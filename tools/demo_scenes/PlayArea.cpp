@@ -26,9 +26,6 @@
 
 namespace demo {
 
-namespace {
-
-// A wall of the step mesh (2 x 0.25 x 1 on its base) stretched to the box from low to high, on "Obstacle".
 void Wall(const std::string &name, std::uint64_t uid, std::uint64_t parent, const Vector3D &low, const Vector3D &high) {
     const Vector3D size = high - low;
     const Vector3D centre = (low + high) * 0.5f;
@@ -37,6 +34,8 @@ void Wall(const std::string &name, std::uint64_t uid, std::uint64_t parent, cons
     Render(wall, kStepMesh, kPillarTexture, true);
     BoxCollider(wall, {-1.0f, 0.0f, -0.5f}, {1.0f, 0.25f, 0.5f});
 }
+
+namespace {
 
 // A training dummy: a character of 30 hit points with a body and a capsule, its post drawn from the pillar mesh.
 void Dummy(const std::string &name, std::uint64_t uid, std::uint64_t parent, const Vector3D &at) {
@@ -81,16 +80,16 @@ void FloorGlow(GameObject *object, const Color &colour, float radius) {
 
 } // namespace
 
-void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
+void PlayerRig(GameObject *root, Prefab *player, Prefab *puppet, const Vector3D &puppetStart) {
     // The characters: the player rides the puppet, which stands on the floor facing down the hall.
-    GameObject *puppetObject = Instance(puppet, "Puppet", kPuppetUid, root, {kPuppetStart});
+    GameObject *puppetObject = Instance(puppet, "Puppet", kPuppetUid, root, {puppetStart});
     // The player's place under the saddle; the puppet's set-up puts him at his riding offsets there.
     GameObject *seat = puppetObject->transform_.FindChild(PuppetChild::kSeatBone, true)->GetGameObject();
     Instance(player, "Player", kPlayerUid, seat, {{0.0f, 0.9f, 0.0f}});
 
     // The camera rig: the pivot follows the ridden puppet and publishes its camera and look points; the camera
     // chases them, stepping toward the rider while a wall on "Obstacle" stands between, and takes the screen shakes.
-    GameObject *pivot = Place("CameraPivot", kCameraUid, 0, {kPuppetStart});
+    GameObject *pivot = Place("CameraPivot", kCameraUid, 0, {puppetStart});
     CameraPivot *rig = pivot->AddComponent<CameraPivot>();
     rig->fovWhenMounted_ = 50.0f;
     rig->fovWhenNotMounted_ = 50.0f;
@@ -98,7 +97,7 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
     rig->fovWhenPullingPlayer_ = 55.0f;
     Place("LookPos", kCameraUid + 1, kCameraUid, {kLookOffset});
     Place("CamPos", kCameraUid + 2, kCameraUid, {kCameraOffset});
-    GameObject *camera = Camera(kCameraUid + 3, 0, kPuppetStart + kCameraOffset, Color(0.0f, 0.0f, 0.0f, 1.0f));
+    GameObject *camera = Camera(kCameraUid + 3, 0, puppetStart + kCameraOffset, Color(0.0f, 0.0f, 0.0f, 1.0f));
     CameraPivotFollower *follower = camera->AddComponent<CameraPivotFollower>();
     follower->pivotObjName_ = "CameraPivot";
     follower->positionLerpSpeed_ = kCameraLerpSpeed;
@@ -114,6 +113,10 @@ void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
     FloorGlow(marker, Color(0.5f, 0.75f, 1.0f, 1.0f), 0.3f);
     marker->isActiveSelf = false;
     marker->isActive = false;
+}
+
+void PlayArea(GameObject *root, Prefab *player, Prefab *puppet) {
+    PlayerRig(root, player, puppet, kPuppetStart);
 
     // The walls round the hall, open to the pit in the east.
     Place("Walls", kWallsUid, 0, {});

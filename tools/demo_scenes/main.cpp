@@ -21,6 +21,7 @@
 #include "EngineLib/Physics/SphereCollider.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tools/demo_scenes/CharacterPrefabs.h"
+#include "tools/demo_scenes/CombatLevel.h"
 #include "tools/demo_scenes/Cutscenes.h"
 #include "tools/demo_scenes/DemoObjects.h"
 #include "tools/demo_scenes/EnemyPrefabs.h"
@@ -271,6 +272,7 @@ int main() {
     written = WriteEnemyTrees() && written;
     written = WriteIntroCutscene() && written;
     written = WriteEnemyPrefabs() && written;
+    written = WriteCombatLevel(player, puppet, huds.hud, huds.menus) && written;
     // The levels' waypoint graphs (Garden Walk has none); a layout at fault writes no graph.
     written = navgen::WriteGraph(LanternHallLayout(), std::cout) && written;
     AssetManager::UnloadAllAssets();

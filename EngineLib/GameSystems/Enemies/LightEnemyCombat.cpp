@@ -261,9 +261,9 @@ void LightEnemyCharacter::OnTrigger(CollisionInfo &info) {
     }
     GameObject *other = info.colliderB->owner_.Get();
     GameObject *own = info.colliderA->owner_.Get();
-    // Light enemies do not hurt each other; only the spin volume hits.
-    if (other == nullptr || other->GetName() == kLightEnemyObjectName || own == nullptr ||
-        own->GetName() != LightEnemyChild::kSpinAttack) {
+    // Light enemies do not hurt each other, whatever a level names them; only the spin volume hits.
+    if (other == nullptr || other->GetName() == kLightEnemyObjectName || other->GetComponent<LightEnemyCharacter>() ||
+        own == nullptr || own->GetName() != LightEnemyChild::kSpinAttack) {
         return;
     }
     GameCharacter *character = other->GetComponent<GameCharacter>();

@@ -107,7 +107,8 @@ int LoopPlays(SoundPlayer *player, int index) {
 
 void Load() {
     GameLoad();
-    // The hall, then the garden listed after it, then the hall again.
+    // The hall, then the garden (a fixture the game no longer lists) staged after it, then the hall again.
+    testing_support::ListSceneAfter("LanternHall", "Assets\\Scenes\\GardenWalk.scn");
     testing_support::StartInListedScene("LanternHall");
     run.hallIndex = SceneManager::CurrentSceneIndex;
 }

@@ -586,6 +586,18 @@ TEST_F(LightEnemyCombat, TheSpinVolumeHitsEachCharacterOnceATurnAndNeverALightEn
     };
     touch(spin, other);
     EXPECT_TRUE(other.character->hits.empty()) << "an object named LightEnemy is never hurt";
+    // A level names each of its light enemies uniquely ("LightEnemy 2"): the spin spares them by what they are.
+    GameObject *named = Make(std::string(light::kObjectName) + " 2", {9.0f, 0.5f, 2.0f});
+    SceneManager::AddToScene(named);
+    LightEnemyCharacter *neighbour = named->AddComponent<LightEnemyCharacter>();
+    neighbour->currHp_ = 30.0f;
+    CollisionInfo neighbourInfo;
+    neighbourInfo.colliderA = spin;
+    neighbourInfo.colliderB = named->AddComponent<CapsuleCollider>();
+    neighbourInfo.isTrigger = true;
+    enemy_->OnTrigger(neighbourInfo);
+    EXPECT_EQ(neighbour->currHp_, 30.0f) << "a light enemy of another name is never hurt";
+    EXPECT_TRUE(enemy_->spinHitList.empty());
     touch(body, dummy);
     EXPECT_TRUE(dummy.character->hits.empty()) << "only the spin volume hits";
     touch(spin, dummy);

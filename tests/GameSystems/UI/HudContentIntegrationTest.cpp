@@ -48,6 +48,7 @@
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "EngineLib/Properties/Serializer.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ListedScene.h"
 #include "tests/support/ObjectWorld.h"
 
 #include <gtest/gtest.h>
@@ -427,6 +428,8 @@ TEST_F(HudContent, TheHallsPromptVolumesShowForThePuppetStandingInThem) {
 // Garden Walk, which has no player or puppet, carries the HUD too: its names are there, and the components that
 // find no one to watch stay idle.
 TEST_F(HudContent, GardenWalkCarriesTheHud) {
+    // A fixture the game no longer lists, staged after the hall.
+    ASSERT_TRUE(testing_support::ListSceneAfter("LanternHall", "Assets\\Scenes\\GardenWalk.scn"));
     const std::string output = LoadListed("\\GardenWalk.scn");
     ASSERT_NE(output.find("Successfully loaded scene : Garden Walk\n"), std::string::npos) << output;
     for (const char *name :
@@ -499,7 +502,7 @@ TEST_F(HudContent, EverySpriteOfTheStagedScenesAndPrefabsNamesAListedSlotThatLoa
         check(scene->root_, path);
         // Each level carries the HUD's twelve sprites (the menu and the intro have their own, and no HUD).
         const std::string name = SceneManager::SceneNameFromPath(path);
-        if (name == "LanternHall" || name == "GardenWalk") {
+        if (name == "LanternHall" || name == "CombatLevel") {
             EXPECT_GE(checked - before, 12u) << path;
         }
         MemoryPool::Delete(scene);
