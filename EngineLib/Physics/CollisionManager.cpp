@@ -101,6 +101,13 @@ bool SameBits(const Vector3D &a, const Vector3D &b) {
     return std::memcmp(&a, &b, sizeof(Vector3D)) == 0;
 }
 
+// Two colliders of one object never meet: they move as one and always overlap, so a contact between them would
+// only push the object against itself (and a trigger would fire on its own object every step).
+bool SameObject(Collider *p, Collider *q) {
+    GameObject *object = p->owner_.Get();
+    return object != nullptr && object == q->owner_.Get();
+}
+
 template <class A, class B> A *As(B *collider) {
     return static_cast<A *>(collider);
 }
@@ -612,7 +619,7 @@ void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, FrameLa
                 if (Gone(p)) {
                     return;
                 }
-                if ((listType == type && q == p) || Gone(q)) {
+                if ((listType == type && q == p) || Gone(q) || SameObject(p, q)) {
                     continue;
                 }
                 TryPair(pass, type, listType, p, q);
@@ -692,7 +699,7 @@ void TestAgainstLayer(PassContext &pass, std::int32_t type, Collider *p, FrameLa
         if (Gone(p)) {
             return;
         }
-        if ((listType == type && q == p) || Gone(q)) {
+        if ((listType == type && q == p) || Gone(q) || SameObject(p, q)) {
             continue;
         }
         TryPair(pass, type, listType, p, q, true);

@@ -303,6 +303,39 @@ TEST_F(CollisionManagerTest, LayersAreWalkedByIdAndAColliderIsNeverTestedAgainst
     EXPECT_EQ(Trace(), expected);
 }
 
+TEST_F(CollisionManagerTest, TwoCollidersOfOneObjectNeverMeetButEachMeetsTheOtherObjects) {
+    // "one" carries a sphere and a box, "two" a capsule, all overlapping on a layer that meets itself; both walks
+    // of a layer are asked: the plain one, and the grid's once far-off fillers take the layer past the walk limit.
+    for (const std::size_t fillers : {std::size_t{0}, CollisionManager::WalkedLayerLimit + 4}) {
+        SCOPED_TRACE(fillers);
+        Trace().clear();
+        GameObject *one = Add<SphereCollider>("one", "Mine", true)->owner_.Get();
+        auto *box = one->AddComponent<AABBCollider3D>();
+        box->isTrigger = true;
+        box->OnInit();
+        box->UpdateWorldShape();
+        GameObject *two = Add<CapsuleCollider>("two", "Mine", true)->owner_.Get();
+        std::vector<GameObject *> made = {one, two};
+        for (std::size_t i = 0; i < fillers; ++i) {
+            const float x = 100.0f + 10.0f * static_cast<float>(i);
+            made.push_back(MakeCollider<SphereCollider>("filler", "Mine", {x, 0.0f, 0.0f})->owner_.Get());
+        }
+        SetMatrix({{"Mine", {"Mine"}}});
+        CollisionManager::Update();
+
+        // Each of one's colliders meets two's capsule, from either side as the layer is walked: four tests, each
+        // delivered to both objects.
+        std::map<std::string, int> counts;
+        for (const std::string &entry : Trace()) {
+            ++counts[entry];
+        }
+        EXPECT_EQ(counts, (std::map<std::string, int>{{"Tone:two", 4}, {"Ttwo:one", 4}}));
+        for (GameObject *object : made) {
+            GameObject::Destroy(object);
+        }
+    }
+}
+
 TEST_F(CollisionManagerTest, AOneWayEntryIsTestedFromItsOwnSideOnlyAndARepeatedLayerTwice) {
     Add<SphereCollider>("a", "A", true);
     Add<SphereCollider>("b", "B", true);

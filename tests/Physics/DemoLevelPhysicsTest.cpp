@@ -1,14 +1,19 @@
 // The start level's bodies, loaded from Assets/ with the shipped collision matrix and stepped through the game's
 // physics frame for ten seconds: the crates end at the heights of boxes resting on the floor or on each other, and
 // the ball that rolled down the ramp lies still against the wall. A training dummy hit by the puppet's heavy attack
-// rises a couple of metres and lands where it stood.
+// rises a couple of metres and lands where it stood. A light enemy made from its prefab walks across the floor.
 #include "EngineLib/App/GameStates.h"
 #include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/BehaviourNode.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
@@ -21,6 +26,7 @@
 #include "tests/support/ListedScene.h"
 #include "tests/support/MathNear.h"
 #include "tests/support/PhysicsWorld.h"
+#include "tools/demo_scenes/EnemyContent.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +68,17 @@ protected:
         // label objects, before the asset manager destroys the other editor objects.
         MemoryPool::Delete(CurrentWaypointGraph);
         CurrentWaypointGraph = nullptr;
+        // The behaviour trees an enemy's set-up read and ran stay with the asset manager until the process ends.
+        for (auto *trees : {&AssetManager::BehaviourTreeInstanceMap, &AssetManager::BehaviourTreeMap}) {
+            for (auto &[uid, tree] : *trees) {
+                MemoryPool::Delete(tree);
+            }
+            trees->clear();
+        }
+        for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
+            MemoryPool::Delete(prototype);
+            prototype = nullptr;
+        }
         AssetManager::UnloadAllAssets();
         testing_support::TakeCapturedOutput();
         CollisionManager::CollisionMatrix.clear();
@@ -179,6 +196,41 @@ TEST_F(DemoLevelPhysics, AHeavyHitLiftsADummyOnlyALittleAndItLandsWhereItWasHit)
     EXPECT_LT(peak - start.y, 0.5f) << "it stays low in the hall";
     EXPECT_NEAR(end.y, start.y - 0.5f, 0.01f) << "it is back on the floor";
     EXPECT_LT(std::hypot(end.x - start.x, end.z - start.z), 0.25f) << "where it was hit: " << end;
+}
+
+// The light enemy as its prefab is written (a body with a box and a capsule on the "Enemy" layer, which meets
+// itself) stands on the hall's floor and, told to walk for a second, walks: its own colliders do not hold it back.
+TEST_F(DemoLevelPhysics, ALightEnemyFromItsPrefabWalksAcrossTheHall) {
+    Prefab *prefab = AssetManager::FindPrefab(demo::enemy::light::kPrefab);
+    ASSERT_NE(prefab, nullptr);
+    testing_support::CaptureOutput();
+    GameObject *object = prefab->Instantiate(0);
+    ASSERT_NE(object, nullptr);
+    SceneManager::AddToScene(object);
+    object->BroadcastOnInstantiate();
+    object->BroadcastOnInit();
+    testing_support::TakeCapturedOutput();
+    auto *enemy = object->GetComponent<LightEnemyCharacter>();
+    RigidBody *body = object->GetComponent<RigidBody>();
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(object->GetComponent<AABBCollider3D>(), nullptr) << "the prefab carries its box";
+    // In the clear north of the pillars, walking east.
+    object->transform_.SetPosition({-6.0f, 1.5f, 7.5f});
+    for (int frame = 0; frame < 60; ++frame) {
+        GameStates::RunFixedStep();
+    }
+    const Vector3D start = object->transform_.GetPosition();
+    EXPECT_LT(start.y, 1.5f) << "it settled onto the floor";
+    for (int frame = 0; frame < 60; ++frame) {
+        Vector3D east(1.0f, 0.0f, 0.0f);
+        enemy->Move(east, GameCharacter::kUseMoveForce);
+        GameStates::RunFixedStep();
+    }
+    const Vector3D end = object->transform_.GetPosition();
+    EXPECT_GT(end.x - start.x, 2.0f) << "from " << start << " to " << end;
+    EXPECT_NEAR(end.y, start.y, 2e-3f) << "on the floor";
+    EXPECT_NEAR(end.z, start.z, 1e-2f) << "straight along its push";
 }
 
 } // namespace
