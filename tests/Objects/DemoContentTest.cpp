@@ -1,6 +1,7 @@
 // The demo content in Assets/: the scene list names two scenes that load with their nested objects, prefab
 // instances and waypoint graph, every scene file is exactly what the engine's scene writer gives for it, the character,
 // effect and loading-screen prefabs hold what the game finds in them, and the text files have CR LF line ends.
+#include "EngineLib/App/GameStates.h"
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Audio/SoundSystem.h"
@@ -35,6 +36,8 @@
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Graphics/VulkanSlotRegistries.h"
 #include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/BehaviourNode.h"
+#include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
@@ -53,6 +56,7 @@
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/ListedScene.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/PoolBlocks.h"
 #include "tests/support/TempDir.h"
 #include "tools/demo_scenes/CombatLevelLayout.h"
 
@@ -65,6 +69,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,15 +109,11 @@ protected:
         output_ = testing_support::TakeCapturedOutput();
     }
     void TearDown() override {
+        // The game state's end, as at the game's shut-down: the free step unloads the scene and destroys the agents'
+        // tree instances; the unload step frees the graph, the tree assets and their node prototypes.
         testing_support::CaptureOutput();
-        if (SceneManager::CurrentScene != nullptr) {
-            SceneManager::UnloadScene();
-        }
-        // As at the game's shut-down, the graph goes with its label objects before the asset manager destroys the
-        // other editor objects.
-        MemoryPool::Delete(CurrentWaypointGraph);
-        CurrentWaypointGraph = nullptr;
-        AssetManager::UnloadAllAssets();
+        GameFree();
+        GameUnload();
         testing_support::TakeCapturedOutput();
         VulkanSlotRegistries::ClearAll();
         SceneManager::ScenePaths.clear();
@@ -128,8 +129,9 @@ protected:
     // Loads the listed scene as a change to it would; the load's output.
     static std::string LoadListed(int index) {
         testing_support::CaptureOutput();
+        // A change is a restart of the game state: its free step unloads the scene and frees the tree instances.
         if (SceneManager::CurrentScene != nullptr) {
-            SceneManager::UnloadScene();
+            GameFree();
         }
         SceneManager::CurrentSceneIndex = index;
         SceneManager::PendingScenePath = SceneManager::ScenePaths[index];
@@ -349,6 +351,53 @@ TEST_F(DemoContent, TheCombatLevelHoldsEachActivatorsEnemiesOnceWithItsDirectorM
     EXPECT_EQ(testing_support::TakeCapturedOutput(), "") << "every waypoint's label has a slot";
     ASSERT_NE(CurrentWaypointGraph, nullptr);
     EXPECT_GT(CurrentWaypointGraph->waypoints.size(), 60u);
+}
+
+// The combat level's enemies, turrets and director each make a tree instance when they start; the instances belong
+// to the asset manager, not to the scene, and the game state's free step (run at every change of scene) destroys
+// them with their nodes. Loading the level twice through that step leaves the pool where one round left it: no
+// scene's blocks stay behind. The tree assets and node prototypes stay until the shut-down (the fixture's tear-down
+// checks the pool is empty then).
+TEST_F(DemoContent, TheCombatLevelLeavesNoBlockAfterTheFreeStep) {
+    const auto listed = std::find(SceneManager::ScenePaths.begin(), SceneManager::ScenePaths.end(),
+                                  std::string(demo::combat::kScenePath));
+    ASSERT_NE(listed, SceneManager::ScenePaths.end());
+    const int index = static_cast<int>(listed - SceneManager::ScenePaths.begin());
+    const std::size_t assets = AssetManager::BehaviourTreeMap.size();
+    std::vector<std::size_t> left;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        LoadListed(index);
+        ASSERT_NE(SceneManager::CurrentScene, nullptr);
+        std::set<std::string> running;
+        for (const auto &[uid, tree] : AssetManager::BehaviourTreeInstanceMap) {
+            running.insert(tree->treeName);
+        }
+        EXPECT_EQ(running, (std::set<std::string>{"HeavyEnemy", "LightEnemy", "Turret", "TurretSpinner"}));
+        std::vector<const void *> blocks;
+        for (const auto &[uid, tree] : AssetManager::BehaviourTreeInstanceMap) {
+            blocks.push_back(tree);
+            std::vector<const BehaviourNode *> open{tree->root};
+            while (!open.empty()) {
+                const BehaviourNode *node = open.back();
+                open.pop_back();
+                if (node != nullptr) {
+                    blocks.push_back(node);
+                    open.insert(open.end(), node->children.begin(), node->children.end());
+                }
+            }
+        }
+        testing_support::CaptureOutput();
+        GameFree();
+        testing_support::TakeCapturedOutput();
+        EXPECT_TRUE(AssetManager::BehaviourTreeInstanceMap.empty());
+        for (const void *block : blocks) {
+            EXPECT_FALSE(testing_support::BlockInUse(block));
+        }
+        EXPECT_EQ(AssetManager::BehaviourTreeMap.size(), assets) << "the tree assets stay";
+        left.push_back(testing_support::BlocksInUse());
+    }
+    EXPECT_EQ(left[0], left[1]) << "a second round of the level left more blocks than the first";
 }
 
 TEST_F(DemoContent, EverySceneFileIsWhatTheSceneWriterGivesForIt) {

@@ -4,20 +4,16 @@
 // rises a couple of metres and lands where it stood. A light enemy made from its prefab walks across the floor.
 #include "EngineLib/App/GameStates.h"
 #include "EngineLib/Core/GameTime.h"
-#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
 #include "EngineLib/Objects/AssetManager.h"
-#include "EngineLib/Objects/BehaviourNode.h"
-#include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
-#include "EngineLib/Objects/WaypointGraph.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/CollisionManager.h"
 #include "EngineLib/Physics/RigidBody.h"
@@ -60,26 +56,12 @@ protected:
         output_ = testing_support::TakeCapturedOutput();
     }
     void TearDown() override {
+        // The game state's end, as at the game's shut-down: the free step unloads the hall and destroys the enemies'
+        // tree instances; the unload step frees the hall's waypoint graph (with its label objects, before the other
+        // editor objects), the tree assets and their node prototypes.
         testing_support::CaptureOutput();
-        if (SceneManager::CurrentScene != nullptr) {
-            SceneManager::UnloadScene();
-        }
-        // The hall's waypoint graph stays until the next load; as at the game's shut-down it goes first, with its
-        // label objects, before the asset manager destroys the other editor objects.
-        MemoryPool::Delete(CurrentWaypointGraph);
-        CurrentWaypointGraph = nullptr;
-        // The behaviour trees an enemy's set-up read and ran stay with the asset manager until the process ends.
-        for (auto *trees : {&AssetManager::BehaviourTreeInstanceMap, &AssetManager::BehaviourTreeMap}) {
-            for (auto &[uid, tree] : *trees) {
-                MemoryPool::Delete(tree);
-            }
-            trees->clear();
-        }
-        for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
-            MemoryPool::Delete(prototype);
-            prototype = nullptr;
-        }
-        AssetManager::UnloadAllAssets();
+        GameFree();
+        GameUnload();
         testing_support::TakeCapturedOutput();
         CollisionManager::CollisionMatrix.clear();
         SceneManager::ScenePaths.clear();
