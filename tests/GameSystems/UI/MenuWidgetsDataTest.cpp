@@ -18,9 +18,9 @@
 
 namespace {
 
-using MenuPiecesDataTest = testing_support::ObjectWorld;
+using MenuWidgetsDataTest = testing_support::ObjectWorld;
 
-TEST_F(MenuPiecesDataTest, TheTablesHoldOnlyTheComponentPart) {
+TEST_F(MenuWidgetsDataTest, TheTablesHoldOnlyTheComponentPart) {
     testing_support::ExpectTableRows(DragAndDropButton::PropertyTable(), "DragAndDropButton",
                                      {{"Component", 41, 0, nullptr}});
     testing_support::ExpectTableRows(Socket::PropertyTable(), "Socket", {{"Component", 41, 0, nullptr}});
@@ -33,7 +33,7 @@ TEST_F(MenuPiecesDataTest, TheTablesHoldOnlyTheComponentPart) {
     EXPECT_FALSE(scale.target.IsSet());
 }
 
-TEST_F(MenuPiecesDataTest, EachIsAddedByItsTypeName) {
+TEST_F(MenuWidgetsDataTest, EachIsAddedByItsTypeName) {
     GameObject *object = Make("Menu");
     for (const char *name :
          {"class DragAndDropButton", "class Socket", "class ButtonLayoutHelper", "class ButtonScale"}) {
@@ -47,7 +47,7 @@ TEST_F(MenuPiecesDataTest, EachIsAddedByItsTypeName) {
     GameObject::Destroy(object);
 }
 
-TEST_F(MenuPiecesDataTest, ADragAndDropButtonCopiesAsAPlainButtonTheOthersAsThemselves) {
+TEST_F(MenuWidgetsDataTest, ADragAndDropButtonCopiesAsAPlainButtonTheOthersAsThemselves) {
     DragAndDropButton drag;
     drag.colX_ = 0.7f;
     drag.args = "2";
@@ -72,7 +72,7 @@ TEST_F(MenuPiecesDataTest, ADragAndDropButtonCopiesAsAPlainButtonTheOthersAsThem
     MemoryPool::Delete(socketCopy);
 }
 
-TEST_F(MenuPiecesDataTest, APrefabKeepsNoneOfADragAndDropButtonsButtonSettings) {
+TEST_F(MenuWidgetsDataTest, APrefabKeepsNoneOfADragAndDropButtonsButtonSettings) {
     GameObject *root = Make("Board");
     GameObject *piece = MakeChild(root, "Piece", {0.1f, 0.2f, 0.3f});
     auto *drag = dynamic_cast<DragAndDropButton *>(ComponentRegistry::AddComponent("class DragAndDropButton", piece));

@@ -19,9 +19,9 @@
 namespace {
 
 using testing_support::MenuWorld;
-using MenuPiecesTest = MenuWorld;
+using MenuWidgetsTest = MenuWorld;
 
-TEST_F(MenuPiecesTest, ADragAndDropButtonFollowsThePointerAtDepthZeroAndIsNeverHighlighted) {
+TEST_F(MenuWidgetsTest, ADragAndDropButtonFollowsThePointerAtDepthZeroAndIsNeverHighlighted) {
     GameObject *screen = Screen(MenuScreen::kSettings);
     GameObject *piece = MakeChild(screen, "Piece");
     piece->transform_.SetPosition(Vector3D(0.3f, 0.2f, 0.7f));
@@ -55,7 +55,7 @@ TEST_F(MenuPiecesTest, ADragAndDropButtonFollowsThePointerAtDepthZeroAndIsNeverH
     EXPECT_FALSE(UIManager::LeftSelector.Get()->isActive) << "no selectors beside it";
 }
 
-TEST_F(MenuPiecesTest, APadAtSceneStartShowsTheControllerIconAndItBreathesWithScaledTime) {
+TEST_F(MenuWidgetsTest, APadAtSceneStartShowsTheControllerIconAndItBreathesWithScaledTime) {
     SetPad(0);
     Frame(); // the pad is polled: connected
     ASSERT_TRUE(Input::GamepadConnected);
@@ -91,7 +91,7 @@ TEST_F(MenuPiecesTest, APadAtSceneStartShowsTheControllerIconAndItBreathesWithSc
     EXPECT_EQ(icon->transform_.localScale_, frozen);
 }
 
-TEST_F(MenuPiecesTest, WithoutAPadTheIconKeepsItsPictureAndWithoutAnIconNothingMoves) {
+TEST_F(MenuWidgetsTest, WithoutAPadTheIconKeepsItsPictureAndWithoutAnIconNothingMoves) {
     GameObject *prompt = Loose("Prompt");
     GameObject *icon = MakeChild(prompt, ButtonScale::kIconName);
     icon->transform_.SetLocalScale(0.4f, 0.2f, 1.0f);
