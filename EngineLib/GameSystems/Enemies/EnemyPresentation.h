@@ -68,6 +68,28 @@ void UpdateStrings(LineRenderer &left, LineRenderer &right, float h, const Strin
 // Each string's points straight above its bone.
 void StraightenStrings(LineRenderer &left, LineRenderer &right);
 
+// One frame of the enemy's two strings (UpdateStrings) from its hit points and its string look; no hit points to
+// measure against count as none left. Nothing unless both strings are bound.
+template <class Enemy> void UpdateStringsOf(Enemy &enemy) {
+    LineRenderer *left = enemy.StringRenderer(0);
+    LineRenderer *right = enemy.StringRenderer(1);
+    if (left == nullptr || right == nullptr) {
+        return;
+    }
+    const float h = enemy.maxHp_ > 0.0f ? enemy.currHp_ / enemy.maxHp_ : 0.0f;
+    const StringLook look{enemy.stringHealthyEmissiveCol_, enemy.stringDeadEmissiveCol_, enemy.puppetStringUpdateTick_,
+                          enemy.segmentSize_, enemy.stringLerp_};
+    UpdateStrings(*left, *right, h, look, enemy.stringUpdateTimer);
+}
+// The enemy's two strings straightened, when both are bound.
+template <class Enemy> void StraightenStringsOf(Enemy &enemy) {
+    LineRenderer *left = enemy.StringRenderer(0);
+    LineRenderer *right = enemy.StringRenderer(1);
+    if (left != nullptr && right != nullptr) {
+        StraightenStrings(*left, *right);
+    }
+}
+
 // A footstep is due: the walk clip's frame on the first layer that plays it reached or passed an entry of frames
 // since the last look. lastFrame keeps the frame looked at; -1 while the clip does not play.
 bool FootstepDue(Animator *animator, const char *walkClip, const std::vector<int> &frames, std::int32_t &lastFrame);
