@@ -104,6 +104,15 @@ EnemyActivator *EnemyWorld::AddActivator(const std::vector<std::string> &names, 
     return activator;
 }
 
+bool EnemyWorld::ListedWithDirector(const EnemyCharacter &enemy) {
+    for (AIDirector::EngagedEnemy &entry : AIDirector::engagedEnemies) {
+        if (entry.enemy.uid == enemy.uid_) {
+            return true;
+        }
+    }
+    return false;
+}
+
 float EnemyWorld::Flat(const Vector3D &a, const Vector3D &b) {
     const float x = a.x - b.x;
     const float z = a.z - b.z;

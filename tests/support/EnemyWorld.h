@@ -40,6 +40,8 @@ protected:
     // A trigger box on "Trigger" at the position, an enemy activator on it naming the enemies and letting one engage
     // at most, set up.
     EnemyActivator *AddActivator(const std::vector<std::string> &names, const Vector3D &at);
+    // The enemy is on the AI director's list of engaged enemies.
+    static bool ListedWithDirector(const EnemyCharacter &enemy);
     // The distance between two points on the horizontal plane.
     static float Flat(const Vector3D &a, const Vector3D &b);
 

@@ -71,10 +71,7 @@ protected:
         director_->defaultMaxEngagements_ = 4;
         director_->OnInit();
     }
-    bool Listed() {
-        return std::any_of(AIDirector::engagedEnemies.begin(), AIDirector::engagedEnemies.end(),
-                           [this](AIDirector::EngagedEnemy &entry) { return entry.enemy.uid == heavy_->uid_; });
-    }
+    bool Listed() { return ListedWithDirector(*heavy_); }
     // The pause menu's entries for the enemy's sound at the index.
     int PausedEntries(unsigned index) {
         int entries = 0;

@@ -84,14 +84,7 @@ protected:
         Animation *clip = animator_->layers_[Animator::kBaseLayer].animation.Get();
         return clip != nullptr ? clip->GetName() : std::string();
     }
-    bool Listed() {
-        for (AIDirector::EngagedEnemy &entry : AIDirector::engagedEnemies) {
-            if (entry.enemy.uid == enemy_->uid_) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool Listed() { return ListedWithDirector(*enemy_); }
     int PausedEntries() {
         int entries = 0;
         for (UIManager::PausedSound &paused : UIManager::PausedSounds) {
