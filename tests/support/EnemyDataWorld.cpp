@@ -46,6 +46,21 @@ void EnemyDataWorld::ExpectHandTypedPaths(const Component *component, const std:
     EXPECT_EQ(EnumeratePaths(*component), ReadPathList("enemies/" + name + ".paths"));
 }
 
+void EnemyDataWorld::ExpectOnlyRefusedPaths(const Component &component, const std::set<std::string> &refused) {
+    std::map<std::string, property::flags::type> flags;
+    component.ForEachProperty([&flags](std::string_view path, property::value &&, const property::table &,
+                                       std::uint64_t,
+                                       property::flags::type entryFlags) { flags[std::string(path)] = entryFlags; });
+    ASSERT_EQ(flags.size(), EnumeratePaths(component).size());
+    for (const auto &[path, entryFlags] : flags) {
+        const bool size = path.ends_with("[]");
+        EXPECT_EQ(entryFlags & 0x3Fu, refused.contains(path) ? property::flags::kSetRefused
+                                      : size                 ? property::flags::kSizeRecord
+                                                             : 0u)
+            << path;
+    }
+}
+
 PoolOwned<Prefab> EnemyDataWorld::ExpectPrefabRoundTrip(const std::string &rootName, std::uint64_t uid,
                                                         const std::vector<PrefabPart> &parts,
                                                         const std::set<std::string> &unchanged) {

@@ -57,6 +57,9 @@ protected:
     // The component was built by the registry under "class <name>" and enumerates exactly the paths typed in
     // tests/fixtures/enemies/<name>.paths.
     static void ExpectHandTypedPaths(const Component *component, const std::string &name);
+    // The flags of every entry, one entry per enumerated path: a set by path refused on the paths named, a list's size
+    // record (a path ending "[]") marked as one, nothing else.
+    static void ExpectOnlyRefusedPaths(const Component &component, const std::set<std::string> &refused);
 
     // A prefab root of the name holding one object per part with its component, every value set; each stored value
     // must differ from a component added bare (the paths in `unchanged` excepted). The prefab is written, read back

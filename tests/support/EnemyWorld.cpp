@@ -5,6 +5,8 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyActivator.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
@@ -15,6 +17,8 @@
 #include "Platform/Headless.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/WaypointGraphWorld.h"
+
+#include <cmath>
 
 namespace testing_support {
 
@@ -81,6 +85,38 @@ GameObject *EnemyWorld::AddBox(const std::string &name, const std::string &tag, 
     GameObject *object = box->owner_.Get();
     SceneManager::AddToScene(object);
     return object;
+}
+
+AIDirector *EnemyWorld::AddDirector() {
+    GameObject *object = Make("Director");
+    SceneManager::AddToScene(object);
+    AIDirector *director = object->AddComponent<AIDirector>();
+    director->OnInit();
+    return director;
+}
+
+EnemyActivator *EnemyWorld::AddActivator(const std::vector<std::string> &names, const Vector3D &at) {
+    GameObject *volume = AddBox("EnemyActivator", "Trigger", at, true);
+    EnemyActivator *activator = volume->AddComponent<EnemyActivator>();
+    activator->enemiesToActivate_ = names;
+    activator->maxEngagements_ = 1;
+    activator->OnInit();
+    return activator;
+}
+
+bool EnemyWorld::ListedWithDirector(const EnemyCharacter &enemy) {
+    for (AIDirector::EngagedEnemy &entry : AIDirector::engagedEnemies) {
+        if (entry.enemy.uid == enemy.uid_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+float EnemyWorld::Flat(const Vector3D &a, const Vector3D &b) {
+    const float x = a.x - b.x;
+    const float z = a.z - b.z;
+    return std::sqrt(x * x + z * z);
 }
 
 void EnemyWorld::Frame() {

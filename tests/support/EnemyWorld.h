@@ -4,7 +4,10 @@
 #include "tests/support/ColliderWorld.h"
 
 #include <string>
+#include <vector>
 
+class AIDirector;
+class EnemyActivator;
 class Scene;
 
 namespace testing_support {
@@ -31,6 +34,16 @@ protected:
 
     // A box collider two units wide on the tag, on a new scene object at the position; a trigger when asked.
     GameObject *AddBox(const std::string &name, const std::string &tag, const Vector3D &position, bool trigger);
+
+    // A scene object "Director" with an AI director of its defaults, set up.
+    AIDirector *AddDirector();
+    // A trigger box on "Trigger" at the position, an enemy activator on it naming the enemies and letting one engage
+    // at most, set up.
+    EnemyActivator *AddActivator(const std::vector<std::string> &names, const Vector3D &at);
+    // The enemy is on the AI director's list of engaged enemies.
+    static bool ListedWithDirector(const EnemyCharacter &enemy);
+    // The distance between two points on the horizontal plane.
+    static float Flat(const Vector3D &a, const Vector3D &b);
 
     // One pass of the game's update at 1/60 s.
     void Frame();

@@ -220,6 +220,22 @@ void LightEnemyWorld::Frame(float seconds) {
     GameUpdate();
 }
 
+void LightEnemyWorld::Step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        Frame(1.0f / 60.0f);
+    }
+}
+
+int LightEnemyWorld::Until(const std::function<bool()> &condition, int limit) {
+    for (int frame = 1; frame <= limit; ++frame) {
+        Frame(1.0f / 60.0f);
+        if (condition()) {
+            return frame;
+        }
+    }
+    return -1;
+}
+
 int LightEnemyWorld::Plays(unsigned index) const {
     int plays = 0;
     for (unsigned played : PlayedSince(0)) {

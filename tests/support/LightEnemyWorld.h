@@ -5,6 +5,7 @@
 #include "tests/support/SyntheticClips.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -45,6 +46,11 @@ protected:
     void NewLevel();
     // One pass of the game's update at that frame time, with a fixed step when one is due.
     void Frame(float seconds);
+    // Passes of Frame at 1/60 s.
+    void Step(int frames = 1);
+    // Passes of Frame at 1/60 s until the condition holds after one: the number run, or -1 when it never did within
+    // the limit.
+    int Until(const std::function<bool()> &condition, int limit = 600);
 
     // A clip of that name and length with that many frames, listed on the enemy's animator when made before Build.
     Animation *Clip(const std::string &name, float seconds, std::int32_t mode, std::int32_t frames);

@@ -4,19 +4,13 @@
 // renderer and shake, the two forearm bones its strings rise from, the hand trails and the spin volume.
 #include "tools/demo_scenes/EnemyPrefabs.h"
 
-#include "EngineLib/AI/BehaviourAgent.h"
-#include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/Color.h"
-#include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
-#include "EngineLib/Graphics/Animator.h"
-#include "EngineLib/Graphics/LineRenderer.h"
-#include "EngineLib/Graphics/TrailRenderer.h"
-#include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "tools/demo_scenes/DemoObjects.h"
 #include "tools/demo_scenes/EnemyContent.h"
+#include "tools/demo_scenes/EnemyPrefabParts.h"
 
 #include <cstdint>
 #include <string>
@@ -82,45 +76,17 @@ void Tunables(LightEnemyCharacter &enemy, bool floatDown) {
     enemy.numSpinSounds_ = light::kSpinSounds;
 }
 
-void Sounds(GameObject *object) {
-    SoundPlayer *player = object->AddComponent<SoundPlayer>();
-    player->sounds.clear();
-    for (const char *name : light::kSounds) {
-        SoundPlayer::SoundInstance sound;
-        sound.assetName.soundName = name;
-        sound.type = SoundType{std::string(name).find("\\L_") != std::string::npos ? SOUND_LOOP : SOUND_ONE_SHOT};
-        player->sounds.push_back(sound);
-    }
-}
-
 // The model and what hangs from it: the strings' forearm bones, the hands with their trails.
 void Model(GameObject *root, std::uint64_t &uid) {
     // The rig faces -z; turned round it faces the way the enemy looks.
-    GameObject *model = Child(light::kMeshChild, uid++, root, {{0.0f, -kCentreHeight, 0.0f}, {0.0f, 180.0f, 0.0f}});
-    Animator *animator = model->AddComponent<Animator>();
-    for (const char *clip : light::kClips) {
-        animator->animatorClips.push_back(AnimatorClip{clip});
-    }
-    VulkanRenderer *renderer = Render(model, light::kMesh, VulkanRenderer::kNone, true);
-    renderer->colorEmissive = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    model->AddComponent<ShakeObject>();
+    GameObject *model = enemy::AddModel(root, uid++, light::kMeshChild, light::kClips, light::kMesh, kCentreHeight);
     const char *const forearms[2] = {light::kLeftStringBone, light::kRightStringBone};
     for (int side = 0; side < 2; ++side) {
         // Left is the model's left: +x once it is turned round.
         const float x = side == 0 ? 0.3f : -0.3f;
-        GameObject *bone = Child(forearms[side], uid++, model, {{x, 1.0f, 0.0f}});
-        LineRenderer *line = bone->AddComponent<LineRenderer>();
-        line->thickness = 0.015f;
-        line->colorStart = kStringHealthy;
-        line->colorEnd = kStringHealthy;
+        enemy::AddStringBone(model, forearms[side], uid++, {x, 1.0f, 0.0f}, 0.015f, kStringHealthy);
         GameObject *hand = Child(light::kTrailBones[side], uid++, model, {{x * 1.4f, 0.8f, 0.1f}});
-        GameObject *trailObject = Child(light::kTrails[side], uid++, hand, {});
-        TrailRenderer *trail = trailObject->AddComponent<TrailRenderer>();
-        trail->duration = 0.3f;
-        trail->interval = 0.02f;
-        trail->thickness = 0.08f;
-        trail->colorStart = kBodyGlow;
-        trail->colorEnd = Color(kBodyGlow.r, kBodyGlow.g, kBodyGlow.b, 0.0f);
+        enemy::AddTrail(hand, light::kTrails[side], uid++, 0.3f, 0.08f, kBodyGlow);
     }
 }
 
@@ -133,9 +99,8 @@ bool WriteLightEnemy(const std::string &name, std::uint64_t objects, std::uint64
     // The box stands on the floor; the capsule is what the player's and the puppet's attacks meet.
     BoxCollider(root, {-0.35f, -kCentreHeight, -0.35f}, {0.35f, kCentreHeight, 0.35f});
     Capsule(root, 0.4f, 0.7f);
-    Sounds(root);
-    BehaviourAgent *agent = root->AddComponent<BehaviourAgent>();
-    agent->data_ = BehaviourTreeData{light::kTree};
+    enemy::AddSounds(root, light::kSounds);
+    enemy::AddTreeAgent(root, light::kTree);
     Tunables(*root->AddComponent<LightEnemyCharacter>(), floatDown);
     Model(root, uid);
     // The spin volume, a trigger that meets only the player's and the puppet's layers; the set-up sizes it.

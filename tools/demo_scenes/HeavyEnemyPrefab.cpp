@@ -3,24 +3,17 @@
 // capsule, its sounds in the indices its code plays, its behaviour tree, the model with its animator, renderer and
 // shake, the two forearm bones its strings rise from, the fist trail, the slam's "AttackCollider" knock-back volume
 // and the three places its particles start from.
-#include "EngineLib/AI/BehaviourAgent.h"
-#include "EngineLib/Audio/SoundPlayer.h"
 #include "EngineLib/Core/Color.h"
-#include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Enemies/HeavyEnemy.h"
 #include "EngineLib/GameSystems/Level/KnockbackVolume.h"
-#include "EngineLib/Graphics/Animator.h"
-#include "EngineLib/Graphics/LineRenderer.h"
-#include "EngineLib/Graphics/TrailRenderer.h"
-#include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "tools/demo_scenes/DemoObjects.h"
 #include "tools/demo_scenes/EnemyContent.h"
+#include "tools/demo_scenes/EnemyPrefabParts.h"
 #include "tools/demo_scenes/EnemyPrefabs.h"
 
 #include <cstdint>
-#include <string>
 
 namespace demo {
 
@@ -88,46 +81,18 @@ void Tunables(HeavyEnemy &enemy) {
     enemy.footstepFrames_.assign(heavy::kFootstepFrames.begin(), heavy::kFootstepFrames.end());
 }
 
-void Sounds(GameObject *object) {
-    SoundPlayer *player = object->AddComponent<SoundPlayer>();
-    player->sounds.clear();
-    for (const char *name : heavy::kSounds) {
-        SoundPlayer::SoundInstance sound;
-        sound.assetName.soundName = name;
-        sound.type = SoundType{std::string(name).find("\\L_") != std::string::npos ? SOUND_LOOP : SOUND_ONE_SHOT};
-        player->sounds.push_back(sound);
-    }
-}
-
 // The model and what hangs from it: the strings' forearm bones and the slamming fist with its trail.
 void Model(GameObject *root, std::uint64_t &uid) {
     // The rig faces -z; turned round it faces the way the enemy looks.
-    GameObject *model = Child(heavy::kMeshChild, uid++, root, {{0.0f, -kCentreHeight, 0.0f}, {0.0f, 180.0f, 0.0f}});
-    Animator *animator = model->AddComponent<Animator>();
-    for (const char *clip : heavy::kClips) {
-        animator->animatorClips.push_back(AnimatorClip{clip});
-    }
-    VulkanRenderer *renderer = Render(model, heavy::kMesh, VulkanRenderer::kNone, true);
-    renderer->colorEmissive = Color(0.0f, 0.0f, 0.0f, 1.0f);
-    model->AddComponent<ShakeObject>();
+    GameObject *model = enemy::AddModel(root, uid++, heavy::kMeshChild, heavy::kClips, heavy::kMesh, kCentreHeight);
     const char *const forearms[2] = {heavy::kLeftStringBone, heavy::kRightStringBone};
     for (int side = 0; side < 2; ++side) {
         // Left is the model's left: +x once it is turned round.
         const float x = side == 0 ? 0.7f : -0.7f;
-        GameObject *bone = Child(forearms[side], uid++, model, {{x, 1.8f, 0.0f}});
-        LineRenderer *line = bone->AddComponent<LineRenderer>();
-        line->thickness = 0.02f;
-        line->colorStart = kStringHealthy;
-        line->colorEnd = kStringHealthy;
+        enemy::AddStringBone(model, forearms[side], uid++, {x, 1.8f, 0.0f}, 0.02f, kStringHealthy);
     }
     GameObject *fist = Child(heavy::kTrailBones[0], uid++, model, {{-0.9f, 1.2f, 0.2f}});
-    GameObject *trailObject = Child(heavy::kTrails[0], uid++, fist, {});
-    TrailRenderer *trail = trailObject->AddComponent<TrailRenderer>();
-    trail->duration = 0.35f;
-    trail->interval = 0.02f;
-    trail->thickness = 0.14f;
-    trail->colorStart = kBodyGlow;
-    trail->colorEnd = Color(kBodyGlow.r, kBodyGlow.g, kBodyGlow.b, 0.0f);
+    enemy::AddTrail(fist, heavy::kTrails[0], uid++, 0.35f, 0.14f, kBodyGlow);
 }
 
 // The slam's volume in front of the enemy: a trigger on the attack layer that throws whoever stands in it.
@@ -154,9 +119,8 @@ bool WriteHeavyEnemyPrefab() {
     // model's (half its height plus its radius below the centre). It is the body's only solid collider: the enemy
     // layer meets itself, so a second one on the object would meet the first and hold the body still.
     Capsule(root, 0.7f, 2.0f * (kCentreHeight - 0.7f));
-    Sounds(root);
-    BehaviourAgent *agent = root->AddComponent<BehaviourAgent>();
-    agent->data_ = BehaviourTreeData{heavy::kTree};
+    enemy::AddSounds(root, heavy::kSounds);
+    enemy::AddTreeAgent(root, heavy::kTree);
     Tunables(*root->AddComponent<HeavyEnemy>());
     Model(root, uid);
     AttackCollider(root, uid);

@@ -1,6 +1,8 @@
 #include "EngineLib/GameSystems/Enemies/EnemyCharacter.h"
 
+#include "EngineLib/Core/Output.h"
 #include "EngineLib/Core/StateReset.h"
+#include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 
 #include "EngineLib/Objects/ComponentType.h"
 #include "EngineLib/Objects/GameObject.h"
@@ -20,6 +22,9 @@ PROPERTY_TABLE(EnemyCharacter,
 COMPONENT_REGISTRY_ENTRY(EnemyCharacter)
 
 namespace {
+
+// A target this far off the forward direction, or less, is not turned toward.
+constexpr float kFaceTolerance = 5.0f;
 
 bool GraphIsBlocked(const Vector3D &from, const Vector3D &to) {
     return WaypointGraph::IsBlocked(from, to);
@@ -145,5 +150,55 @@ void EnemyCharacter::StopWhereItStands() {
     }
     if (RigidBody *body = Body()) {
         body->Brake(Vector3D(std::numeric_limits<float>::max(), 0.0f, std::numeric_limits<float>::max()));
+    }
+}
+
+bool EnemyCharacter::OwnPlacement(Vector3D &position, Vector3D &forward) {
+    GameObject *owner = owner_.Get();
+    if (owner == nullptr) {
+        return false;
+    }
+    position = owner->transform_.GetPosition();
+    forward = owner->transform_.GetForward();
+    return true;
+}
+
+bool EnemyCharacter::SeesObject(const char *kind, std::uint64_t uid, float fov, float aggroDistance) {
+    Vector3D own;
+    Vector3D forward;
+    if (!OwnPlacement(own, forward)) {
+        Output::Stream() << kind << " see target failed\n";
+        return false;
+    }
+    GameObject *object = enemies::ObjectByUid(uid);
+    return object != nullptr && enemies::InSight(own, forward, object->transform_.GetPosition(), fov, aggroDistance);
+}
+
+Vector3D EnemyCharacter::DirectionTo(const char *kind, std::uint64_t uid) {
+    Vector3D own;
+    Vector3D forward;
+    if (!OwnPlacement(own, forward)) {
+        Output::Stream() << kind << " get target dir failed\n";
+        return Vector3D();
+    }
+    GameObject *object = enemies::ObjectByUid(uid);
+    return object != nullptr ? object->transform_.GetPosition() - own : forward;
+}
+
+void EnemyCharacter::TurnToward(const char *kind, std::uint64_t uid) {
+    Vector3D own;
+    Vector3D forward;
+    if (!OwnPlacement(own, forward)) {
+        Output::Stream() << kind << " face target failed\n";
+        return;
+    }
+    GameObject *target = enemies::ObjectByUid(uid);
+    if (target == nullptr) {
+        return;
+    }
+    if (enemies::HorizontalAngle(target->transform_.GetPosition() - own, forward) >
+        kFaceTolerance + enemies::kAngleSlack) {
+        Vector3D direction = DirectionTo(kind, uid);
+        FaceDirection(direction, 1.0f);
     }
 }

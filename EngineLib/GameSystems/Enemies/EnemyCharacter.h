@@ -2,8 +2,10 @@
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 
+#include <cstdint>
 #include <vector>
 
+class GameObject;
 struct WaypointNode;
 
 // The base of every enemy: a character that walks to a move target and stops there, steering round the level's walls
@@ -66,6 +68,19 @@ public:
 
     // The graph's queries back in the table.
     static void ResetGlobals();
+
+protected:
+    // The sight queries both kinds answer alike. kind opens the console line written when the enemy's own object does
+    // not resolve ("Heavy enemy" gives "Heavy enemy see target failed").
+    // The enemy's own position and forward; false (with nothing written) when its object does not resolve.
+    bool OwnPlacement(Vector3D &position, Vector3D &forward);
+    // The object with the uid within the view cone of the full opening angle fov and aggroDistance squared,
+    // horizontally.
+    bool SeesObject(const char *kind, std::uint64_t uid, float fov, float aggroDistance);
+    // From the enemy to the object, unnormalised; the forward direction when there is no such object.
+    Vector3D DirectionTo(const char *kind, std::uint64_t uid);
+    // Turns toward the object at once when it is more than 5 degrees off the forward direction.
+    void TurnToward(const char *kind, std::uint64_t uid);
 
 private:
     Vector3D Position();

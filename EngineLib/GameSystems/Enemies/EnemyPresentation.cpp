@@ -46,6 +46,15 @@ float FrameStep() {
     return DeltaTime * TimeScale;
 }
 
+GameObject *ObjectByUid(std::uint64_t uid) {
+    return uid != 0 ? ObjectRegistry::FindByUid(uid) : nullptr;
+}
+
+std::uint64_t UidOf(ObjectRef<GameObject> &reference) {
+    GameObject *object = reference.Get();
+    return object != nullptr ? object->uid_ : 0;
+}
+
 float DrawCooldown(float min, float max) {
     const float spread = max - min;
     if (std::fabs(spread) < kCooldownSpread) {
@@ -238,6 +247,15 @@ bool InSight(const Vector3D &own, const Vector3D &forward, const Vector3D &targe
         return false;
     }
     return std::sqrt(d.x * d.x + d.z * d.z) <= aggroDistance * aggroDistance;
+}
+
+bool InReach(const Vector3D &own, GameObject *target, float hoverDist, float leeway) {
+    if (target == nullptr) {
+        return false;
+    }
+    const Vector3D d = target->transform_.GetPosition() - own;
+    const float reach = hoverDist + 2.0f * leeway;
+    return d.x * d.x + d.z * d.z <= reach * reach;
 }
 
 bool ChooseTarget(const Seen &seen, float memoryDuration, std::uint64_t &targetUid, float &memoryTimer) {

@@ -1,14 +1,16 @@
 #pragma once
 // What the light and the heavy enemy share of their presentation and their timers: the body's emissive fade, the two
 // strings that hang from the forearms, the footsteps of a walk clip, the pick of a sound that never repeats, the
-// trails, the shakes, the horizontal angle of the sight tests and the attack cooldown's draw. Each enemy keeps its
-// own fields and passes them in.
+// trails, the shakes, the horizontal angle of the sight tests, the memory of whom it saw, the attack's reach and the
+// attack cooldown's draw and count-down. Each enemy keeps its own fields and passes them in (the templates read them
+// by the names both kinds give them).
 
 #include "EngineLib/Core/Color.h"
 #include "EngineLib/Core/Vector3D.h"
 #include "EngineLib/Graphics/TrailRenderer.h"
 #include "EngineLib/Objects/ObjectRef.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,11 @@ namespace enemies {
 
 // The frame's step of scaled time.
 float FrameStep();
+
+// The object with the uid; null for 0 or none.
+GameObject *ObjectByUid(std::uint64_t uid);
+// The uid of the object a reference resolves to; 0 when it does not.
+std::uint64_t UidOf(ObjectRef<GameObject> &reference);
 
 // A cooldown in [min, max]: min + rand() / RAND_MAX x (max - min); exactly min, with no number drawn, when the two
 // are closer than 0.00001.
@@ -60,6 +67,28 @@ void BindPlayerAndPuppet(ObjectRef<GameObject> &player, ObjectRef<GameObject> &p
 void UpdateStrings(LineRenderer &left, LineRenderer &right, float h, const StringLook &look, float &timer);
 // Each string's points straight above its bone.
 void StraightenStrings(LineRenderer &left, LineRenderer &right);
+
+// One frame of the enemy's two strings (UpdateStrings) from its hit points and its string look; no hit points to
+// measure against count as none left. Nothing unless both strings are bound.
+template <class Enemy> void UpdateStringsOf(Enemy &enemy) {
+    LineRenderer *left = enemy.StringRenderer(0);
+    LineRenderer *right = enemy.StringRenderer(1);
+    if (left == nullptr || right == nullptr) {
+        return;
+    }
+    const float h = enemy.maxHp_ > 0.0f ? enemy.currHp_ / enemy.maxHp_ : 0.0f;
+    const StringLook look{enemy.stringHealthyEmissiveCol_, enemy.stringDeadEmissiveCol_, enemy.puppetStringUpdateTick_,
+                          enemy.segmentSize_, enemy.stringLerp_};
+    UpdateStrings(*left, *right, h, look, enemy.stringUpdateTimer);
+}
+// The enemy's two strings straightened, when both are bound.
+template <class Enemy> void StraightenStringsOf(Enemy &enemy) {
+    LineRenderer *left = enemy.StringRenderer(0);
+    LineRenderer *right = enemy.StringRenderer(1);
+    if (left != nullptr && right != nullptr) {
+        StraightenStrings(*left, *right);
+    }
+}
 
 // A footstep is due: the walk clip's frame on the first layer that plays it reached or passed an entry of frames
 // since the last look. lastFrame keeps the frame looked at; -1 while the clip does not play.
@@ -99,6 +128,46 @@ struct Seen {
 // the memory (a downed puppet's does not). Seen by neither past the memory's duration: no target, and true, so that
 // the enemy stops where it stands.
 bool ChooseTarget(const Seen &seen, float memoryDuration, std::uint64_t &targetUid, float &memoryTimer);
+
+// One frame of the enemy's memory of whom it saw, once its own guard lets it run: the target chosen from its sight
+// of the player and the puppet; forgotten, it stops where it stands and idles. The memory timer then counts the
+// frame's step.
+template <class Enemy> void RememberTarget(Enemy &enemy) {
+    const std::uint64_t playerUid = UidOf(enemy.player);
+    const std::uint64_t puppetUid = UidOf(enemy.puppet);
+    const Seen seen{playerUid,
+                    puppetUid,
+                    enemy.CanSee(playerUid),
+                    enemy.CanSee(puppetUid),
+                    enemy.IsPuppetDown(),
+                    enemy.prioritizePlayer_};
+    if (ChooseTarget(seen, enemy.goldfishMemoryDuration_, enemy.targetUid, enemy.memoryTimer)) {
+        // Forgotten: it stops where it stands and idles.
+        enemy.StopWhereItStands();
+        enemy.SetState(Enemy::kAnimIdle);
+    }
+    enemy.memoryTimer += FrameStep();
+}
+
+// The target within an attack's reach: its squared horizontal distance from own no more than (hoverDist + 2 x
+// leeway) squared; false without a target.
+bool InReach(const Vector3D &own, GameObject *target, float hoverDist, float leeway);
+
+// One frame of an awake enemy's timers: the attack cooldown counts down toward 0 while it has a target and is not
+// attacking; the stun timer counts down, and on running out is 0 and the stun is over.
+template <class Enemy> void CountDownAwakeTimers(Enemy &enemy) {
+    const float step = FrameStep();
+    if ((enemy.stateFlags & Enemy::ATTACKING) == 0 && enemy.targetUid != 0 && enemy.attackCooldownTimer > 0.0f) {
+        enemy.attackCooldownTimer = std::max(0.0f, enemy.attackCooldownTimer - step);
+    }
+    if (enemy.stunTimer_ > 0.0f) {
+        enemy.stunTimer_ -= step;
+        if (enemy.stunTimer_ <= 0.0f) {
+            enemy.stunTimer_ = 0.0f;
+            enemy.stateFlags &= ~Enemy::STUNNED;
+        }
+    }
+}
 
 // An animation state's clip started on the base layer: the cross-fade flag cleared unless kept, every layer held,
 // then the clip cross-faded over fade seconds, or played from its start when fade is 0 (also when it still runs), and

@@ -264,9 +264,6 @@ private:
     bool AnimatorDone();
     // The flinch clip is on the base layer and has not reached its end.
     bool FlinchInProgress();
-    bool OwnPlacement(Vector3D &position, Vector3D &forward);
-    static GameObject *ObjectByUid(std::uint64_t uid);
-    static std::uint64_t UidOf(ObjectRef<GameObject> &reference);
     Vector3D PlaceOf(ObjectRef<Transform> &place);
     // A loop sound's index counted from the end of the list; false when the player lists fewer sounds.
     bool LoopIndex(unsigned fromEnd, SoundPlayer *&sounds, unsigned &index);

@@ -24,41 +24,16 @@ using enemies::kAngleSlack;
 
 constexpr int kCtrlKey = 0x11;
 constexpr int kKillKey = 0x4B; // K
-// A target this far off the forward direction, or less, is not turned toward.
-constexpr float kFaceTolerance = 5.0f;
 // A target this far off the forward direction, or less, is faced.
 constexpr float kFacingAngle = 10.0f;
 // The slam countdown's value once it has fired, and the bound below which it counts as fired.
 constexpr float kCountdownFired = -1000.0f;
 constexpr float kCountdownSpent = -100.0f;
 
-float HorizontalLengthSquared(const Vector3D &d) {
-    return d.x * d.x + d.z * d.z;
-}
-
 // Horizontal motion stops; vertical motion goes on.
 const Vector3D kHorizontalStop(std::numeric_limits<float>::max(), 0.0f, std::numeric_limits<float>::max());
 
 } // namespace
-
-GameObject *HeavyEnemy::ObjectByUid(std::uint64_t uid) {
-    return uid != 0 ? ObjectRegistry::FindByUid(uid) : nullptr;
-}
-
-std::uint64_t HeavyEnemy::UidOf(ObjectRef<GameObject> &reference) {
-    GameObject *object = reference.Get();
-    return object != nullptr ? object->uid_ : 0;
-}
-
-bool HeavyEnemy::OwnPlacement(Vector3D &position, Vector3D &forward) {
-    GameObject *owner = owner_.Get();
-    if (owner == nullptr) {
-        return false;
-    }
-    position = owner->transform_.GetPosition();
-    forward = owner->transform_.GetForward();
-    return true;
-}
 
 bool HeavyEnemy::AnimatorDone() {
     Animator *animator = AnimatorOf();
@@ -101,27 +76,11 @@ void HeavyEnemy::UpdateTarget() {
     if ((stateFlags & ATTACKING) != 0 || ((stateFlags & ENGAGED) == 0 && currHp_ > 0.0f)) {
         return;
     }
-    const std::uint64_t playerUid = UidOf(player);
-    const std::uint64_t puppetUid = UidOf(puppet);
-    const enemies::Seen seen{playerUid,         puppetUid,      CanSee(playerUid),
-                             CanSee(puppetUid), IsPuppetDown(), prioritizePlayer_};
-    if (enemies::ChooseTarget(seen, goldfishMemoryDuration_, targetUid, memoryTimer)) {
-        // Forgotten: it stops where it stands and idles.
-        StopWhereItStands();
-        SetState(kAnimIdle);
-    }
-    memoryTimer += FrameStep();
+    enemies::RememberTarget(*this);
 }
 
 bool HeavyEnemy::CanSee(std::uint64_t uid) {
-    Vector3D own;
-    Vector3D forward;
-    if (!OwnPlacement(own, forward)) {
-        Output::Stream() << "Heavy enemy see target failed\n";
-        return false;
-    }
-    GameObject *object = ObjectByUid(uid);
-    return object != nullptr && enemies::InSight(own, forward, object->transform_.GetPosition(), fov_, aggroDistance_);
+    return SeesObject("Heavy enemy", uid, fov_, aggroDistance_);
 }
 
 bool HeavyEnemy::IsFacing(std::uint64_t uid) {
@@ -131,7 +90,7 @@ bool HeavyEnemy::IsFacing(std::uint64_t uid) {
         Output::Stream() << "Heavy enemy see target failed\n";
         return false;
     }
-    GameObject *object = ObjectByUid(uid);
+    GameObject *object = enemies::ObjectByUid(uid);
     if (object == nullptr) {
         return false;
     }
@@ -139,31 +98,11 @@ bool HeavyEnemy::IsFacing(std::uint64_t uid) {
 }
 
 Vector3D HeavyEnemy::GetTargetDirection(std::uint64_t uid) {
-    Vector3D own;
-    Vector3D forward;
-    if (!OwnPlacement(own, forward)) {
-        Output::Stream() << "Heavy enemy get target dir failed\n";
-        return Vector3D();
-    }
-    GameObject *object = ObjectByUid(uid);
-    return object != nullptr ? object->transform_.GetPosition() - own : forward;
+    return DirectionTo("Heavy enemy", uid);
 }
 
 void HeavyEnemy::FaceTarget() {
-    Vector3D own;
-    Vector3D forward;
-    if (!OwnPlacement(own, forward)) {
-        Output::Stream() << "Heavy enemy face target failed\n";
-        return;
-    }
-    GameObject *target = ObjectByUid(targetUid);
-    if (target == nullptr) {
-        return;
-    }
-    if (HorizontalAngle(target->transform_.GetPosition() - own, forward) > kFaceTolerance + kAngleSlack) {
-        Vector3D direction = GetTargetDirection(targetUid);
-        FaceDirection(direction, 1.0f);
-    }
+    TurnToward("Heavy enemy", targetUid);
 }
 
 bool HeavyEnemy::CanAttack() {
@@ -173,12 +112,7 @@ bool HeavyEnemy::CanAttack() {
         attackCooldownTimer > 0.0f || !CanSee(targetUid) || !IsFacing(targetUid)) {
         return false;
     }
-    GameObject *target = ObjectByUid(targetUid);
-    if (target == nullptr) {
-        return false;
-    }
-    const float reach = hoverDist_ + 2.0f * hoverDistLeeway_;
-    return HorizontalLengthSquared(target->transform_.GetPosition() - own) <= reach * reach;
+    return enemies::InReach(own, enemies::ObjectByUid(targetUid), hoverDist_, hoverDistLeeway_);
 }
 
 void HeavyEnemy::StartSlam() {
@@ -317,15 +251,5 @@ void HeavyEnemy::CountDownTimers() {
     if ((stateFlags & ENGAGED) == 0) {
         return;
     }
-    const float step = FrameStep();
-    if ((stateFlags & ATTACKING) == 0 && targetUid != 0 && attackCooldownTimer > 0.0f) {
-        attackCooldownTimer = std::max(0.0f, attackCooldownTimer - step);
-    }
-    if (stunTimer_ > 0.0f) {
-        stunTimer_ -= step;
-        if (stunTimer_ <= 0.0f) {
-            stunTimer_ = 0.0f;
-            stateFlags &= ~STUNNED;
-        }
-    }
+    enemies::CountDownAwakeTimers(*this);
 }

@@ -70,24 +70,11 @@ void HeavyEnemy::FadeBodyTo(const Color &target, float seconds) {
 }
 
 void HeavyEnemy::UpdateStrings() {
-    LineRenderer *left = StringRenderer(0);
-    LineRenderer *right = StringRenderer(1);
-    if (left == nullptr || right == nullptr) {
-        return;
-    }
-    // No hit points to measure against count as none left.
-    const float h = maxHp_ > 0.0f ? currHp_ / maxHp_ : 0.0f;
-    const enemies::StringLook look{stringHealthyEmissiveCol_, stringDeadEmissiveCol_, puppetStringUpdateTick_,
-                                   segmentSize_, stringLerp_};
-    enemies::UpdateStrings(*left, *right, h, look, stringUpdateTimer);
+    enemies::UpdateStringsOf(*this);
 }
 
 void HeavyEnemy::StraightenStrings() {
-    LineRenderer *left = StringRenderer(0);
-    LineRenderer *right = StringRenderer(1);
-    if (left != nullptr && right != nullptr) {
-        enemies::StraightenStrings(*left, *right);
-    }
+    enemies::StraightenStringsOf(*this);
 }
 
 void HeavyEnemy::UpdateFootsteps() {

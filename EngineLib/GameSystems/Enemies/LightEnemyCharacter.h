@@ -254,11 +254,6 @@ private:
     float LastLayerClipLength();
     // Every layer's clip finished; true without an animator.
     bool AnimatorDone();
-    // The enemy's own position and forward; false (with nothing written) when its object does not resolve.
-    bool OwnPlacement(Vector3D &position, Vector3D &forward);
-    // The object with the uid; null for 0 or none.
-    static GameObject *ObjectByUid(std::uint64_t uid);
-    static std::uint64_t UidOf(ObjectRef<GameObject> &reference);
     // A new cooldown in [attackCooldownMin_, attackCooldownMax_].
     void DrawCooldown();
 

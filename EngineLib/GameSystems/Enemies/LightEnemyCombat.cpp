@@ -25,35 +25,10 @@ namespace {
 constexpr int kCtrlKey = 0x11;
 constexpr int kKillKey = 0x4B;       // K
 constexpr int kDeactivateKey = 0x4C; // L
-// A target this far off the forward direction, or less, is not turned toward.
-constexpr float kFaceTolerance = 5.0f;
 using enemies::HorizontalAngle;
 using enemies::kAngleSlack;
 
-float HorizontalLengthSquared(const Vector3D &d) {
-    return d.x * d.x + d.z * d.z;
-}
-
 } // namespace
-
-GameObject *LightEnemyCharacter::ObjectByUid(std::uint64_t uid) {
-    return uid != 0 ? ObjectRegistry::FindByUid(uid) : nullptr;
-}
-
-std::uint64_t LightEnemyCharacter::UidOf(ObjectRef<GameObject> &reference) {
-    GameObject *object = reference.Get();
-    return object != nullptr ? object->uid_ : 0;
-}
-
-bool LightEnemyCharacter::OwnPlacement(Vector3D &position, Vector3D &forward) {
-    GameObject *owner = owner_.Get();
-    if (owner == nullptr) {
-        return false;
-    }
-    position = owner->transform_.GetPosition();
-    forward = owner->transform_.GetForward();
-    return true;
-}
 
 void LightEnemyCharacter::OnUpdate() {
     DebugKeys();
@@ -96,55 +71,19 @@ void LightEnemyCharacter::UpdateTarget() {
     if ((stateFlags & ATTACKING) != 0 || ((stateFlags & (ENGAGED | LANDED)) == 0 && currHp_ > 0.0f)) {
         return;
     }
-    const std::uint64_t playerUid = UidOf(player);
-    const std::uint64_t puppetUid = UidOf(puppet);
-    const enemies::Seen seen{playerUid,         puppetUid,      CanSee(playerUid),
-                             CanSee(puppetUid), IsPuppetDown(), prioritizePlayer_};
-    if (enemies::ChooseTarget(seen, goldfishMemoryDuration_, targetUid, memoryTimer)) {
-        // Forgotten: it stops where it stands and idles.
-        StopWhereItStands();
-        SetState(kAnimIdle);
-    }
-    memoryTimer += FrameStep();
+    enemies::RememberTarget(*this);
 }
 
 bool LightEnemyCharacter::CanSee(std::uint64_t uid) {
-    Vector3D own;
-    Vector3D forward;
-    if (!OwnPlacement(own, forward)) {
-        Output::Stream() << "Light enemy see target failed\n";
-        return false;
-    }
-    GameObject *object = ObjectByUid(uid);
-    return object != nullptr && enemies::InSight(own, forward, object->transform_.GetPosition(), fov_, aggroDistance_);
+    return SeesObject("Light enemy", uid, fov_, aggroDistance_);
 }
 
 Vector3D LightEnemyCharacter::GetTargetDirection(std::uint64_t uid) {
-    Vector3D own;
-    Vector3D forward;
-    if (!OwnPlacement(own, forward)) {
-        Output::Stream() << "Light enemy get target dir failed\n";
-        return Vector3D();
-    }
-    GameObject *object = ObjectByUid(uid);
-    return object != nullptr ? object->transform_.GetPosition() - own : forward;
+    return DirectionTo("Light enemy", uid);
 }
 
 void LightEnemyCharacter::FaceTarget() {
-    Vector3D own;
-    Vector3D forward;
-    if (!OwnPlacement(own, forward)) {
-        Output::Stream() << "Light enemy face target failed\n";
-        return;
-    }
-    GameObject *target = ObjectByUid(targetUid);
-    if (target == nullptr) {
-        return;
-    }
-    if (HorizontalAngle(target->transform_.GetPosition() - own, forward) > kFaceTolerance + kAngleSlack) {
-        Vector3D direction = GetTargetDirection(targetUid);
-        FaceDirection(direction, 1.0f);
-    }
+    TurnToward("Light enemy", targetUid);
 }
 
 bool LightEnemyCharacter::CanAttack() {
@@ -154,12 +93,7 @@ bool LightEnemyCharacter::CanAttack() {
         (stateFlags & STUNNED) != 0 || attackCooldownTimer > 0.0f || !CanSee(targetUid) || !attackPermitted_) {
         return false;
     }
-    GameObject *target = ObjectByUid(targetUid);
-    if (target == nullptr) {
-        return false;
-    }
-    const float reach = hoverDist_ + 2.0f * hoverDistLeeway_;
-    return HorizontalLengthSquared(target->transform_.GetPosition() - own) <= reach * reach;
+    return enemies::InReach(own, enemies::ObjectByUid(targetUid), hoverDist_, hoverDistLeeway_);
 }
 
 void LightEnemyCharacter::StartSpinning() {
@@ -171,7 +105,7 @@ void LightEnemyCharacter::StartSpinning() {
     }
     // The cooldown counts down only once the attack is over.
     DrawCooldown();
-    if (GameObject *target = ObjectByUid(targetUid)) {
+    if (GameObject *target = enemies::ObjectByUid(targetUid)) {
         const Vector3D at = target->transform_.GetPosition();
         spinDestination = Vector3D(at.x, own.y, at.z);
     }
@@ -242,17 +176,7 @@ void LightEnemyCharacter::CountDownTimers() {
     if ((stateFlags & (ENGAGED | LANDED)) == 0) {
         return;
     }
-    const float step = FrameStep();
-    if ((stateFlags & ATTACKING) == 0 && targetUid != 0 && attackCooldownTimer > 0.0f) {
-        attackCooldownTimer = std::max(0.0f, attackCooldownTimer - step);
-    }
-    if (stunTimer_ > 0.0f) {
-        stunTimer_ -= step;
-        if (stunTimer_ <= 0.0f) {
-            stunTimer_ = 0.0f;
-            stateFlags &= ~STUNNED;
-        }
-    }
+    enemies::CountDownAwakeTimers(*this);
 }
 
 void LightEnemyCharacter::OnTrigger(CollisionInfo &info) {

@@ -178,7 +178,7 @@ void LightEnemyCharacter::TakeDamage(float amount, GameObject *source) {
         Activate();
     }
     if (targetUid == 0) {
-        targetUid = UidOf(puppet);
+        targetUid = enemies::UidOf(puppet);
     }
     stunDamageCounter_ += amount;
     currHp_ = std::max(0.0f, currHp_ - amount);

@@ -4,7 +4,6 @@
 // until it runs out.
 #include "EngineLib/AI/BehaviourAgent.h"
 #include "EngineLib/AI/BehaviourBaseNode.h"
-#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/AI/L_HeavyEnemySeeTarget.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
 #include "EngineLib/GameSystems/Enemies/HeavyEnemy.h"
@@ -15,10 +14,10 @@
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "tests/support/HeavyEnemyWorld.h"
+#include "tests/support/TreeAssets.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,8 +26,6 @@ namespace {
 
 using namespace BehaviourTreeNamespace;
 using HE = HeavyEnemy;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class HeavyEnemyLeaves : public testing_support::HeavyEnemyWorld {
 public:
@@ -44,22 +41,14 @@ protected:
         BehaviourTree::BuildPrototypeTable();
     }
     void TearDown() override {
-        for (BehaviourNode *leaf : leaves_) {
-            MemoryPool::Delete(leaf);
-        }
-        leaves_.clear();
-        for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
-            MemoryPool::Delete(prototype);
-            prototype = nullptr;
-        }
+        leaves_.Free();
+        testing_support::FreeNodePrototypes();
         HeavyEnemyWorld::TearDown();
     }
     // Set up, engaged and listed with a director, seeing all round to 100 units, chasing, with its agent.
     void Ready() {
         Start();
-        GameObject *directorObject = Make("Director");
-        SceneManager::AddToScene(directorObject);
-        directorObject->AddComponent<AIDirector>()->OnInit();
+        AddDirector();
         heavy_->stateFlags = HE::ENGAGED;
         heavy_->fov_ = 360.0f;
         heavy_->aggroDistance_ = 10.0f;
@@ -67,30 +56,15 @@ protected:
         AIDirector::AddEngagedEnemy(heavy_);
         agent_ = enemyObject_->AddComponent<BehaviourAgent>();
     }
-    BehaviourNode *Leaf(const std::string &type) {
-        BehaviourNode *leaf = BehaviourTree::CreateNode(type);
-        leaves_.push_back(leaf);
-        leaf->SetAgent(agent_);
-        leaf->Bind();
-        return leaf;
-    }
-    NodeResult Drive(BehaviourNode *leaf) {
-        leaf->ResetStates();
-        BehaviourNode::Drive(leaf);
-        EXPECT_EQ(leaf->state, NodeState::Exited);
-        return leaf->result;
-    }
+    BehaviourNode *Leaf(const std::string &type) { return leaves_.Make(type, agent_); }
+    NodeResult Drive(BehaviourNode *leaf) { return testing_support::DriveLeaf(leaf); }
 
 public:
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Frame(kStep);
-        }
-    }
+    using HeavyEnemyWorld::Step;
 
 protected:
     BehaviourAgent *agent_ = nullptr;
-    std::vector<BehaviourNode *> leaves_;
+    testing_support::TestLeaves leaves_;
 };
 
 TEST_F(HeavyEnemyLeaves, BindFindsThePlayerThePuppetAndTheEnemyAndAddsNoEnemyWhereThereIsNone) {
@@ -104,10 +78,7 @@ TEST_F(HeavyEnemyLeaves, BindFindsThePlayerThePuppetAndTheEnemyAndAddsNoEnemyWhe
     GameObject *bare = Make("Bare");
     SceneManager::AddToScene(bare);
     BehaviourAgent *agent = bare->AddComponent<BehaviourAgent>();
-    BehaviourNode *unbound = BehaviourTree::CreateNode("L_HeavyEnemyTargetPlayer");
-    leaves_.push_back(unbound);
-    unbound->SetAgent(agent);
-    unbound->Bind();
+    BehaviourNode *unbound = leaves_.Make("L_HeavyEnemyTargetPlayer", agent);
     EXPECT_EQ(bare->GetComponent<HeavyEnemy>(), nullptr) << "none is added";
     EXPECT_EQ(Drive(unbound), NodeResult::Failure);
 

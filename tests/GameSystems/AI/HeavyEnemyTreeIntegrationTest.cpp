@@ -4,7 +4,6 @@
 // takes the volume's damage once and is thrown away from the enemy, a second dummy within reach but outside the volume
 // takes nothing; the pause menu's stop and resume during the wind-up play each listed loop once again.
 #include "EngineLib/AI/BehaviourAgent.h"
-#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
@@ -13,27 +12,20 @@
 #include "EngineLib/GameSystems/Enemies/HeavyEnemy.h"
 #include "EngineLib/GameSystems/Level/KnockbackVolume.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
-#include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/BehaviourNode.h"
 #include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/RigidBody.h"
-#include "EngineLib/Properties/BehaviourTreeSerializer.h"
-#include "tests/support/CapturedOutput.h"
 #include "tests/support/HeavyEnemyWorld.h"
 #include "tests/support/TrainingDummy.h"
+#include "tests/support/TreeAssets.h"
 #include "tools/demo_scenes/EnemyContent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -44,35 +36,17 @@ namespace {
 namespace heavy = demo::enemy::heavy;
 using HE = HeavyEnemy;
 
-constexpr float kStep = 1.0f / 60.0f;
-
 class HeavyEnemyInPlay : public testing_support::HeavyEnemyWorld {
 protected:
     void SetUp() override {
         HeavyEnemyWorld::SetUp();
         BehaviourTree::BuildPrototypeTable();
-        const std::filesystem::path file = std::filesystem::path(std::getenv("LUMENWICK_SOURCE_DIR")) / "Assets" /
-                                           "BehaviourTrees" / (std::string(heavy::kTree) + ".bht");
-        std::ifstream in(file, std::ios::binary);
-        testing_support::CaptureOutput();
-        tree_ = Serializer::ReadBehaviourTree(in);
-        EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+        tree_ = testing_support::ReadAssetTree(heavy::kTree);
         ASSERT_NE(tree_, nullptr);
-        GameObject *directorObject = Make("Director");
-        SceneManager::AddToScene(directorObject);
-        directorObject->AddComponent<AIDirector>()->OnInit();
+        AddDirector();
     }
     void TearDown() override {
-        for (auto *map : {&AssetManager::BehaviourTreeInstanceMap, &AssetManager::BehaviourTreeMap}) {
-            for (auto &[uid, tree] : *map) {
-                MemoryPool::Delete(tree);
-            }
-            map->clear();
-        }
-        for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
-            MemoryPool::Delete(prototype);
-            prototype = nullptr;
-        }
+        testing_support::FreeBehaviourTrees();
         HeavyEnemyWorld::TearDown();
     }
 
@@ -123,22 +97,7 @@ protected:
         return dummy;
     }
     EnemyActivator *Activator(const std::vector<std::string> &names, const Vector3D &at) {
-        GameObject *volume = AddBox("EnemyActivator", "Trigger", at, true);
-        EnemyActivator *activator = volume->AddComponent<EnemyActivator>();
-        activator->enemiesToActivate_ = names;
-        activator->maxEngagements_ = 1;
-        activator->OnInit();
-        return activator;
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            Frame(kStep);
-        }
-    }
-    static float Flat(const Vector3D &a, const Vector3D &b) {
-        const float x = a.x - b.x;
-        const float z = a.z - b.z;
-        return std::sqrt(x * x + z * z);
+        return AddActivator(names, at);
     }
 
     BehaviourTree *tree_ = nullptr;

@@ -4,7 +4,6 @@
 #include "EngineLib/AI/BehaviourAgent.h"
 #include "EngineLib/AI/BehaviourBaseNode.h"
 #include "EngineLib/Audio/SoundPlayer.h"
-#include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemyHover.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemySeeTarget.h"
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
@@ -20,11 +19,11 @@
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/RigidBody.h"
 #include "tests/support/LightEnemyWorld.h"
+#include "tests/support/TreeAssets.h"
 #include "tools/demo_scenes/EnemyContent.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,8 +33,6 @@ namespace {
 using namespace BehaviourTreeNamespace;
 using LE = LightEnemyCharacter;
 namespace light = demo::enemy::light;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class LightEnemyLeaves : public testing_support::LightEnemyWorld {
 public:
@@ -53,14 +50,8 @@ protected:
         BehaviourTree::BuildPrototypeTable();
     }
     void TearDown() override {
-        for (BehaviourNode *leaf : leaves_) {
-            MemoryPool::Delete(leaf);
-        }
-        leaves_.clear();
-        for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
-            MemoryPool::Delete(prototype);
-            prototype = nullptr;
-        }
+        leaves_.Free();
+        testing_support::FreeNodePrototypes();
         LightEnemyWorld::TearDown();
     }
 
@@ -72,9 +63,7 @@ protected:
         enemy_->numSpinSounds_ = light::kSpinSounds;
         enemy_->trailRendererNames_.assign(light::kTrails.begin(), light::kTrails.end());
         Init();
-        GameObject *directorObject = Make("Director");
-        SceneManager::AddToScene(directorObject);
-        directorObject->AddComponent<AIDirector>()->OnInit();
+        AddDirector();
         enemy_->stateFlags = LE::ENGAGED;
         enemy_->fov_ = 360.0f;
         enemy_->aggroDistance_ = 10.0f;
@@ -82,27 +71,12 @@ protected:
         agent_ = enemyObject_->AddComponent<BehaviourAgent>();
     }
     // A leaf of the type, bound through the agent as a tree's leaves are.
-    BehaviourNode *Leaf(const std::string &type) {
-        BehaviourNode *leaf = BehaviourTree::CreateNode(type);
-        leaves_.push_back(leaf);
-        leaf->SetAgent(agent_);
-        leaf->Bind();
-        return leaf;
-    }
+    BehaviourNode *Leaf(const std::string &type) { return leaves_.Make(type, agent_); }
     // One drive; the leaf must finish in it.
-    NodeResult Drive(BehaviourNode *leaf) {
-        leaf->ResetStates();
-        BehaviourNode::Drive(leaf);
-        EXPECT_EQ(leaf->state, NodeState::Exited);
-        return leaf->result;
-    }
+    NodeResult Drive(BehaviourNode *leaf) { return testing_support::DriveLeaf(leaf); }
 
 public:
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) {
-            Frame(kStep);
-        }
-    }
+    using LightEnemyWorld::Step;
     std::string BaseClip() {
         Animation *clip = animator_->layers_[Animator::kBaseLayer].animation.Get();
         return clip != nullptr ? clip->GetName() : std::string();
@@ -112,7 +86,7 @@ public:
 
 protected:
     BehaviourAgent *agent_ = nullptr;
-    std::vector<BehaviourNode *> leaves_;
+    testing_support::TestLeaves leaves_;
 };
 
 TEST_F(LightEnemyLeaves, BindFindsThePlayerThePuppetAndTheEnemyAndAddsAnEnemyWhereThereIsNone) {
@@ -126,10 +100,7 @@ TEST_F(LightEnemyLeaves, BindFindsThePlayerThePuppetAndTheEnemyAndAddsAnEnemyWhe
     GameObject *bare = Make("Bare");
     SceneManager::AddToScene(bare);
     BehaviourAgent *agent = bare->AddComponent<BehaviourAgent>();
-    BehaviourNode *added = BehaviourTree::CreateNode("L_LightEnemyCheckStates");
-    leaves_.push_back(added);
-    added->SetAgent(agent);
-    added->Bind();
+    BehaviourNode *added = leaves_.Make("L_LightEnemyCheckStates", agent);
     LightEnemyCharacter *made = bare->GetComponent<LightEnemyCharacter>();
     ASSERT_NE(made, nullptr);
     // With its defaults it is asleep: the state check fails.

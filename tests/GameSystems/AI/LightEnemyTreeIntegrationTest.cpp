@@ -12,27 +12,20 @@
 #include "EngineLib/GameSystems/Enemies/EnemyNames.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
-#include "EngineLib/Objects/AssetManager.h"
 #include "EngineLib/Objects/BehaviourNode.h"
 #include "EngineLib/Objects/BehaviourTree.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/RigidBody.h"
-#include "EngineLib/Properties/BehaviourTreeSerializer.h"
-#include "tests/support/CapturedOutput.h"
 #include "tests/support/LightEnemyWorld.h"
 #include "tests/support/TrainingDummy.h"
+#include "tests/support/TreeAssets.h"
 #include "tools/demo_scenes/EnemyContent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,36 +34,18 @@ namespace {
 namespace light = demo::enemy::light;
 using LE = LightEnemyCharacter;
 
-constexpr float kStep = 1.0f / 60.0f;
-
 class LightEnemyInPlay : public testing_support::LightEnemyWorld {
 protected:
     void SetUp() override {
         LightEnemyWorld::SetUp();
         BehaviourTree::BuildPrototypeTable();
-        const std::filesystem::path file = std::filesystem::path(std::getenv("LUMENWICK_SOURCE_DIR")) / "Assets" /
-                                           "BehaviourTrees" / (std::string(light::kTree) + ".bht");
-        std::ifstream in(file, std::ios::binary);
-        testing_support::CaptureOutput();
-        tree_ = Serializer::ReadBehaviourTree(in);
-        EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+        tree_ = testing_support::ReadAssetTree(light::kTree);
         ASSERT_NE(tree_, nullptr);
-        GameObject *directorObject = Make("Director");
-        SceneManager::AddToScene(directorObject);
-        directorObject->AddComponent<AIDirector>()->OnInit();
+        AddDirector();
     }
     void TearDown() override {
         // The agents' instances and the file's tree, as the game state frees them.
-        for (auto *map : {&AssetManager::BehaviourTreeInstanceMap, &AssetManager::BehaviourTreeMap}) {
-            for (auto &[uid, tree] : *map) {
-                MemoryPool::Delete(tree);
-            }
-            map->clear();
-        }
-        for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
-            MemoryPool::Delete(prototype);
-            prototype = nullptr;
-        }
+        testing_support::FreeBehaviourTrees();
         LightEnemyWorld::TearDown();
     }
 
@@ -120,22 +95,7 @@ protected:
         return dummy;
     }
     EnemyActivator *Activator(const std::vector<std::string> &names, const Vector3D &at) {
-        GameObject *volume = AddBox("EnemyActivator", "Trigger", at, true);
-        EnemyActivator *activator = volume->AddComponent<EnemyActivator>();
-        activator->enemiesToActivate_ = names;
-        activator->maxEngagements_ = 1;
-        activator->OnInit();
-        return activator;
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            Frame(kStep);
-        }
-    }
-    static float Flat(const Vector3D &a, const Vector3D &b) {
-        const float x = a.x - b.x;
-        const float z = a.z - b.z;
-        return std::sqrt(x * x + z * z);
+        return AddActivator(names, at);
     }
 
     BehaviourTree *tree_ = nullptr;

@@ -17,6 +17,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/Transform.h"
 #include "EngineLib/Physics/RigidBody.h"
+#include "tests/support/TreeAssets.h"
 #include "tests/support/TurretWorld.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,7 @@ public:
         for (BehaviourNode *leaf : leaves_) {
             MemoryPool::Delete(leaf);
         }
-        for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
-            MemoryPool::Delete(prototype);
-            prototype = nullptr;
-        }
+        testing_support::FreeNodePrototypes();
         TurretWorld::TearDown();
     }
 

@@ -39,7 +39,6 @@ namespace {
 namespace hl = platform::headless;
 using HE = HeavyEnemy;
 
-constexpr float kStep = 1.0f / 60.0f;
 // The content's ten sounds: the awake loop is n - 2, the wind-up loop n - 1.
 constexpr unsigned kAwakeLoop = 8;
 constexpr unsigned kWindUpLoop = 9;
@@ -72,24 +71,7 @@ protected:
         director_->defaultMaxEngagements_ = 4;
         director_->OnInit();
     }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            Frame(kStep);
-        }
-    }
-    int Until(const std::function<bool()> &condition, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            Frame(kStep);
-            if (condition()) {
-                return frame;
-            }
-        }
-        return -1;
-    }
-    bool Listed() {
-        return std::any_of(AIDirector::engagedEnemies.begin(), AIDirector::engagedEnemies.end(),
-                           [this](AIDirector::EngagedEnemy &entry) { return entry.enemy.uid == heavy_->uid_; });
-    }
+    bool Listed() { return ListedWithDirector(*heavy_); }
     // The pause menu's entries for the enemy's sound at the index.
     int PausedEntries(unsigned index) {
         int entries = 0;

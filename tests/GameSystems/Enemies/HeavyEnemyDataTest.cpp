@@ -3,13 +3,9 @@
 // prefab with every settable value changed written, read back and written again unchanged, and a clone that keeps the
 // tunables and the run-time values the frame carries on, and starts the rest afresh.
 #include "EngineLib/GameSystems/Enemies/HeavyEnemy.h"
-#include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/Prefab.h"
-#include "EngineLib/Properties/PrefabSerializer.h"
-#include "EngineLib/Properties/Serializer.h"
-#include "tests/support/CapturedOutput.h"
-#include "tests/support/ObjectWorld.h"
+#include "tests/support/EnemyDataWorld.h"
 #include "tests/support/PrefabText.h"
 #include "tests/support/PropertyPaths.h"
 #include "tests/support/TableRows.h"
@@ -18,7 +14,6 @@
 
 #include <cstdint>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,7 +22,7 @@ namespace {
 
 using testing_support::PropertyValues;
 using Values = std::map<std::string, std::string>;
-using Settings = std::vector<std::pair<std::string, property::value>>;
+using Settings = testing_support::PathSettings;
 
 constexpr char kCounter[] = "HeavyEnemy/$Stun Settings/stunDamageCounter_";
 constexpr char kSinceHit[] = "HeavyEnemy/$Stun Settings/timeSinceLastDamaged_";
@@ -96,21 +91,11 @@ Settings EverySettableValue() {
     };
 }
 
-class HeavyEnemyDataTest : public testing_support::ObjectWorld {
+class HeavyEnemyDataTest : public testing_support::EnemyDataWorld {
 protected:
-    void TearDown() override {
-        for (GameObject *object : made_) {
-            GameObject::Destroy(object);
-        }
-        ObjectWorld::TearDown();
-    }
-
     // A heavy enemy added by type name to a new object, as the scene and prefab readers add it.
-    HeavyEnemy *Added(const std::string &objectName) {
-        GameObject *object = Make(objectName);
-        made_.push_back(object);
-        return dynamic_cast<HeavyEnemy *>(ComponentRegistry::AddComponent(HeavyEnemy::kTypeName, object));
-    }
+    HeavyEnemy *Added(const std::string &objectName) { return EnemyDataWorld::Added<HeavyEnemy>(objectName); }
+    // An enemy added by name with every settable value changed.
     HeavyEnemy *Changed(const std::string &objectName) {
         HeavyEnemy *enemy = Added(objectName);
         for (const auto &[path, value] : EverySettableValue()) {
@@ -118,15 +103,10 @@ protected:
         }
         return enemy;
     }
-
-    std::vector<GameObject *> made_;
 };
 
 TEST_F(HeavyEnemyDataTest, TheTableRunsThroughTheEnemyBaseAndItsNestedGroupsAsTyped) {
-    HeavyEnemy *enemy = Added("HeavyEnemy");
-    ASSERT_NE(enemy, nullptr) << "the registry builds it by name";
-    EXPECT_EQ(enemy->typeName_, "class HeavyEnemy");
-    EXPECT_EQ(testing_support::EnumeratePaths(*enemy), testing_support::ReadPathList("enemies/HeavyEnemy.paths"));
+    ExpectHandTypedPaths(Added("HeavyEnemy"), "HeavyEnemy");
     testing_support::ExpectTableRows(HeavyEnemy::PropertyTable(), "HeavyEnemy",
                                      {{"EnemyCharacter", 41, 0, nullptr},
                                       {"$Movement Settings", 41, 0, nullptr},
@@ -140,18 +120,7 @@ TEST_F(HeavyEnemyDataTest, TheTableRunsThroughTheEnemyBaseAndItsNestedGroupsAsTy
 
 TEST_F(HeavyEnemyDataTest, OnlyTheStunCounterAndTheTimeSinceTheLastHitRefuseASetByPath) {
     HeavyEnemy *enemy = Added("HeavyEnemy");
-    std::map<std::string, property::flags::type> flags;
-    enemy->ForEachProperty([&flags](std::string_view path, property::value &&, const property::table &, std::uint64_t,
-                                    property::flags::type entryFlags) { flags[std::string(path)] = entryFlags; });
-    ASSERT_EQ(flags.size(), testing_support::EnumeratePaths(*enemy).size());
-    for (const auto &[path, entryFlags] : flags) {
-        const bool refused = path == kCounter || path == kSinceHit;
-        const bool size = path.ends_with("[]");
-        EXPECT_EQ(entryFlags & 0x3Fu, refused ? property::flags::kSetRefused
-                                      : size  ? property::flags::kSizeRecord
-                                              : 0u)
-            << path;
-    }
+    ExpectOnlyRefusedPaths(*enemy, {kCounter, kSinceHit});
     enemy->stunDamageCounter_ = 4.0f;
     enemy->timeSinceLastDamaged_ = 2.0f;
     EXPECT_FALSE(enemy->SetByPath(kCounter, property::value(9.0f)));
@@ -164,33 +133,13 @@ TEST_F(HeavyEnemyDataTest, OnlyTheStunCounterAndTheTimeSinceTheLastHitRefuseASet
 }
 
 TEST_F(HeavyEnemyDataTest, APrefabWithEverySettableValueChangedRoundTripsByteForByte) {
-    GameObject *root = MemoryPool::New<GameObject>("Sentinel", Vector3D(), Vector3D(), Vector3D(1, 1, 1));
-    made_.push_back(root);
-    HeavyEnemy *enemy = Changed("HeavyEnemy");
-    made_.pop_back();
-    root->transform_.AddChild(enemy->owner_.Get());
-    const Values values = PropertyValues(*enemy);
-    const Values defaults = PropertyValues(*Added("Bare"));
-    for (const auto &[path, text] : defaults) {
-        if (path != kCounter && path != kSinceHit) {
-            EXPECT_NE(values.at(path), text) << path << " is still at its default";
-        }
-    }
-
-    const std::string written = testing_support::PrefabText(root, "Sentinel", 900612);
-    std::istringstream in(written);
-    testing_support::CaptureOutput();
-    Prefab *prefab = Serializer::ReadPrefab(in);
-    EXPECT_EQ(testing_support::TakeCapturedOutput(), "");
+    const auto prefab = ExpectPrefabRoundTrip(
+        "Sentinel", 900612, {{"HeavyEnemy", HeavyEnemy::kTypeName, EverySettableValue()}}, {kCounter, kSinceHit});
     ASSERT_NE(prefab, nullptr);
-    ASSERT_NE(prefab->root_, nullptr);
-    EXPECT_EQ(testing_support::PrefabText(prefab->root_, "Sentinel", 900612), written);
     const auto *read = testing_support::ChildComponent<HeavyEnemy>(prefab->root_, "HeavyEnemy");
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(PropertyValues(*read), values);
     EXPECT_EQ(read->trailRendererNames_, (std::vector<std::string>{"R_FistTrail", "L_FistTrail"}));
     EXPECT_EQ(read->footstepFrames_, (std::vector<int>{8, 24}));
-    MemoryPool::Delete(prefab);
 }
 
 TEST_F(HeavyEnemyDataTest, ACloneKeepsTheTunablesAndTheCarriedTimersAndStartsTheRestAsConstructed) {
@@ -214,14 +163,13 @@ TEST_F(HeavyEnemyDataTest, ACloneKeepsTheTunablesAndTheCarriedTimersAndStartsThe
     enemy->colourFadeTarget = Color(0.0f, 0.0f, 0.0f, 1.0f);
     enemy->homePosition = enemy->homeRotation = enemy->moveToPoint = Vector3D(1.0f, 2.0f, 3.0f);
     GameObject *other = Make("Player");
-    made_.push_back(other);
+    Own(other);
     enemy->player = ObjectRef<GameObject>(other->uid_, other->GetName());
     enemy->slamParticlePosition = ObjectRef<Transform>(other->uid_, other->GetName());
     enemy->attackCollider = ObjectRef<Component>(79, "class KnockbackVolume", other->uid_);
     enemy->trailRenderers.emplace_back(77, "class TrailRenderer", other->uid_);
 
-    Component *clone = enemy->Clone();
-    auto *copy = dynamic_cast<HeavyEnemy *>(clone);
+    const auto copy = Cloned(enemy);
     ASSERT_NE(copy, nullptr);
     Values expected = PropertyValues(*enemy);
     expected[kCounter] = expected[kSinceHit] = "0.000000";
@@ -248,7 +196,6 @@ TEST_F(HeavyEnemyDataTest, ACloneKeepsTheTunablesAndTheCarriedTimersAndStartsThe
     EXPECT_FALSE(copy->player.IsSet() || copy->slamParticlePosition.IsSet() || copy->attackCollider.IsSet() ||
                  copy->soundPlayer.IsSet());
     EXPECT_EQ(copy->owner_.Get(), nullptr) << "unattached";
-    MemoryPool::Delete(clone);
 }
 
 } // namespace

@@ -39,12 +39,12 @@
 #include "tests/support/StagedContent.h"
 #include "tests/support/StagedContentReaders.h"
 #include "tests/support/TrainingDummy.h"
+#include "tests/support/TreeAssets.h"
 #include "tools/demo_scenes/EnemyContent.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,12 +64,6 @@ constexpr float kStep = 1.0f / 60.0f;
 
 fs::path StagedAssets() {
     return fs::path(std::getenv("LUMENWICK_STAGE")) / "Assets";
-}
-
-float Flat(const Vector3D &a, const Vector3D &b) {
-    const float x = a.x - b.x;
-    const float z = a.z - b.z;
-    return std::sqrt(x * x + z * z);
 }
 
 // The level is the light enemy's world (the scene, the headless window, the recording audio layer and the frame of
@@ -123,21 +117,10 @@ protected:
         GameObject *camera = Make("Camera", {0.0f, 8.0f, -10.0f});
         SceneManager::AddToScene(camera);
         camera->AddComponent<ShakeObject>();
-        GameObject *directorObject = Make("Director");
-        SceneManager::AddToScene(directorObject);
-        directorObject->AddComponent<AIDirector>()->OnInit();
+        AddDirector();
     }
     void TearDown() override {
-        for (auto *map : {&AssetManager::BehaviourTreeInstanceMap, &AssetManager::BehaviourTreeMap}) {
-            for (auto &[uid, tree] : *map) {
-                MemoryPool::Delete(tree);
-            }
-            map->clear();
-        }
-        for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
-            MemoryPool::Delete(prototype);
-            prototype = nullptr;
-        }
+        testing_support::FreeBehaviourTrees();
         for (Prefab *prefab : prefabs_) {
             MemoryPool::Delete(prefab);
         }
@@ -188,11 +171,6 @@ protected:
             Frame(kStep);
         }
         return condition();
-    }
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            Frame(kStep);
-        }
     }
 
     std::vector<Animation *> clips_;

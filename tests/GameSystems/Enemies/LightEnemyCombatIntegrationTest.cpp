@@ -80,34 +80,11 @@ protected:
         director_->OnInit();
     }
 
-    void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            Frame(kStep);
-        }
-    }
-    // Frames until the condition holds; the number run, or -1 when it never did within the limit.
-    int Until(const std::function<bool()> &condition, int limit = 600) {
-        for (int frame = 1; frame <= limit; ++frame) {
-            Frame(kStep);
-            if (condition()) {
-                return frame;
-            }
-        }
-        return -1;
-    }
-
     std::string BaseClip() {
         Animation *clip = animator_->layers_[Animator::kBaseLayer].animation.Get();
         return clip != nullptr ? clip->GetName() : std::string();
     }
-    bool Listed() {
-        for (AIDirector::EngagedEnemy &entry : AIDirector::engagedEnemies) {
-            if (entry.enemy.uid == enemy_->uid_) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool Listed() { return ListedWithDirector(*enemy_); }
     int PausedEntries() {
         int entries = 0;
         for (UIManager::PausedSound &paused : UIManager::PausedSounds) {

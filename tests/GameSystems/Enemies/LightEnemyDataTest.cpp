@@ -114,20 +114,7 @@ TEST_F(LightEnemyDataTest, TheTableRunsThroughTheEnemyBaseAndItsEightGroupsAsTyp
 
 TEST_F(LightEnemyDataTest, OnlyTheStunCounterAndTheTimeSinceTheLastHitRefuseASetByPath) {
     LightEnemyCharacter *enemy = Added("LightEnemy");
-    std::map<std::string, property::flags::type> flags;
-    enemy->ForEachProperty([&flags](std::string_view path, property::value &&, const property::table &, std::uint64_t,
-                                    property::flags::type entryFlags) { flags[std::string(path)] = entryFlags; });
-    ASSERT_EQ(flags.size(), testing_support::EnumeratePaths(*enemy).size());
-    for (const auto &[path, entryFlags] : flags) {
-        const bool refused = path == kCounter || path == kSinceHit;
-        // A list's size record is marked as one, nothing more.
-        const bool size = path.ends_with("[]");
-        EXPECT_EQ(entryFlags & 0x3Fu, refused ? property::flags::kSetRefused
-                                      : size  ? property::flags::kSizeRecord
-                                              : 0u)
-            << path;
-    }
-
+    ExpectOnlyRefusedPaths(*enemy, {kCounter, kSinceHit});
     enemy->stunDamageCounter_ = 4.0f;
     enemy->timeSinceLastDamaged_ = 2.0f;
     EXPECT_FALSE(enemy->SetByPath(kCounter, property::value(9.0f)));

@@ -36,6 +36,7 @@
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/PuppetWorld.h"
 #include "tests/support/TrainingDummy.h"
+#include "tests/support/TreeAssets.h"
 #include "tools/demo_scenes/EnemyContent.h"
 #include "tools/demo_scenes/TurretPrefabs.h"
 
@@ -300,18 +301,7 @@ protected:
 
     void TearDown() override {
         platform::headless::ReleaseMouseButton(1);
-        for (auto &[uid, tree] : AssetManager::BehaviourTreeInstanceMap) {
-            MemoryPool::Delete(tree);
-        }
-        AssetManager::BehaviourTreeInstanceMap.clear();
-        for (auto &[uid, tree] : AssetManager::BehaviourTreeMap) {
-            MemoryPool::Delete(tree);
-        }
-        AssetManager::BehaviourTreeMap.clear();
-        for (BehaviourNode *&prototype : BehaviourNodePrototypes) {
-            MemoryPool::Delete(prototype);
-            prototype = nullptr;
-        }
+        testing_support::FreeBehaviourTrees();
         for (Animation *clip : clips_) {
             AssetManager::AnimationMap.erase(clip->uid_);
             MemoryPool::Delete(clip);
