@@ -169,61 +169,80 @@ void CameraPassRecorder::DrawShadowCasters(VkCommandBuffer commandBuffer) const 
     }
 }
 
-void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDescriptorSet frameSet) const {
-    const BoundPipeline shadow = Pipeline(PipelineId::ShadowMap);
-    const DepthBias bias{kShadowBiasConstant, 0.0f, kShadowBiasSlope};
-    const VkClearValue depth = DepthClear();
-    // Each shadow pass is ended when the next one begins, so that the last one is still open for the timer's mark.
-    bool open = false;
-    const auto begin = [&](VkFramebuffer framebuffer, uint32_t side) {
-        if (open) {
-            vkCmdEndRenderPass(commandBuffer);
-        }
-        BeginPass(commandBuffer, inputs_.Pass(RenderPassId::Shadow), framebuffer, {side, side}, &depth, 1);
-        open = true;
-    };
-
-    // The directional light's map, cleared even when the light casts nothing. A map whose light was not gathered
-    // is cleared too: the frame sets show it to the lighting pass, which must find it rendered.
+std::vector<CameraPassRecorder::ShadowPass> CameraPassRecorder::ShadowPasses() {
+    std::vector<ShadowPass> passes;
+    // The directional light's map, cleared even when the light casts nothing.
     const uint32_t directionalSide = static_cast<uint32_t>(kDirectionalShadowSide);
-    const bool canDraw = Bind(commandBuffer, shadow, frameSet, Viewport(kDirectionalShadowSide, kDirectionalShadowSide),
-                              {{0, 0}, {directionalSide, directionalSide}}, bias);
-    const uint32_t directionalCount =
-        Gathered(VulkanFrameRecords::DirectionalShadow, VulkanFrameRecords::Counts.directionalShadow);
-    if (directionalCount > 0) {
+    if (Gathered(VulkanFrameRecords::DirectionalShadow, VulkanFrameRecords::Counts.directionalShadow) > 0) {
         const DirectionalShadowRecord &light = VulkanFrameRecords::DirectionalShadow[0];
         if (light.framebuffer != VK_NULL_HANDLE) {
-            begin(light.framebuffer, directionalSide);
-            if (light.castShadows != 0 && canDraw) {
-                const ShadowPush push{
-                    VulkanFrameRecords::DirectionalShadowProjection,
-                    Matrix4x4::ViewMatrix(light.position, light.forward, light.up, light.right).Transposed()};
-                Push(commandBuffer, shadow, kVertex, 0, push);
-                DrawShadowCasters(commandBuffer);
-            }
+            passes.push_back(
+                {light.framebuffer, directionalSide, light.castShadows != 0 ? &light : nullptr, nullptr, true});
         }
     } else if (VulkanSlotRegistries::DirectionalShadowTargets[0].framebuffer != VK_NULL_HANDLE) {
-        begin(VulkanSlotRegistries::DirectionalShadowTargets[0].framebuffer, directionalSide);
+        // A map left by a light that has gone (it stays with its slot): the frame sets still show it to the
+        // lighting pass, which must find it in its sampled layout, but no light reads it, so its pass covers one
+        // texel. Clearing all of it would cost every camera a 4096 x 4096 clear on every frame.
+        passes.push_back({VulkanSlotRegistries::DirectionalShadowTargets[0].framebuffer, 1, nullptr, nullptr, true});
     }
 
     // The spot lights' maps: the plain lights first, then those with god rays.
     const uint32_t spotSide = static_cast<uint32_t>(kSpotShadowSide);
-    const bool canDrawSpots = Bind(commandBuffer, shadow, frameSet, Viewport(kSpotShadowSide, kSpotShadowSide),
-                                   {{0, 0}, {spotSide, spotSide}}, bias);
     const std::pair<const std::vector<SpotLightRecord> *, uint32_t> lists[] = {
         {&VulkanFrameRecords::SpotLights, VulkanFrameRecords::Counts.spotLights},
         {&VulkanFrameRecords::GodRaySpotLights, VulkanFrameRecords::Counts.godRaySpotLights}};
     for (const auto &[records, count] : lists) {
         for (uint32_t i = 0; i < Gathered(*records, count); ++i) {
             const SpotLightRecord &light = (*records)[i];
-            if (light.shadowFramebuffer == VK_NULL_HANDLE) {
-                continue;
+            if (light.shadowFramebuffer != VK_NULL_HANDLE) {
+                passes.push_back(
+                    {light.shadowFramebuffer, spotSide, nullptr, light.castShadows != 0 ? &light : nullptr, false});
             }
-            begin(light.shadowFramebuffer, spotSide);
-            if (light.castShadows != 0 && canDrawSpots) {
-                Push(commandBuffer, shadow, kVertex, 0, ShadowPush{light.shadowProjection, light.shadowView});
-                DrawShadowCasters(commandBuffer);
-            }
+        }
+    }
+    return passes;
+}
+
+void CameraPassRecorder::RecordShadowPasses(VkCommandBuffer commandBuffer, VkDescriptorSet frameSet) const {
+    const BoundPipeline shadow = Pipeline(PipelineId::ShadowMap);
+    const DepthBias bias{kShadowBiasConstant, 0.0f, kShadowBiasSlope};
+    const VkClearValue depth = DepthClear();
+    // Each shadow pass is ended when the next one begins, so that the last one is still open for the timer's mark.
+    bool open = false;
+    const auto begin = [&](const ShadowPass &pass) {
+        if (open) {
+            vkCmdEndRenderPass(commandBuffer);
+        }
+        BeginPass(commandBuffer, inputs_.Pass(RenderPassId::Shadow), pass.framebuffer, {pass.side, pass.side}, &depth,
+                  1);
+        open = true;
+    };
+
+    const std::vector<ShadowPass> passes = ShadowPasses();
+    auto pass = passes.begin();
+    const uint32_t directionalSide = static_cast<uint32_t>(kDirectionalShadowSide);
+    const bool canDraw = Bind(commandBuffer, shadow, frameSet, Viewport(kDirectionalShadowSide, kDirectionalShadowSide),
+                              {{0, 0}, {directionalSide, directionalSide}}, bias);
+    for (; pass != passes.end() && pass->directionalMap; ++pass) {
+        begin(*pass);
+        if (pass->directional != nullptr && canDraw) {
+            const DirectionalShadowRecord &light = *pass->directional;
+            const ShadowPush push{
+                VulkanFrameRecords::DirectionalShadowProjection,
+                Matrix4x4::ViewMatrix(light.position, light.forward, light.up, light.right).Transposed()};
+            Push(commandBuffer, shadow, kVertex, 0, push);
+            DrawShadowCasters(commandBuffer);
+        }
+    }
+
+    const uint32_t spotSide = static_cast<uint32_t>(kSpotShadowSide);
+    const bool canDrawSpots = Bind(commandBuffer, shadow, frameSet, Viewport(kSpotShadowSide, kSpotShadowSide),
+                                   {{0, 0}, {spotSide, spotSide}}, bias);
+    for (; pass != passes.end(); ++pass) {
+        begin(*pass);
+        if (pass->spot != nullptr && canDrawSpots) {
+            Push(commandBuffer, shadow, kVertex, 0, ShadowPush{pass->spot->shadowProjection, pass->spot->shadowView});
+            DrawShadowCasters(commandBuffer);
         }
     }
     GpuPassTimer::Mark(commandBuffer, imageIndex_, "shadow maps");

@@ -2,12 +2,16 @@
 #include "EngineLib/Core/Color.h"
 #include "EngineLib/Graphics/CameraPassDraw.h"
 #include "EngineLib/Graphics/CameraSlot.h"
+#include "EngineLib/Graphics/DirectionalShadowRecord.h"
 #include "EngineLib/Graphics/PassInputs.h"
 
 #include <vulkan/vulkan.h>
 
 #include <array>
 #include <cstdint>
+#include <vector>
+
+struct SpotLightRecord;
 
 // Records the camera passes of one frame for one swap-chain image from the records the gather filled: every valid
 // camera slot in slot order, each into its own targets, with the passes, framebuffers, pipelines and frame sets the
@@ -25,6 +29,20 @@ public:
     // The depth bias of the shadow passes.
     static constexpr float kShadowBiasConstant = 1.25f;
     static constexpr float kShadowBiasSlope = 1.75f;
+
+    // One shadow pass of a camera's sequence: the map's framebuffer, the side of the square of the map it is begun
+    // over (and so cleared), and the gathered light whose casters are drawn into it: at most one of the two, none
+    // when the light casts no shadows or no light was gathered for the map.
+    struct ShadowPass {
+        VkFramebuffer framebuffer = VK_NULL_HANDLE;
+        uint32_t side = 0;
+        const DirectionalShadowRecord *directional = nullptr;
+        const SpotLightRecord *spot = nullptr;
+        bool directionalMap = false; // the directional light's map, else a spot light's
+    };
+    // The shadow passes the gathered records ask for, in recording order: the directional light's map, then the
+    // spot lights' maps (the plain lights first, then those with god rays).
+    static std::vector<ShadowPass> ShadowPasses();
 
     explicit CameraPassRecorder(const PassInputs &inputs)
         : inputs_(inputs), imageIndex_(inputs.imageIndex), extent_(inputs.extent) {}

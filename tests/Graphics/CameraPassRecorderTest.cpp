@@ -1,19 +1,44 @@
-// The values the camera passes are begun with: the clear colours of the G-buffer and lighting targets and the
-// lighting pass's scissor in pixels.
+// The values the camera passes are begun with: the clear colours of the G-buffer and lighting targets, the
+// lighting pass's scissor in pixels and the shadow passes the gathered lights ask for.
 #include "EngineLib/Graphics/CameraPassRecorder.h"
 #include "EngineLib/Graphics/CameraPassDraw.h"
+#include "EngineLib/Graphics/VulkanFrameRecords.h"
+#include "EngineLib/Graphics/VulkanSlotRegistries.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
 std::array<float, 4> Floats(const VkClearValue &value) {
     return {value.color.float32[0], value.color.float32[1], value.color.float32[2], value.color.float32[3]};
 }
+
+// A framebuffer handle that is never given to the driver: the shadow passes are only planned here.
+VkFramebuffer Handle(uint64_t value) {
+    VkFramebuffer handle{};
+    static_assert(sizeof(handle) == sizeof(value));
+    std::memcpy(&handle, &value, sizeof(handle));
+    return handle;
+}
+
+// The gathered light records and the directional light's map, put back as a frame without lights after each test.
+class ShadowPassesTest : public testing::Test {
+protected:
+    void TearDown() override {
+        VulkanFrameRecords::DirectionalShadow.clear();
+        VulkanFrameRecords::SpotLights.clear();
+        VulkanFrameRecords::GodRaySpotLights.clear();
+        VulkanFrameRecords::ResetCounts();
+        VulkanSlotRegistries::DirectionalShadowTargets[0].framebuffer = VK_NULL_HANDLE;
+    }
+};
 
 } // namespace
 
@@ -81,5 +106,81 @@ TEST(CameraPassRecorder, TheDeferredLightingMaskNamesTheCubesAndTheLightTheFrame
         lights.directional.present = c.directional;
         EXPECT_EQ(camera_pass::DeferredLightingMask(settings, lights), c.mask)
             << c.irradiance << " " << c.hdri << " " << c.directional;
+    }
+}
+
+// The directional light's map is begun whole (which clears it to depth 1) while a light is gathered for it, with its
+// casters only while the light casts shadows. Once the light has gone, its map stays with the slot and the frame
+// sets still show it to the lighting pass, so it still gets a pass, but over one texel: no light reads it, and a
+// clear of all 4096 x 4096 texels on every camera's sequence of every frame would cost more than the rest of a small
+// scene's frame (a menu's light left it behind for the whole of the scenes after it). No map, no pass.
+TEST_F(ShadowPassesTest, TheDirectionalMapIsBegunWholeForItsLightAndOverOneTexelOnceTheLightHasGone) {
+    const VkFramebuffer map = Handle(0x10);
+    struct Case {
+        const char *what;
+        bool gathered;
+        bool castShadows;
+        bool mapMade;
+        uint32_t side; // 0: no pass
+        bool drawsCasters;
+    };
+    const Case cases[] = {
+        {"a light that casts shadows", true, true, true, 4096, true},
+        {"a light that casts none", true, false, true, 4096, false},
+        {"the map of a light that has gone", false, false, true, 1, false},
+        {"no light and no map", false, false, false, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VulkanFrameRecords::ResetCounts();
+        VulkanFrameRecords::DirectionalShadow.assign(1, DirectionalShadowRecord{});
+        VulkanSlotRegistries::DirectionalShadowTargets[0].framebuffer = c.mapMade ? map : VK_NULL_HANDLE;
+        if (c.gathered) {
+            VulkanFrameRecords::DirectionalShadow[0].framebuffer = map;
+            VulkanFrameRecords::DirectionalShadow[0].castShadows = c.castShadows ? 1 : 0;
+            VulkanFrameRecords::Counts.directionalShadow = 1;
+        }
+        const std::vector<CameraPassRecorder::ShadowPass> passes = CameraPassRecorder::ShadowPasses();
+        if (c.side == 0) {
+            EXPECT_TRUE(passes.empty());
+            continue;
+        }
+        ASSERT_EQ(passes.size(), 1u);
+        EXPECT_EQ(passes[0].framebuffer, map);
+        EXPECT_TRUE(passes[0].directionalMap);
+        EXPECT_EQ(passes[0].side, c.side);
+        EXPECT_EQ(passes[0].directional, c.drawsCasters ? &VulkanFrameRecords::DirectionalShadow[0] : nullptr);
+        EXPECT_EQ(passes[0].spot, nullptr);
+    }
+}
+
+// The spot lights' maps follow the directional light's, each begun whole at 256 x 256: the plain lights first, then
+// those with god rays, with their casters only where the light casts shadows; a light without a map gets no pass.
+TEST_F(ShadowPassesTest, TheSpotMapsFollowPlainLightsFirstEachWhole) {
+    VulkanFrameRecords::DirectionalShadow.assign(1, DirectionalShadowRecord{});
+    VulkanFrameRecords::DirectionalShadow[0].framebuffer = Handle(0x10);
+    VulkanFrameRecords::Counts.directionalShadow = 1;
+    VulkanFrameRecords::SpotLights.assign(4, SpotLightRecord{});
+    VulkanFrameRecords::SpotLights[0].shadowFramebuffer = Handle(0x20);
+    VulkanFrameRecords::SpotLights[0].castShadows = 1;
+    VulkanFrameRecords::SpotLights[2].shadowFramebuffer = Handle(0x22);
+    VulkanFrameRecords::SpotLights[3].shadowFramebuffer = Handle(0x23); // past the gathered count
+    VulkanFrameRecords::Counts.spotLights = 3;
+    VulkanFrameRecords::GodRaySpotLights.assign(1, SpotLightRecord{});
+    VulkanFrameRecords::GodRaySpotLights[0].shadowFramebuffer = Handle(0x30);
+    VulkanFrameRecords::GodRaySpotLights[0].castShadows = 1;
+    VulkanFrameRecords::Counts.godRaySpotLights = 1;
+
+    const std::vector<CameraPassRecorder::ShadowPass> passes = CameraPassRecorder::ShadowPasses();
+    ASSERT_EQ(passes.size(), 4u);
+    const VkFramebuffer order[] = {Handle(0x10), Handle(0x20), Handle(0x22), Handle(0x30)};
+    const SpotLightRecord *casters[] = {nullptr, &VulkanFrameRecords::SpotLights[0], nullptr,
+                                        &VulkanFrameRecords::GodRaySpotLights[0]};
+    for (size_t i = 0; i < passes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(passes[i].framebuffer, order[i]);
+        EXPECT_EQ(passes[i].directionalMap, i == 0);
+        EXPECT_EQ(passes[i].side, i == 0 ? 4096u : 256u);
+        EXPECT_EQ(passes[i].spot, casters[i]);
     }
 }

@@ -199,6 +199,41 @@ TEST_F(CameraPassesGpuTest, ACasterBetweenTheLightAndTheFloorDarkensTheFloorUnde
     }
 }
 
+// A directional light that goes leaves its map with the slot, still shown to the lighting pass: the frames without
+// a light keep the map in its sampled layout (its one-texel pass; the validation layer would report a map read in
+// the wrong layout) and light the floor with the ambient only, the patch under the plate as bright as beside it.
+// The next light in the slot takes the same map, begun whole again, and the plate's shadow is back.
+TEST_F(CameraPassesGpuTest, ALightThatHasGoneLeavesItsMapAndTheNextLightShadowsWithIt) {
+    scene_->Camera({0.0f, 1.0f, -7.0f}, {0.0f, 0.0f, 0.0f});
+    scene_->Floor();
+    scene_->Box({0.0f, 2.5f, 0.0f}, {2.0f, 0.2f, 2.0f}, true);
+    auto sunScene = std::make_unique<testing_support::LitScene>();
+    sunScene->Sun({90.0f, 0.0f, 0.0f}, 0.8f, true);
+    Frames();
+    const VkFramebuffer map = VulkanCore::DirectionalShadowTargets[0].framebuffer;
+    ASSERT_NE(map, VK_NULL_HANDLE);
+    LitImage image = Read();
+    const float litAside = LuminanceAt(image, {3.0f, 0.0f, 0.0f});
+    EXPECT_LT(LuminanceAt(image, {0.0f, 0.0f, 0.0f}) * 2.0f, litAside) << "the plate's shadow under the first light";
+
+    sunScene.reset();
+    Frames();
+    EXPECT_EQ(VulkanCore::DirectionalShadowTargets[0].framebuffer, map) << "the map stays with its slot";
+    image = Read();
+    const float ambientAside = LuminanceAt(image, {3.0f, 0.0f, 0.0f});
+    EXPECT_LT(ambientAside + 20.0f, litAside) << "no directional light once it has gone";
+    EXPECT_NEAR(LuminanceAt(image, {0.0f, 0.0f, 0.0f}), ambientAside, 4.0f) << "no shadow without a light";
+
+    sunScene = std::make_unique<testing_support::LitScene>();
+    sunScene->Sun({90.0f, 0.0f, 0.0f}, 0.8f, true);
+    Frames();
+    EXPECT_EQ(VulkanCore::DirectionalShadowTargets[0].framebuffer, map) << "the next light takes the same map";
+    image = Read();
+    EXPECT_NEAR(LuminanceAt(image, {3.0f, 0.0f, 0.0f}), litAside, 4.0f);
+    EXPECT_LT(LuminanceAt(image, {0.0f, 0.0f, 0.0f}) * 2.0f, litAside) << "the plate's shadow under the next light";
+    sunScene.reset();
+}
+
 // The shadow of a plate's straight edges, seen from close by: across each edge (one along each axis of the light's
 // map) the floor goes from shadowed to lit over a ramp a few texels of the map wide (the 4 x 4 texel filter),
 // smoothly and in the order of the distance, centred on the edge. A one-texel lookup would step from shadow to
