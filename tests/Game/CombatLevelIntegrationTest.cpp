@@ -612,8 +612,8 @@ void AnEnemyDroppedIntoThePitDiesAtOnceAndLeavesTheFight() {
 
 // The turrets aim at no one: each sweeps between its firing angles (the floating one turns round) and fires a volley
 // on its cooldown, one bullet per barrel, whoever stands where. Each fires at the puppet standing in its line of fire,
-// the single turret behind the low wall too: a bullet leaves it headed for the puppet, within the few degrees that
-// the sweep turns between the volley and the bearing.
+// the single turret behind the low wall too (it has no sight rule; the wall hides only its body): a bullet leaves it
+// headed within 15 degrees of the puppet, since a volley goes where the sweep happens to point on the cooldown.
 void RoomThreesTurretsSweepAndFireVolleysAtThePuppetInTheirLineOfFire() {
     ASSERT_TRUE(run.room3Activated);
     const Flat target = FlatOf(kRoom3Target);
