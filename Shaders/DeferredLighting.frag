@@ -40,9 +40,10 @@ void main() {
     ivec2 occlusionSize = textureSize(occlusionTarget, 0);
     float occlusion = texelFetch(occlusionTarget, clamp(ivec2(gl_FragCoord.xy), ivec2(0), occlusionSize - 1), 0).r;
 
+    // The cubes have one level: read at it by name, which spares the rasteriser the cube's derivatives and level.
     vec3 ambient = settings.ambientColor.rgb;
     if (kIrradianceCube && settings.irradianceCubemap >= 0) {
-        ambient *= texture(irradianceCube, surface.normal).rgb;
+        ambient *= textureLod(irradianceCube, surface.normal, 0.0).rgb;
     }
     vec3 colour = ambient * surface.albedo * occlusion;
 
@@ -58,7 +59,7 @@ void main() {
     }
 
     if (kHdriCube && settings.hdriCubemap >= 0) {
-        vec3 environment = texture(hdriCube, reflect(-toEye, surface.normal)).rgb;
+        vec3 environment = textureLod(hdriCube, reflect(-toEye, surface.normal), 0.0).rgb;
         vec3 fresnel = mix(vec3(0.04), surface.albedo, surface.metallic);
         colour += environment * fresnel * (1.0 - surface.roughness) * occlusion;
     }
