@@ -58,6 +58,9 @@ constexpr int kScreenWidth = testing_support::DesktopGameTest::kScreenWidth;
 constexpr int kScreenHeight = testing_support::DesktopGameTest::kScreenHeight;
 // Every wait below is an upper bound for a slow, shared machine; each moves on as soon as its condition holds.
 constexpr std::chrono::seconds kWait{20};
+// A scene change behind the loading screen: the hold and the fade are counted in fixed steps, one a pass, so at
+// the sanitized build's few frames a second the screen stays for a quarter of a minute.
+constexpr std::chrono::seconds kLoadWait{90};
 
 bool Finite(const Vector3D &p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -492,11 +495,15 @@ TEST_F(DemoWindowRun, LevelSelectCombatLevelPauseReportsResetAndQuitByTheDesktop
     })) << "the loading screen";
     Passes(2);
     const LitImage loading = Shot("loading");
-    ASSERT_TRUE(Until([] {
-        return Scene() == "CombatLevel" && !SceneManager::TransitionPending && Transition()->state_ == TRANSITION_IDLE;
-    })) << "the combat level, its loading screen gone: " << Scene() << " pending "
-         << static_cast<int>(SceneManager::TransitionPending) << " state " << Transition()->state_ << " alpha "
-         << Transition()->coverAlpha_ << " hold " << Transition()->holdTimer_;
+    ASSERT_TRUE(Until(
+        [] {
+            return Scene() == "CombatLevel" && !SceneManager::TransitionPending &&
+                   Transition()->state_ == TRANSITION_IDLE;
+        },
+        kLoadWait))
+        << "the combat level, its loading screen gone: " << Scene() << " pending "
+        << static_cast<int>(SceneManager::TransitionPending) << " state " << Transition()->state_ << " alpha "
+        << Transition()->coverAlpha_ << " hold " << Transition()->holdTimer_;
     ASSERT_TRUE(now_.found) << "the level holds the player and the puppet";
     Passes(3);
     const LitImage room1 = Shot("room1");
@@ -529,7 +536,7 @@ TEST_F(DemoWindowRun, LevelSelectCombatLevelPauseReportsResetAndQuitByTheDesktop
     Passes(3);
     const LitImage pause = Shot("pause");
     Click(MenuScreen::kPauseMenu, "Main Menu");
-    ASSERT_TRUE(Until([] { return Scene() == MenuScreen::kMainMenu && !SceneManager::TransitionPending; }));
+    ASSERT_TRUE(Until([] { return Scene() == MenuScreen::kMainMenu && !SceneManager::TransitionPending; }, kLoadWait));
     ASSERT_TRUE(Opened(MenuScreen::kMainMenu));
 
     // The gallery's reports: 1 and 3 white, the rest grey.
@@ -576,7 +583,8 @@ TEST_F(DemoWindowRun, LevelSelectCombatLevelPauseReportsResetAndQuitByTheDesktop
     EXPECT_EQ(output.find("Warning!! "), std::string::npos) << output;
     EXPECT_EQ(output.find("Deleting unallocated memory!"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(Content() / "Documents" / "Tolvanes" / "ErrorLog.txt")) << "no critical report";
-    EXPECT_EQ(testing_support::ReadFileBytes(SaveFile()), kFreshSave) << "the quit leaves the save as the reset wrote it";
+    EXPECT_EQ(testing_support::ReadFileBytes(SaveFile()), kFreshSave)
+        << "the quit leaves the save as the reset wrote it";
 
     // The screenshots: each a lit picture of its own moment.
     for (const auto &[name, image] : {std::pair<const char *, const LitImage &>{"menu", menu},
