@@ -35,6 +35,7 @@
 #include "tests/support/LitScene.h"
 #include "tests/support/TempDir.h"
 #include "tools/autoplay/AutoplayRun.h"
+#include "tools/demo_scenes/HudContent.h"
 
 #include <gtest/gtest.h>
 
@@ -507,6 +508,8 @@ TEST_F(DemoWindowRun, LevelSelectCombatLevelPauseReportsResetAndQuitByTheDesktop
     ASSERT_TRUE(now_.found) << "the level holds the player and the puppet";
     Passes(3);
     const LitImage room1 = Shot("room1");
+    const testing_support::Pixel healthBar =
+        testing_support::DesktopPixelOf(ObjectRegistry::FindByName(demo::hud::kHealthBar));
 
     // W held until the player has moved a unit, then four clicks: the ridden puppet's mounted attack each time,
     // each click once the attack before it is over.
@@ -595,7 +598,16 @@ TEST_F(DemoWindowRun, LevelSelectCombatLevelPauseReportsResetAndQuitByTheDesktop
         ASSERT_EQ(image.width, static_cast<uint32_t>(kScreenWidth));
         EXPECT_GT(LitShare(image), 0.3f) << "not a black frame";
     }
+    // The loading screen: the cover over the whole screen, black but for its animation's picture.
     ASSERT_EQ(loading.width, static_cast<uint32_t>(kScreenWidth));
+    EXPECT_GT(LitShare(loading), 0.005f) << "the loading animation is drawn";
+    EXPECT_LT(LitShare(loading), 0.2f) << "the cover hides the scenes";
+    // Room 1 has the HUD: the player's red health bar where the menu showed the sky.
+    const std::array<int, 3> bar = room1.Colour(healthBar.x, healthBar.y);
+    const std::array<int, 3> sky = menu.Colour(healthBar.x, healthBar.y);
+    EXPECT_GT(bar[0], bar[1] + 80) << "the health bar at (" << healthBar.x << ", " << healthBar.y << ")";
+    EXPECT_GT(bar[0], bar[2] + 80);
+    EXPECT_GT(sky[2], sky[0]) << "the menu's sky there";
 }
 
 } // namespace
