@@ -506,10 +506,6 @@ TEST_F(DemoWindowRun, LevelSelectCombatLevelPauseReportsResetAndQuitByTheDesktop
         << static_cast<int>(SceneManager::TransitionPending) << " state " << Transition()->state_ << " alpha "
         << Transition()->coverAlpha_ << " hold " << Transition()->holdTimer_;
     ASSERT_TRUE(now_.found) << "the level holds the player and the puppet";
-    Passes(3);
-    const LitImage room1 = Shot("room1");
-    const testing_support::Pixel healthBar =
-        testing_support::DesktopPixelOf(ObjectRegistry::FindByName(demo::hud::kHealthBar));
 
     // W held until the player has moved a unit, then four clicks: the ridden puppet's mounted attack each time,
     // each click once the attack before it is over.
@@ -532,6 +528,10 @@ TEST_F(DemoWindowRun, LevelSelectCombatLevelPauseReportsResetAndQuitByTheDesktop
         EXPECT_TRUE(Until([&] { return !attacking(); }));
     }
     EXPECT_EQ(swings, 4);
+    // Room 1 once the camera has followed the walk: its walls, the enemies and the HUD.
+    const LitImage room1 = Shot("room1");
+    const testing_support::Pixel healthBar =
+        testing_support::DesktopPixelOf(ObjectRegistry::FindByName(demo::hud::kHealthBar));
 
     // Escape: the pause menu; its "Main Menu" goes back to the menu scene.
     Send("key Escape");
