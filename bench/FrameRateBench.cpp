@@ -6,12 +6,26 @@
 //     time.
 //   BM_Vkcube: vkcube's frames per second at the same size.
 //   BM_GBufferInstances/N: the G-buffer pass with N small cubes in view.
+//   BM_CombatLevel: the staged combat level, every enemy group woken at once, run pass by pass as the game's loop
+//     runs it (its update with the enemies' trees, the physics and the renderer's gather, then its draw). The
+//     player and the puppet are kept at full health so that the whole run is the one fight. Counters: fps and the
+//     processor time of a frame.
 // Run under a virtual X server (xvfb-run -a -s "-screen 0 1600x900x24") both present through a swap chain on the
 // same display; without a display the engine draws offscreen and vkcube gets a virtual server of its own, and the
 // label says so. Compare them with --benchmark_repetitions=N --benchmark_enable_random_interleaving=true: the
 // medians of interleaved repetitions.
+#include "EngineLib/App/GameStates.h"
+#include "EngineLib/Audio/SoundSystem.h"
+#include "EngineLib/Core/GameState.h"
+#include "EngineLib/Core/GameStateManager.h"
+#include "EngineLib/Core/GameTime.h"
+#include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Characters/GameCharacter.h"
+#include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
+#include "EngineLib/GameSystems/Enemies/EnemyActivator.h"
 #include "EngineLib/Graphics/DirectionalLight.h"
 #include "EngineLib/Graphics/GpuPassTimer.h"
 #include "EngineLib/Graphics/PointLight.h"
@@ -20,17 +34,27 @@
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanMesh.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
+#include "EngineLib/Objects/AssetManager.h"
+#include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/RawFolderLoader.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/CollisionManager.h"
+#include "EngineLib/Physics/PhysicsVariables.h"
 #include "Platform/Backend.h"
+#include "Platform/Clock.h"
 #include "Platform/Win32.h"
 #include "tests/support/LitScene.h"
+#include "tools/demo_scenes/CombatLevelLayout.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -287,5 +311,136 @@ void BM_GBufferInstances(benchmark::State &state) {
     Renderer::Frames(2);
 }
 BENCHMARK(BM_GBufferInstances)->Arg(0)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The game's own part of its start-up and load step on the renderer's window, once for the run, from the staged
+// folder as the game runs from its own (the scene list names its scenes from there, and the folder list gives the
+// asset root the prefabs are read under): the key states,
+// sound (on OpenAL's null device unless the environment picks one), the physics settings and collision matrix,
+// every asset beside the renderer's, the component names and the scene list; the game's state row. Undone at exit
+// before the renderer shuts down. False when the list names no combat level.
+bool GameReady() {
+    static const bool ready = [] {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        std::error_code error;
+        std::filesystem::current_path(std::filesystem::path(LUMENWICK_BENCH_ASSETS).parent_path().parent_path(), error);
+        RawFolderLoader::Init();
+        Input::InitKeyStates();
+        SoundSystem::Init();
+        FixedTimeStep = 0.016666668f;
+        PhysicsVariables::Load();
+        CollisionManager::LoadCollisionMatrix();
+        SoundSystem::LoadGlobalProperties();
+        AssetManager::LoadAllAssets();
+        ComponentRegistry::RegisterTypeNames();
+        std::sort(ComponentTypeNames.begin(), ComponentTypeNames.end(), ComponentRegistry::NameLess);
+        std::sort(ComponentShortNames.begin(), ComponentShortNames.end(), ComponentRegistry::NameLess);
+        SceneManager::Init();
+        GameStateManager::States.resize(3);
+        GameStateManager::States[2] = GameState{GameLoad, GameInit, GameUpdate, GameDraw, GameFree, GameUnload};
+        GameStateManager::CurrentState = GameStateManager::NextState = 2;
+        std::atexit([] {
+            GameUnload();
+            SoundSystem::Shutdown();
+            Input::ClearKeyStates();
+            Input::FreeKeyStates();
+        });
+        return std::any_of(SceneManager::ScenePaths.begin(), SceneManager::ScenePaths.end(), [](const std::string &p) {
+            return SceneManager::SceneNameFromPath(p) == demo::combat::kScene;
+        });
+    }();
+    return ready;
+}
+
+// The combat level loaded as the game's init step loads a listed scene, and every group of it woken.
+bool EnterCombatLevel() {
+    for (std::size_t i = 0; i < SceneManager::ScenePaths.size(); ++i) {
+        if (SceneManager::SceneNameFromPath(SceneManager::ScenePaths[i]) == demo::combat::kScene) {
+            SceneManager::CurrentSceneIndex = static_cast<int>(i);
+            SceneManager::PendingScenePath = SceneManager::ScenePaths[i];
+            SceneManager::PendingSceneName = demo::combat::kScene;
+        }
+    }
+    GameInit();
+    int woken = 0;
+    for (const demo::combat::ActivatorFigure &figure : demo::combat::kActivators) {
+        GameObject *object = ObjectRegistry::FindByName(figure.name);
+        EnemyActivator *activator = object != nullptr ? object->GetComponent<EnemyActivator>() : nullptr;
+        if (activator != nullptr) {
+            activator->Activate();
+            ++woken;
+        }
+    }
+    return SceneManager::CurrentScene != nullptr && woken == static_cast<int>(demo::combat::kActivators.size());
+}
+
+GameCharacter *Character(const char *name) {
+    GameObject *object = ObjectRegistry::FindByName(name);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    for (Component *component : object->components_) {
+        if (auto *character = dynamic_cast<GameCharacter *>(component)) {
+            return character;
+        }
+    }
+    return nullptr;
+}
+
+void BM_CombatLevel(benchmark::State &state) {
+    Renderer &renderer = Renderer::Get();
+    if (!renderer.ready || !GameReady()) {
+        state.SkipWithError("the renderer or the game's content could not start");
+        return;
+    }
+    // The game gives way without the focus (it minimises its window): the window must have it.
+    for (int i = 0; i < 300 && GetFocus() != Window::Handle; ++i) {
+        for (MSG msg; PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);) {
+            DispatchMessageA(&msg);
+        }
+        platform::Sleep(10);
+    }
+    if (GetFocus() != Window::Handle || !EnterCombatLevel()) {
+        GameFree();
+        state.SkipWithError("no focus, or the combat level or its activators did not load");
+        return;
+    }
+    GameCharacter *player = Character(kPlayerObjectName);
+    GameCharacter *puppet = Character(kPuppetObjectName);
+    const auto keepAlive = [&] {
+        for (GameCharacter *character : {player, puppet}) {
+            if (character != nullptr) {
+                character->currHp_ = character->maxHp_;
+            }
+        }
+    };
+    FrameClock = static_cast<std::int32_t>(platform::clock());
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        keepAlive();
+        GameStateManager::RunPass();
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    for (auto _ : state) {
+        keepAlive();
+        GameStateManager::RunPass();
+    }
+    vkDeviceWaitIdle(VulkanCore::Device);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    const bool restarted = GameStateManager::NextState != GameStateManager::CurrentState;
+    const double fps = static_cast<double>(state.iterations()) / elapsed.count();
+    state.counters["fps"] = fps;
+    state.counters["ms frame"] = 1000.0 / fps;
+    state.counters["cpu ms frame"] =
+        1000.0 * (ProcessCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
+    state.SetLabel(renderer.presents ? "swap chain on the display" : "offscreen");
+    GameFree();
+    GameStateManager::NextState = GameStateManager::CurrentState;
+    Renderer::Frames(2);
+    if (restarted) {
+        state.SkipWithError("the level asked for a scene change during the run");
+    }
+}
+BENCHMARK(BM_CombatLevel)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
 
 } // namespace

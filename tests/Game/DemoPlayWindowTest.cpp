@@ -4,30 +4,48 @@
 // charged send-out and its dash, the light combo into a dummy, the gauge filled, the pull into the hi-5, a second
 // send-out and the call-back. Screenshots of the X screen at the ride, mid-dash and in the hi-5 show the player and
 // the puppet where they stand: redrawn without their models, the same pixels show what is behind them.
+// The demo's run through its menus from a save with the second level and two reports: the level select, the combat
+// level behind its loading screen, a walk and four light attacks there, the pause menu back to the main menu, the
+// gallery's reports, the progress reset and the quit through the fade.
+#include "EngineLib/App/GameStates.h"
 #include "EngineLib/Core/GameStateManager.h"
 #include "EngineLib/Core/GameTime.h"
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Window.h"
+#include "EngineLib/GameSystems/Camera/LevelTransition.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/UI/Button.h"
+#include "EngineLib/GameSystems/UI/LevelSelectMenu.h"
+#include "EngineLib/GameSystems/UI/MenuNames.h"
+#include "EngineLib/GameSystems/UI/ReportSelectMenu.h"
+#include "EngineLib/GameSystems/UI/UIManager.h"
+#include "EngineLib/Graphics/SpriteRenderer.h"
 #include "EngineLib/Graphics/VulkanCamera.h"
 #include "EngineLib/Graphics/VulkanCore.h"
 #include "EngineLib/Graphics/VulkanRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
+#include "EngineLib/Objects/Scene.h"
+#include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Objects/SetUp.h"
 #include "Platform/Win32.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/DesktopGame.h"
 #include "tests/support/LitScene.h"
+#include "tests/support/TempDir.h"
 #include "tools/autoplay/AutoplayRun.h"
+#include "tools/demo_scenes/HudContent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +59,9 @@ constexpr int kScreenWidth = testing_support::DesktopGameTest::kScreenWidth;
 constexpr int kScreenHeight = testing_support::DesktopGameTest::kScreenHeight;
 // Every wait below is an upper bound for a slow, shared machine; each moves on as soon as its condition holds.
 constexpr std::chrono::seconds kWait{20};
+// A scene change behind the loading screen: the hold and the fade are counted in fixed steps, one a pass, so at
+// the sanitized build's few frames a second the screen stays for a quarter of a minute.
+constexpr std::chrono::seconds kLoadWait{90};
 
 bool Finite(const Vector3D &p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -347,6 +368,246 @@ TEST_F(DemoPlay, RideDashComboHi5AndCallBackByTheDesktopsKeysAndButtons) {
     }
     // Mid-dash the two stand apart on the screen as in the hall.
     EXPECT_GT(std::hypot(dash.player.x - dash.puppet.x, dash.player.y - dash.puppet.y), 10.0f);
+}
+
+// The demo from its main menu, on a save that has the second level open and reports 1 and 3 found.
+class DemoWindowRun : public testing_support::DesktopGameTest {
+protected:
+    DemoWindowRun() : DesktopGameTest(kWait) {}
+
+    static constexpr char kSave[] = "Last Unlocked Level: 2\r\nCollectable State: 101000000000000000\r\n";
+    static constexpr char kFreshSave[] = "Last Unlocked Level: 1\r\nCollectable State: 000000000000000000\r\n";
+
+    fs::path SaveFile() const { return Content() / "Documents" / "Tolvanes" / "GameConfig.txt"; }
+
+    // The save written where the game looks for it, then the game's start-up as its entry point runs it: the
+    // engine's services and the window, the game's state with the list's first scene, the main menu.
+    void StartGame() {
+        fs::create_directories(SaveFile().parent_path());
+        std::ofstream(SaveFile(), std::ios::binary) << kSave;
+        ASSERT_NO_FATAL_FAILURE(StartEngine());
+        GameStateManager::States.resize(3);
+        GameStateManager::States[2] = GameState{GameLoad, GameInit, GameUpdate, GameDraw, GameFree, GameUnload};
+        GameStateManager::NextState = GameStateManager::CurrentState = 2;
+        GameLoad();
+        GameInit();
+    }
+
+    // One pass of the game loop, then the play area read.
+    void Pass() override {
+        DesktopGameTest::Pass();
+        ++frame_;
+        now_ = autoplay::Take(frame_);
+    }
+
+    static std::string Top() { return UIManager::MenuStack.empty() ? "" : UIManager::MenuStack.back()->GetName(); }
+    static std::string Scene() {
+        return SceneManager::CurrentScene != nullptr ? SceneManager::CurrentScene->sceneName_ : "";
+    }
+    static LevelTransition *Transition() { return dynamic_cast<LevelTransition *>(SceneManager::LevelTransition); }
+    // The screen's button, found under the UI manager.
+    static GameObject *ButtonObject(const char *screen, const std::string &button) {
+        GameObject *object = FindChild(UIManager::FindUnderRoot(screen), button.c_str());
+        EXPECT_NE(object, nullptr) << screen << " / " << button;
+        return object;
+    }
+    // A click at the pixel where the screen's button is drawn, by the UI-space rule.
+    void Click(const char *screen, const std::string &button) {
+        SCOPED_TRACE(std::string("clicking ") + screen + " / " + button);
+        ClickAt(testing_support::DesktopPixelOf(ButtonObject(screen, button)));
+    }
+    // The screen on top of the menus with no camera move under way.
+    bool Opened(const char *screen) {
+        return Until([&] { return Top() == screen && !UIManager::CameraMovePending; });
+    }
+
+    // The buttons of the level select and the report list, each enabled and white, or disabled and grey.
+    struct Lock {
+        std::string button;
+        bool open;
+    };
+    static void ExpectLocks(const char *screen, const std::vector<Lock> &locks) {
+        for (const Lock &lock : locks) {
+            SCOPED_TRACE(lock.button);
+            GameObject *object = ButtonObject(screen, lock.button);
+            ASSERT_NE(object, nullptr);
+            ASSERT_NE(object->GetComponent<Button>(), nullptr);
+            EXPECT_EQ(object->GetComponent<Button>()->isEnabled, lock.open);
+            ASSERT_NE(object->GetComponent<SpriteRenderer>(), nullptr);
+            const Color colour = object->GetComponent<SpriteRenderer>()->color;
+            if (lock.open) {
+                EXPECT_EQ(colour, Color(1.0f, 1.0f, 1.0f, 1.0f));
+            } else {
+                EXPECT_LT(colour.r, 0.6f) << "greyed";
+                EXPECT_EQ(colour.r, colour.g);
+                EXPECT_EQ(colour.g, colour.b);
+            }
+        }
+    }
+
+    // The brightest pixel of a button's rectangle on the screen: its label's letters.
+    static float ButtonBrightest(const LitImage &image, GameObject *object) {
+        const testing_support::Pixel at = testing_support::DesktopPixelOf(object);
+        const Button *button = object->GetComponent<Button>();
+        const int halfX = static_cast<int>(button->screenScaleFactor_ * button->colX_ / 2.0f * kScreenWidth);
+        const int halfY = static_cast<int>(button->screenScaleFactor_ * button->colY_ / 2.0f * kScreenHeight);
+        float brightest = 0.0f;
+        for (int y = at.y - halfY; y <= at.y + halfY; ++y) {
+            for (int x = at.x - halfX; x <= at.x + halfX; ++x) {
+                brightest = std::max(brightest, image.Luminance(x, y, 0));
+            }
+        }
+        return brightest;
+    }
+
+    LitImage Shot(const std::string &name) { return Screenshot(name, "demo-run-" + name + ".png"); }
+
+    autoplay::Snapshot now_;
+    int frame_ = 0;
+};
+
+TEST_F(DemoWindowRun, LevelSelectCombatLevelPauseReportsResetAndQuitByTheDesktopsKeysAndButtons) {
+    using namespace LevelSelectChild;
+    testing_support::CaptureOutput();
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_EQ(Scene(), MenuScreen::kMainMenu) << "the game opens on the list's first scene";
+    ASSERT_TRUE(Opened(MenuScreen::kMainMenu));
+    Send("mousemove " + std::to_string(kScreenWidth / 2) + " " + std::to_string(kScreenHeight / 2));
+    Passes(3);
+    const LitImage menu = Shot("menu");
+
+    // The level select: the save opened the first two levels; the boss is greyed.
+    Click(MenuScreen::kMainMenu, "Level Select");
+    ASSERT_TRUE(Opened(MenuScreen::kLevelSelect));
+    Passes(3);
+    const LitImage levelSelect = Shot("level-select");
+    ExpectLocks(MenuScreen::kLevelSelect, {{kLevel1Button, true}, {kLevel2Button, true}, {kBossButton, false}});
+    // Drawn so: the boss's letters well darker than the second level's.
+    const float level2Letters = ButtonBrightest(levelSelect, ButtonObject(MenuScreen::kLevelSelect, kLevel2Button));
+    const float bossLetters = ButtonBrightest(levelSelect, ButtonObject(MenuScreen::kLevelSelect, kBossButton));
+    EXPECT_GT(level2Letters, 200.0f);
+    EXPECT_LT(bossLetters, 0.75f * level2Letters);
+
+    // The second level: the loading screen, then the combat level.
+    Click(MenuScreen::kLevelSelect, kLevel2Button);
+    ASSERT_TRUE(Until([] {
+        return Transition() != nullptr &&
+               (Transition()->state_ == TRANSITION_LOADING_IN || Transition()->state_ == TRANSITION_LOADING_HOLD);
+    })) << "the loading screen";
+    Passes(2);
+    const LitImage loading = Shot("loading");
+    ASSERT_TRUE(Until(
+        [] {
+            return Scene() == "CombatLevel" && !SceneManager::TransitionPending &&
+                   Transition()->state_ == TRANSITION_IDLE;
+        },
+        kLoadWait))
+        << "the combat level, its loading screen gone: " << Scene() << " pending "
+        << static_cast<int>(SceneManager::TransitionPending) << " state " << Transition()->state_ << " alpha "
+        << Transition()->coverAlpha_ << " hold " << Transition()->holdTimer_;
+    ASSERT_TRUE(now_.found) << "the level holds the player and the puppet";
+
+    // W held until the player has moved a unit, then four clicks: the ridden puppet's mounted attack each time,
+    // each click once the attack before it is over.
+    const Vector3D from = now_.player;
+    Send("keydown w");
+    const bool walked = Until([&] { return FlatDistance(now_.player, from) > 1.0f; });
+    Send("keyup w");
+    EXPECT_TRUE(walked) << autoplay::Describe("walk", now_);
+    PlayerPuppet *puppet = Puppet();
+    ASSERT_NE(puppet, nullptr);
+    const auto attacking = [&] {
+        return puppet->hitboxActive_[PuppetAttacks::kMountedAttack] || puppet->cancelDelayTimer_ > 0.0f;
+    };
+    int swings = 0;
+    for (int click = 0; click < 4; ++click) {
+        SCOPED_TRACE("click " + std::to_string(click + 1));
+        EXPECT_TRUE(now_.riding);
+        Send("click 1");
+        swings += Until([&] { return puppet->hitboxActive_[PuppetAttacks::kMountedAttack]; }) ? 1 : 0;
+        EXPECT_TRUE(Until([&] { return !attacking(); }));
+    }
+    EXPECT_EQ(swings, 4);
+    // Room 1 once the camera has followed the walk: its walls, the enemies and the HUD.
+    const LitImage room1 = Shot("room1");
+    const testing_support::Pixel healthBar =
+        testing_support::DesktopPixelOf(ObjectRegistry::FindByName(demo::hud::kHealthBar));
+
+    // Escape: the pause menu; its "Main Menu" goes back to the menu scene.
+    Send("key Escape");
+    ASSERT_TRUE(Opened(MenuScreen::kPauseMenu));
+    Passes(3);
+    const LitImage pause = Shot("pause");
+    Click(MenuScreen::kPauseMenu, "Main Menu");
+    ASSERT_TRUE(Until([] { return Scene() == MenuScreen::kMainMenu && !SceneManager::TransitionPending; }, kLoadWait));
+    ASSERT_TRUE(Opened(MenuScreen::kMainMenu));
+
+    // The gallery's reports: 1 and 3 white, the rest grey.
+    Click(MenuScreen::kMainMenu, "Gallery");
+    ASSERT_TRUE(Opened(MenuScreen::kGallery));
+    Click(MenuScreen::kGallery, "Reports");
+    ASSERT_TRUE(Opened(MenuScreen::kReportSelect));
+    std::vector<Lock> reports;
+    for (int id = 1; id <= ReportChild::kReportCount; ++id) {
+        reports.push_back({ReportChild::Button(id), id == 1 || id == 3});
+    }
+    ExpectLocks(MenuScreen::kReportSelect, reports);
+    Click(MenuScreen::kReportSelect, MenuChild::kBackButton);
+    ASSERT_TRUE(Opened(MenuScreen::kGallery));
+    Click(MenuScreen::kGallery, "Back");
+    ASSERT_TRUE(Opened(MenuScreen::kMainMenu));
+
+    // Options, Reset Progress, Yes: the fresh save on disk, the second level locked again.
+    EXPECT_EQ(testing_support::ReadFileBytes(SaveFile()), kSave) << "nothing wrote the save before the reset";
+    Click(MenuScreen::kMainMenu, "Options");
+    ASSERT_TRUE(Opened(MenuScreen::kSettings));
+    Click(MenuScreen::kSettings, "Reset Progress");
+    ASSERT_TRUE(Opened(MenuScreen::kSettingConfirmation));
+    Click(MenuScreen::kSettingConfirmation, "Yes");
+    EXPECT_TRUE(Until([&] { return testing_support::ReadFileBytes(SaveFile()) == kFreshSave; }))
+        << testing_support::ReadFileBytes(SaveFile());
+    ExpectLocks(MenuScreen::kLevelSelect, {{kLevel1Button, true}, {kLevel2Button, false}, {kBossButton, false}});
+    ASSERT_TRUE(Opened(MenuScreen::kSettings)) << "the question closes, the settings stay";
+    Click(MenuScreen::kSettings, "Back");
+    ASSERT_TRUE(Opened(MenuScreen::kMainMenu));
+
+    // Quit, Yes: the fade, then the loop's end with the status the entry point returns.
+    Click(MenuScreen::kMainMenu, "Quit");
+    ASSERT_TRUE(Opened(MenuScreen::kQuitGameConfirmation));
+    Click(MenuScreen::kQuitGameConfirmation, "Yes");
+    ASSERT_TRUE(UIManager::QuitFadeActive);
+    EXPECT_TRUE(Until([] { return GameStateManager::NextState == GS_QUIT; })) << "the loop ends after the fade";
+    EXPECT_EQ(UIManager::FadeSprite->color, Color(0.0f, 0.0f, 0.0f, 1.0f)) << "faded to black";
+    EXPECT_EQ(static_cast<int>(GameStateManager::LastMessage.wParam), 0) << "the game's exit status";
+
+    StopGame();
+    const std::string output = testing_support::TakeCapturedOutput();
+    ExpectCleanStop(output);
+    EXPECT_EQ(output.find("Warning!! "), std::string::npos) << output;
+    EXPECT_EQ(output.find("Deleting unallocated memory!"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(Content() / "Documents" / "Tolvanes" / "ErrorLog.txt")) << "no critical report";
+    EXPECT_EQ(testing_support::ReadFileBytes(SaveFile()), kFreshSave)
+        << "the quit leaves the save as the reset wrote it";
+
+    // The screenshots: each a lit picture of its own moment.
+    for (const auto &[name, image] : {std::pair<const char *, const LitImage &>{"menu", menu},
+                                      {"level select", levelSelect},
+                                      {"room 1", room1},
+                                      {"pause", pause}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(image.width, static_cast<uint32_t>(kScreenWidth));
+        EXPECT_GT(LitShare(image), 0.3f) << "not a black frame";
+    }
+    // The loading screen: the cover over the whole screen, black but for its animation's picture.
+    ASSERT_EQ(loading.width, static_cast<uint32_t>(kScreenWidth));
+    EXPECT_GT(LitShare(loading), 0.005f) << "the loading animation is drawn";
+    EXPECT_LT(LitShare(loading), 0.2f) << "the cover hides the scenes";
+    // Room 1 has the HUD: the player's red health bar where the menu showed the sky.
+    const std::array<int, 3> bar = room1.Colour(healthBar.x, healthBar.y);
+    const std::array<int, 3> sky = menu.Colour(healthBar.x, healthBar.y);
+    EXPECT_GT(bar[0], bar[1] + 80) << "the health bar at (" << healthBar.x << ", " << healthBar.y << ")";
+    EXPECT_GT(bar[0], bar[2] + 80);
+    EXPECT_GT(sky[2], sky[0]) << "the menu's sky there";
 }
 
 } // namespace
