@@ -579,7 +579,7 @@ void RoomOnesLightEnemiesWokenByTheirActivatorWalkRoundWallOneThroughItsDoorGap(
     ASSERT_EQ(run.door1Waypoints.size(), 1u) << "the graph has one waypoint in wall 1's gap";
     const Flat gap = run.door1Waypoints[0];
     ASSERT_EQ(run.room1.size(), 3u) << "room 1's activator fired";
-    int reached = 0;
+    int attacked = 0;
     for (const Chase &chase : run.room1) {
         SCOPED_TRACE(chase.name);
         ASSERT_GE(chase.walked.size(), 2u);
@@ -593,12 +593,12 @@ void RoomOnesLightEnemiesWokenByTheirActivatorWalkRoundWallOneThroughItsDoorGap(
         EXPECT_LE(PathDistance(gap, chase.walked), 0.5f);
         EXPECT_EQ(WallCrossing(chase.walked), -1);
         EXPECT_GT(chase.walked.back().z, combat::kDoor1Z + 0.25f);
-        reached += chase.reachedAt >= 0 && chase.attacked ? 1 : 0;
+        EXPECT_GE(chase.reachedAt, 0) << "it came within " << chase.reach << " of the puppet; it ended at "
+                                      << chase.walked.back().x << ", " << chase.walked.back().z;
+        attacked += chase.attacked ? 1 : 0;
     }
-    // The first to arrive comes within its reach and spins at the puppet. The others queue behind it along the wall,
-    // where the group's bodies hold one another up, and one pressed against the wall stands inside the graph's
-    // clearance, where no waypoint is in sight, and steers nowhere.
-    EXPECT_GE(reached, 1) << "an enemy came within its reach and attacked";
+    // The first to arrive spins at the puppet; the others, in reach, wait for the director's leave to attack.
+    EXPECT_GE(attacked, 1) << "an enemy came within its reach and attacked";
 }
 
 void RoomTwosEnemiesLeaveTheirDisguiseAndReachThePuppetInTheirRoom() {

@@ -119,15 +119,17 @@ inline const std::array<ActivatorFigure, 3> kActivators = {{
      {"TurretTriple 1", "TurretSingle 1", "TurretFloating 1"}},
 }};
 
-// The enemies' waypoint graph: the floor and the walls (the enemies are no walls); wide enough for the heavy
-// enemy's shoulders, a grid point every 3 across the floor (x at -9, -6, ... 9, so that -6 and 6 fall in the door
-// gaps), few enough for every waypoint's label to have a font slot.
+// The enemies' waypoint graph: the floor and the walls (the enemies are no walls); a grid point every 3 across the
+// floor (x at -9, -6, ... 9, so that -6 and 6 fall in the door gaps), few enough for every waypoint's label to have a
+// font slot. The walls are grown by a clearance no wider than the narrowest walking body (the light enemy's box,
+// 0.35 from its centre): an enemy pressed against a wall must not stand inside the grown band, where every waypoint
+// and its goal lie behind a wall edge and its steering stays zero.
 inline navgen::Layout Layout() {
     navgen::Layout layout;
     layout.scene = kScene;
     layout.uid = 2305843009213700350ull;
     layout.floors.push_back({kFloorMinX, kFloorMinZ, kFloorMaxX, kFloorMaxZ, 0.0f});
-    layout.clearance = 0.6f;
+    layout.clearance = 0.3f;
     layout.spacing = 3.0f;
     for (const WallFigure &wall : kWalls) {
         layout.obstacles.push_back({wall.low, wall.high});
