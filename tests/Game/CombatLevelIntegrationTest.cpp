@@ -115,11 +115,12 @@ struct Chase {
     bool attacked = false;    // it started an attack on the puppet or the player
 };
 
-// A bullet's way: where it was on its first frame in flight and a few frames on.
+// A bullet's way: where it was on its first frame in flight, a few frames on, and on its last frame in flight.
 struct Shot {
     std::string turret;
     Flat from;
     Flat to;
+    Flat last;
 };
 
 // A trigger volume of an activator's tree, as loaded: its world box on the floor and whether it is a trigger.
@@ -245,11 +246,12 @@ void LookUpTheLevel() {
 }
 
 // Where the puppet stands for each room's fight. Room 1's: beyond wall 1's long east part and short of room 2's way
-// in, so that the wall stands across the straight line from each of room 1's enemies. Room 3's: west of the single
-// turret and north-east of the triple one, in the line of fire of all three (their volleys leave westward).
+// in, so that the wall stands across the straight line from each of room 1's enemies. Room 3's: south of the single
+// turret and east of the triple one, on the side of the room's door where the player comes in, in the line of fire of
+// all three (the single turret fires over the low wall).
 const Vector3D kRoom1Target{6.0f, 1.2f, 11.2f};
 const Vector3D kRoom2Target{0.0f, 1.2f, 16.0f};
-const Vector3D kRoom3Target{-2.0f, 1.2f, 44.0f};
+const Vector3D kRoom3Target{7.0f, 1.2f, 34.0f};
 constexpr int kMostChaseFrames = 20 * kFps;
 
 Vector3D WayInCentre(const combat::ActivatorFigure &figure) {
@@ -311,9 +313,11 @@ bool InTheFight(const EnemyCharacter *enemy) {
                        [enemy](const auto &entry) { return entry.enemy.uid == enemy->uid_; });
 }
 
-// The bullets of room 3's turrets: where each was on its first frame in flight and where it was a few frames on.
+// The bullets of room 3's turrets: where each was on its first frame in flight, where it was a few frames on, and
+// where its flight ended (a bullet still in flight at the end of the watch is noted where it last was).
 constexpr float kFlightSeen = 0.2f; // seconds of flight after which a bullet's way is noted
 std::map<const GameObject *, Flat> launched;
+std::map<const GameObject *, std::size_t> flying; // a bullet's shot in run.shots while it flies on
 
 void WatchTurrets() {
     for (const char *name : combat::kActivators[2].enemies) {
@@ -322,14 +326,19 @@ void WatchTurrets() {
             GameObject *object = reference.Get();
             Bullet *bullet = object != nullptr ? object->GetComponent<Bullet>() : nullptr;
             if (bullet == nullptr || !object->isActive) {
+                flying.erase(object);
                 continue;
             }
             const Flat at = FlatOf(object->transform_.GetPosition());
             if (bullet->lifeTimer < 1.5f / static_cast<float>(kFps)) {
                 launched[object] = at;
+                flying.erase(object);
             } else if (launched.count(object) != 0 && bullet->lifeTimer >= kFlightSeen) {
-                run.shots.push_back({name, launched[object], at});
+                flying[object] = run.shots.size();
+                run.shots.push_back({name, launched[object], at, at});
                 launched.erase(object);
+            } else if (flying.count(object) != 0) {
+                run.shots[flying[object]].last = at;
             }
         }
     }
@@ -570,7 +579,7 @@ void RoomOnesLightEnemiesWokenByTheirActivatorWalkRoundWallOneThroughItsDoorGap(
     ASSERT_EQ(run.door1Waypoints.size(), 1u) << "the graph has one waypoint in wall 1's gap";
     const Flat gap = run.door1Waypoints[0];
     ASSERT_EQ(run.room1.size(), 3u) << "room 1's activator fired";
-    int reached = 0;
+    int attacked = 0;
     for (const Chase &chase : run.room1) {
         SCOPED_TRACE(chase.name);
         ASSERT_GE(chase.walked.size(), 2u);
@@ -584,12 +593,12 @@ void RoomOnesLightEnemiesWokenByTheirActivatorWalkRoundWallOneThroughItsDoorGap(
         EXPECT_LE(PathDistance(gap, chase.walked), 0.5f);
         EXPECT_EQ(WallCrossing(chase.walked), -1);
         EXPECT_GT(chase.walked.back().z, combat::kDoor1Z + 0.25f);
-        reached += chase.reachedAt >= 0 && chase.attacked ? 1 : 0;
+        EXPECT_GE(chase.reachedAt, 0) << "it came within " << chase.reach << " of the puppet; it ended at "
+                                      << chase.walked.back().x << ", " << chase.walked.back().z;
+        attacked += chase.attacked ? 1 : 0;
     }
-    // The first to arrive comes within its reach and spins at the puppet. The others queue behind it along the wall,
-    // where the group's bodies hold one another up, and one pressed against the wall stands inside the graph's
-    // clearance, where no waypoint is in sight, and steers nowhere.
-    EXPECT_GE(reached, 1) << "an enemy came within its reach and attacked";
+    // The first to arrive spins at the puppet; the others, in reach, wait for the director's leave to attack.
+    EXPECT_GE(attacked, 1) << "an enemy came within its reach and attacked";
 }
 
 void RoomTwosEnemiesLeaveTheirDisguiseAndReachThePuppetInTheirRoom() {
@@ -611,9 +620,11 @@ void AnEnemyDroppedIntoThePitDiesAtOnceAndLeavesTheFight() {
 }
 
 // The turrets aim at no one: each sweeps between its firing angles (the floating one turns round) and fires a volley
-// on its cooldown, one bullet per barrel, whoever stands where. Each fires at the puppet standing in its line of fire,
-// the single turret behind the low wall too (it has no sight rule; the wall hides only its body): a bullet leaves it
-// headed within 15 degrees of the puppet, since a volley goes where the sweep happens to point on the cooldown.
+// on its cooldown, one bullet per barrel, whoever stands where. Each fires at the puppet standing in its line of fire
+// by the room's door, the single turret behind the low wall too (it has no sight rule; the wall hides only its body,
+// and its bullets pass over it): a bullet leaves it headed within 15 degrees of the puppet, since a volley goes where
+// the sweep happens to point on the cooldown, and a bullet's flight ends on the door's side of the room (the east half
+// of its south part, where the player comes in).
 void RoomThreesTurretsSweepAndFireVolleysAtThePuppetInTheirLineOfFire() {
     ASSERT_TRUE(run.room3Activated);
     const Flat target = FlatOf(kRoom3Target);
@@ -624,6 +635,7 @@ void RoomThreesTurretsSweepAndFireVolleysAtThePuppetInTheirLineOfFire() {
         float nearest = 180.0f;
         float firstWay = 0.0f;
         float turned = 0.0f; // the widest angle between the first bullet's way and a later one's
+        int doorSide = 0;    // bullets whose flight ended on the door's side
         for (const Shot &shot : run.shots) {
             if (shot.turret != name) {
                 continue;
@@ -640,10 +652,12 @@ void RoomThreesTurretsSweepAndFireVolleysAtThePuppetInTheirLineOfFire() {
             }
             turned =
                 std::max(turned, std::abs(std::remainder(way - firstWay, 2.0f * 3.14159265f)) * 180.0f / 3.14159265f);
+            doorSide += shot.last.x > 0.0f && shot.last.z < combat::kDoor2Z + 8.0f ? 1 : 0;
         }
         EXPECT_GE(turned, 30.0f) << "it turned between its volleys";
         EXPECT_GE(shots, 6) << "volleys on the cooldown over fifteen seconds";
         EXPECT_LE(nearest, kHeadedFor) << "a bullet headed for the puppet";
+        EXPECT_GE(doorSide, 1) << "a bullet's flight ended on the door's side of the room";
     }
 }
 
@@ -660,6 +674,7 @@ void TheMusicIsCalmOnLoadCombatOnceAGroupIsEngagedAndCalmOnceItIsBeaten() {
 TEST(CombatLevel, PlayedByTheRiddenPuppetRoomByRoom) {
     run = Observed{};
     launched.clear();
+    flying.clear();
     phase = Phase::Settle;
     phaseStart = 0;
     output = testing_support::RunStagedGame(GameState{Load, Init, Update, Draw, GameFree, GameUnload},

@@ -46,6 +46,7 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Objects/SetUp.h"
 #include "EngineLib/Objects/WaypointGraph.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
 #include "EngineLib/Physics/CapsuleCollider.h"
 #include "EngineLib/Physics/Collider.h"
 #include "EngineLib/Physics/RigidBody.h"
@@ -327,6 +328,16 @@ TEST_F(DemoContent, TheCombatLevelHoldsEachActivatorsEnemiesOnceWithItsDirectorM
         killZones += object->GetComponent<KillZone>() != nullptr ? 1 : 0;
         enemies += object->GetComponent<EnemyCharacter>() != nullptr ? 1 : 0;
         EXPECT_EQ(object->GetComponent<Respawner>(), nullptr) << object->GetName();
+        // A walking enemy's body keeps its centre out of the graph's clearance band round each wall, where no
+        // waypoint and no goal is in sight and its steering would stay zero for good.
+        const auto *capsule = object->GetComponent<CapsuleCollider>();
+        if (object->GetComponent<EnemyCharacter>() != nullptr && capsule != nullptr) {
+            float reach = capsule->worldRadius;
+            if (const auto *box = object->GetComponent<AABBCollider3D>(); box != nullptr && !box->isTrigger) {
+                reach = std::min({reach, -box->negOffsets.x, box->posOffsets.x, -box->negOffsets.z, box->posOffsets.z});
+            }
+            EXPECT_GE(reach, demo::combat::Layout().clearance) << object->GetName();
+        }
     }
     EXPECT_EQ(enemies, 9u) << "each activator's three, no other";
     ASSERT_EQ(directors.size(), 1u);

@@ -35,8 +35,10 @@ inline constexpr std::uint64_t kEnemyUid = 6001; // each enemy instance takes 10
 
 // World boxes from low to high corner. The dividing walls leave a gap of 4 at the west (wall 1, between rooms 1 and
 // 2) and at the east (wall 2, between rooms 2 and 3); the east wall leaves room 2's side open onto the pit from z = 14
-// to 26; the low wall in room 3 hides the single turret up to its barrel.
+// to 26; the low wall in room 3 hides the single turret up to its barrel, which fires over it.
 inline constexpr float kWallHeight = 3.0f;
+// Below the turrets' barrels (0.72 up) less a bullet's radius (0.15), so that their volleys pass over it.
+inline constexpr float kLowWallHeight = 0.5f;
 inline const std::array<WallFigure, 10> kWalls = {{
     {"Wall West", {-10.5f, 0.0f, -10.5f}, {-10.0f, kWallHeight, 50.5f}},
     {"Wall South", {-10.5f, 0.0f, -10.5f}, {10.5f, kWallHeight, -10.0f}},
@@ -47,7 +49,7 @@ inline const std::array<WallFigure, 10> kWalls = {{
     {"Wall 1 East", {-5.0f, 0.0f, 9.75f}, {10.0f, kWallHeight, 10.25f}},
     {"Wall 2 West", {-10.0f, 0.0f, 29.75f}, {5.0f, kWallHeight, 30.25f}},
     {"Wall 2 East", {9.0f, 0.0f, 29.75f}, {10.0f, kWallHeight, 30.25f}},
-    {"Low Wall", {2.0f, 0.0f, 41.75f}, {6.0f, 1.0f, 42.25f}},
+    {"Low Wall", {2.0f, 0.0f, 41.75f}, {6.0f, kLowWallHeight, 42.25f}},
 }};
 // The door gaps, as x ranges of the dividing walls at their z.
 inline constexpr float kDoor1MinX = -9.0f;
@@ -117,15 +119,17 @@ inline const std::array<ActivatorFigure, 3> kActivators = {{
      {"TurretTriple 1", "TurretSingle 1", "TurretFloating 1"}},
 }};
 
-// The enemies' waypoint graph: the floor and the walls (the enemies are no walls); wide enough for the heavy
-// enemy's shoulders, a grid point every 3 across the floor (x at -9, -6, ... 9, so that -6 and 6 fall in the door
-// gaps), few enough for every waypoint's label to have a font slot.
+// The enemies' waypoint graph: the floor and the walls (the enemies are no walls); a grid point every 3 across the
+// floor (x at -9, -6, ... 9, so that -6 and 6 fall in the door gaps), few enough for every waypoint's label to have a
+// font slot. The walls are grown by a clearance no wider than the narrowest walking body (the light enemy's box,
+// 0.35 from its centre): an enemy pressed against a wall must not stand inside the grown band, where every waypoint
+// and its goal lie behind a wall edge and its steering stays zero.
 inline navgen::Layout Layout() {
     navgen::Layout layout;
     layout.scene = kScene;
     layout.uid = 2305843009213700350ull;
     layout.floors.push_back({kFloorMinX, kFloorMinZ, kFloorMaxX, kFloorMaxZ, 0.0f});
-    layout.clearance = 0.6f;
+    layout.clearance = 0.3f;
     layout.spacing = 3.0f;
     for (const WallFigure &wall : kWalls) {
         layout.obstacles.push_back({wall.low, wall.high});

@@ -84,6 +84,9 @@ struct TurretKind {
     bool hover;
     bool floatDown;
     const char *tree;
+    // The sweep's world yaws; the barrels point the other way from the yaw (the rig faces -z).
+    float firingAngleMin;
+    float firingAngleMax;
 };
 
 bool WriteTurret(const TurretKind &kind, std::uint64_t objects, std::uint64_t uid) {
@@ -112,9 +115,8 @@ bool WriteTurret(const TurretKind &kind, std::uint64_t objects, std::uint64_t ui
     character->deathFadeOutTime_ = 1.0f;
     character->bulletForce_ = 60.0f;
     character->cooldown_ = 1.5f;
-    // A swing that never reaches 0, where the yaw wraps.
-    character->firingAngleMin_ = 45.0f;
-    character->firingAngleMax_ = 135.0f;
+    character->firingAngleMin_ = kind.firingAngleMin;
+    character->firingAngleMax_ = kind.firingAngleMax;
     character->barrelDirections_ = kind.barrels;
     character->particlePrefabName_ = turret::kHitEffect;
     character->emitterPrefabName = turret::kMuzzleEffect;
@@ -135,10 +137,13 @@ bool WriteTurret(const TurretKind &kind, std::uint64_t objects, std::uint64_t ui
 bool WriteTurretPrefabs() {
     bool written = WriteBullet();
     const std::vector<float> triple(turret::kBarrelDirections.begin(), turret::kBarrelDirections.end());
+    // Each swing stays clear of yaw 0, where the yaw wraps. The triple's barrels cover bearings 345-75, 105-195 and
+    // 225-315; the single one's barrel sweeps from due east round to just short of south, over the combat level's
+    // low wall towards its room's door.
     const TurretKind kinds[] = {
-        {kTurretSinglePrefabName, {turret::kBarrelDirections[0]}, false, false, turret::kTree},
-        {kTurretTriplePrefabName, triple, false, false, turret::kTree},
-        {kTurretFloatingPrefabName, triple, true, true, turret::kSpinnerTree},
+        {kTurretSinglePrefabName, {turret::kBarrelDirections[0]}, false, false, turret::kTree, 270.0f, 355.0f},
+        {kTurretTriplePrefabName, triple, false, false, turret::kTree, 45.0f, 135.0f},
+        {kTurretFloatingPrefabName, triple, true, true, turret::kSpinnerTree, 45.0f, 135.0f},
     };
     std::uint64_t objects = kTurretObjects;
     std::uint64_t uid = kFirstTurretPrefab;
