@@ -324,8 +324,13 @@ void PlayerPuppet::OnCollision(CollisionInfo &info) {
 }
 
 void PlayerPuppet::StartPendingDashAttack() {
-    // The attack follows the dash only while the light attack is still held.
-    if (!dashAttackPending_ || hitboxActive_[kDashAttack] || !Input::GetAction(LIGHT_ATTACK, InputState::HELD)) {
+    if (!dashAttackPending_ || hitboxActive_[kDashAttack]) {
+        return;
+    }
+    // The attack follows the dash only while the light attack is still held; released earlier, the puppet just
+    // stops, and nothing is left pending (a pending dash attack refuses the heavy attack).
+    if (!Input::GetAction(LIGHT_ATTACK, InputState::HELD)) {
+        dashAttackPending_ = false;
         return;
     }
     DebugLog::Log(DebugLog::SYSTEM_DEBUG, "Dash Attack");

@@ -640,7 +640,7 @@ TEST_F(PuppetDash, AWallEndsTheDashAndTheFloorDoesNot) {
     }
 }
 
-TEST_F(PuppetDash, AWallEndsTheDashInItsAttackOnlyWhileTheLightAttackIsHeld) {
+TEST_F(PuppetDash, AWallEndsTheDashInItsAttackOnlyWhileTheLightAttackIsHeldAndReleasedLeavesNothingPending) {
     namespace hl = platform::headless;
     int n = 0;
     for (const bool held : {true, false}) {
@@ -673,7 +673,15 @@ TEST_F(PuppetDash, AWallEndsTheDashInItsAttackOnlyWhileTheLightAttackIsHeld) {
         EXPECT_EQ(std::count(debug.begin(), debug.end(), "[SYSTEM_DEBUG] Dash Attack"), held ? 1 : 0);
         EXPECT_EQ(puppetAnimator_->IsPlaying(PuppetClip::kDashAttack), held);
         EXPECT_EQ(Plays("puppet5") - sounds, held ? 1 : 0);
-        EXPECT_TRUE(puppet_->dashAttackPending_) << "the end of the dash attack clears it, not its start";
+        // Held, the end of the dash attack clears it, not its start; released, nothing is left pending, so the
+        // heavy attack is taken at once.
+        EXPECT_EQ(puppet_->dashAttackPending_, held);
+        if (!held) {
+            hl::PressMouseButton(2);
+            Frame(1.0f / 60.0f);
+            hl::ReleaseMouseButton(2);
+            EXPECT_TRUE(puppetAnimator_->IsPlaying(PuppetClip::kHeavyAttack1)) << "the heavy attack after the stop";
+        }
         wall->owner_.Get()->SetActive(false, true);
     }
 }
