@@ -15,6 +15,7 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
 #include "Platform/Headless.h"
 #include "Platform/Win32.h"
 
@@ -70,6 +71,15 @@ float FlatDistance(const Vector3D &a, const Vector3D &b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
 }
 
+// Where an object stands for steering and the near predicate: the centre of its box when it is a trigger volume
+// (a walk's "Start" sits at the scene's origin with its box placed by the wall), else its position.
+Vector3D Place(GameObject *object) {
+    if (const auto *box = object->GetComponent<AABBCollider3D>(); box != nullptr && box->isTrigger) {
+        return box->worldCenter;
+    }
+    return object->transform_.GetPosition();
+}
+
 GameObject *Player() {
     return ObjectRegistry::FindByName(kPlayerObjectName);
 }
@@ -119,8 +129,9 @@ bool Holds(const Predicate &p) {
                (SceneManager::SceneNameFromPath(SceneManager::CurrentScene->fullPath_) == p.name ||
                 SceneManager::CurrentScene->sceneName_ == p.name);
     case PredicateKind::Screen:
+        // The top of the menu stack, shown: the menu camera's moves hide a screen until they end.
         return !UIManager::MenuStack.empty() && UIManager::MenuStack.back() != nullptr &&
-               UIManager::MenuStack.back()->GetName() == p.name;
+               UIManager::MenuStack.back()->GetName() == p.name && UIManager::MenuStack.back()->isActive;
     case PredicateKind::Running:
         return SceneManager::CurrentScene != nullptr && SceneRunning != 0;
     case PredicateKind::Paused:
@@ -132,7 +143,7 @@ bool Holds(const Predicate &p) {
         GameObject *player = Player();
         GameObject *object = ObjectRegistry::FindByName(p.name);
         return player != nullptr && object != nullptr &&
-               FlatDistance(player->transform_.GetPosition(), object->transform_.GetPosition()) <= p.distance;
+               FlatDistance(player->transform_.GetPosition(), Place(object)) <= p.distance;
     }
     case PredicateKind::Alive: {
         int alive = 0;
@@ -197,7 +208,7 @@ void Steering::Frame(std::vector<Event> &events) {
         return;
     }
     const Vector3D from = playerObject->transform_.GetPosition();
-    const Vector3D to = target->transform_.GetPosition();
+    const Vector3D to = Place(target);
     const Vector3D forward = playerObject->transform_.GetForward();
     // The turn toward the target, within half a turn either way, in the mouse's pixels.
     float degrees = (std::atan2(to.x - from.x, to.z - from.z) - std::atan2(forward.x, forward.z)) * kDegreesPerRadian;
@@ -233,7 +244,16 @@ void Steering::Frame(std::vector<Event> &events) {
 }
 
 bool AimAt(const std::string &name, Event &event) {
-    GameObject *object = ObjectRegistry::FindByName(name);
+    // Screens share names ("Back", "Yes"): the one shown is aimed at, any of them when none is.
+    GameObject *object = nullptr;
+    EachObject([&](GameObject *candidate) {
+        if (object == nullptr && candidate->GetName() == name && candidate->isActive) {
+            object = candidate;
+        }
+    });
+    if (object == nullptr) {
+        object = ObjectRegistry::FindByName(name);
+    }
     if (object == nullptr) {
         return false;
     }
