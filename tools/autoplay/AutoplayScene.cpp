@@ -71,13 +71,50 @@ float FlatDistance(const Vector3D &a, const Vector3D &b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
 }
 
-// Where an object stands for steering and the near predicate: the centre of its box when it is a trigger volume
-// (a walk's "Start" sits at the scene's origin with its box placed by the wall), else its position.
-Vector3D Place(GameObject *object) {
-    if (const auto *box = object->GetComponent<AABBCollider3D>(); box != nullptr && box->isTrigger) {
-        return box->worldCenter;
+// A trigger volume's box (a walk's "Start" sits at the scene's origin with its box by the wall); null for any other
+// object.
+const AABBCollider3D *Volume(GameObject *object) {
+    const auto *box = object->GetComponent<AABBCollider3D>();
+    return box != nullptr && box->isTrigger ? box : nullptr;
+}
+
+// The flat distance from the point to the object: to its box for a volume (0 inside), else to its position.
+float DistanceTo(const Vector3D &from, GameObject *object) {
+    if (const AABBCollider3D *box = Volume(object)) {
+        const float dx = std::fmax(std::fmax(box->worldMin.x - from.x, from.x - box->worldMax.x), 0.0f);
+        const float dz = std::fmax(std::fmax(box->worldMin.z - from.z, from.z - box->worldMax.z), 0.0f);
+        return std::sqrt(dx * dx + dz * dz);
     }
-    return object->transform_.GetPosition();
+    return FlatDistance(from, object->transform_.GetPosition());
+}
+
+// Where a steer walks to: for a volume, the point of its box nearest the player a unit in from its sides (its
+// middle where it is narrower), so that the walk goes straight into it and stops inside; else its position.
+Vector3D SteerPoint(const Vector3D &from, GameObject *object) {
+    const AABBCollider3D *box = Volume(object);
+    if (box == nullptr) {
+        return object->transform_.GetPosition();
+    }
+    const auto inside = [](float value, float low, float high) {
+        constexpr float kIn = 1.0f;
+        if (high - low <= 2.0f * kIn) {
+            return 0.5f * (low + high);
+        }
+        return std::fmin(std::fmax(value, low + kIn), high - kIn);
+    };
+    return Vector3D(inside(from.x, box->worldMin.x, box->worldMax.x), from.y,
+                    inside(from.z, box->worldMin.z, box->worldMax.z));
+}
+
+// An object by its name, or by "<parent>/<child>" for a child whose name others share (each room's "Deactivator").
+GameObject *Named(const std::string &name) {
+    const std::size_t slash = name.find('/');
+    if (slash == std::string::npos) {
+        return ObjectRegistry::FindByName(name);
+    }
+    GameObject *parent = ObjectRegistry::FindByName(name.substr(0, slash));
+    Transform *child = parent != nullptr ? parent->transform_.FindChild(name.substr(slash + 1), false) : nullptr;
+    return child != nullptr ? child->GetGameObject() : nullptr;
 }
 
 GameObject *Player() {
@@ -141,9 +178,9 @@ bool Holds(const Predicate &p) {
                TransitionIdle(SceneManager::FadeTransition);
     case PredicateKind::Near: {
         GameObject *player = Player();
-        GameObject *object = ObjectRegistry::FindByName(p.name);
+        GameObject *object = Named(p.name);
         return player != nullptr && object != nullptr &&
-               FlatDistance(player->transform_.GetPosition(), Place(object)) <= p.distance;
+               DistanceTo(player->transform_.GetPosition(), object) <= p.distance;
     }
     case PredicateKind::Alive: {
         int alive = 0;
@@ -198,7 +235,7 @@ void Steering::Frame(std::vector<Event> &events) {
     GameObject *target = nullptr;
     if (player != nullptr) {
         const Vector3D from = playerObject->transform_.GetPosition();
-        target = steer_.nearest ? Nearest(steer_.name, from) : ObjectRegistry::FindByName(steer_.name);
+        target = steer_.nearest ? Nearest(steer_.name, from) : Named(steer_.name);
         if (target != nullptr && !Living(target)) {
             target = nullptr;
         }
@@ -208,7 +245,7 @@ void Steering::Frame(std::vector<Event> &events) {
         return;
     }
     const Vector3D from = playerObject->transform_.GetPosition();
-    const Vector3D to = Place(target);
+    const Vector3D to = SteerPoint(from, target);
     const Vector3D forward = playerObject->transform_.GetForward();
     // The turn toward the target, within half a turn either way, in the mouse's pixels.
     float degrees = (std::atan2(to.x - from.x, to.z - from.z) - std::atan2(forward.x, forward.z)) * kDegreesPerRadian;
@@ -224,7 +261,8 @@ void Steering::Frame(std::vector<Event> &events) {
             events.push_back(move);
         }
     }
-    const bool inReach = FlatDistance(from, to) <= kReach;
+    // A volume is reached once the player stands a quarter unit from the point inside it.
+    const bool inReach = FlatDistance(from, to) <= (Volume(target) != nullptr ? kVolumeReach : kReach);
     if (!inReach && !walking_) {
         events.push_back(Made(EventKind::KeyDown, 'W'));
         walking_ = true;

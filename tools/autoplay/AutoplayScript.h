@@ -21,7 +21,8 @@
 // hit points left; screen, the menu on top of the stack and shown):
 //     scene <name>  screen <name>  running  paused  transition idle  near <object> <distance>  alive <prefix> <count>
 //     cleared <activator>  engaged <count>  music <track>  exit
-// A trigger volume stands at the centre of its box for near and steer.
+// A trigger volume is measured by its box for near (0 inside it), and a steer walks a unit into it. An object named
+// "<parent>/<child>" is the child of that name below the parent, for names that several objects share.
 // steer turns the player toward the object (or the nearest living one named with the prefix) with mouse moves each
 // frame, holds W while it is out of reach and clicks the attack in reach; aim moves the pointer onto a UI object
 // (the one shown when screens share its name). A name holding spaces is written in double quotes ("Dummy 1"). Any
