@@ -146,6 +146,25 @@ std::vector<std::string> NewLines(const std::vector<std::string> &before, const 
     return now;
 }
 
+// Whether the puppet's hit lists hold the character: its attacks' and explosions' by the character's object, its
+// send-out dash's by the collider it met, on the character's object or one of its children.
+bool HitByPuppet(const PlayerPuppet &puppet, const GameObject &character) {
+    for (const std::vector<PuppetHitEntry> *list :
+         {&puppet.attackHitList_, &puppet.callbackHitList_, &puppet.pullPlayerHitList_, &puppet.reviveHitList_}) {
+        for (const PuppetHitEntry &entry : *list) {
+            if (entry.uid == character.uid_) {
+                return true;
+            }
+        }
+    }
+    for (const std::uint64_t uid : puppet.dashHitUids_) {
+        if (uid == character.uid_ || character.transform_.FindChildByUid(uid) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // What the test saw after each pass of the run.
 struct Frame {
     std::string scene;
@@ -189,11 +208,7 @@ int MetIndex(const std::vector<autoplay::MetAwait> &met, const std::string &text
     return -1;
 }
 
-// Disabled until two faults it shows are mended: the steered run's hit-point trace and its replay's part at frame
-// 907, the puppet's first blow (they part even with nothing read between the passes; a fresh start of the autoplay
-// tool matches the replay), and the first blow on "LightEnemy 1" (frame 867) is in no list of the puppet's attack.
-// Every other check passes.
-TEST_F(DemoAutoplay, DISABLED_TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
+TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
     const fs::path path = fs::path(std::getenv("LUMENWICK_SOURCE_DIR")) / "tools" / "autoplay" / "Demo.autoplay";
     autoplay::Script script;
     std::string error;
@@ -313,7 +328,7 @@ TEST_F(DemoAutoplay, DISABLED_TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt
                 if (before.character == points.character && before.object == points.object &&
                     points.value < before.value) {
                     ++drops;
-                    // The puppet logs the hits it takes; an enemy's hit is in the list of the puppet's attack.
+                    // The puppet logs the hits it takes; an enemy's hit is in one of the puppet's hit lists.
                     bool hit = false;
                     if (points.object == "Player") {
                         ++playerDrops;
@@ -324,9 +339,7 @@ TEST_F(DemoAutoplay, DISABLED_TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt
                         }
                     } else if (const PlayerPuppet *puppet = ComponentOf<PlayerPuppet>("Puppet")) {
                         const GameObject *target = ObjectRegistry::FindByName(points.object);
-                        for (const PuppetHitEntry &entry : puppet->attackHitList_) {
-                            hit = hit || (target != nullptr && entry.uid == target->uid_);
-                        }
+                        hit = target != nullptr && HitByPuppet(*puppet, *target);
                     }
                     if (!hit) {
                         unhit.push_back(points.object + " at frame " + std::to_string(run.Frame()));
