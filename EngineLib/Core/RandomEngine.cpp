@@ -1,5 +1,7 @@
 #include "EngineLib/Core/RandomEngine.h"
 
+#include "EngineLib/Core/StateReset.h"
+
 #include <cmath>
 #include <utility>
 
@@ -7,6 +9,14 @@ RandomEngine &RandomEngine::Shared() {
     static RandomEngine engine;
     return engine;
 }
+
+namespace {
+
+// Back at the default seed: a game started again in the same process draws the sequence a fresh process draws.
+const StateReset kSharedReset(ResetStage::World, "RandomEngine::Shared",
+                              [] { RandomEngine::Shared() = RandomEngine(); });
+
+} // namespace
 
 float RandomEngine::Uniform() {
     return ToUniform(Next());

@@ -4,7 +4,7 @@
 #include <random>
 
 // The engine's shared 32-bit Mersenne Twister. It starts from the generator's default seed 5489 and is never
-// reseeded, so its sequence is the same in every run.
+// reseeded by the game, so its sequence is the same in every run; the engine's state reset puts it back there.
 class RandomEngine {
 public:
     static constexpr std::uint32_t kDefaultSeed = 5489u;

@@ -15,6 +15,7 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Core/Output.h"
+#include "EngineLib/Core/RandomEngine.h"
 #include "EngineLib/Core/StateReset.h"
 #include "EngineLib/Core/Window.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
@@ -349,6 +350,11 @@ const std::vector<ResetRow> &Rows() {
         {"GameStateManager", [] { GameStateManager::CurrentState = 2; },
          [] { return GameStateManager::CurrentState == 0; }},
         {"GameTime", [] { TimeScale = 0.5f; }, [] { return TimeScale == 1.0f; }},
+        {"RandomEngine::Shared", [] { RandomEngine::Shared().Next(); },
+         [] {
+             RandomEngine probe = RandomEngine::Shared();
+             return probe.Next() == RandomEngine().Next();
+         }},
         {"Gizmo",
          [] {
              Gizmo::VertexCount = 6;

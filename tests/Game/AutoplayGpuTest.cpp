@@ -709,6 +709,7 @@ TEST(AutoplayScript, EveryLineIsAnEventAnAwaitASteerOrAnAimOrRefusedNamingFileAn
         {"3 keydown l\n", false, "demo.txt:1: \"l\" is a debug key"},
         {"3 keydown 0\n", false, "demo.txt:1: \"0\" is a debug key"},
         {"3 keydown 7\n", false, "demo.txt:1: \"7\" is a debug key"},
+        {"3 keydown Control\n", false, "demo.txt:1: \"Control\" is a debug key"},
         // Awaits: the frames after one count from it again; every predicate, with and without its frames.
         {"10 keydown W\nawait scene LanternHall\n0 keyup W\n", true, ""},
         {"0 keydown W\nawait screen MainMenu 40\nawait running\nawait paused 2\nawait transition idle\n"
@@ -730,6 +731,10 @@ TEST(AutoplayScript, EveryLineIsAnEventAnAwaitASteerOrAnAimOrRefusedNamingFileAn
         {"steer Dummy\nsteer \"Dummy 2\" light\nsteer nearest LightEnemy heavy\nsteer nearest Turret\nsteer none\n",
          true, ""},
         {"aim PlayButton\n", true, ""},
+        // A child named as others are, by its parent: the steer and the near of the demo's sleep volumes.
+        {"steer \"EnemyActivator Room 2/Deactivator\"\nawait near \"EnemyActivator Room 2/Deactivator\" 0 400\n"
+         "aim \"Main Menu\"\n",
+         true, ""},
         {"steer\n", false, "demo.txt:1: steer needs an object"},
         {"steer nearest\n", false, "demo.txt:1: \"steer nearest\" needs a prefix"},
         {"steer Dummy kick\n", false, "demo.txt:1: \"kick\" is not an attack"},

@@ -85,10 +85,10 @@ void StartGame(const Settings &settings) {
     hl::SetFrameTime(settings.frameMilliseconds);
     SystemInitialize(nullptr, "Lumenwick");
     hl::SetFocus(Window::Handle);
-    EnterGame(settings.seed);
+    EnterGame(settings.seed, settings.startScene);
 }
 
-void EnterGame(unsigned seed) {
+void EnterGame(unsigned seed, const std::string &startScene) {
     platform::srand(seed);
     // The game's state row, as the game's entry point sets it up, then the first turn of the state loop.
     if (GameStateManager::States.size() < 3) {
@@ -97,18 +97,18 @@ void EnterGame(unsigned seed) {
     GameStateManager::States[kGameState] = GameState{GameLoad, GameInit, GameUpdate, GameDraw, GameFree, GameUnload};
     GameStateManager::NextState = GameStateManager::CurrentState = kGameState;
     GameLoad();
-    // The scripts play the hall, not the list's first scene (the main menu): its entry is picked by name.
-    bool listed = false;
+    // A script may start in a level rather than the list's first scene (the main menu): its entry is picked by name.
+    bool listed = startScene.empty();
     for (std::size_t i = 0; i < SceneManager::ScenePaths.size() && !listed; ++i) {
-        if (SceneManager::SceneNameFromPath(SceneManager::ScenePaths[i]) == kLevel) {
+        if (SceneManager::SceneNameFromPath(SceneManager::ScenePaths[i]) == startScene) {
             SceneManager::CurrentSceneIndex = static_cast<int>(i);
             SceneManager::PendingScenePath = SceneManager::ScenePaths[i];
-            SceneManager::PendingSceneName = kLevel;
+            SceneManager::PendingSceneName = startScene;
             listed = true;
         }
     }
     if (!listed) {
-        std::cerr << "The scene list names no " << kLevel << ": the autoplay plays the first scene" << std::endl;
+        std::cerr << "The scene list names no " << startScene << ": the autoplay plays the first scene" << std::endl;
     }
     GameInit();
 }

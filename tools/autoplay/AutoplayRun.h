@@ -15,7 +15,7 @@ class VulkanRenderer;
 
 namespace autoplay {
 
-// The scene the scripts play: the name its path in the scene list gives.
+// The scene the scripts play unless told otherwise: the name its path in the scene list gives.
 inline constexpr const char *kLevel = "LanternHall";
 
 struct Settings {
@@ -23,14 +23,17 @@ struct Settings {
     unsigned seed = 1;           // for the game's random generator
     int screenWidth = 320;       // the headless screen the window fills
     int screenHeight = 180;
+    // The scene the run starts in, by its name in the scene list; empty: the list's first, as the game starts.
+    std::string startScene = kLevel;
 };
 
 // The headless backend, its screen and clock, then SystemInitialize, the focus on the game window, and EnterGame.
 // Run from the staged folder (the one holding folderLoc.txt).
 void StartGame(const Settings &settings);
 // After SystemInitialize on whichever backend: the seed, the game's state row as the game's entry point sets it up,
-// then the first turn of the state loop (GameLoad, kLevel made the start scene, and GameInit).
-void EnterGame(unsigned seed);
+// then the first turn of the state loop (GameLoad, the scene named made the start scene, and GameInit). An empty name
+// leaves the game's own start scene, the list's first.
+void EnterGame(unsigned seed, const std::string &startScene = kLevel);
 // One pass of the game loop, then the turn of the state loop that a state change asked for in the pass makes, as
 // the loop runs it (a quit request is left to the caller).
 void RunPass();

@@ -15,6 +15,7 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
+#include "EngineLib/Physics/AABBCollider3D.h"
 #include "Platform/Headless.h"
 #include "Platform/Win32.h"
 
@@ -70,6 +71,52 @@ float FlatDistance(const Vector3D &a, const Vector3D &b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
 }
 
+// A trigger volume's box (a walk's "Start" sits at the scene's origin with its box by the wall); null for any other
+// object.
+const AABBCollider3D *Volume(GameObject *object) {
+    const auto *box = object->GetComponent<AABBCollider3D>();
+    return box != nullptr && box->isTrigger ? box : nullptr;
+}
+
+// The flat distance from the point to the object: to its box for a volume (0 inside), else to its position.
+float DistanceTo(const Vector3D &from, GameObject *object) {
+    if (const AABBCollider3D *box = Volume(object)) {
+        const float dx = std::fmax(std::fmax(box->worldMin.x - from.x, from.x - box->worldMax.x), 0.0f);
+        const float dz = std::fmax(std::fmax(box->worldMin.z - from.z, from.z - box->worldMax.z), 0.0f);
+        return std::sqrt(dx * dx + dz * dz);
+    }
+    return FlatDistance(from, object->transform_.GetPosition());
+}
+
+// Where a steer walks to: for a volume, the point of its box nearest the player a unit in from its sides (its
+// middle where it is narrower), so that the walk goes straight into it and stops inside; else its position.
+Vector3D SteerPoint(const Vector3D &from, GameObject *object) {
+    const AABBCollider3D *box = Volume(object);
+    if (box == nullptr) {
+        return object->transform_.GetPosition();
+    }
+    const auto inside = [](float value, float low, float high) {
+        constexpr float kIn = 1.0f;
+        if (high - low <= 2.0f * kIn) {
+            return 0.5f * (low + high);
+        }
+        return std::fmin(std::fmax(value, low + kIn), high - kIn);
+    };
+    return Vector3D(inside(from.x, box->worldMin.x, box->worldMax.x), from.y,
+                    inside(from.z, box->worldMin.z, box->worldMax.z));
+}
+
+// An object by its name, or by "<parent>/<child>" for a child whose name others share (each room's "Deactivator").
+GameObject *Named(const std::string &name) {
+    const std::size_t slash = name.find('/');
+    if (slash == std::string::npos) {
+        return ObjectRegistry::FindByName(name);
+    }
+    GameObject *parent = ObjectRegistry::FindByName(name.substr(0, slash));
+    Transform *child = parent != nullptr ? parent->transform_.FindChild(name.substr(slash + 1), false) : nullptr;
+    return child != nullptr ? child->GetGameObject() : nullptr;
+}
+
 GameObject *Player() {
     return ObjectRegistry::FindByName(kPlayerObjectName);
 }
@@ -119,8 +166,9 @@ bool Holds(const Predicate &p) {
                (SceneManager::SceneNameFromPath(SceneManager::CurrentScene->fullPath_) == p.name ||
                 SceneManager::CurrentScene->sceneName_ == p.name);
     case PredicateKind::Screen:
+        // The top of the menu stack, shown: the menu camera's moves hide a screen until they end.
         return !UIManager::MenuStack.empty() && UIManager::MenuStack.back() != nullptr &&
-               UIManager::MenuStack.back()->GetName() == p.name;
+               UIManager::MenuStack.back()->GetName() == p.name && UIManager::MenuStack.back()->isActive;
     case PredicateKind::Running:
         return SceneManager::CurrentScene != nullptr && SceneRunning != 0;
     case PredicateKind::Paused:
@@ -130,9 +178,9 @@ bool Holds(const Predicate &p) {
                TransitionIdle(SceneManager::FadeTransition);
     case PredicateKind::Near: {
         GameObject *player = Player();
-        GameObject *object = ObjectRegistry::FindByName(p.name);
+        GameObject *object = Named(p.name);
         return player != nullptr && object != nullptr &&
-               FlatDistance(player->transform_.GetPosition(), object->transform_.GetPosition()) <= p.distance;
+               DistanceTo(player->transform_.GetPosition(), object) <= p.distance;
     }
     case PredicateKind::Alive: {
         int alive = 0;
@@ -187,7 +235,7 @@ void Steering::Frame(std::vector<Event> &events) {
     GameObject *target = nullptr;
     if (player != nullptr) {
         const Vector3D from = playerObject->transform_.GetPosition();
-        target = steer_.nearest ? Nearest(steer_.name, from) : ObjectRegistry::FindByName(steer_.name);
+        target = steer_.nearest ? Nearest(steer_.name, from) : Named(steer_.name);
         if (target != nullptr && !Living(target)) {
             target = nullptr;
         }
@@ -197,7 +245,7 @@ void Steering::Frame(std::vector<Event> &events) {
         return;
     }
     const Vector3D from = playerObject->transform_.GetPosition();
-    const Vector3D to = target->transform_.GetPosition();
+    const Vector3D to = SteerPoint(from, target);
     const Vector3D forward = playerObject->transform_.GetForward();
     // The turn toward the target, within half a turn either way, in the mouse's pixels.
     float degrees = (std::atan2(to.x - from.x, to.z - from.z) - std::atan2(forward.x, forward.z)) * kDegreesPerRadian;
@@ -213,7 +261,8 @@ void Steering::Frame(std::vector<Event> &events) {
             events.push_back(move);
         }
     }
-    const bool inReach = FlatDistance(from, to) <= kReach;
+    // A volume is reached once the player stands a quarter unit from the point inside it.
+    const bool inReach = FlatDistance(from, to) <= (Volume(target) != nullptr ? kVolumeReach : kReach);
     if (!inReach && !walking_) {
         events.push_back(Made(EventKind::KeyDown, 'W'));
         walking_ = true;
@@ -233,7 +282,16 @@ void Steering::Frame(std::vector<Event> &events) {
 }
 
 bool AimAt(const std::string &name, Event &event) {
-    GameObject *object = ObjectRegistry::FindByName(name);
+    // Screens share names ("Back", "Yes"): the one shown is aimed at, any of them when none is.
+    GameObject *object = nullptr;
+    EachObject([&](GameObject *candidate) {
+        if (object == nullptr && candidate->GetName() == name && candidate->isActive) {
+            object = candidate;
+        }
+    });
+    if (object == nullptr) {
+        object = ObjectRegistry::FindByName(name);
+    }
     if (object == nullptr) {
         return false;
     }

@@ -17,6 +17,8 @@ class Steering {
 public:
     // Out of reach the player walks; in reach of the target (flat distance from the player) the attack is clicked.
     static constexpr float kReach = 2.5f;
+    // A trigger volume is walked into: to a point a unit inside its box, reached within this distance.
+    static constexpr float kVolumeReach = 0.25f;
     // The turn a frame's mouse move asks for at most, in pixels, and the angle left alone, in degrees.
     static constexpr int kMostPixels = 80;
     static constexpr float kLeastDegrees = 2.0f;

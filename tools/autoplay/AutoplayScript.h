@@ -18,13 +18,15 @@
 // An await waits, from the frame the line before it was done, until the predicate holds, for at most its frames
 // (600 by default); met, it is a checkpoint; not met in time, the run ends there. The predicates read the scene (a
 // scene by its name in the scene list or its own; alive counts the active characters named with the prefix that have
-// hit points left):
+// hit points left; screen, the menu on top of the stack and shown):
 //     scene <name>  screen <name>  running  paused  transition idle  near <object> <distance>  alive <prefix> <count>
 //     cleared <activator>  engaged <count>  music <track>  exit
+// A trigger volume is measured by its box for near (0 inside it), and a steer walks a unit into it. An object named
+// "<parent>/<child>" is the child of that name below the parent, for names that several objects share.
 // steer turns the player toward the object (or the nearest living one named with the prefix) with mouse moves each
-// frame, holds W while it is out of reach and clicks the attack in reach; aim moves the pointer onto a UI object.
-// A name holding spaces is written in double quotes ("Dummy 1"). Any other line is refused, with the file and line
-// named, and so is a script without any event, steer or aim.
+// frame, holds W while it is out of reach and clicks the attack in reach; aim moves the pointer onto a UI object
+// (the one shown when screens share its name). A name holding spaces is written in double quotes ("Dummy 1"). Any
+// other line is refused, with the file and line named, and so is a script without any event, steer or aim.
 #include <cstdint>
 #include <istream>
 #include <string>

@@ -1,7 +1,7 @@
 // Replays an autoplay script on the game in this process and prints the play area at every checkpoint. Run from the
 // staged folder (scripts/autoplay builds, stages and runs it):
 //     autoplay [--every N] [--size WIDTHxHEIGHT] [--shots DIR] [--passes] [--until FRAME] [--hold N] [--log FILE]
-//              [script]
+//              [--start SCENE] [script]
 // With --every, a line every N frames as well, for writing scripts. --size sets the headless screen (320x180 by
 // default); --shots writes the frame drawn at each checkpoint as DIR/<frame>.ppm, so that two builds can be compared
 // picture by picture at the same moments. --passes times the renderer's passes and prints their GPU times at each
@@ -11,8 +11,9 @@
 // threads, the driver's rasteriser threads with the rest): a fixed moment of the level measured many times, for
 // comparing two builds or two sets of shaders. --log writes the run's log, a script of the events handed over at
 // their absolute frames that replays the run. The checkpoints are the script's awaits; a script without any has
-// the Lantern Hall table's. An await that times out ends the run with status 1. The script defaults to
-// LanternHall.autoplay.
+// the Lantern Hall table's. An await that times out ends the run with status 1. A script with awaits starts where
+// the game starts, in the scene list's first scene (the main menu), one without in Lantern Hall; --start names the
+// scene instead. The script defaults to Demo.autoplay.
 #include "tools/autoplay/AutoplayCheckpoints.h"
 #include "tools/autoplay/AutoplayRun.h"
 #include "tools/autoplay/AutoplayScript.h"
@@ -31,6 +32,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -135,7 +137,8 @@ void Hold(int frames, bool timed) {
 
 int main(int argc, char **argv) {
     int every = 0;
-    std::string path = "LanternHall.autoplay";
+    std::string path = "Demo.autoplay";
+    std::optional<std::string> start;
     std::string shots;
     bool passes = false;
     int until = -1;
@@ -154,6 +157,8 @@ int main(int argc, char **argv) {
             hold = std::max(std::atoi(argv[++i]), 0);
         } else if (argument == "--log" && i + 1 < argc) {
             logPath = argv[++i];
+        } else if (argument == "--start" && i + 1 < argc) {
+            start = argv[++i];
         } else if (argument == "--shots" && i + 1 < argc) {
             shots = argv[++i];
         } else if (argument == "--size" && i + 1 < argc) {
@@ -180,6 +185,7 @@ int main(int argc, char **argv) {
         std::cerr << "Could not make " << shots << ": " << made.message() << std::endl;
         return 1;
     }
+    settings.startScene = start.value_or(script.HasAwaits() ? std::string() : std::string(autoplay::kLevel));
     autoplay::StartGame(settings);
     if (passes && !GpuPassTimer::Start(static_cast<uint32_t>(VulkanOffscreenTarget::Images.size()))) {
         std::cerr << "The device has no timestamps: no pass times" << std::endl;
