@@ -10,7 +10,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "tools/demo_scenes/DemoObjects.h"
 #include "tools/demo_scenes/EnemyContent.h"
-#include "tools/demo_scenes/EnemyPrefabParts.h"
+#include "tools/demo_scenes/EnemyPrefabCommon.h"
 
 #include <cstdint>
 #include <string>

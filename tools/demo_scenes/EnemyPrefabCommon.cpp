@@ -1,4 +1,4 @@
-#include "tools/demo_scenes/EnemyPrefabParts.h"
+#include "tools/demo_scenes/EnemyPrefabCommon.h"
 
 #include "EngineLib/AI/BehaviourAgent.h"
 #include "EngineLib/Audio/SoundPlayer.h"
