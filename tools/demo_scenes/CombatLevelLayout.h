@@ -17,12 +17,16 @@ namespace demo::combat {
 inline constexpr const char *kScene = "CombatLevel";
 inline constexpr const char *kScenePath = "Assets\\Scenes\\CombatLevel.scn";
 
-// The floor, and where the ridden puppet starts: the south end of room 1, facing north (+z) towards its enemies.
+// The floor, and where the ridden puppet starts: the south end of room 1, facing north (+z) towards its enemies,
+// far enough from the south wall for the rig's camera point (kCameraOffset, 4 behind) to stand inside the room, a
+// unit in front of the wall as in Lantern Hall. Nearer the wall the camera starts behind it at the height of its top,
+// where the line to the rider clears the top and nothing moves the camera in until the rider walks north: the first
+// frames after the loading screen would show the wall's outer face instead of the room.
 inline constexpr float kFloorMinX = -10.0f;
 inline constexpr float kFloorMaxX = 10.0f;
 inline constexpr float kFloorMinZ = -10.0f;
 inline constexpr float kFloorMaxZ = 50.0f;
-inline const Vector3D kPuppetStart{0.0f, 1.2f, -7.0f};
+inline const Vector3D kPuppetStart{0.0f, 1.2f, -5.0f};
 
 // Scene uids of the level's own objects (the play area's rig, HUD and menus keep Lantern Hall's).
 inline constexpr std::uint64_t kLevelUid = 5001;     // the floor (+1) and the light (+2)
@@ -100,8 +104,8 @@ struct ActivatorFigure {
 };
 inline const std::array<ActivatorFigure, 3> kActivators = {{
     {"EnemyActivator Room 1",
-     {-10.0f, 0.0f, -4.0f},
-     {10.0f, 3.0f, -3.0f},
+     {-10.0f, 0.0f, -2.0f},
+     {10.0f, 3.0f, -1.0f},
      {-10.0f, 0.0f, -10.0f},
      {10.0f, 3.0f, -9.0f},
      {"LightEnemy 1", "LightEnemy 2", "LightEnemy 3"}},
