@@ -23,10 +23,10 @@
 #include "EngineLib/Objects/ObjectRegistry.h"
 #include "Platform/Headless.h"
 #include "Platform/Win32.h"
+#include "tests/support/AutoplayGpuFixture.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/EngineState.h"
 #include "tests/support/RecordingAudioSystem.h"
-#include "tests/support/StagedCopy.h"
 #include "tools/autoplay/AutoplayCheckpoints.h"
 #include "tools/autoplay/AutoplayRun.h"
 #include "tools/autoplay/AutoplayScene.h"
@@ -54,21 +54,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-testing_support::RecordingAudioSystem *Recorder = nullptr;
-
-std::unique_ptr<audio::AudioSystem> MakeRecorder() {
-    auto system = std::make_unique<testing_support::RecordingAudioSystem>();
-    Recorder = system.get();
-    return system;
-}
-
 // Plays of the sound file below "Sounds\" (the sound list's name) recorded so far.
 int Plays(const std::string &sound) {
-    if (Recorder == nullptr) {
+    const testing_support::RecordingAudioSystem *recorder = testing_support::AutoplayGpuFixture::Recorder;
+    if (recorder == nullptr) {
         return 0;
     }
     std::set<std::string> ids;
-    for (const std::string &line : Recorder->log) {
+    for (const std::string &line : recorder->log) {
         const std::size_t arrow = line.find(" -> ");
         if (line.rfind("CreateSound ", 0) == 0 && arrow != std::string::npos &&
             line.find("Sounds\\" + sound + ".ogg") != std::string::npos) {
@@ -76,7 +69,7 @@ int Plays(const std::string &sound) {
         }
     }
     int plays = 0;
-    for (const std::string &line : Recorder->log) {
+    for (const std::string &line : recorder->log) {
         if (line.rfind("Play ", 0) == 0) {
             std::istringstream words(line.substr(5));
             std::string id;
@@ -232,26 +225,7 @@ int RegenZonePixels(long frameMilliseconds) {
     return read ? ChangedPixels(shown, hidden) : -1;
 }
 
-class Autoplay : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested());
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        dir_.emplace();
-        savedMaker_ = SoundSystem::MakeAudioSystem;
-        SoundSystem::MakeAudioSystem = &MakeRecorder;
-    }
-
-    void TearDown() override {
-        dir_.reset();
-        SoundSystem::MakeAudioSystem = savedMaker_;
-        Recorder = nullptr;
-    }
-
-    std::optional<testing_support::StagedCopy> dir_;
-    SoundSystem::AudioSystemMaker savedMaker_ = nullptr;
-    uint32_t errorsBefore_ = 0;
-};
+class Autoplay : public testing_support::AutoplayGpuFixture {};
 
 TEST_F(Autoplay, TheLanternHallScriptPlaysTheDemoCheckpointByCheckpoint) {
     const fs::path script =

@@ -29,10 +29,10 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Physics/Moveable.h"
 #include "Platform/Headless.h"
+#include "tests/support/AutoplayGpuFixture.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/EngineState.h"
 #include "tests/support/RecordingAudioSystem.h"
-#include "tests/support/StagedCopy.h"
 #include "tools/autoplay/AutoplayRun.h"
 #include "tools/autoplay/AutoplayScene.h"
 #include "tools/autoplay/AutoplayScript.h"
@@ -55,14 +55,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-testing_support::RecordingAudioSystem *Recorder = nullptr;
-
-std::unique_ptr<audio::AudioSystem> MakeRecorder() {
-    auto system = std::make_unique<testing_support::RecordingAudioSystem>();
-    Recorder = system.get();
-    return system;
-}
 
 bool Finite(const Vector3D &p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -177,26 +169,7 @@ struct Frame {
     bool walking = false; // W held by the script
 };
 
-class DemoAutoplay : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(VulkanDebugMessenger::Requested());
-        errorsBefore_ = VulkanDebugMessenger::ValidationErrors;
-        dir_.emplace();
-        savedMaker_ = SoundSystem::MakeAudioSystem;
-        SoundSystem::MakeAudioSystem = &MakeRecorder;
-    }
-
-    void TearDown() override {
-        dir_.reset();
-        SoundSystem::MakeAudioSystem = savedMaker_;
-        Recorder = nullptr;
-    }
-
-    std::optional<testing_support::StagedCopy> dir_;
-    SoundSystem::AudioSystemMaker savedMaker_ = nullptr;
-    uint32_t errorsBefore_ = 0;
-};
+class DemoAutoplay : public testing_support::AutoplayGpuFixture {};
 
 // The index of the n-th met await (from 0) whose predicate reads as the text; -1 when there is none.
 int MetIndex(const std::vector<autoplay::MetAwait> &met, const std::string &text, int n = 0) {

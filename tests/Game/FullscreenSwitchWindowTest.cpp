@@ -9,67 +9,21 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace {
 
+using testing_support::PreloadedLibraries;
 using testing_support::ReadFileBytes;
 using testing_support::RunAndRead;
 using testing_support::RunCommand;
+using testing_support::ShellQuote;
+using testing_support::Trimmed;
+using testing_support::WaitFor;
 
 constexpr int kScreenWidth = 1600;
 constexpr int kScreenHeight = 900;
-
-std::string Quote(const std::string &text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
-        text.pop_back();
-    }
-    return text;
-}
-
-// The sanitizer's runtime and the CPU Vulkan driver, kept loaded in the child as the test programs keep them.
-std::string PreloadedLibraries() {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    std::string libraries;
-    while (std::getline(maps, line)) {
-        const std::size_t at = line.find('/');
-        if (at != std::string::npos && line.find("libasan.so") != std::string::npos) {
-            libraries = line.substr(at);
-            break;
-        }
-    }
-    for (const char *driver : {"/usr/lib/x86_64-linux-gnu/libvulkan_lvp.so", "/usr/lib/libvulkan_lvp.so"}) {
-        if (std::filesystem::exists(driver)) {
-            libraries += (libraries.empty() ? "" : ":") + std::string(driver);
-            break;
-        }
-    }
-    return libraries;
-}
-
-// Waits for a condition, at most the given time: an upper bound for a slow machine, not a measurement.
-template <typename Condition> bool WaitFor(Condition condition, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
 
 // Where a window and its frame are, as the X server and the window manager say.
 struct Geometry {
@@ -141,7 +95,7 @@ private:
     void Start(const std::filesystem::path &displayFile) {
         const std::string file = displayFile.string();
         serverPid_ = Trimmed(RunAndRead("Xvfb -displayfd 1 -screen 0 " + std::to_string(kScreenWidth) + "x" +
-                                        std::to_string(kScreenHeight) + "x24 -nolisten tcp > " + Quote(file) +
+                                        std::to_string(kScreenHeight) + "x24 -nolisten tcp > " + ShellQuote(file) +
                                         " 2> /dev/null & echo $!"));
         WaitFor([&] { return !Trimmed(ReadFileBytes(file)).empty(); }, std::chrono::seconds(30));
         const std::string number = Trimmed(ReadFileBytes(file));
@@ -189,10 +143,10 @@ TEST_P(FullscreenUnderAWindowManager, EveryStartAndEverySwitchCoversTheScreenExa
         const std::string output = (run / "output.txt").string();
         const std::string status = (run / "status.txt").string();
         std::ostringstream command;
-        command << "cd " << Quote(stage) << " && ( env LD_PRELOAD=" << Quote(PreloadedLibraries())
-                << " DISPLAY=" << desktop.Display() << " XDG_RUNTIME_DIR=" << Quote((run / "runtime").string())
-                << " XDG_DOCUMENTS_DIR=" << Quote((run / "Documents").string()) << " " << Quote(binary) << " > "
-                << Quote(output) << " 2>&1; echo $? > " << Quote(status) << " ) > /dev/null 2>&1 &";
+        command << "cd " << ShellQuote(stage) << " && ( env LD_PRELOAD=" << ShellQuote(PreloadedLibraries())
+                << " DISPLAY=" << desktop.Display() << " XDG_RUNTIME_DIR=" << ShellQuote((run / "runtime").string())
+                << " XDG_DOCUMENTS_DIR=" << ShellQuote((run / "Documents").string()) << " " << ShellQuote(binary)
+                << " > " << ShellQuote(output) << " 2>&1; echo $? > " << ShellQuote(status) << " ) > /dev/null 2>&1 &";
         ASSERT_EQ(RunCommand(command.str()), 0);
         auto finished = [&status] { return std::filesystem::exists(status) && !ReadFileBytes(status).empty(); };
         const bool loaded = WaitFor(
@@ -201,7 +155,7 @@ TEST_P(FullscreenUnderAWindowManager, EveryStartAndEverySwitchCoversTheScreenExa
             },
             std::chrono::seconds(120));
         ASSERT_TRUE(loaded && !finished()) << ReadFileBytes(output);
-        const std::string window = Trimmed(desktop.Run("xdotool search --name '^Lumenwick$' 2> /dev/null | head -n 1"));
+        const std::string window = testing_support::GameWindowId(desktop.Display());
         ASSERT_FALSE(window.empty()) << ReadFileBytes(output);
 
         Geometry g;

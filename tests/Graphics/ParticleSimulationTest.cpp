@@ -5,8 +5,7 @@
 #include "EngineLib/Core/RandomEngine.h"
 #include "EngineLib/Graphics/ParticleSystem.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "Platform/Random.h"
-#include "tests/support/SlotWorld.h"
+#include "tests/support/ParticleWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +16,8 @@
 
 namespace {
 
-class ParticleSimulationTest : public testing_support::SlotWorld {
+class ParticleSimulationTest : public testing_support::ParticleWorld {
 protected:
-    void SetUp() override {
-        SlotWorld::SetUp();
-        RandomEngine::Shared() = RandomEngine();
-        platform::srand(7);
-        savedDelta_ = DeltaTime;
-        savedScale_ = TimeScale;
-        DeltaTime = 0.1f;
-        TimeScale = 1.0f;
-    }
-    void TearDown() override {
-        for (GameObject *object : objects_) {
-            GameObject::Destroy(object, true);
-        }
-        DeltaTime = savedDelta_;
-        TimeScale = savedScale_;
-        SlotWorld::TearDown();
-    }
-
     // One particle per spawn event, the next event far away, living lifeSeconds.
     ParticleSystem *System(float lifeSeconds, const std::string &name = "Sparks") {
         GameObject *object = Make(name);
@@ -57,10 +38,6 @@ protected:
             system.OnUpdate();
         }
     }
-
-    std::vector<GameObject *> objects_;
-    float savedDelta_ = 0.0f;
-    float savedScale_ = 1.0f;
 };
 
 void ExpectNear(const Vector3D &actual, const Vector3D &expected, float tolerance = 1e-5f) {

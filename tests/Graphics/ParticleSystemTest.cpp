@@ -13,8 +13,8 @@
 #include "EngineLib/Objects/SceneManager.h"
 #include "Platform/Random.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/ParticleWorld.h"
 #include "tests/support/RenderSceneRoundTrip.h"
-#include "tests/support/SlotWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -31,26 +31,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class ParticleSystemTest : public testing_support::SlotWorld {
+class ParticleSystemTest : public testing_support::ParticleWorld {
 protected:
-    void SetUp() override {
-        SlotWorld::SetUp();
-        RandomEngine::Shared() = RandomEngine();
-        platform::srand(7);
-        savedDelta_ = DeltaTime;
-        savedScale_ = TimeScale;
-        DeltaTime = 0.1f;
-        TimeScale = 1.0f;
-    }
-    void TearDown() override {
-        for (GameObject *object : objects_) {
-            GameObject::Destroy(object, true);
-        }
-        DeltaTime = savedDelta_;
-        TimeScale = savedScale_;
-        SlotWorld::TearDown();
-    }
-
     // A system on an object of its own, destroyed after the test.
     ParticleSystem *System(const std::string &name = "Sparks", const Vector3D &position = {0.0f, 0.0f, 0.0f}) {
         GameObject *object = Make(name, position);
@@ -72,10 +54,6 @@ protected:
             system.OnUpdate();
         }
     }
-
-    std::vector<GameObject *> objects_;
-    float savedDelta_ = 0.0f;
-    float savedScale_ = 1.0f;
 };
 
 // Every setting away from its default, the same way for the copy and the scene file.

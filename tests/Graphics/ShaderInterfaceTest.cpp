@@ -3,11 +3,11 @@
 #include "EngineLib/Graphics/VulkanFont.h"
 #include "EngineLib/Graphics/VulkanPipelineTable.h"
 #include "tests/support/Json.h"
+#include "tests/support/SpirvReflection.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -27,30 +27,6 @@ using testing_support::JsonValue;
 std::filesystem::path ShaderFolder() {
     const char *stage = std::getenv("LUMENWICK_STAGE");
     return stage == nullptr ? std::filesystem::path() : std::filesystem::path(stage) / "Assets" / "Shaders";
-}
-
-// The reflection of one file; false with the reason when the file or the tool fails.
-bool Reflect(const std::filesystem::path &file, JsonValue &reflection, std::string &error) {
-    if (!std::filesystem::is_regular_file(file)) {
-        error = "no file " + file.string();
-        return false;
-    }
-    const std::string command = "spirv-cross '" + file.string() + "' --reflect 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        error = "cannot run spirv-cross";
-        return false;
-    }
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) {
-        text.append(buffer, n);
-    }
-    if (pclose(pipe) != 0) {
-        error = "spirv-cross failed: " + text;
-        return false;
-    }
-    return testing_support::ParseJson(text, reflection, error);
 }
 
 // Bytes of a push-constant member of a scalar, vector or matrix type, times its array sizes.
@@ -186,8 +162,8 @@ TEST(ShaderInterface, EveryPipelineShaderMatchesItsRowSetsPushRangesAndInputs) {
         JsonValue vertex;
         JsonValue fragment;
         std::string error;
-        ASSERT_TRUE(Reflect(ShaderFolder() / row.vertexShader, vertex, error)) << error;
-        ASSERT_TRUE(Reflect(ShaderFolder() / row.fragmentShader, fragment, error)) << error;
+        ASSERT_TRUE(testing_support::ReflectSpirv(ShaderFolder() / row.vertexShader, vertex, error)) << error;
+        ASSERT_TRUE(testing_support::ReflectSpirv(ShaderFolder() / row.fragmentShader, fragment, error)) << error;
         ASSERT_EQ(vertex["entryPoints"].array.size(), 1u);
         EXPECT_EQ(vertex["entryPoints"].array[0]["mode"].string, "vert");
         EXPECT_EQ(vertex["entryPoints"].array[0]["name"].string, "main");

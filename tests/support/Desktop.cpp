@@ -34,8 +34,9 @@ std::string RunAndRead(const std::string &command) {
     return out;
 }
 
-std::string GameWindowId() {
-    return Trimmed(RunAndRead("xdotool search --name '^Lumenwick$' 2> /dev/null | head -n 1"));
+std::string GameWindowId(const std::string &display) {
+    const std::string on = display.empty() ? "" : "DISPLAY=" + display + " ";
+    return Trimmed(RunAndRead(on + "xdotool search --name '^Lumenwick$' 2> /dev/null | head -n 1"));
 }
 
 std::string ShellQuote(const std::string &text) {

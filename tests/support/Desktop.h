@@ -12,8 +12,9 @@ namespace testing_support {
 int RunCommand(const std::string &command);
 // Runs a shell command and returns what it wrote to standard output.
 std::string RunAndRead(const std::string &command);
-// The X id of the game's window on the display, found by its title; empty when there is none.
-std::string GameWindowId();
+// The X id of the game's window, found by its title on the display given (":N"; DISPLAY's when none is); empty when
+// there is none.
+std::string GameWindowId(const std::string &display = "");
 // The text without the new lines and spaces at its end (a command's output line).
 std::string Trimmed(std::string text);
 
