@@ -169,6 +169,31 @@ TEST_F(CameraPassesGpuTest, WhereNothingIsDrawnTheGBufferHoldsItsClearValues) {
     EXPECT_NEAR(box[2], -0.5f, 0.01f) << "the face towards the camera";
 }
 
+// The G-buffer's targets are cleared on every frame, not only the first: once the box has moved out of view, the
+// texels it covered hold the position target's clear again and the lit image shows the clear colour there (a
+// position left from the frame before would have the lighting shade a box that is gone).
+TEST_F(CameraPassesGpuTest, TexelsAMovedBoxLeftHoldTheClearValuesOnTheNextFrame) {
+    VulkanCamera *camera = scene_->Camera({0.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 0.0f});
+    camera->clearColor = Color(0.2f, 0.4f, 0.0f, 1.0f);
+    VulkanRenderer *box = scene_->Box({0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    const auto centre = [&] {
+        vkDeviceWaitIdle(VulkanCore::Device);
+        const std::vector<uint8_t> position =
+            testing_support::ReadImageLevel(camera->targets[0]->image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, kWidth,
+                                            kHeight, 0, 0, uint64_t{kWidth} * kHeight * 16);
+        std::array<float, 4> value{};
+        std::memcpy(value.data(), position.data() + (size_t{kHeight / 2} * kWidth + kWidth / 2) * 16, sizeof(value));
+        return value;
+    };
+    Frames();
+    EXPECT_GE(centre()[3], 0.0f) << "the box is drawn at the centre";
+    box->owner_.Get()->transform_.SetPosition({100.0f, 0.0f, 0.0f});
+    Frames();
+    EXPECT_EQ(centre(), (std::array<float, 4>{0.0f, 0.4f, -1000.0f, -1.0f}));
+    EXPECT_EQ(Read().Colour(static_cast<int>(kWidth / 2), static_cast<int>(kHeight / 2)),
+              (std::array<int, 3>{0, 102, 51}));
+}
+
 // A plate between the light and the floor darkens the floor under it, but only while both the plate and the light
 // cast shadows: with either switch off the light's map is still cleared, so the same patch is lit again (a map left
 // as the frame before drew it would keep the shadow).
