@@ -31,6 +31,7 @@
 #include "Platform/Headless.h"
 #include "Platform/Random.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/FlatPaths.h"
 #include "tests/support/ListedScene.h"
 #include "tests/support/StagedGame.h"
 #include "tools/demo_scenes/CombatLevelLayout.h"
@@ -55,25 +56,11 @@ namespace combat = demo::combat;
 constexpr long kFrameMs = 17;
 constexpr int kFps = 1000 / kFrameMs;
 
-// A horizontal point.
-struct Flat {
-    float x = 0.0f;
-    float z = 0.0f;
-};
-Flat FlatOf(const Vector3D &v) {
-    return {v.x, v.z};
-}
-float FlatDistance(Flat a, Flat b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-// The distance from p to the segment ab.
-float SegmentDistance(Flat p, Flat a, Flat b) {
-    const float dx = b.x - a.x;
-    const float dz = b.z - a.z;
-    const float length = dx * dx + dz * dz;
-    const float t = length > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / length, 0.0f, 1.0f) : 0.0f;
-    return FlatDistance(p, {a.x + t * dx, a.z + t * dz});
-}
+using testing_support::Flat;
+using testing_support::FlatDistance;
+using testing_support::FlatOf;
+using testing_support::PathDistance;
+
 // Whether the segment ab meets the wall's footprint (slab test on x and z).
 bool CrossesWall(Flat a, Flat b, const demo::WallFigure &wall) {
     float t0 = 0.0f;
@@ -235,14 +222,7 @@ void LookUpTheLevel() {
         Transform *sleep = Named(figure.name)->transform_.FindChild(EnemyActivatorChild::kDeactivatorMarker, false);
         run.sleep[figure.name] = VolumeOf(sleep != nullptr ? sleep->GetGameObject() : nullptr);
     }
-    if (CurrentWaypointGraph != nullptr) {
-        for (const WaypointNode &node : CurrentWaypointGraph->waypoints) {
-            const Vector3D &p = node.position;
-            if (p.x > combat::kDoor1MinX && p.x < combat::kDoor1MaxX && std::abs(p.z - combat::kDoor1Z) < 1.0f) {
-                run.door1Waypoints.push_back(FlatOf(p));
-            }
-        }
-    }
+    run.door1Waypoints = testing_support::DoorWaypoints(combat::kDoor1MinX, combat::kDoor1MaxX, combat::kDoor1Z);
 }
 
 // Where the puppet stands for each room's fight. Room 1's: beyond wall 1's long east part and short of room 2's way
@@ -552,15 +532,6 @@ void LoadsWithoutAWordAndHoldsEveryObjectLookedUpByNameWithEachActivatorsGroupAn
             EXPECT_GE(sleep.high.x, doorMaxX);
         }
     }
-}
-
-// The distance from a point to a walked path.
-float PathDistance(Flat p, const std::vector<Flat> &walked) {
-    float nearest = FlatDistance(p, walked.front());
-    for (std::size_t i = 1; i < walked.size(); ++i) {
-        nearest = std::min(nearest, SegmentDistance(p, walked[i - 1], walked[i]));
-    }
-    return nearest;
 }
 
 // The first step of the walk that crosses a wall's footprint, or -1.

@@ -3,10 +3,10 @@
 // script's inputs alone drive the game, and after every pass the test reads the scene without changing it. At the
 // script's checkpoints and along the way: the volume knob dragged to the middle, the locked second level, the
 // loading screen around each change, the walks that take the controls, the intro skipped by one scene request, the
-// music of the fights, the attack places, the pause, the exit a second after Yes, and a game that ends without a
-// critical report, a broken transform or a leak, leaving the save file as the first start wrote it. The run's log,
-// replayed on a fresh start as nothing but events, meets every checkpoint at the same frame with the same hit
-// points, and the player moves on every stretch walked.
+// music of the fights, the attack places, the player alive throughout, the pause, the exit a second after Yes, and a
+// game that ends without a critical report, a broken transform or a leak, leaving the save file as the first start
+// wrote it. The run's log, replayed on a fresh start as nothing but events, meets every checkpoint at the same frame
+// with the same hit points, and the player moves on every stretch walked.
 #include "EngineLib/Audio/BGMController.h"
 #include "EngineLib/Audio/SoundSystem.h"
 #include "EngineLib/Core/DebugLog.h"
@@ -202,7 +202,8 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
     std::vector<autoplay::HitPoints> hitPoints = autoplay::CharacterHitPoints();
     std::vector<std::string> unhit; // hit-point drops in a pass that printed no hit on the character
     int drops = 0;
-    int playerDrops = 0; // the player's own: the puppet he rides takes the blows
+    int playerDrops = 0;    // the player's own: the puppet he rides takes the blows
+    std::string playerDown; // the first frame the player was down: a death fails the run
     std::vector<std::string> debugLines = DebugLog::History[DebugLog::SYSTEM_DEBUG];
 
     std::vector<Frame> frames;
@@ -359,6 +360,9 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
                 bar = object->GetComponent<PlayerHealthbarController>();
             }
         }
+        if (player != nullptr && playerDown.empty() && (player->playerDead_ || player->currHp_ <= 0.0f)) {
+            playerDown = "frame " + std::to_string(run.Frame()) + " in " + f.scene;
+        }
         if (player != nullptr && f.scene == "CombatLevel") {
             sinceHpChange = player->currHp_ == lastPlayerHp ? sinceHpChange + 1 : 0;
             lastPlayerHp = player->currHp_;
@@ -387,6 +391,7 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
 
     ASSERT_EQ(failure, "") << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
     ASSERT_TRUE(quit) << "the run ends with the game's quit";
+    EXPECT_EQ(playerDown, "") << "the player died: the script plays to win";
 
     // Options: the knob dragged to the track's middle halves the master volume and every loop playing with it.
     EXPECT_FLOAT_EQ(volumeBeforeDrag, 1.0f);

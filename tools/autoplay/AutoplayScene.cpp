@@ -8,6 +8,8 @@
 #include "EngineLib/GameSystems/Characters/GameCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerNames.h"
+#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
+#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
 #include "EngineLib/GameSystems/Enemies/EnemyActivator.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -16,6 +18,7 @@
 #include "EngineLib/Objects/Scene.h"
 #include "EngineLib/Objects/SceneManager.h"
 #include "EngineLib/Physics/AABBCollider3D.h"
+#include "EngineLib/Physics/SphereCollider.h"
 #include "Platform/Headless.h"
 #include "Platform/Win32.h"
 
@@ -136,6 +139,29 @@ GameObject *Nearest(const std::string &prefix, const Vector3D &from) {
         }
     });
     return best;
+}
+
+// How far ahead of the puppet the attack a steer clicks reaches, and from where: the far side of the sphere of its
+// first hitbox (the ridden puppet's light attack is the mounted one, the deployed puppet's the first of its combo),
+// from the puppet. False when the attack has no hitbox there (a heavy attack of the ridden puppet does nothing).
+bool AttackReach(Attack attack, Vector3D &from, float &reach) {
+    GameObject *object = ObjectRegistry::FindByName(kPuppetObjectName);
+    const PlayerPuppet *puppet = object != nullptr ? object->GetComponent<PlayerPuppet>() : nullptr;
+    if (puppet == nullptr || attack == Attack::None || (attack == Attack::Heavy && !puppet->isDeployed_)) {
+        return false;
+    }
+    const char *name = attack == Attack::Heavy ? PuppetChild::kHeavyAttack1
+                       : puppet->isDeployed_   ? PuppetChild::kLightAttack1
+                                               : PuppetChild::kMountedAttack;
+    Transform *hitbox = object->transform_.FindChild(name, true);
+    GameObject *hitboxObject = hitbox != nullptr ? hitbox->GetGameObject() : nullptr;
+    const SphereCollider *sphere = hitboxObject != nullptr ? hitboxObject->GetComponent<SphereCollider>() : nullptr;
+    if (sphere == nullptr) {
+        return false;
+    }
+    from = object->transform_.GetPosition();
+    reach = std::hypot(sphere->localCenter.x, sphere->localCenter.z) + sphere->localRadius;
+    return true;
 }
 
 bool TransitionIdle(SceneTransition *transition) {
@@ -261,8 +287,14 @@ void Steering::Frame(std::vector<Event> &events) {
             events.push_back(move);
         }
     }
-    // A volume is reached once the player stands a quarter unit from the point inside it.
-    const bool inReach = FlatDistance(from, to) <= (Volume(target) != nullptr ? kVolumeReach : kReach);
+    // A volume is reached once the player stands a quarter unit from the point inside it. A target attacked is in
+    // reach of the attack's own hitbox, measured from the puppet (which hovers ahead of the player once sent out).
+    bool inReach = FlatDistance(from, to) <= (Volume(target) != nullptr ? kVolumeReach : kReach);
+    Vector3D striker;
+    float reach = 0.0f;
+    if (Volume(target) == nullptr && AttackReach(steer_.attack, striker, reach)) {
+        inReach = FlatDistance(striker, to) <= reach;
+    }
     if (!inReach && !walking_) {
         events.push_back(Made(EventKind::KeyDown, 'W'));
         walking_ = true;

@@ -15,7 +15,8 @@ bool Holds(const Predicate &predicate);
 // The steering of one script's steer line: the keys and the button it holds between frames.
 class Steering {
 public:
-    // Out of reach the player walks; in reach of the target (flat distance from the player) the attack is clicked.
+    // Out of reach the player walks; in reach of the target the attack is clicked. Reach: the flat distance from the
+    // player, or, for an attack, the reach of the attack's hitbox from the puppet.
     static constexpr float kReach = 2.5f;
     // A trigger volume is walked into: to a point a unit inside its box, reached within this distance.
     static constexpr float kVolumeReach = 0.25f;
