@@ -17,6 +17,7 @@ class GameObject;
 class LightEnemyCharacter;
 class LineRenderer;
 class Prefab;
+class ShakeObject;
 class SoundPlayer;
 class VulkanRenderer;
 
@@ -65,6 +66,20 @@ protected:
     std::size_t LogMark() const { return Audio().log.size(); }
 
     RecordingAudioSystem &Audio() const { return audio_->audio; }
+
+    // The parts of Build that the enemy families share. An object is made unless skip_ names it, a component unless
+    // skipComponents_ names it.
+    bool Wanted(const std::string &name) const { return skip_.count(name) == 0; }
+    bool Keeps(const std::string &component) const { return skipComponents_.count(component) == 0; }
+    // A wanted child of the parent at the local position; none when the parent is none or the name is skipped.
+    GameObject *WantedChild(GameObject *parent, const std::string &name, const Vector3D &local);
+    // The level's player and puppet (with its "PlayerPuppet"), those wanted.
+    void BuildPlayerAndPuppet();
+    // The enemy's object under the name at position_ with its body and a sound player listing soundNames_.
+    void BuildEnemyObject(const std::string &name);
+    // The model under the name on the enemy's object, with the animator listing the clips, the renderer and the
+    // shake; the shake made, if any.
+    ShakeObject *BuildMesh(const std::string &name, const std::vector<Animation *> &clips);
 
     std::set<std::string> skip_;
     std::set<std::string> skipComponents_;
