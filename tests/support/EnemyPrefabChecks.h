@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,5 +20,16 @@ struct EnemyModel {
     std::vector<std::string> trails;
 };
 void ExpectEnemyModel(GameObject *root, const EnemyModel &model);
+// The same, of the content's lists of clips and trails.
+template <std::size_t Clips, std::size_t Trails>
+void ExpectEnemyModel(GameObject *root, const char *mesh, const std::array<const char *, Clips> &clips,
+                      std::uint32_t meshIndex, const std::array<const char *, 2> &stringBones,
+                      const std::array<const char *, Trails> &trails) {
+    ExpectEnemyModel(root, EnemyModel{mesh,
+                                      {clips.begin(), clips.end()},
+                                      meshIndex,
+                                      {stringBones.begin(), stringBones.end()},
+                                      {trails.begin(), trails.end()}});
+}
 
 } // namespace testing_support

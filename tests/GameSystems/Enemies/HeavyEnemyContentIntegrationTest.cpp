@@ -87,12 +87,9 @@ TEST_F(HeavyEnemyContent, ThePrefabReadsBackSilentlyWithEverythingTheEnemyBinds)
     EXPECT_EQ(enemy->slamParticlePrefabName_, heavy::kSlamEffect);
     EXPECT_EQ(enemy->slamSwipeParticlePrefabName_, heavy::kSlamSwipeEffect);
 
-    ASSERT_NO_FATAL_FAILURE(
-        ExpectEnemyModel(root, {HeavyEnemyChild::kMesh,
-                                {heavy::kClips.begin(), heavy::kClips.end()},
-                                heavy::kMesh,
-                                {HeavyEnemyChild::kLeftStringBone, HeavyEnemyChild::kRightStringBone},
-                                {heavy::kTrails.begin(), heavy::kTrails.end()}}));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnemyModel(root, HeavyEnemyChild::kMesh, heavy::kClips, heavy::kMesh,
+                                             {HeavyEnemyChild::kLeftStringBone, HeavyEnemyChild::kRightStringBone},
+                                             heavy::kTrails));
     GameObject *attack = FindChild(root, HeavyEnemyChild::kAttackCollider);
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->tag_.name, demo::enemy::kAttackLayer);

@@ -91,12 +91,9 @@ TEST_F(LightEnemyContent, BothPrefabsReadBackSilentlyWithEverythingTheEnemyBinds
         EXPECT_EQ(enemy->lightDmgParticlePrefabName_, light::kHitEffect);
         EXPECT_EQ(enemy->heavyDmgParticlePrefabName_, light::kHeavyHitEffect);
 
-        ASSERT_NO_FATAL_FAILURE(
-            ExpectEnemyModel(root, {LightEnemyChild::kMesh,
-                                    {light::kClips.begin(), light::kClips.end()},
-                                    light::kMesh,
-                                    {LightEnemyChild::kLeftStringBone, LightEnemyChild::kRightStringBone},
-                                    {light::kTrails.begin(), light::kTrails.end()}}));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnemyModel(root, LightEnemyChild::kMesh, light::kClips, light::kMesh,
+                                                 {LightEnemyChild::kLeftStringBone, LightEnemyChild::kRightStringBone},
+                                                 light::kTrails));
         GameObject *spin = FindChild(root, LightEnemyChild::kSpinAttack);
         ASSERT_NE(spin, nullptr);
         EXPECT_EQ(spin->tag_.name, kLightEnemySpinAttackTag);
