@@ -99,18 +99,6 @@ void HeavyEnemyWorld::Init() {
     printed_ = TakeCapturedOutput();
 }
 
-std::string HeavyEnemyWorld::BaseClip() const {
-    if (animator_ == nullptr) {
-        return "";
-    }
-    auto found = animator_->layers_.find(Animator::kBaseLayer);
-    if (found == animator_->layers_.end()) {
-        return "";
-    }
-    Animation *clip = found->second.animation.Get();
-    return clip != nullptr ? clip->GetName() : "";
-}
-
 int HeavyEnemyWorld::RunUntilClipChanges(int frames) {
     const std::string start = BaseClip();
     for (int i = 1; i <= frames; ++i) {

@@ -201,6 +201,26 @@ void LightEnemyWorld::Build() {
     }
 }
 
+std::string LightEnemyWorld::BaseClip() const {
+    if (animator_ == nullptr) {
+        return "";
+    }
+    auto found = animator_->layers_.find(Animator::kBaseLayer);
+    if (found == animator_->layers_.end()) {
+        return "";
+    }
+    Animation *clip = found->second.animation.Get();
+    return clip != nullptr ? clip->GetName() : "";
+}
+
+int LightEnemyWorld::PausedEntries(int index) const {
+    int entries = 0;
+    for (UIManager::PausedSound &paused : UIManager::PausedSounds) {
+        entries += paused.Player() == sounds_ && (index < 0 || paused.index == index) ? 1 : 0;
+    }
+    return entries;
+}
+
 void LightEnemyWorld::Init() {
     CaptureOutput();
     enemy_->OnInit();

@@ -1,8 +1,11 @@
 #pragma once
+#include "EngineLib/Core/Color.h"
 #include "EngineLib/Core/Vector3D.h"
 #include "tests/support/EnemyWorld.h"
 #include "tests/support/RecordingAudioSystem.h"
 #include "tests/support/SyntheticClips.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -66,6 +69,39 @@ protected:
     std::size_t LogMark() const { return Audio().log.size(); }
 
     RecordingAudioSystem &Audio() const { return audio_->audio; }
+
+    // The name of the clip on the animator's base layer; "" for none.
+    std::string BaseClip() const;
+    // The pause menu's entries for the enemy's sound at the index; for any of its sounds when the index is -1.
+    int PausedEntries(int index = -1) const;
+
+    // What an asleep enemy's activation shows at once: before it, no state flags and the sleep clip; after it, the
+    // waking flag in the wake state and clip, the wake sound played and then the loop, a place with the director,
+    // one pause-menu entry (PausedEntries(pausedIndex)), and the body lighting up towards its emissive colour over
+    // the wake clip's seconds.
+    struct Activation {
+        std::string sleepClip;
+        int wakeState;
+        std::string wakeClip;
+        unsigned loop;
+        int pausedIndex;
+        float wakeSeconds;
+    };
+    template <class E> void ExpectActivationWakes(E &enemy, const Activation &expected) {
+        ASSERT_EQ(enemy.stateFlags, 0u);
+        ASSERT_EQ(BaseClip(), expected.sleepClip);
+        enemy.bodyEmissiveCol_ = Color(0.2f, 0.4f, 0.6f, 1.0f);
+        const std::size_t mark = LogMark();
+        enemy.Activate();
+        EXPECT_EQ(enemy.stateFlags, E::WAKING);
+        EXPECT_EQ(enemy.animState, expected.wakeState);
+        EXPECT_EQ(BaseClip(), expected.wakeClip);
+        EXPECT_EQ(PlayedSince(mark), (std::vector<unsigned>{E::kWakeSound, expected.loop}));
+        EXPECT_TRUE(ListedWithDirector(enemy));
+        EXPECT_EQ(PausedEntries(expected.pausedIndex), 1);
+        EXPECT_FLOAT_EQ(enemy.colourFadeTimer, expected.wakeSeconds) << "the body lights up over the wake clip";
+        EXPECT_EQ(enemy.colourFadeTarget.b, 0.6f);
+    }
 
     // The parts of Build that the enemy families share. An object is made unless skip_ names it, a component unless
     // skipComponents_ names it.

@@ -76,11 +76,8 @@ protected:
     NodeResult Drive(BehaviourNode *leaf) { return testing_support::DriveLeaf(leaf); }
 
 public:
+    using LightEnemyWorld::BaseClip;
     using LightEnemyWorld::Step;
-    std::string BaseClip() {
-        Animation *clip = animator_->layers_[Animator::kBaseLayer].animation.Get();
-        return clip != nullptr ? clip->GetName() : std::string();
-    }
 
     std::size_t mark_ = 0;
 
