@@ -213,6 +213,12 @@ std::string LightEnemyWorld::BaseClip() const {
     return clip != nullptr ? clip->GetName() : "";
 }
 
+void LightEnemyWorld::PlaceInSight() {
+    const Vector3D own = enemyObject_->transform_.GetPosition();
+    player_->transform_.SetPosition(own + Vector3D(3.0f, 0.0f, 4.0f));
+    puppet_->transform_.SetPosition(own + Vector3D(-3.0f, 0.5f, 4.0f));
+}
+
 int LightEnemyWorld::PausedEntries(int index) const {
     int entries = 0;
     for (UIManager::PausedSound &paused : UIManager::PausedSounds) {

@@ -70,6 +70,8 @@ protected:
 
     RecordingAudioSystem &Audio() const { return audio_->audio; }
 
+    // The player ahead of the enemy and the puppet beside it, both in sight.
+    void PlaceInSight();
     // The name of the clip on the animator's base layer; "" for none.
     std::string BaseClip() const;
     // The pause menu's entries for the enemy's sound at the index; for any of its sounds when the index is -1.
