@@ -70,6 +70,18 @@ protected:
 
     RecordingAudioSystem &Audio() const { return audio_->audio; }
 
+    // The ways a fight is cut short, by label: "death" (the rest of the health taken), "reset" and "deactivate".
+    template <class E> struct FightCut {
+        const char *label;
+        std::function<void(E &)> cut;
+    };
+    template <class E> static std::vector<FightCut<E>> FightCuts() {
+        return {
+            {"death", [](E &e) { e.TakeDamage(e.currHp_, nullptr); }},
+            {"reset", [](E &e) { e.Reset(); }},
+            {"deactivate", [](E &e) { e.Deactivate(); }},
+        };
+    }
     // The player ahead of the enemy and the puppet beside it, both in sight.
     void PlaceInSight();
     // The name of the clip on the animator's base layer; "" for none.

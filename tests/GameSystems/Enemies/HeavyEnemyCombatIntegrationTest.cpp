@@ -333,15 +333,7 @@ TEST_F(HeavyEnemyCombat, TheKillingHitDiesThenThudsShakesFadesAndLeaves) {
 }
 
 TEST_F(HeavyEnemyCombat, DeathResetOrSleepDuringTheWindUpStopItsLoopAndFreeThePlace) {
-    const struct {
-        const char *label;
-        std::function<void(HeavyEnemy &)> cut;
-    } cases[] = {
-        {"death", [](HeavyEnemy &e) { e.TakeDamage(e.currHp_, nullptr); }},
-        {"reset", [](HeavyEnemy &e) { e.Reset(); }},
-        {"deactivate", [](HeavyEnemy &e) { e.Deactivate(); }},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : FightCuts<HeavyEnemy>()) {
         SCOPED_TRACE(c.label);
         NewLevel();
         NewDirector();

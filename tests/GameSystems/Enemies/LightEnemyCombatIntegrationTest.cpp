@@ -389,15 +389,7 @@ TEST_F(LightEnemyCombat, DeathFadesOutLeavesTheDirectorAndSwitchesTheObjectOffAn
 }
 
 TEST_F(LightEnemyCombat, AnAttackCutShortByDeathResetOrSleepFreesItsPlace) {
-    const struct {
-        const char *label;
-        std::function<void(LightEnemyCharacter &)> cut;
-    } cases[] = {
-        {"death", [](LightEnemyCharacter &e) { e.TakeDamage(e.currHp_, nullptr); }},
-        {"reset", [](LightEnemyCharacter &e) { e.Reset(); }},
-        {"deactivate", [](LightEnemyCharacter &e) { e.Deactivate(); }},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : FightCuts<LightEnemyCharacter>()) {
         SCOPED_TRACE(c.label);
         NewLevel();
         NewDirector();
