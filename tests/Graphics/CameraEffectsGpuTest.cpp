@@ -29,6 +29,7 @@
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
+#include "tests/support/LoadedTextures.h"
 #include "tests/support/RendererGpuTest.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
@@ -71,14 +72,7 @@ protected:
         if (VulkanCore::Device != VK_NULL_HANDLE) {
             vkDeviceWaitIdle(VulkanCore::Device);
         }
-        for (const int32_t slot : loadedTextures_) {
-            TextureSlots[static_cast<size_t>(slot)].Destroy();
-            TextureSlots[static_cast<size_t>(slot)] = VulkanTexture();
-        }
-        if (!loadedTextures_.empty()) {
-            TextureFreeSlots.clear();
-            TextureRegistryReady = false;
-        }
+        textures_.Release();
         // The test's font goes before the renderer shuts down, so the font list written at shut-down (the staged
         // folder's) never names a file of this test's temporary folder.
         if (fontLoaded_) {
@@ -97,20 +91,7 @@ protected:
     }
     // An image as a texture in the given slot.
     int32_t LoadTexture(int32_t slot, const ddswriter::Image &image, const std::string &name) {
-        TextureRegistryReady = true;
-        TextureFreeSlots = {slot};
-        const std::string path = (dir_.Path() / (name + ".dds")).string();
-        ddswriter::WriteFile(path, ddswriter::EncodeFile({image}, ddswriter::Compression::DXT5, true));
-        testing_support::CaptureOutput();
-        VulkanTexture::LoadFile(path);
-        TextureSlots[static_cast<size_t>(slot)].CreateImage();
-        testing_support::TakeCapturedOutput();
-        const bool loaded = TextureSlots[static_cast<size_t>(slot)].image != VK_NULL_HANDLE;
-        EXPECT_TRUE(loaded) << name;
-        if (loaded) {
-            loadedTextures_.push_back(slot);
-        }
-        return slot;
+        return textures_.Load(slot, image, name);
     }
     // A loaded LOOP clip of one second over the sixteen cells of a 4 x 4 sheet, named "Cells".
     SpriteAnimation *SheetClip(int32_t sheet) {
@@ -146,9 +127,9 @@ protected:
     static constexpr uint32_t kFontSlot = 5;
     bool fontLoaded_ = false;
     testing_support::TempDir dir_;
+    testing_support::LoadedTextures textures_{dir_};
     std::unique_ptr<testing_support::LitScene> scene_ = std::make_unique<testing_support::LitScene>();
     GraphicsSettings savedSettings_;
-    std::vector<int32_t> loadedTextures_;
     std::vector<SpriteAnimation *> clips_;
 };
 

@@ -14,6 +14,7 @@
 #include "tests/support/EffectSceneGpuTest.h"
 #include "tests/support/LitLuminance.h"
 #include "tests/support/LitScene.h"
+#include "tests/support/LoadedTextures.h"
 #include "tests/support/TempDir.h"
 #include "tools/dds_writer/DdsWriter.h"
 
@@ -34,16 +35,7 @@ using testing_support::Pixel;
 class ParticleDrawGpuTest : public testing_support::EffectSceneGpuTest {
 protected:
     // The textures the test loaded, freed while the device still runs.
-    void ReleaseBeforeShutdown() override {
-        for (const int32_t slot : loadedTextures_) {
-            TextureSlots[static_cast<size_t>(slot)].Destroy();
-            TextureSlots[static_cast<size_t>(slot)] = VulkanTexture();
-        }
-        if (!loadedTextures_.empty()) {
-            TextureFreeSlots.clear();
-            TextureRegistryReady = false;
-        }
-    }
+    void ReleaseBeforeShutdown() override { textures_.Release(); }
 
     // One still particle per system at its emitter, white, of size 0.6, living long; the next spawn event far
     // away. set changes the settings before the system loads.
@@ -62,20 +54,7 @@ protected:
         return system;
     }
     int32_t LoadTexture(int32_t slot, const ddswriter::Image &image, const std::string &name) {
-        TextureRegistryReady = true;
-        TextureFreeSlots = {slot};
-        const std::string path = (dir_.Path() / (name + ".dds")).string();
-        ddswriter::WriteFile(path, ddswriter::EncodeFile({image}, ddswriter::Compression::DXT5, true));
-        testing_support::CaptureOutput();
-        VulkanTexture::LoadFile(path);
-        TextureSlots[static_cast<size_t>(slot)].CreateImage();
-        testing_support::TakeCapturedOutput();
-        const bool loaded = TextureSlots[static_cast<size_t>(slot)].image != VK_NULL_HANDLE;
-        EXPECT_TRUE(loaded) << name;
-        if (loaded) {
-            loadedTextures_.push_back(slot);
-        }
-        return slot;
+        return textures_.Load(slot, image, name);
     }
     Pixel ScreenOf(const Vector3D &world) const { return scene_->ScreenOf(world, kWidth, kHeight); }
     float LuminanceAt(const LitImage &image, const Vector3D &world) const {
@@ -94,7 +73,7 @@ protected:
     }
 
     testing_support::TempDir dir_;
-    std::vector<int32_t> loadedTextures_;
+    testing_support::LoadedTextures textures_{dir_};
 };
 
 // Quads are drawn where the records' positions project, not at their emitters, in the records' colours.

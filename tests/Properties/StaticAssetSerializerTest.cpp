@@ -52,6 +52,24 @@ protected:
         EXPECT_TRUE(asset.Save());
     }
 
+    // The asset, saved under the uid and name, is written as its golden file and deleted; the golden file read back
+    // prints nothing, is listed in the map under the uid, passes check and saves again as the same text.
+    template <class T, class Loader, class Map, class Check>
+    void ExpectRoundTrip(T *asset, std::uint64_t uid, const std::string &name, const std::string &written,
+                         const std::string &golden, Loader load, const Map &map, Check check) {
+        SaveAs(*asset, uid, name);
+        EXPECT_EQ(Written(written), Expected("static/" + golden));
+        MemoryPool::Delete(asset);
+
+        T *read = Read(golden, load);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(printed_, "");
+        EXPECT_EQ(map.at(uid), read);
+        check(*read);
+        EXPECT_TRUE(read->Save());
+        EXPECT_EQ(Written(written), Expected("static/" + golden));
+    }
+
     std::string printed_;
 };
 
@@ -61,23 +79,17 @@ TEST_F(StaticAssetFile, MaterialIsWrittenAsItsGoldenTextAndReadsBackTheSame) {
     material->metallic = 0.25f;
     material->rimColor = {1.0f, 0.5f, 0.25f, 1.0f};
     material->tintColor = {0.1f, 0.2f, 0.3f, 0.4f};
-    SaveAs(*material, 3000000000000000001ull, "Stone");
-    EXPECT_EQ(Written("Materials/Stone.mtl"), Expected("static/Stone.mtl"));
-    MemoryPool::Delete(material);
-
-    VulkanMaterial *read = Read("Stone.mtl", VulkanMaterial::Load);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(printed_, "");
-    EXPECT_EQ(AssetManager::MaterialMap.at(3000000000000000001ull), read);
-    EXPECT_EQ(read->name_, "Stone");
-    EXPECT_EQ(read->shaderIndex, 2u);
-    EXPECT_FLOAT_EQ(read->metallic, 0.25f);
-    EXPECT_FLOAT_EQ(read->smoothness, 1.0f);
-    ExpectColor(read->rimColor, 1.0f, 0.5f, 0.25f, 1.0f);
-    ExpectColor(read->tintColor, 0.1f, 0.2f, 0.3f, 0.4f);
-    std::filesystem::remove(root_.Path() / "Materials/Stone.mtl");
-    EXPECT_TRUE(read->Save());
-    EXPECT_EQ(Written("Materials/Stone.mtl"), Expected("static/Stone.mtl"));
+    ExpectRoundTrip(material, 3000000000000000001ull, "Stone", "Materials/Stone.mtl", "Stone.mtl", VulkanMaterial::Load,
+                    AssetManager::MaterialMap, [this](const VulkanMaterial &read) {
+                        EXPECT_EQ(read.name_, "Stone");
+                        EXPECT_EQ(read.shaderIndex, 2u);
+                        EXPECT_FLOAT_EQ(read.metallic, 0.25f);
+                        EXPECT_FLOAT_EQ(read.smoothness, 1.0f);
+                        ExpectColor(read.rimColor, 1.0f, 0.5f, 0.25f, 1.0f);
+                        ExpectColor(read.tintColor, 0.1f, 0.2f, 0.3f, 0.4f);
+                        // Saved again where none is, it writes the file anew.
+                        std::filesystem::remove(root_.Path() / "Materials/Stone.mtl");
+                    });
 }
 
 TEST_F(StaticAssetFile, AnimationIsWrittenAsItsGoldenTextAndReadsBackTheSame) {
@@ -88,21 +100,14 @@ TEST_F(StaticAssetFile, AnimationIsWrittenAsItsGoldenTextAndReadsBackTheSame) {
     animation->startingKeyFrame = 10;
     animation->endingKeyFrame = 40;
     animation->duration = 1.25f;
-    SaveAs(*animation, 3000000000000000002ull, "Walk");
-    EXPECT_EQ(Written("Animations/Walk.ani"), Expected("static/Walk.ani"));
-    MemoryPool::Delete(animation);
-
-    Animation *read = Read("Walk.ani", Animation::Load);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(printed_, "");
-    EXPECT_EQ(AssetManager::AnimationMap.at(3000000000000000002ull), read);
-    EXPECT_EQ(read->playMode, 1);
-    EXPECT_EQ(read->meshID, 4u);
-    EXPECT_EQ(read->startingKeyFrame, 10);
-    EXPECT_EQ(read->endingKeyFrame, 40);
-    EXPECT_FLOAT_EQ(read->duration, 1.25f);
-    EXPECT_TRUE(read->Save());
-    EXPECT_EQ(Written("Animations/Walk.ani"), Expected("static/Walk.ani"));
+    ExpectRoundTrip(animation, 3000000000000000002ull, "Walk", "Animations/Walk.ani", "Walk.ani", Animation::Load,
+                    AssetManager::AnimationMap, [](const Animation &read) {
+                        EXPECT_EQ(read.playMode, 1);
+                        EXPECT_EQ(read.meshID, 4u);
+                        EXPECT_EQ(read.startingKeyFrame, 10);
+                        EXPECT_EQ(read.endingKeyFrame, 40);
+                        EXPECT_FLOAT_EQ(read.duration, 1.25f);
+                    });
 }
 
 TEST_F(StaticAssetFile, SpriteAnimationIsWrittenAsItsGoldenTextAndReadsBackTheSame) {
@@ -114,20 +119,13 @@ TEST_F(StaticAssetFile, SpriteAnimationIsWrittenAsItsGoldenTextAndReadsBackTheSa
     animation->duration = 0.5f;
     animation->rows = 4;
     animation->columns = 4;
-    SaveAs(*animation, 3000000000000000003ull, "Loading");
-    EXPECT_EQ(Written("SpriteAnimations/Loading.sani"), Expected("static/Loading.sani"));
-    MemoryPool::Delete(animation);
-
-    SpriteAnimation *read = Read("Loading.sani", SpriteAnimation::Load);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(printed_, "");
-    EXPECT_EQ(AssetManager::SpriteAnimationMap.at(3000000000000000003ull), read);
-    EXPECT_EQ(read->playMode, 3);
-    EXPECT_EQ(read->textureID, 17u);
-    EXPECT_EQ(read->rows, 4);
-    EXPECT_EQ(read->columns, 4);
-    EXPECT_TRUE(read->Save());
-    EXPECT_EQ(Written("SpriteAnimations/Loading.sani"), Expected("static/Loading.sani"));
+    ExpectRoundTrip(animation, 3000000000000000003ull, "Loading", "SpriteAnimations/Loading.sani", "Loading.sani",
+                    SpriteAnimation::Load, AssetManager::SpriteAnimationMap, [](const SpriteAnimation &read) {
+                        EXPECT_EQ(read.playMode, 3);
+                        EXPECT_EQ(read.textureID, 17u);
+                        EXPECT_EQ(read.rows, 4);
+                        EXPECT_EQ(read.columns, 4);
+                    });
 }
 
 TEST_F(StaticAssetFile, WaypointGraphWritesListSizesBeforeTheirElementsAndReadsBackTheSame) {

@@ -2,8 +2,12 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/Objects/ComponentRegistry.h"
 #include "EngineLib/Objects/GameObject.h"
+#include "EngineLib/Objects/Prefab.h"
 #include "EngineLib/Properties/PropertyValue.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/PrefabText.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
@@ -14,7 +18,6 @@
 #include <vector>
 
 class Component;
-class Prefab;
 
 namespace testing_support {
 
@@ -46,6 +49,39 @@ protected:
         GameObject *object = Make(objectName);
         made_.push_back(object);
         return dynamic_cast<T *>(ComponentRegistry::AddComponent(T::kTypeName, object));
+    }
+    // A component added as Added adds it, with each value set by path; a refused set fails the test.
+    template <class T> T *Changed(const std::string &objectName, const PathSettings &settings) {
+        T *component = Added<T>(objectName);
+        for (const auto &[path, value] : settings) {
+            EXPECT_TRUE(component->SetByPath(path, property::value(value))) << path;
+        }
+        return component;
+    }
+    // Only the enemy's stun counter and its time since the last hit, at those paths, refuse a set by path; a refused
+    // set leaves each value.
+    template <class T>
+    static void ExpectOnlyStunCountsRefused(T &enemy, const std::string &counter, const std::string &sinceHit) {
+        ExpectOnlyRefusedPaths(enemy, {counter, sinceHit});
+        enemy.stunDamageCounter_ = 4.0f;
+        enemy.timeSinceLastDamaged_ = 2.0f;
+        EXPECT_FALSE(enemy.SetByPath(counter, property::value(9.0f)));
+        EXPECT_FALSE(enemy.SetByPath(sinceHit, property::value(9.0f)));
+        EXPECT_EQ(enemy.stunDamageCounter_, 4.0f) << "a refused set leaves the value";
+        EXPECT_EQ(enemy.timeSinceLastDamaged_, 2.0f);
+    }
+    // ExpectPrefabRoundTrip of one enemy object under the root with the values set (the stun counts stored as they
+    // were); the enemy read back lists the trail names and the footstep frames.
+    template <class T>
+    void ExpectEnemyPrefabRoundTrip(const std::string &rootName, std::uint64_t uid, const std::string &objectName,
+                                    const PathSettings &settings, const std::set<std::string> &stunCounts,
+                                    const std::vector<std::string> &trails, const std::vector<int> &footstepFrames) {
+        const auto prefab = ExpectPrefabRoundTrip(rootName, uid, {{objectName, T::kTypeName, settings}}, stunCounts);
+        ASSERT_NE(prefab, nullptr);
+        const auto *read = ChildComponent<T>(prefab->root_, objectName);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->trailRendererNames_, trails);
+        EXPECT_EQ(read->footstepFrames_, footstepFrames);
     }
     // A prefab of the name in the asset manager's map until the test ends (uids from 9500 up).
     Prefab *AddPrefab(const std::string &name);

@@ -53,111 +53,50 @@ void HeavyEnemyWorld::Build() {
     cameraShake_ = meshShake_ = nullptr;
     bones_[0] = bones_[1] = nullptr;
     lines_[0] = lines_[1] = nullptr;
-    const auto wanted = [this](const std::string &name) { return skip_.count(name) == 0; };
-    const auto component = [this](const std::string &name) { return skipComponents_.count(name) == 0; };
-    const auto child = [&](GameObject *parent, const std::string &name, const Vector3D &local) -> GameObject * {
-        return parent != nullptr && wanted(name) ? MakeChild(parent, name, local) : nullptr;
-    };
-
-    if (wanted(kPlayerObjectName)) {
-        player_ = Make(kPlayerObjectName, {-4.0f, 0.0f, 0.0f});
-        SceneManager::AddToScene(player_);
-    }
-    if (wanted(kPuppetObjectName)) {
-        puppet_ = Make(kPuppetObjectName, {4.0f, 1.0f, 0.0f});
-        SceneManager::AddToScene(puppet_);
-        if (component("PlayerPuppet")) {
-            puppet_->AddComponent<PlayerPuppet>();
-        }
-    }
-    if (wanted("Camera")) {
+    BuildPlayerAndPuppet();
+    if (Wanted("Camera")) {
         camera_ = Make("Camera", {0.0f, 8.0f, -10.0f});
         SceneManager::AddToScene(camera_);
-        if (component("CameraShake")) {
+        if (Keeps("CameraShake")) {
             cameraShake_ = camera_->AddComponent<ShakeObject>();
         }
     }
 
-    enemyObject_ = AddBodyObject(heavy::kObjectName, position_, nullptr);
-    if (component("SoundPlayer")) {
-        sounds_ = enemyObject_->AddComponent<SoundPlayer>();
-        sounds_->sounds.clear();
-        for (const std::string &name : soundNames_) {
-            SoundPlayer::SoundInstance instance;
-            instance.assetName.soundName = name;
-            const bool loop = name.find("\\L_") != std::string::npos;
-            instance.type = SoundType{loop ? SOUND_LOOP : SOUND_ONE_SHOT};
-            instance.hasFade = false;
-            sounds_->sounds.push_back(instance);
-            const std::string path = "Root\\Sounds\\" + name + ".ogg";
-            SoundSystem::CreateSound(path, SoundSystem::kMode2D, false);
-            SoundSystem::CreateSound(path, SoundSystem::kMode3D, true);
-        }
-        sounds_->OnLoad();
-        sounds_->OnInit();
-    }
+    BuildEnemyObject(heavy::kObjectName);
     heavy_ = enemyObject_->AddComponent<HeavyEnemy>();
     heavy_->maxHp_ = 30.0f;
-
-    mesh_ = child(enemyObject_, HeavyEnemyChild::kMesh, {0.0f, 0.0f, 0.0f});
-    if (mesh_ != nullptr) {
-        if (component("Animator")) {
-            animator_ = mesh_->AddComponent<Animator>();
-            for (Animation *clip : heavyClips_) {
-                animator_->animatorClips.push_back(AnimatorClip{clip->name_});
-            }
-            animator_->OnInit();
-        }
-        if (component("MeshRenderer")) {
-            renderer_ = mesh_->AddComponent<VulkanRenderer>();
-        }
-        if (component("ShakeObject")) {
-            meshShake_ = mesh_->AddComponent<ShakeObject>();
-        }
-    }
+    meshShake_ = BuildMesh(HeavyEnemyChild::kMesh, heavyClips_);
     const char *const bones[2] = {HeavyEnemyChild::kLeftStringBone, HeavyEnemyChild::kRightStringBone};
     const char *const lines[2] = {"LeftLine", "RightLine"};
     for (std::size_t side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.6f : 0.6f;
-        bones_[side] = child(mesh_, bones[side], {x, 1.5f, 0.1f});
-        if (bones_[side] != nullptr && component(lines[side])) {
+        bones_[side] = WantedChild(mesh_, bones[side], {x, 1.5f, 0.1f});
+        if (bones_[side] != nullptr && Keeps(lines[side])) {
             lines_[side] = bones_[side]->AddComponent<LineRenderer>();
         }
     }
-    GameObject *trail = child(bones_[1], heavy::kTrails[0], {0.0f, -0.4f, 0.0f});
-    if (trail != nullptr && component("Trail")) {
+    GameObject *trail = WantedChild(bones_[1], heavy::kTrails[0], {0.0f, -0.4f, 0.0f});
+    if (trail != nullptr && Keeps("Trail")) {
         trail->AddComponent<TrailRenderer>();
     }
-    attackCollider_ = child(enemyObject_, HeavyEnemyChild::kAttackCollider, {0.0f, 1.0f, 2.0f});
+    attackCollider_ = WantedChild(enemyObject_, HeavyEnemyChild::kAttackCollider, {0.0f, 1.0f, 2.0f});
     if (attackCollider_ != nullptr) {
         if (AABBCollider3D *box = attackCollider_->AddComponent<AABBCollider3D>()) {
             box->isTrigger = true;
         }
-        if (component("KnockbackVolume")) {
+        if (Keeps("KnockbackVolume")) {
             volume_ = attackCollider_->AddComponent<KnockbackVolume>();
         }
     }
-    child(enemyObject_, HeavyEnemyChild::kSlamParticlePosition, {0.0f, 0.0f, 2.5f});
-    child(enemyObject_, HeavyEnemyChild::kSlamSwipeParticlePosition, {1.0f, 2.0f, 1.0f});
-    child(enemyObject_, HeavyEnemyChild::kDamagedParticlePosition, {0.0f, 2.5f, 0.0f});
+    WantedChild(enemyObject_, HeavyEnemyChild::kSlamParticlePosition, {0.0f, 0.0f, 2.5f});
+    WantedChild(enemyObject_, HeavyEnemyChild::kSlamSwipeParticlePosition, {1.0f, 2.0f, 1.0f});
+    WantedChild(enemyObject_, HeavyEnemyChild::kDamagedParticlePosition, {0.0f, 2.5f, 0.0f});
 }
 
 void HeavyEnemyWorld::Init() {
     CaptureOutput();
     heavy_->OnInit();
     printed_ = TakeCapturedOutput();
-}
-
-std::string HeavyEnemyWorld::BaseClip() const {
-    if (animator_ == nullptr) {
-        return "";
-    }
-    auto found = animator_->layers_.find(Animator::kBaseLayer);
-    if (found == animator_->layers_.end()) {
-        return "";
-    }
-    Animation *clip = found->second.animation.Get();
-    return clip != nullptr ? clip->GetName() : "";
 }
 
 int HeavyEnemyWorld::RunUntilClipChanges(int frames) {

@@ -32,8 +32,6 @@ protected:
     }
     // Frames of 1/60 s until the base layer's clip changes or the frames run out; the number of frames run.
     int RunUntilClipChanges(int frames);
-    // The name of the clip on the animator's base layer; "" for none.
-    std::string BaseClip() const;
 
     HeavyEnemy *heavy_ = nullptr;
     GameObject *attackCollider_ = nullptr;

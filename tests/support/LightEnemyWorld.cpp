@@ -110,6 +110,63 @@ Prefab *LightEnemyWorld::MakePrefab(const std::string &name) {
     return prefab;
 }
 
+GameObject *LightEnemyWorld::WantedChild(GameObject *parent, const std::string &name, const Vector3D &local) {
+    return parent != nullptr && Wanted(name) ? MakeChild(parent, name, local) : nullptr;
+}
+
+void LightEnemyWorld::BuildPlayerAndPuppet() {
+    if (Wanted(kPlayerObjectName)) {
+        player_ = Make(kPlayerObjectName, {-4.0f, 0.0f, 0.0f});
+        SceneManager::AddToScene(player_);
+    }
+    if (Wanted(kPuppetObjectName)) {
+        puppet_ = Make(kPuppetObjectName, {4.0f, 1.0f, 0.0f});
+        SceneManager::AddToScene(puppet_);
+        if (Keeps("PlayerPuppet")) {
+            puppet_->AddComponent<PlayerPuppet>();
+        }
+    }
+}
+
+void LightEnemyWorld::BuildEnemyObject(const std::string &name) {
+    enemyObject_ = AddBodyObject(name, position_, nullptr);
+    if (!Keeps("SoundPlayer")) {
+        return;
+    }
+    sounds_ = enemyObject_->AddComponent<SoundPlayer>();
+    sounds_->sounds.clear();
+    for (const std::string &sound : soundNames_) {
+        SoundPlayer::SoundInstance instance;
+        instance.assetName.soundName = sound;
+        const bool loop = sound.find("\\L_") != std::string::npos;
+        instance.type = SoundType{loop ? SOUND_LOOP : SOUND_ONE_SHOT};
+        instance.hasFade = false;
+        sounds_->sounds.push_back(instance);
+        SoundSystem::CreateSound(SoundPath(sound), SoundSystem::kMode2D, false);
+        SoundSystem::CreateSound(SoundPath(sound), SoundSystem::kMode3D, true);
+    }
+    sounds_->OnLoad();
+    sounds_->OnInit();
+}
+
+ShakeObject *LightEnemyWorld::BuildMesh(const std::string &name, const std::vector<Animation *> &clips) {
+    mesh_ = WantedChild(enemyObject_, name, {0.0f, 0.0f, 0.0f});
+    if (mesh_ == nullptr) {
+        return nullptr;
+    }
+    if (Keeps("Animator")) {
+        animator_ = mesh_->AddComponent<Animator>();
+        for (Animation *clip : clips) {
+            animator_->animatorClips.push_back(AnimatorClip{clip->name_});
+        }
+        animator_->OnInit();
+    }
+    if (Keeps("MeshRenderer")) {
+        renderer_ = mesh_->AddComponent<VulkanRenderer>();
+    }
+    return Keeps("ShakeObject") ? mesh_->AddComponent<ShakeObject>() : nullptr;
+}
+
 void LightEnemyWorld::Build() {
     enemyObject_ = mesh_ = spinAttack_ = player_ = puppet_ = nullptr;
     enemy_ = nullptr;
@@ -118,79 +175,56 @@ void LightEnemyWorld::Build() {
     sounds_ = nullptr;
     bones_[0] = bones_[1] = nullptr;
     lines_[0] = lines_[1] = nullptr;
-    const auto wanted = [this](const std::string &name) { return skip_.count(name) == 0; };
-    const auto component = [this](const std::string &name) { return skipComponents_.count(name) == 0; };
-    const auto child = [&](GameObject *parent, const std::string &name, const Vector3D &local) -> GameObject * {
-        return parent != nullptr && wanted(name) ? MakeChild(parent, name, local) : nullptr;
-    };
-
-    if (wanted(kPlayerObjectName)) {
-        player_ = Make(kPlayerObjectName, {-4.0f, 0.0f, 0.0f});
-        SceneManager::AddToScene(player_);
-    }
-    if (wanted(kPuppetObjectName)) {
-        puppet_ = Make(kPuppetObjectName, {4.0f, 1.0f, 0.0f});
-        SceneManager::AddToScene(puppet_);
-        if (component("PlayerPuppet")) {
-            puppet_->AddComponent<PlayerPuppet>();
-        }
-    }
-
-    enemyObject_ = AddBodyObject(light::kObjectName, position_, nullptr);
-    if (component("SoundPlayer")) {
-        sounds_ = enemyObject_->AddComponent<SoundPlayer>();
-        sounds_->sounds.clear();
-        for (const std::string &name : soundNames_) {
-            SoundPlayer::SoundInstance instance;
-            instance.assetName.soundName = name;
-            const bool loop = name.find("\\L_") != std::string::npos;
-            instance.type = SoundType{loop ? SOUND_LOOP : SOUND_ONE_SHOT};
-            instance.hasFade = false;
-            sounds_->sounds.push_back(instance);
-            SoundSystem::CreateSound(SoundPath(name), SoundSystem::kMode2D, false);
-            SoundSystem::CreateSound(SoundPath(name), SoundSystem::kMode3D, true);
-        }
-        sounds_->OnLoad();
-        sounds_->OnInit();
-    }
+    BuildPlayerAndPuppet();
+    BuildEnemyObject(light::kObjectName);
     enemy_ = enemyObject_->AddComponent<LightEnemyCharacter>();
     enemy_->maxHp_ = 30.0f;
-
-    mesh_ = child(enemyObject_, LightEnemyChild::kMesh, {0.0f, 0.0f, 0.0f});
-    if (mesh_ != nullptr) {
-        if (component("Animator")) {
-            animator_ = mesh_->AddComponent<Animator>();
-            for (Animation *clip : clips_) {
-                animator_->animatorClips.push_back(AnimatorClip{clip->name_});
-            }
-            animator_->OnInit();
-        }
-        if (component("MeshRenderer")) {
-            renderer_ = mesh_->AddComponent<VulkanRenderer>();
-        }
-        if (component("ShakeObject")) {
-            mesh_->AddComponent<ShakeObject>();
-        }
-    }
+    BuildMesh(LightEnemyChild::kMesh, std::vector<Animation *>(clips_.begin(), clips_.end()));
     const char *const bones[2] = {LightEnemyChild::kLeftStringBone, LightEnemyChild::kRightStringBone};
     const char *const lines[2] = {"LeftLine", "RightLine"};
     const char *const trails[2] = {"LeftTrail", "RightTrail"};
     for (std::size_t side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.4f : 0.4f;
-        bones_[side] = child(mesh_, bones[side], {x, 1.0f, 0.1f});
-        if (bones_[side] != nullptr && component(lines[side])) {
+        bones_[side] = WantedChild(mesh_, bones[side], {x, 1.0f, 0.1f});
+        if (bones_[side] != nullptr && Keeps(lines[side])) {
             lines_[side] = bones_[side]->AddComponent<LineRenderer>();
         }
-        GameObject *trail = child(bones_[side], light::kTrails[side], {x * 0.5f, -0.3f, 0.0f});
-        if (trail != nullptr && component(trails[side])) {
+        GameObject *trail = WantedChild(bones_[side], light::kTrails[side], {x * 0.5f, -0.3f, 0.0f});
+        if (trail != nullptr && Keeps(trails[side])) {
             trail->AddComponent<TrailRenderer>();
         }
     }
-    spinAttack_ = child(enemyObject_, LightEnemyChild::kSpinAttack, {0.0f, 3.0f, 2.0f});
+    spinAttack_ = WantedChild(enemyObject_, LightEnemyChild::kSpinAttack, {0.0f, 3.0f, 2.0f});
     if (spinAttack_ != nullptr) {
         spinAttack_->AddComponent<AABBCollider3D>();
         spinAttack_->transform_.SetLocalScale(3.0f, 3.0f, 3.0f);
     }
+}
+
+std::string LightEnemyWorld::BaseClip() const {
+    if (animator_ == nullptr) {
+        return "";
+    }
+    auto found = animator_->layers_.find(Animator::kBaseLayer);
+    if (found == animator_->layers_.end()) {
+        return "";
+    }
+    Animation *clip = found->second.animation.Get();
+    return clip != nullptr ? clip->GetName() : "";
+}
+
+void LightEnemyWorld::PlaceInSight() {
+    const Vector3D own = enemyObject_->transform_.GetPosition();
+    player_->transform_.SetPosition(own + Vector3D(3.0f, 0.0f, 4.0f));
+    puppet_->transform_.SetPosition(own + Vector3D(-3.0f, 0.5f, 4.0f));
+}
+
+int LightEnemyWorld::PausedEntries(int index) const {
+    int entries = 0;
+    for (UIManager::PausedSound &paused : UIManager::PausedSounds) {
+        entries += paused.Player() == sounds_ && (index < 0 || paused.index == index) ? 1 : 0;
+    }
+    return entries;
 }
 
 void LightEnemyWorld::Init() {

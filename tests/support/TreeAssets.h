@@ -1,7 +1,12 @@
 #pragma once
 #include "EngineLib/Objects/BehaviourNode.h"
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class BehaviourAgent;
@@ -32,5 +37,38 @@ private:
 
 // One drive of the leaf from its reset states; it must finish and exit in it. The result it finished with.
 NodeResult DriveLeaf(BehaviourNode *leaf);
+
+// One case of a leaf table on a fixture: the leaf's type, a label, what the case arranges, the outcome of the leaf's
+// one drive and what the case checks after it. The cases of one type stand together.
+template <class Fixture> struct LeafRow {
+    const char *type;
+    const char *label;
+    std::function<void(Fixture &)> arrange;
+    NodeResult result;
+    std::function<void(Fixture &)> check;
+};
+
+// Each case on a fresh world (prepare), arranged, its leaf made (make), then just before the drive (beforeDrive), the
+// drive's outcome and the case's check; the number of leaf types the table covers.
+template <class Fixture>
+std::size_t RunLeafRows(
+    std::type_identity_t<Fixture> &fixture, const std::vector<LeafRow<Fixture>> &rows,
+    const std::function<void()> &prepare, const std::function<BehaviourNode *(const std::string &)> &make,
+    const std::function<void()> &beforeDrive = [] {}) {
+    std::vector<std::string> types;
+    for (const LeafRow<Fixture> &row : rows) {
+        SCOPED_TRACE(std::string(row.type) + " " + row.label);
+        if (types.empty() || types.back() != row.type) {
+            types.push_back(row.type);
+        }
+        prepare();
+        row.arrange(fixture);
+        BehaviourNode *leaf = make(row.type);
+        beforeDrive();
+        EXPECT_EQ(DriveLeaf(leaf), row.result);
+        row.check(fixture);
+    }
+    return types.size();
+}
 
 } // namespace testing_support

@@ -91,17 +91,11 @@ TEST_F(HeavyEnemyLeaves, BindFindsThePlayerThePuppetAndTheEnemyAndAddsNoEnemyWhe
 }
 
 TEST_F(HeavyEnemyLeaves, EachLeafFinishesInOneDriveWithItsOutcomeAndWhatItWrites) {
-    struct Row {
-        const char *type;
-        const char *label;
-        std::function<void(HeavyEnemyLeaves &)> arrange;
-        NodeResult result;
-        std::function<void(HeavyEnemyLeaves &)> check;
-    };
+    using Row = testing_support::LeafRow<HeavyEnemyLeaves>;
     const NodeResult S = NodeResult::Success;
     const NodeResult F = NodeResult::Failure;
     const auto none = [](HeavyEnemyLeaves &) {};
-    const Row rows[] = {
+    const std::vector<Row> rows = {
         {"L_HeavyEnemySeeTarget", "both seen: the player", none, S,
          [](HeavyEnemyLeaves &t) { EXPECT_EQ(t.heavy_->targetUid, t.player_->uid_); }},
         {"L_HeavyEnemySeeTarget", "only the puppet",
@@ -179,25 +173,14 @@ TEST_F(HeavyEnemyLeaves, EachLeafFinishesInOneDriveWithItsOutcomeAndWhatItWrites
          none},
         {"L_HeavyEnemyIsAttacking", "not", none, F, none},
     };
-    std::vector<std::string> types;
-    for (const Row &row : rows) {
-        SCOPED_TRACE(std::string(row.type) + " " + row.label);
-        if (types.empty() || types.back() != row.type) {
-            types.push_back(row.type);
-        }
+    const auto prepare = [this] {
         NewLevel();
         Ready();
         heavy_->targetUid = 777;
-        // The player ahead and the puppet beside it, both in sight.
-        const Vector3D own = enemyObject_->transform_.GetPosition();
-        player_->transform_.SetPosition(own + Vector3D(3.0f, 0.0f, 4.0f));
-        puppet_->transform_.SetPosition(own + Vector3D(-3.0f, 0.5f, 4.0f));
-        row.arrange(*this);
-        BehaviourNode *leaf = Leaf(row.type);
-        EXPECT_EQ(Drive(leaf), row.result);
-        row.check(*this);
-    }
-    EXPECT_EQ(types.size(), 14u) << "every heavy leaf";
+        PlaceInSight();
+    };
+    const auto leaf = [this](const std::string &type) { return Leaf(type); };
+    EXPECT_EQ(testing_support::RunLeafRows(*this, rows, prepare, leaf), 14u) << "every heavy leaf";
 }
 
 TEST_F(HeavyEnemyLeaves, HoverKeepsTheRingWalksToNinetyFivePercentAndOnlyTurnsWhenItDoesNotChase) {

@@ -76,11 +76,8 @@ protected:
     NodeResult Drive(BehaviourNode *leaf) { return testing_support::DriveLeaf(leaf); }
 
 public:
+    using LightEnemyWorld::BaseClip;
     using LightEnemyWorld::Step;
-    std::string BaseClip() {
-        Animation *clip = animator_->layers_[Animator::kBaseLayer].animation.Get();
-        return clip != nullptr ? clip->GetName() : std::string();
-    }
 
     std::size_t mark_ = 0;
 
@@ -116,17 +113,11 @@ TEST_F(LightEnemyLeaves, BindFindsThePlayerThePuppetAndTheEnemyAndAddsAnEnemyWhe
 }
 
 TEST_F(LightEnemyLeaves, EachLeafFinishesInOneDriveWithItsOutcomeAndWhatItWrites) {
-    struct Row {
-        const char *type;
-        const char *label;
-        std::function<void(LightEnemyLeaves &)> arrange;
-        NodeResult result;
-        std::function<void(LightEnemyLeaves &)> check;
-    };
+    using Row = testing_support::LeafRow<LightEnemyLeaves>;
     const NodeResult S = NodeResult::Success;
     const NodeResult F = NodeResult::Failure;
     const auto none = [](LightEnemyLeaves &) {};
-    const Row rows[] = {
+    const std::vector<Row> rows = {
         {"L_LightEnemySeeTarget", "both seen: the player", none, S,
          [](LightEnemyLeaves &t) { EXPECT_EQ(t.enemy_->targetUid, t.player_->uid_); }},
         {"L_LightEnemySeeTarget", "only the puppet",
@@ -237,26 +228,15 @@ TEST_F(LightEnemyLeaves, EachLeafFinishesInOneDriveWithItsOutcomeAndWhatItWrites
         {"L_LightEnemyStopSoundDamaged", "", [](LightEnemyLeaves &t) { t.sounds_->sounds[0].hasFade = true; }, S,
          [](LightEnemyLeaves &t) { EXPECT_EQ(t.sounds_->sounds[0].state, SoundPlayer::kFadingOut); }},
     };
-    std::vector<std::string> types;
-    for (const Row &row : rows) {
-        SCOPED_TRACE(std::string(row.type) + " " + row.label);
-        if (types.empty() || types.back() != row.type) {
-            types.push_back(row.type);
-        }
+    const auto prepare = [this] {
         NewLevel();
         Ready();
         enemy_->targetUid = 777;
-        // The player ahead and the puppet beside it, both in sight.
-        const Vector3D own = enemyObject_->transform_.GetPosition();
-        player_->transform_.SetPosition(own + Vector3D(3.0f, 0.0f, 4.0f));
-        puppet_->transform_.SetPosition(own + Vector3D(-3.0f, 0.5f, 4.0f));
-        row.arrange(*this);
-        BehaviourNode *leaf = Leaf(row.type);
-        mark_ = LogMark();
-        EXPECT_EQ(Drive(leaf), row.result);
-        row.check(*this);
-    }
-    EXPECT_EQ(types.size(), 24u) << "every light leaf";
+        PlaceInSight();
+    };
+    const auto leaf = [this](const std::string &type) { return Leaf(type); };
+    EXPECT_EQ(testing_support::RunLeafRows(*this, rows, prepare, leaf, [this] { mark_ = LogMark(); }), 24u)
+        << "every light leaf";
 }
 
 TEST_F(LightEnemyLeaves, HoverKeepsTheRingAndWalksToNinetyFivePercentOfItsDistance) {

@@ -35,6 +35,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,6 +191,11 @@ protected:
         std::vector<Heard> sounds;
         std::vector<std::string> lines;
     };
+    // A row of one frame of that input that changes nothing: the slot and the puppet's clip stay, the player's clip
+    // is not checked, nothing is heard or printed.
+    static Row Unchanged(const char *label, std::function<void()> input, int slot, const char *puppetClip) {
+        return {label, std::move(input), 1, slot, puppetClip, nullptr, {}, {}};
+    }
     void RunRows(const std::vector<Row> &rows) {
         for (const Row &row : rows) {
             SCOPED_TRACE(row.label);
@@ -315,15 +321,8 @@ TEST_F(PuppetCombat, EarlyReleasesAreIgnoredAndLateOnesRunTheSecondPairAndStartO
          PlayerClip::kLightAttack1ToLightAttack2,
          {Puppet3D(1, 1.0f), Player2D(7)},
          {"Light Attack 4"}},
-        {"press", kPressLight, 1, 3, PuppetClip::kLightAttack3ToLightAttack4, nullptr, {}, {}},
-        {"release before its hit: ignored",
-         kReleaseLight,
-         1,
-         3,
-         PuppetClip::kLightAttack3ToLightAttack4,
-         nullptr,
-         {},
-         {}},
+        Unchanged("press", kPressLight, 3, PuppetClip::kLightAttack3ToLightAttack4),
+        Unchanged("release before its hit: ignored", kReleaseLight, 3, PuppetClip::kLightAttack3ToLightAttack4),
         {"light 4 runs", kNothing, 5, 3, PuppetClip::kLightAttack3ToLightAttack4, nullptr, {}, {}},
         {"its clip ends: the offence idle", kNothing, 1, -1, PuppetClip::kIdleOffense, nullptr, {}, {}},
     });
@@ -345,16 +344,9 @@ TEST_F(PuppetCombat, ReleasesAfterLightAttacksTwoThreeAndFourChooseTheNextSwing)
          PlayerClip::kLightAttack1ToLightAttack2,
          {Puppet3D(1, 1.25f), Player2D(7)},
          {"Light Attack 2"}},
-        {"press", kPressLight, 1, 1, PuppetClip::kLightAttack1ToLightAttack2, nullptr, {}, {}},
-        {"release before its hit: ignored",
-         kReleaseLight,
-         1,
-         1,
-         PuppetClip::kLightAttack1ToLightAttack2,
-         nullptr,
-         {},
-         {}},
-        {"press after its hit", kPressLight, 1, 1, PuppetClip::kLightAttack1ToLightAttack2, nullptr, {}, {}},
+        Unchanged("press", kPressLight, 1, PuppetClip::kLightAttack1ToLightAttack2),
+        Unchanged("release before its hit: ignored", kReleaseLight, 1, PuppetClip::kLightAttack1ToLightAttack2),
+        Unchanged("press after its hit", kPressLight, 1, PuppetClip::kLightAttack1ToLightAttack2),
         // Light attack 2 needs only its hit, not the cancel delay.
         {"release (row B): light 3 with the player's first swing",
          kReleaseLight,
@@ -365,7 +357,7 @@ TEST_F(PuppetCombat, ReleasesAfterLightAttacksTwoThreeAndFourChooseTheNextSwing)
          kLight1Sounds,
          {"Light Attack 3"}},
         {"light 3 past its hit and delay", kNothing, 4, 2, PuppetClip::kLightAttack2ToLightAttack3, nullptr, {}, {}},
-        {"press", kPressLight, 1, 2, PuppetClip::kLightAttack2ToLightAttack3, nullptr, {}, {}},
+        Unchanged("press", kPressLight, 2, PuppetClip::kLightAttack2ToLightAttack3),
         {"release during light 3: light 1",
          kReleaseLight,
          1,
@@ -390,7 +382,7 @@ TEST_F(PuppetCombat, ReleasesAfterLightAttacksTwoThreeAndFourChooseTheNextSwing)
     puppetAnimator_->Restart(PuppetClip::kLightAttack3ToLightAttack4, Animator::kBaseLayer);
     RunRows({
         {"light 4 to its hit", kNothing, 3, 3, PuppetClip::kLightAttack3ToLightAttack4, nullptr, {}, {}},
-        {"press", kPressLight, 1, 3, PuppetClip::kLightAttack3ToLightAttack4, nullptr, {}, {}},
+        Unchanged("press", kPressLight, 3, PuppetClip::kLightAttack3ToLightAttack4),
         {"release during light 4: light 1",
          kReleaseLight,
          1,
@@ -415,7 +407,7 @@ TEST_F(PuppetCombat, AReleaseDuringTheRecoveryOfLightAttackTwoStartsLightAttackT
          nullptr,
          {Puppet3D(1, 1.25f), Player2D(7)},
          {"Light Attack 2"}},
-        {"press", kPressLight, 1, -1, PuppetClip::kLightAttack2EndToIdle, nullptr, {}, {}},
+        Unchanged("press", kPressLight, -1, PuppetClip::kLightAttack2EndToIdle),
         {"release (row B by the recovery clip): light 3",
          kReleaseLight,
          1,
@@ -441,7 +433,7 @@ TEST_F(PuppetCombat, AReleaseWhileTheAnimatorCrossFadesCancelsLightAttackThreeAn
     puppetAnimator_->CrossFade(PuppetClip::kIdleOffense, 0.5f, Animator::kBaseLayer);
     puppet_->DisableHitbox(2);
     RunRows({
-        {"press", kPressLight, 1, -1, PuppetClip::kIdleOffense, nullptr, {}, {}},
+        Unchanged("press", kPressLight, -1, PuppetClip::kIdleOffense),
         {"release while fading (row X): light 1",
          kReleaseLight,
          1,
@@ -467,7 +459,7 @@ TEST_F(PuppetCombat, HeavyAttackOneRunsIntoTwoAndIsNeverCancelledByLight) {
          {Puppet3D(2), Player2D(9), Player2D(8)},
          {"Heavy Attack"}},
         {"release heavy", kReleaseHeavy, 1, 4, PuppetClip::kHeavyAttack1, PlayerClip::kHeavyAttack, {}, {}},
-        {"press light", kPressLight, 1, 4, PuppetClip::kHeavyAttack1, nullptr, {}, {}},
+        Unchanged("press light", kPressLight, 4, PuppetClip::kHeavyAttack1),
         {"release light during heavy 1: nothing", kReleaseLight, 5, 4, PuppetClip::kHeavyAttack1, nullptr, {}, {}},
         {"press heavy during heavy 1: nothing", kPressHeavy, 1, 4, PuppetClip::kHeavyAttack1, nullptr, {}, {}},
         {"release heavy", kReleaseHeavy, 7, 4, PuppetClip::kHeavyAttack1, nullptr, {}, {}},
@@ -479,8 +471,8 @@ TEST_F(PuppetCombat, HeavyAttackOneRunsIntoTwoAndIsNeverCancelledByLight) {
          nullptr,
          {Puppet3D(3), Player2D(11), Player2D(10)},
          {"Fourth Attack"}},
-        {"press light", kPressLight, 1, 5, PuppetClip::kHeavyAttack2, nullptr, {}, {}},
-        {"release light during heavy 2: nothing", kReleaseLight, 1, 5, PuppetClip::kHeavyAttack2, nullptr, {}, {}},
+        Unchanged("press light", kPressLight, 5, PuppetClip::kHeavyAttack2),
+        Unchanged("release light during heavy 2: nothing", kReleaseLight, 5, PuppetClip::kHeavyAttack2),
         {"heavy 2 runs", kNothing, 29, 5, PuppetClip::kHeavyAttack2, nullptr, {}, {}},
         {"its clip ends: the offence idle", kNothing, 1, -1, PuppetClip::kIdleOffense, nullptr, {}, {}},
     });
@@ -515,7 +507,7 @@ TEST_F(PuppetCombat, WhileRiddenOnlyTheMountedAttackStarts) {
     RunRows({
         {"heavy while ridden: nothing", kPressHeavy, 1, -1, PuppetClip::kIdleDefense, nullptr, {}, {}},
         {"release heavy", kReleaseHeavy, 1, -1, PuppetClip::kIdleDefense, nullptr, {}, {}},
-        {"press", kPressLight, 1, -1, PuppetClip::kIdleDefense, nullptr, {}, {}},
+        Unchanged("press", kPressLight, -1, PuppetClip::kIdleDefense),
         {"release: the mounted attack",
          kReleaseLight,
          1,
@@ -524,8 +516,8 @@ TEST_F(PuppetCombat, WhileRiddenOnlyTheMountedAttackStarts) {
          nullptr,
          {Player2D(13), Player2D(12), Puppet3D(4)},
          {"Mounted Attack"}},
-        {"press", kPressLight, 1, 6, PuppetClip::kMountedAttack, nullptr, {}, {}},
-        {"a second release: nothing", kReleaseLight, 1, 6, PuppetClip::kMountedAttack, nullptr, {}, {}},
+        Unchanged("press", kPressLight, 6, PuppetClip::kMountedAttack),
+        Unchanged("a second release: nothing", kReleaseLight, 6, PuppetClip::kMountedAttack),
         {"heavy during it: nothing", kPressHeavy, 1, 6, PuppetClip::kMountedAttack, nullptr, {}, {}},
         {"release heavy", kReleaseHeavy, 19, 6, PuppetClip::kMountedAttack, nullptr, {}, {}},
         {"its clip ends: the defence idle", kNothing, 1, -1, PuppetClip::kIdleDefense, nullptr, {}, {}},
@@ -540,7 +532,7 @@ TEST_F(PuppetCombat, AReleaseEndsARunningDashAttackWithTheCancelEffect) {
     puppet_->EnableHitbox(7);
     puppetAnimator_->Play(PuppetClip::kDashAttack, Animator::kBaseLayer);
     RunRows({
-        {"press", kPressLight, 1, 7, PuppetClip::kDashAttack, nullptr, {}, {}},
+        Unchanged("press", kPressLight, 7, PuppetClip::kDashAttack),
         {"release: the dash attack ends, light 1 starts",
          kReleaseLight,
          1,

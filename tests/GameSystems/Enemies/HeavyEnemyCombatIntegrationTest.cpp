@@ -72,14 +72,6 @@ protected:
         director_->OnInit();
     }
     bool Listed() { return ListedWithDirector(*heavy_); }
-    // The pause menu's entries for the enemy's sound at the index.
-    int PausedEntries(unsigned index) {
-        int entries = 0;
-        for (UIManager::PausedSound &paused : UIManager::PausedSounds) {
-            entries += paused.Player() == sounds_ && paused.index == static_cast<int>(index) ? 1 : 0;
-        }
-        return entries;
-    }
     int Count(const std::vector<unsigned> &played, unsigned index) {
         return static_cast<int>(std::count(played.begin(), played.end(), index));
     }
@@ -104,19 +96,8 @@ protected:
 
 TEST_F(HeavyEnemyCombat, ADisguisedEnemyWakesThroughItsClipWithItsSoundsAndJoinsTheFight) {
     Start();
-    ASSERT_EQ(heavy_->stateFlags, 0u);
-    ASSERT_EQ(BaseClip(), HeavyEnemyClip::kDisguise);
-    heavy_->bodyEmissiveCol_ = Color(0.2f, 0.4f, 0.6f, 1.0f);
-    const std::size_t mark = LogMark();
-    heavy_->Activate();
-    EXPECT_EQ(heavy_->stateFlags, HE::WAKING);
-    EXPECT_EQ(heavy_->animState, HE::kAnimWake);
-    EXPECT_EQ(BaseClip(), HeavyEnemyClip::kWake);
-    EXPECT_EQ(PlayedSince(mark), (std::vector<unsigned>{HE::kWakeSound, kAwakeLoop}));
-    EXPECT_TRUE(Listed());
-    EXPECT_EQ(PausedEntries(kAwakeLoop), 1);
-    EXPECT_FLOAT_EQ(heavy_->colourFadeTimer, 1.0f) << "the body lights up over the wake clip";
-    EXPECT_EQ(heavy_->colourFadeTarget.b, 0.6f);
+    ASSERT_NO_FATAL_FAILURE(ExpectActivationWakes(
+        *heavy_, {HeavyEnemyClip::kDisguise, HE::kAnimWake, HeavyEnemyClip::kWake, kAwakeLoop, kAwakeLoop, 1.0f}));
 
     // A hit while waking wakes it again: the wake sound again, the loop listed once.
     Step(10);
@@ -352,15 +333,7 @@ TEST_F(HeavyEnemyCombat, TheKillingHitDiesThenThudsShakesFadesAndLeaves) {
 }
 
 TEST_F(HeavyEnemyCombat, DeathResetOrSleepDuringTheWindUpStopItsLoopAndFreeThePlace) {
-    const struct {
-        const char *label;
-        std::function<void(HeavyEnemy &)> cut;
-    } cases[] = {
-        {"death", [](HeavyEnemy &e) { e.TakeDamage(e.currHp_, nullptr); }},
-        {"reset", [](HeavyEnemy &e) { e.Reset(); }},
-        {"deactivate", [](HeavyEnemy &e) { e.Deactivate(); }},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : FightCuts<HeavyEnemy>()) {
         SCOPED_TRACE(c.label);
         NewLevel();
         NewDirector();

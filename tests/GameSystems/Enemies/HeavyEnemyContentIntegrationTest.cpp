@@ -23,6 +23,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/EnemyPrefabChecks.h"
 #include "tests/support/SceneComponents.h"
 #include "tools/demo_scenes/EnemyContent.h"
 
@@ -34,6 +35,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::ExpectEnemyModel;
 
 namespace heavy = demo::enemy::heavy;
 
@@ -84,25 +87,9 @@ TEST_F(HeavyEnemyContent, ThePrefabReadsBackSilentlyWithEverythingTheEnemyBinds)
     EXPECT_EQ(enemy->slamParticlePrefabName_, heavy::kSlamEffect);
     EXPECT_EQ(enemy->slamSwipeParticlePrefabName_, heavy::kSlamSwipeEffect);
 
-    GameObject *mesh = FindChild(root, HeavyEnemyChild::kMesh);
-    ASSERT_NE(mesh, nullptr);
-    Animator *animator = mesh->GetComponent<Animator>();
-    ASSERT_NE(animator, nullptr);
-    std::vector<std::string> clips;
-    for (const AnimatorClip &clip : animator->animatorClips) {
-        clips.push_back(clip.animationName);
-    }
-    EXPECT_EQ(clips, std::vector<std::string>(heavy::kClips.begin(), heavy::kClips.end()));
-    VulkanRenderer *renderer = mesh->GetComponent<VulkanRenderer>();
-    ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(renderer->indexMesh.meshIndex, heavy::kMesh);
-    EXPECT_NE(mesh->GetComponent<ShakeObject>(), nullptr);
-    for (const char *bone : {HeavyEnemyChild::kLeftStringBone, HeavyEnemyChild::kRightStringBone}) {
-        EXPECT_NE(RequireChild<LineRenderer>(root, bone), nullptr) << bone;
-    }
-    for (const char *trail : heavy::kTrails) {
-        EXPECT_NE(RequireChild<TrailRenderer>(root, trail), nullptr) << trail;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectEnemyModel(root, HeavyEnemyChild::kMesh, heavy::kClips, heavy::kMesh,
+                                             {HeavyEnemyChild::kLeftStringBone, HeavyEnemyChild::kRightStringBone},
+                                             heavy::kTrails));
     GameObject *attack = FindChild(root, HeavyEnemyChild::kAttackCollider);
     ASSERT_NE(attack, nullptr);
     EXPECT_EQ(attack->tag_.name, demo::enemy::kAttackLayer);

@@ -97,11 +97,7 @@ protected:
     HeavyEnemy *Added(const std::string &objectName) { return EnemyDataWorld::Added<HeavyEnemy>(objectName); }
     // An enemy added by name with every settable value changed.
     HeavyEnemy *Changed(const std::string &objectName) {
-        HeavyEnemy *enemy = Added(objectName);
-        for (const auto &[path, value] : EverySettableValue()) {
-            EXPECT_TRUE(enemy->SetByPath(path, property::value(value))) << path;
-        }
-        return enemy;
+        return EnemyDataWorld::Changed<HeavyEnemy>(objectName, EverySettableValue());
     }
 };
 
@@ -120,26 +116,15 @@ TEST_F(HeavyEnemyDataTest, TheTableRunsThroughTheEnemyBaseAndItsNestedGroupsAsTy
 
 TEST_F(HeavyEnemyDataTest, OnlyTheStunCounterAndTheTimeSinceTheLastHitRefuseASetByPath) {
     HeavyEnemy *enemy = Added("HeavyEnemy");
-    ExpectOnlyRefusedPaths(*enemy, {kCounter, kSinceHit});
-    enemy->stunDamageCounter_ = 4.0f;
-    enemy->timeSinceLastDamaged_ = 2.0f;
-    EXPECT_FALSE(enemy->SetByPath(kCounter, property::value(9.0f)));
-    EXPECT_FALSE(enemy->SetByPath(kSinceHit, property::value(9.0f)));
-    EXPECT_EQ(enemy->stunDamageCounter_, 4.0f) << "a refused set leaves the value";
-    EXPECT_EQ(enemy->timeSinceLastDamaged_, 2.0f);
+    ExpectOnlyStunCountsRefused(*enemy, kCounter, kSinceHit);
     EXPECT_TRUE(
         enemy->SetByPath("HeavyEnemy/$Shake Settings/$Death Shake/deathCameraShakeIntensity_", property::value(0.7f)));
     EXPECT_EQ(enemy->deathCameraShakeIntensity_, 0.7f);
 }
 
 TEST_F(HeavyEnemyDataTest, APrefabWithEverySettableValueChangedRoundTripsByteForByte) {
-    const auto prefab = ExpectPrefabRoundTrip(
-        "Sentinel", 900612, {{"HeavyEnemy", HeavyEnemy::kTypeName, EverySettableValue()}}, {kCounter, kSinceHit});
-    ASSERT_NE(prefab, nullptr);
-    const auto *read = testing_support::ChildComponent<HeavyEnemy>(prefab->root_, "HeavyEnemy");
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->trailRendererNames_, (std::vector<std::string>{"R_FistTrail", "L_FistTrail"}));
-    EXPECT_EQ(read->footstepFrames_, (std::vector<int>{8, 24}));
+    ExpectEnemyPrefabRoundTrip<HeavyEnemy>("Sentinel", 900612, "HeavyEnemy", EverySettableValue(),
+                                           {kCounter, kSinceHit}, {"R_FistTrail", "L_FistTrail"}, {8, 24});
 }
 
 TEST_F(HeavyEnemyDataTest, ACloneKeepsTheTunablesAndTheCarriedTimersAndStartsTheRestAsConstructed) {

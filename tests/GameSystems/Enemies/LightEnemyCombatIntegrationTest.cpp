@@ -80,18 +80,7 @@ protected:
         director_->OnInit();
     }
 
-    std::string BaseClip() {
-        Animation *clip = animator_->layers_[Animator::kBaseLayer].animation.Get();
-        return clip != nullptr ? clip->GetName() : std::string();
-    }
     bool Listed() { return ListedWithDirector(*enemy_); }
-    int PausedEntries() {
-        int entries = 0;
-        for (UIManager::PausedSound &paused : UIManager::PausedSounds) {
-            entries += paused.Player() == sounds_ ? 1 : 0;
-        }
-        return entries;
-    }
     // Channels of the loop sound that play (not paused, not stopped).
     int LiveLoopChannels() {
         int live = 0;
@@ -141,19 +130,8 @@ protected:
 
 TEST_F(LightEnemyCombat, ASleeperWakesThroughItsClipWithItsSoundsAndJoinsTheFight) {
     Start();
-    ASSERT_EQ(enemy_->stateFlags, 0u);
-    ASSERT_EQ(BaseClip(), LightEnemyClip::kAsleep);
-    enemy_->bodyEmissiveCol_ = Color(0.2f, 0.4f, 0.6f, 1.0f);
-    const std::size_t mark = LogMark();
-    enemy_->Activate();
-    EXPECT_EQ(enemy_->stateFlags, LE::WAKING);
-    EXPECT_EQ(enemy_->animState, LE::kAnimWakeUp);
-    EXPECT_EQ(BaseClip(), LightEnemyClip::kWakeUp);
-    EXPECT_EQ(PlayedSince(mark), (std::vector<unsigned>{LE::kWakeSound, kLoop}));
-    EXPECT_TRUE(Listed());
-    EXPECT_EQ(PausedEntries(), 1);
-    EXPECT_FLOAT_EQ(enemy_->colourFadeTimer, 1.2f) << "the body lights up over the wake clip";
-    EXPECT_EQ(enemy_->colourFadeTarget.b, 0.6f);
+    ASSERT_NO_FATAL_FAILURE(ExpectActivationWakes(
+        *enemy_, {LightEnemyClip::kAsleep, LE::kAnimWakeUp, LightEnemyClip::kWakeUp, kLoop, -1, 1.2f}));
 
     // The clip of 1.2 s ends after 72 frames.
     Step(66);
@@ -411,15 +389,7 @@ TEST_F(LightEnemyCombat, DeathFadesOutLeavesTheDirectorAndSwitchesTheObjectOffAn
 }
 
 TEST_F(LightEnemyCombat, AnAttackCutShortByDeathResetOrSleepFreesItsPlace) {
-    const struct {
-        const char *label;
-        std::function<void(LightEnemyCharacter &)> cut;
-    } cases[] = {
-        {"death", [](LightEnemyCharacter &e) { e.TakeDamage(e.currHp_, nullptr); }},
-        {"reset", [](LightEnemyCharacter &e) { e.Reset(); }},
-        {"deactivate", [](LightEnemyCharacter &e) { e.Deactivate(); }},
-    };
-    for (const auto &c : cases) {
+    for (const auto &c : FightCuts<LightEnemyCharacter>()) {
         SCOPED_TRACE(c.label);
         NewLevel();
         NewDirector();

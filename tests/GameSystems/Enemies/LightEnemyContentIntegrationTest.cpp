@@ -22,6 +22,7 @@
 #include "EngineLib/Physics/RigidBody.h"
 #include "EngineLib/Properties/SceneSerializer.h"
 #include "tests/support/CapturedOutput.h"
+#include "tests/support/EnemyPrefabChecks.h"
 #include "tests/support/SceneComponents.h"
 #include "tools/demo_scenes/EnemyContent.h"
 
@@ -33,6 +34,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::ExpectEnemyModel;
 
 namespace light = demo::enemy::light;
 
@@ -88,25 +91,9 @@ TEST_F(LightEnemyContent, BothPrefabsReadBackSilentlyWithEverythingTheEnemyBinds
         EXPECT_EQ(enemy->lightDmgParticlePrefabName_, light::kHitEffect);
         EXPECT_EQ(enemy->heavyDmgParticlePrefabName_, light::kHeavyHitEffect);
 
-        GameObject *mesh = FindChild(root, LightEnemyChild::kMesh);
-        ASSERT_NE(mesh, nullptr);
-        Animator *animator = mesh->GetComponent<Animator>();
-        ASSERT_NE(animator, nullptr);
-        std::vector<std::string> clips;
-        for (const AnimatorClip &clip : animator->animatorClips) {
-            clips.push_back(clip.animationName);
-        }
-        EXPECT_EQ(clips, std::vector<std::string>(light::kClips.begin(), light::kClips.end()));
-        VulkanRenderer *renderer = mesh->GetComponent<VulkanRenderer>();
-        ASSERT_NE(renderer, nullptr);
-        EXPECT_EQ(renderer->indexMesh.meshIndex, light::kMesh);
-        EXPECT_NE(mesh->GetComponent<ShakeObject>(), nullptr);
-        for (const char *bone : {LightEnemyChild::kLeftStringBone, LightEnemyChild::kRightStringBone}) {
-            EXPECT_NE(RequireChild<LineRenderer>(root, bone), nullptr) << bone;
-        }
-        for (const char *trail : light::kTrails) {
-            EXPECT_NE(RequireChild<TrailRenderer>(root, trail), nullptr) << trail;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectEnemyModel(root, LightEnemyChild::kMesh, light::kClips, light::kMesh,
+                                                 {LightEnemyChild::kLeftStringBone, LightEnemyChild::kRightStringBone},
+                                                 light::kTrails));
         GameObject *spin = FindChild(root, LightEnemyChild::kSpinAttack);
         ASSERT_NE(spin, nullptr);
         EXPECT_EQ(spin->tag_.name, kLightEnemySpinAttackTag);

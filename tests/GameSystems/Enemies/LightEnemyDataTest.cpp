@@ -90,11 +90,7 @@ protected:
     }
     // An enemy added by name with every settable value changed.
     LightEnemyCharacter *Changed(const std::string &objectName) {
-        LightEnemyCharacter *enemy = Added(objectName);
-        for (const auto &[path, value] : EverySettableValue()) {
-            EXPECT_TRUE(enemy->SetByPath(path, property::value(value))) << path;
-        }
-        return enemy;
+        return EnemyDataWorld::Changed<LightEnemyCharacter>(objectName, EverySettableValue());
     }
 };
 
@@ -114,13 +110,7 @@ TEST_F(LightEnemyDataTest, TheTableRunsThroughTheEnemyBaseAndItsEightGroupsAsTyp
 
 TEST_F(LightEnemyDataTest, OnlyTheStunCounterAndTheTimeSinceTheLastHitRefuseASetByPath) {
     LightEnemyCharacter *enemy = Added("LightEnemy");
-    ExpectOnlyRefusedPaths(*enemy, {kCounter, kSinceHit});
-    enemy->stunDamageCounter_ = 4.0f;
-    enemy->timeSinceLastDamaged_ = 2.0f;
-    EXPECT_FALSE(enemy->SetByPath(kCounter, property::value(9.0f)));
-    EXPECT_FALSE(enemy->SetByPath(kSinceHit, property::value(9.0f)));
-    EXPECT_EQ(enemy->stunDamageCounter_, 4.0f) << "a refused set leaves the value";
-    EXPECT_EQ(enemy->timeSinceLastDamaged_, 2.0f);
+    ExpectOnlyStunCountsRefused(*enemy, kCounter, kSinceHit);
     EXPECT_TRUE(enemy->SetByPath("LightEnemyCharacter/$Stun Settings/stunThreshold_", property::value(9.0f)));
     EXPECT_EQ(enemy->stunThreshold_, 9.0f);
 }
@@ -179,14 +169,8 @@ TEST_F(LightEnemyDataTest, AComponentAddedByNameCarriesTheDefaults) {
 }
 
 TEST_F(LightEnemyDataTest, APrefabWithEverySettableValueChangedRoundTripsByteForByte) {
-    const auto prefab =
-        ExpectPrefabRoundTrip("Ambush", 900512, {{"LightEnemy", LightEnemyCharacter::kTypeName, EverySettableValue()}},
-                              {kCounter, kSinceHit});
-    ASSERT_NE(prefab, nullptr);
-    const auto *read = testing_support::ChildComponent<LightEnemyCharacter>(prefab->root_, "LightEnemy");
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->trailRendererNames_, (std::vector<std::string>{"L_HandTrail", "R_HandTrail"}));
-    EXPECT_EQ(read->footstepFrames_, (std::vector<int>{6, 18}));
+    ExpectEnemyPrefabRoundTrip<LightEnemyCharacter>("Ambush", 900512, "LightEnemy", EverySettableValue(),
+                                                    {kCounter, kSinceHit}, {"L_HandTrail", "R_HandTrail"}, {6, 18});
 }
 
 TEST_F(LightEnemyDataTest, ACloneKeepsEveryTunableAndTheMemoryTimerAndStartsTheRestAsConstructed) {
