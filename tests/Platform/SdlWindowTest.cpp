@@ -114,6 +114,12 @@ TEST_F(SdlWindow, MouseButtonsCursorAndWheel) {
     EXPECT_EQ(p.x, 300);
     EXPECT_EQ(p.y, 200);
     ASSERT_EQ(RunCommand("xdotool mousedown 3"), 0);
+    // On a server where another client has come and gone, the first synthetic press a new window gets is at times
+    // never handed on by SDL's XInput2 event handling (SDL posts no button event at all; with XInput2 off none is
+    // lost, and the next press always arrives): released and pressed once more when two seconds bring nothing.
+    if (!PumpUntil([&] { return KeyDown(VK_RBUTTON); }, 200)) {
+        ASSERT_EQ(RunCommand("xdotool mouseup 3 mousedown 3"), 0);
+    }
     ASSERT_TRUE(PumpUntil([&] { return KeyDown(VK_RBUTTON); }));
     ASSERT_EQ(RunCommand("xdotool mouseup 3 click 4"), 0);
     ASSERT_TRUE(PumpUntil([&] {
