@@ -251,7 +251,8 @@ void RigidBody::ResolvePlain(CollisionInfo &info, const Vector3D &n, bool approa
     Vector3D u = ImpulseOr(info, n, Mirror(info.velocityA, n));
     u = BounceBlend(v, u, n, approachTest);
     SetVelocity(u);
-    stepVel_ = v * t + u * (1.0f - t);
+    // The body moves by the velocity the caps left, not by the uncapped u.
+    stepVel_ = v * t + vel_ * (1.0f - t);
     AddContactNormal(n);
 }
 
@@ -324,7 +325,7 @@ void RigidBody::ResolveRoundBox(CollisionInfo &info, const Vector3D &centre) {
             return;
         }
     }
-    stepVel_ = v * t + u * (1.0f - t);
+    stepVel_ = v * t + vel_ * (1.0f - t);
     AddContactNormal(n);
 }
 
@@ -399,7 +400,7 @@ void RigidBody::ResolveRoundOBB(CollisionInfo &info, const Vector3D &centre) {
             return;
         }
     }
-    stepVel_ = v * t + u * (1.0f - t);
+    stepVel_ = v * t + vel_ * (1.0f - t);
     AddContactNormal(n);
 }
 

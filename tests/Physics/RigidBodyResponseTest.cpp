@@ -432,3 +432,92 @@ TEST_F(RigidBodyResponseTest, ASphereOnATiltedDiscSlidesOnlyDownTheSlope) {
 }
 
 } // namespace
+
+// --- A capped body pressed against a heavier one ------------------------------------------------------------------
+
+// The collision passes may deliver the same contact several times in one step, each record carrying the body's step
+// velocity as the test read it, and each impulse builds on the velocity the last one left. A capped body keeps its
+// velocity and the step velocity that moves it within its caps however often the contact comes.
+TEST_F(RigidBodyResponseTest, RepeatedContactsInOneStepKeepACappedBodyWithinItsCaps) {
+    auto [puppet, own] = MakeBodyWith<CapsuleCollider>("puppet", "L", {0, 1, 0}, false);
+    auto [heavy, other] = MakeBodyWith<CapsuleCollider>("heavy", "L", {0, 1, 1.2f}, false);
+    heavy->mass_ = 10.0f;
+    puppet->capVelocity_ = true;
+    puppet->maxXZ_speed = 12.0f;
+    puppet->maxY_speed = 20.0f;
+    puppet->SetVelocity({0.5f, 0, 11.0f}); // pushing into the heavy body along +z
+    CollisionInfo info;
+    info.colliderA = own;
+    info.colliderB = other;
+    info.shapeA = CM::kCapsule;
+    info.shapeB = CM::kCapsule;
+    info.positionA = {0, 1, 0.2f};
+    info.positionB = {0, 1, 1.2f};
+    info.sphereCentreA = info.positionA;
+    info.velocityB = {0, 0, 0};
+    info.timeOfImpact = 0.1f;
+    // Each pass's record is delivered three times (the body's components and its ancestors each receive it), and the
+    // next pass reads the step velocity the last response left.
+    for (int pass = 0; pass < 4; ++pass) {
+        info.velocityA = puppet->stepVel_;
+        for (int delivery = 0; delivery < 3; ++delivery) {
+            SCOPED_TRACE(testing::Message() << "pass " << pass << ", delivery " << delivery);
+            puppet->OnCollision(info);
+            ASSERT_LE(std::hypot(puppet->vel_.x, puppet->vel_.z), 12.0f + 1e-4f) << puppet->vel_;
+            ASSERT_LE(std::hypot(puppet->stepVel_.x, puppet->stepVel_.z), 12.0f + 1e-4f) << puppet->stepVel_;
+        }
+    }
+}
+
+// A heavy body rushing into a capped one throws it off no faster than its cap: the step velocity that moves it comes
+// from the capped velocity.
+TEST_F(RigidBodyResponseTest, AHeavyBodyRushingIntoACappedOneMovesItNoFasterThanTheCap) {
+    auto [puppet, own] = MakeBodyWith<CapsuleCollider>("puppet", "L", {0, 1, 0}, false);
+    auto [heavy, other] = MakeBodyWith<CapsuleCollider>("heavy", "L", {0, 1, 1.2f}, false);
+    heavy->mass_ = 4.0f;
+    puppet->capVelocity_ = true;
+    puppet->maxXZ_speed = 12.0f;
+    puppet->maxY_speed = 20.0f;
+    puppet->SetVelocity({0, 0, 2.0f});
+    CollisionInfo info;
+    info.colliderA = own;
+    info.colliderB = other;
+    info.shapeA = CM::kCapsule;
+    info.shapeB = CM::kCapsule;
+    info.positionA = {0, 1, 0.2f};
+    info.positionB = {0, 1, 1.2f};
+    info.sphereCentreA = info.positionA;
+    info.velocityA = puppet->stepVel_;
+    info.velocityB = {0, 0, -30.0f};
+    info.timeOfImpact = 0.0f;
+    puppet->OnCollision(info);
+    EXPECT_NEAR(puppet->vel_.z, -12.0f, 1e-4f) << "thrown back, at the cap";
+    EXPECT_TRUE(Near(puppet->stepVel_, puppet->vel_)) << "moved by the capped velocity from the impact on";
+}
+
+// The same through the collision manager: the puppet steered into a standing heavy capsule frame after frame never
+// moves further in a step than its capped speed carries it.
+TEST_F(RigidBodyResponseTest, ACappedCapsuleSteeredIntoAHeavyCapsuleNeverOutrunsItsCap) {
+    auto [puppet, own] = MakeBodyWith<CapsuleCollider>("puppet", "Props", {0, 1, 0}, false);
+    auto [heavy, other] = MakeBodyWith<CapsuleCollider>("heavy", "Props", {0, 1, 1.1f}, false);
+    (void)own;
+    (void)other;
+    heavy->mass_ = 4.0f;
+    puppet->capVelocity_ = true;
+    puppet->maxXZ_speed = 12.0f;
+    puppet->maxY_speed = 20.0f;
+    SetMatrix({{"Props", {"Props"}}});
+    const float reach = 12.0f * kStep * 1.001f;
+    for (int frame = 0; frame < 120; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const Vector3D toHeavy =
+            heavy->owner_.Get()->transform_.GetPosition() - puppet->owner_.Get()->transform_.GetPosition();
+        puppet->SetVelocity(Vector3D(toHeavy.x, 0, toHeavy.z).Normalized() * 12.0f);
+        heavy->SetVelocity({0, 0, 0});
+        const Vector3D before = puppet->owner_.Get()->transform_.GetPosition();
+        PhysicsFrame();
+        const Vector3D moved = puppet->owner_.Get()->transform_.GetPosition() - before;
+        ASSERT_LE(std::hypot(moved.x, moved.z), reach) << "moved " << moved;
+        ASSERT_LE(std::hypot(puppet->vel_.x, puppet->vel_.z), 12.0f + 1e-4f);
+    }
+}
