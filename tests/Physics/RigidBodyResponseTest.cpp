@@ -55,6 +55,26 @@ protected:
         return collider;
     }
 
+    // A capped capsule ("puppet", 12 across, 20 up) at the origin touching a capsule of the given mass 1.2 ahead along
+    // +z, and the contact record between them as the collision passes give it to the puppet.
+    static std::pair<RigidBody *, CollisionInfo> CappedAgainstHeavy(float heavyMass) {
+        auto [puppet, own] = MakeBodyWith<CapsuleCollider>("puppet", "L", {0, 1, 0}, false);
+        auto [heavy, other] = MakeBodyWith<CapsuleCollider>("heavy", "L", {0, 1, 1.2f}, false);
+        heavy->mass_ = heavyMass;
+        puppet->capVelocity_ = true;
+        puppet->maxXZ_speed = 12.0f;
+        puppet->maxY_speed = 20.0f;
+        CollisionInfo info;
+        info.colliderA = own;
+        info.colliderB = other;
+        info.shapeA = CM::kCapsule;
+        info.shapeB = CM::kCapsule;
+        info.positionA = {0, 1, 0.2f};
+        info.positionB = {0, 1, 1.2f};
+        info.sphereCentreA = info.positionA;
+        return {puppet, info};
+    }
+
     // One physics frame as the game loop runs it: the bodies' fixed update, the force step, the collision passes
     // with the responses and the friction, and the integration.
     static void PhysicsFrame() {
@@ -439,21 +459,8 @@ TEST_F(RigidBodyResponseTest, ASphereOnATiltedDiscSlidesOnlyDownTheSlope) {
 // velocity as the test read it, and each impulse builds on the velocity the last one left. A capped body keeps its
 // velocity and the step velocity that moves it within its caps however often the contact comes.
 TEST_F(RigidBodyResponseTest, RepeatedContactsInOneStepKeepACappedBodyWithinItsCaps) {
-    auto [puppet, own] = MakeBodyWith<CapsuleCollider>("puppet", "L", {0, 1, 0}, false);
-    auto [heavy, other] = MakeBodyWith<CapsuleCollider>("heavy", "L", {0, 1, 1.2f}, false);
-    heavy->mass_ = 10.0f;
-    puppet->capVelocity_ = true;
-    puppet->maxXZ_speed = 12.0f;
-    puppet->maxY_speed = 20.0f;
+    auto [puppet, info] = CappedAgainstHeavy(10.0f);
     puppet->SetVelocity({0.5f, 0, 11.0f}); // pushing into the heavy body along +z
-    CollisionInfo info;
-    info.colliderA = own;
-    info.colliderB = other;
-    info.shapeA = CM::kCapsule;
-    info.shapeB = CM::kCapsule;
-    info.positionA = {0, 1, 0.2f};
-    info.positionB = {0, 1, 1.2f};
-    info.sphereCentreA = info.positionA;
     info.velocityB = {0, 0, 0};
     info.timeOfImpact = 0.1f;
     // Each pass's record is delivered three times (the body's components and its ancestors each receive it), and the
@@ -472,21 +479,8 @@ TEST_F(RigidBodyResponseTest, RepeatedContactsInOneStepKeepACappedBodyWithinItsC
 // A heavy body rushing into a capped one throws it off no faster than its cap: the step velocity that moves it comes
 // from the capped velocity.
 TEST_F(RigidBodyResponseTest, AHeavyBodyRushingIntoACappedOneMovesItNoFasterThanTheCap) {
-    auto [puppet, own] = MakeBodyWith<CapsuleCollider>("puppet", "L", {0, 1, 0}, false);
-    auto [heavy, other] = MakeBodyWith<CapsuleCollider>("heavy", "L", {0, 1, 1.2f}, false);
-    heavy->mass_ = 4.0f;
-    puppet->capVelocity_ = true;
-    puppet->maxXZ_speed = 12.0f;
-    puppet->maxY_speed = 20.0f;
+    auto [puppet, info] = CappedAgainstHeavy(4.0f);
     puppet->SetVelocity({0, 0, 2.0f});
-    CollisionInfo info;
-    info.colliderA = own;
-    info.colliderB = other;
-    info.shapeA = CM::kCapsule;
-    info.shapeB = CM::kCapsule;
-    info.positionA = {0, 1, 0.2f};
-    info.positionB = {0, 1, 1.2f};
-    info.sphereCentreA = info.positionA;
     info.velocityA = puppet->stepVel_;
     info.velocityB = {0, 0, -30.0f};
     info.timeOfImpact = 0.0f;
