@@ -5,6 +5,7 @@
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyFrame.h"
 #include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/HeavyEnemyNames.h"
 #include "EngineLib/GameSystems/Level/KillZone.h"
@@ -43,15 +44,9 @@ void HeavyEnemy::UpdatePhases() {
         StopLoopSound();
         return;
     }
-    // Restarted each frame with the time left, so that it reaches 0 as the timer does.
-    if (VulkanRenderer *renderer = meshRenderer.Get()) {
-        renderer->StartFade(0.0f, deathFadeTimer);
+    if (enemies::DeathFadeOver(*this)) {
+        LeavePlay();
     }
-    if (deathFadeTimer > 0.0f) {
-        deathFadeTimer -= FrameStep();
-        return;
-    }
-    LeavePlay();
 }
 
 void HeavyEnemy::UpdateDeathTimer() {
@@ -70,10 +65,7 @@ void HeavyEnemy::UpdateDeathTimer() {
 }
 
 void HeavyEnemy::LeavePlay() {
-    AIDirector::RemoveEngagedEnemy(this);
-    if (GameObject *owner = owner_.Get()) {
-        characters::Deactivate(owner);
-    }
+    enemies::LeavePlay(*this);
 }
 
 void HeavyEnemy::TakeDamage(float amount, GameObject *source) {
@@ -85,18 +77,9 @@ void HeavyEnemy::TakeDamage(float amount, GameObject *source) {
         StopLoop(kWindUpLoopFromEnd);
         stateFlags &= ~ATTACKING;
     }
-    if (currHp_ <= 0.0f) {
+    if (!enemies::LoseHitPoints(*this, amount, killZone)) {
         return;
     }
-    // A kill zone's hit does not wake the enemy: it would join the director again on an object that is off.
-    if ((stateFlags & ENGAGED) == 0 && !killZone) {
-        Activate();
-    }
-    if (targetUid == 0) {
-        targetUid = enemies::UidOf(puppet);
-    }
-    stunDamageCounter_ += amount;
-    currHp_ = std::max(0.0f, currHp_ - amount);
     // An amount equal to the threshold counts as light.
     ObjectRef<Prefab> &particle =
         amount > lightDamageThreshold_ ? heavyDamagedParticlePrefab : lightDamagedParticlePrefab;
@@ -129,12 +112,7 @@ void HeavyEnemy::Die() {
 }
 
 void HeavyEnemy::Flinch() {
-    // A hit during a slam neither stuns nor empties the counter.
-    if (stunDamageCounter_ > stunThreshold_ && (stateFlags & ATTACKING) == 0) {
-        stunDamageCounter_ = 0.0f;
-        Animator *animator = AnimatorOf();
-        const float flinch = animator != nullptr ? animator->GetClipLength(HeavyEnemyClip::kFlinch) : 0.0f;
-        stunTimer_ = std::max(stunTimer_, flinch);
+    if (enemies::BeginStun(*this, HeavyEnemyClip::kFlinch)) {
         if (animState != kAnimFlinch && animState != kAnimDeath) {
             StartStateClip(kAnimFlinch);
         }

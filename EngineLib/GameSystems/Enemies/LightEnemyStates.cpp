@@ -6,6 +6,7 @@
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyFrame.h"
 #include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/GameSystems/Level/KillZone.h"
@@ -140,17 +141,8 @@ void LightEnemyCharacter::UpdateDeath() {
     if (!AnimatorDone()) {
         return;
     }
-    // Restarted each frame with the time left, so that it reaches 0 as the timer does.
-    if (VulkanRenderer *renderer = meshRenderer.Get()) {
-        renderer->StartFade(0.0f, deathFadeTimer);
-    }
-    if (deathFadeTimer > 0.0f) {
-        deathFadeTimer -= FrameStep();
-        return;
-    }
-    AIDirector::RemoveEngagedEnemy(this);
-    if (GameObject *owner = owner_.Get()) {
-        characters::Deactivate(owner);
+    if (enemies::DeathFadeOver(*this)) {
+        enemies::LeavePlay(*this);
     }
 }
 
@@ -164,24 +156,12 @@ void LightEnemyCharacter::TakeDamage(float amount, GameObject *source) {
     }
     const bool killZone = source != nullptr && source->GetComponent<KillZone>() != nullptr;
     if (killZone) {
-        AIDirector::RemoveEngagedEnemy(this);
-        if (GameObject *owner = owner_.Get()) {
-            characters::Deactivate(owner);
-        }
+        enemies::LeavePlay(*this);
         StopLoopSound();
     }
-    if (currHp_ <= 0.0f) {
+    if (!enemies::LoseHitPoints(*this, amount, killZone)) {
         return;
     }
-    // A kill zone's hit does not wake the enemy: it would join the director again on an object that is off.
-    if ((stateFlags & ENGAGED) == 0 && !killZone) {
-        Activate();
-    }
-    if (targetUid == 0) {
-        targetUid = enemies::UidOf(puppet);
-    }
-    stunDamageCounter_ += amount;
-    currHp_ = std::max(0.0f, currHp_ - amount);
     SpawnHitParticle(amount);
     timeSinceLastDamaged_ = 0.0f;
     if (currHp_ <= 0.0f) {
@@ -226,12 +206,7 @@ void LightEnemyCharacter::Die() {
 }
 
 void LightEnemyCharacter::Flinch() {
-    // A hit during an attack neither stuns nor empties the counter.
-    if (stunDamageCounter_ > stunThreshold_ && (stateFlags & ATTACKING) == 0) {
-        stunDamageCounter_ = 0.0f;
-        Animator *animator = AnimatorOf();
-        const float flinch = animator != nullptr ? animator->GetClipLength(LightEnemyClip::kFlinch) : 0.0f;
-        stunTimer_ = std::max(stunTimer_, flinch);
+    if (enemies::BeginStun(*this, LightEnemyClip::kFlinch)) {
         SetState(kAnimFlinch);
         DrawCooldown();
         stateFlags |= STUNNED;
