@@ -1,6 +1,7 @@
 #pragma once
 // What the light and the heavy enemy share of their frame, their hits and their death: the debug chord, the walk and
-// the looks of a frame, the hit points a hit takes, the stun it may start, the death's fade and the exit from play.
+// the looks of a frame, the hit points a hit takes, the stun it may start, the death's fade, the exit from play and
+// the way back for a restart.
 // Each enemy keeps its own steps, in its own order, and calls these where its rules are the same; the templates read
 // the fields by the names both kinds give them.
 
@@ -89,6 +90,45 @@ inline void LeavePlay(EnemyCharacter &enemy) {
     AIDirector::RemoveEngagedEnemy(&enemy);
     if (GameObject *owner = enemy.owner_.Get()) {
         characters::Deactivate(owner);
+    }
+}
+
+// Walks or is pushed as any character does, unless it is dead.
+template <class Enemy> void MoveUnlessDead(Enemy &enemy, Vector3D &direction, float force) {
+    if ((enemy.stateFlags & Enemy::DEAD) != 0) {
+        return;
+    }
+    enemy.GameCharacter::Move(direction, force);
+}
+
+// Straight onto the clip on the base layer: the animation state stays and no layer is held. Nothing without an
+// animator.
+inline void ShowClip(Animator *animator, const char *clip) {
+    if (animator != nullptr) {
+        animator->Play(clip, Animator::kBaseLayer);
+    }
+}
+
+// The object put at the position, turned to the rotation (Euler degrees); nothing without the object.
+inline void PlaceAt(GameObject *owner, const Vector3D &position, const Vector3D &rotation) {
+    if (owner != nullptr) {
+        owner->transform_.SetPosition(position);
+        owner->transform_.SetRotation(rotation.x, rotation.y, rotation.z);
+    }
+}
+
+// How long a restart takes to undo a death's fade.
+inline constexpr float kReviveOpacitySeconds = 0.1f;
+
+// Full health again: a death's fade undone, the hit points back to their maximum and the object with its children on
+// (nothing for the object when there is none).
+template <class Enemy> void Revive(Enemy &enemy, GameObject *owner) {
+    if (VulkanRenderer *renderer = enemy.meshRenderer.Get()) {
+        renderer->StartFade(1.0f, kReviveOpacitySeconds);
+    }
+    enemy.currHp_ = enemy.maxHp_;
+    if (owner != nullptr) {
+        characters::Activate(owner);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "EngineLib/Graphics/LineRenderer.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/SetUp.h"
+#include "EngineLib/Objects/Transform.h"
 
 #include <cstddef>
 
@@ -52,6 +53,14 @@ template <class Enemy> LineRenderer *StringRendererOf(Enemy &enemy, std::size_t 
 template <class Enemy> bool PuppetDownFor(Enemy &enemy) {
     PlayerPuppet *component = Require<PlayerPuppet>(enemy.puppet.Get());
     return component != nullptr && component->isDead_;
+}
+
+// Home is where the set-up finds the enemy: its object's position and rotation (Euler degrees), to which a restart
+// brings it back.
+template <class Enemy> void RememberHome(Enemy &enemy) {
+    Transform &own = enemy.owner_.Get()->transform_;
+    enemy.homePosition = own.GetPosition();
+    enemy.homeRotation = own.GetRotation();
 }
 
 } // namespace enemies

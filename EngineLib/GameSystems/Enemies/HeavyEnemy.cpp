@@ -173,9 +173,7 @@ void HeavyEnemy::OnInit() {
     // The body starts dark.
     FadeBodyTo(Color(0.0f, 0.0f, 0.0f, 1.0f), kStartFadeSeconds);
     StraightenStrings();
-    Transform &own = owner_.Get()->transform_;
-    homePosition = own.GetPosition();
-    homeRotation = own.GetRotation();
+    enemies::RememberHome(*this);
 }
 
 void HeavyEnemy::BindAttackCollider() {

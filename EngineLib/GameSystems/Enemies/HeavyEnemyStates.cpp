@@ -22,7 +22,6 @@ using enemies::FrameStep;
 
 constexpr float kDeathFadeSeconds = 0.5f;
 constexpr float kSleepFadeSeconds = 0.1f;
-constexpr float kReviveOpacitySeconds = 0.1f;
 const Color kDark(0.0f, 0.0f, 0.0f, 1.0f);
 
 } // namespace
@@ -124,10 +123,7 @@ void HeavyEnemy::Flinch() {
 void HeavyEnemy::KnockBack(Vector3D &, float, float) {}
 
 void HeavyEnemy::Move(Vector3D &direction, float force) {
-    if ((stateFlags & DEAD) != 0) {
-        return;
-    }
-    GameCharacter::Move(direction, force);
+    enemies::MoveUnlessDead(*this, direction, force);
 }
 
 void HeavyEnemy::Activate() {
@@ -157,10 +153,7 @@ void HeavyEnemy::Deactivate() {
     EndSlam();
     stateFlags = 0;
     Calm();
-    // Straight onto the clip: the animation state stays and no layer is held.
-    if (Animator *animator = AnimatorOf()) {
-        animator->Play(HeavyEnemyClip::kDisguise, Animator::kBaseLayer);
-    }
+    enemies::ShowClip(AnimatorOf(), HeavyEnemyClip::kDisguise);
     StopLoopSound();
 }
 
@@ -168,21 +161,11 @@ void HeavyEnemy::Reset() {
     EndSlam();
     stateFlags = 0;
     GameObject *owner = owner_.Get();
-    if (owner != nullptr) {
-        owner->transform_.SetPosition(homePosition);
-        owner->transform_.SetRotation(homeRotation.x, homeRotation.y, homeRotation.z);
-    }
+    enemies::PlaceAt(owner, homePosition, homeRotation);
     animState = kAnimNone;
     SetState(kAnimDisguise);
     StraightenStrings();
     Calm();
-    // Undoes a death's fade.
-    if (VulkanRenderer *renderer = meshRenderer.Get()) {
-        renderer->StartFade(1.0f, kReviveOpacitySeconds);
-    }
-    currHp_ = maxHp_;
-    if (owner != nullptr) {
-        characters::Activate(owner);
-    }
+    enemies::Revive(*this, owner);
     StopLoopSound();
 }

@@ -142,9 +142,7 @@ void LightEnemyCharacter::OnInit() {
     colourFadeTimer = kStartFadeSeconds;
     colourFadeDuration = kStartFadeSeconds;
     StraightenStrings();
-    Transform &own = owner_.Get()->transform_;
-    homePosition = own.GetPosition();
-    homeRotation = own.GetRotation();
+    enemies::RememberHome(*this);
     if (floatDown_) {
         HideAboveHome();
     }

@@ -31,7 +31,6 @@ constexpr float kOneStepMargin = 0.00001f;
 constexpr float kDeathFadeSeconds = 0.5f;
 constexpr float kSleepFadeSeconds = 0.1f;
 constexpr float kSpawnFadeSeconds = 0.5f;
-constexpr float kReviveOpacitySeconds = 0.1f;
 const Color kDark(0.0f, 0.0f, 0.0f, 1.0f);
 const Vector3D kHorizontalStop(std::numeric_limits<float>::max(), 0.0f, std::numeric_limits<float>::max());
 // Hit particles rise from this far above the enemy's feet.
@@ -237,10 +236,7 @@ void LightEnemyCharacter::KnockBack(Vector3D &direction, float force, float time
 }
 
 void LightEnemyCharacter::Move(Vector3D &direction, float force) {
-    if ((stateFlags & DEAD) != 0) {
-        return;
-    }
-    GameCharacter::Move(direction, force);
+    enemies::MoveUnlessDead(*this, direction, force);
 }
 
 void LightEnemyCharacter::Activate() {
@@ -283,10 +279,7 @@ void LightEnemyCharacter::Deactivate() {
     EndAttackForDirector();
     stateFlags = 0;
     Calm();
-    // Straight onto the clip: the animation state stays and no layer is held.
-    if (Animator *animator = AnimatorOf()) {
-        animator->Play(LightEnemyClip::kAsleep, Animator::kBaseLayer);
-    }
+    enemies::ShowClip(AnimatorOf(), LightEnemyClip::kAsleep);
     StopLoopSound();
 }
 
@@ -294,11 +287,8 @@ void LightEnemyCharacter::Reset() {
     EndAttackForDirector();
     stateFlags = 0;
     GameObject *owner = owner_.Get();
-    if (owner != nullptr) {
-        const Vector3D above = floatDown_ ? Vector3D(0.0f, floatHeight_, 0.0f) : Vector3D();
-        owner->transform_.SetPosition(homePosition + above);
-        owner->transform_.SetRotation(homeRotation.x, homeRotation.y, homeRotation.z);
-    }
+    const Vector3D above = floatDown_ ? Vector3D(0.0f, floatHeight_, 0.0f) : Vector3D();
+    enemies::PlaceAt(owner, homePosition + above, homeRotation);
     animState = kAnimNone;
     if (floatDown_) {
         SetState(kAnimDescend);
@@ -313,14 +303,7 @@ void LightEnemyCharacter::Reset() {
     }
     StraightenStrings();
     Calm();
-    // Undoes a death's fade.
-    if (VulkanRenderer *renderer = meshRenderer.Get()) {
-        renderer->StartFade(1.0f, kReviveOpacitySeconds);
-    }
-    currHp_ = maxHp_;
-    if (owner != nullptr) {
-        characters::Activate(owner);
-    }
+    enemies::Revive(*this, owner);
     StopLoopSound();
 }
 
