@@ -1,5 +1,4 @@
 // The heavy enemy leaves' binding and their entries in the node factory table.
-#include "EngineLib/AI/BehaviourAgent.h"
 #include "EngineLib/GameSystems/AI/L_HeavyEnemyAttack.h"
 #include "EngineLib/GameSystems/AI/L_HeavyEnemyCanAttack.h"
 #include "EngineLib/GameSystems/AI/L_HeavyEnemyCheckStates.h"
@@ -15,10 +14,7 @@
 #include "EngineLib/GameSystems/AI/L_HeavyEnemyTargetPlayer.h"
 #include "EngineLib/GameSystems/AI/L_HeavyEnemyTargetPuppet.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/PlayerNames.h"
-#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "EngineLib/Objects/ObjectRegistry.h"
 
 namespace BehaviourTreeNamespace {
 
@@ -26,31 +22,13 @@ namespace heavy_leaf {
 
 void Bind(BehaviourNode &node, ObjectRef<GameObject> &player, ObjectRef<GameObject> &puppet,
           ObjectRef<HeavyEnemy> &enemy) {
-    if (GameObject *found = ObjectRegistry::FindByName(kPlayerObjectName)) {
-        player = characters::WatchedRef(found);
-    }
-    if (GameObject *found = ObjectRegistry::FindByName(kPuppetObjectName)) {
-        puppet = characters::WatchedRef(found);
-    }
-    GameObject *own = node.agent != nullptr ? node.agent->owner_.Get() : nullptr;
+    GameObject *own = enemy_leaf::BindTargets(node, player, puppet);
     if (own == nullptr) {
         return;
     }
     if (HeavyEnemy *character = own->GetComponent<HeavyEnemy>()) {
         characters::Bind(enemy, character);
     }
-}
-
-HeavyEnemy *Find(const ObjectRef<HeavyEnemy> &enemy) {
-    if (!enemy.IsSet()) {
-        return nullptr;
-    }
-    return dynamic_cast<HeavyEnemy *>(FindComponentByUid(enemy.ownerId, enemy.uid));
-}
-
-std::uint64_t UidOf(ObjectRef<GameObject> &reference) {
-    GameObject *object = reference.Get();
-    return object != nullptr ? object->uid_ : 0;
 }
 
 } // namespace heavy_leaf

@@ -7,15 +7,7 @@ void L_HeavyEnemySeeTarget::Update() {
     if (e == nullptr) {
         return;
     }
-    if (e->CanSee(PlayerUid())) {
-        e->targetUid = PlayerUid();
-        Finish(true);
-    } else if (e->CanSee(PuppetUid())) {
-        e->targetUid = PuppetUid();
-        Finish(true);
-    } else {
-        Finish(false);
-    }
+    SeeTarget(*e);
 }
 
 } // namespace BehaviourTreeNamespace

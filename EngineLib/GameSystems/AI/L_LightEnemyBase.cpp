@@ -1,5 +1,4 @@
 // The light enemy leaves' binding and their entries in the node factory table.
-#include "EngineLib/AI/BehaviourAgent.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemyAnimFlinch.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemyAnimIdle.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemyAnimSpin.h"
@@ -25,10 +24,7 @@
 #include "EngineLib/GameSystems/AI/L_LightEnemyTargetPlayer.h"
 #include "EngineLib/GameSystems/AI/L_LightEnemyTargetPuppet.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/PlayerNames.h"
-#include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/Objects/GameObject.h"
-#include "EngineLib/Objects/ObjectRegistry.h"
 
 namespace BehaviourTreeNamespace {
 
@@ -36,13 +32,7 @@ namespace light_leaf {
 
 void Bind(BehaviourNode &node, ObjectRef<GameObject> &player, ObjectRef<GameObject> &puppet,
           ObjectRef<LightEnemyCharacter> &enemy) {
-    if (GameObject *found = ObjectRegistry::FindByName(kPlayerObjectName)) {
-        player = characters::WatchedRef(found);
-    }
-    if (GameObject *found = ObjectRegistry::FindByName(kPuppetObjectName)) {
-        puppet = characters::WatchedRef(found);
-    }
-    GameObject *own = node.agent != nullptr ? node.agent->owner_.Get() : nullptr;
+    GameObject *own = enemy_leaf::BindTargets(node, player, puppet);
     if (own == nullptr) {
         return;
     }
@@ -53,18 +43,6 @@ void Bind(BehaviourNode &node, ObjectRef<GameObject> &player, ObjectRef<GameObje
     if (character != nullptr) {
         characters::Bind(enemy, character);
     }
-}
-
-LightEnemyCharacter *Find(const ObjectRef<LightEnemyCharacter> &enemy) {
-    if (!enemy.IsSet()) {
-        return nullptr;
-    }
-    return dynamic_cast<LightEnemyCharacter *>(FindComponentByUid(enemy.ownerId, enemy.uid));
-}
-
-std::uint64_t UidOf(ObjectRef<GameObject> &reference) {
-    GameObject *object = reference.Get();
-    return object != nullptr ? object->uid_ : 0;
 }
 
 } // namespace light_leaf

@@ -2,8 +2,8 @@
 
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
+#include "EngineLib/GameSystems/Enemies/EnemySetUp.h"
 #include "EngineLib/GameSystems/Enemies/HeavyEnemyNames.h"
 #include "EngineLib/GameSystems/Level/KnockbackVolume.h"
 #include "EngineLib/Graphics/Animator.h"
@@ -133,7 +133,7 @@ Animator *HeavyEnemy::AnimatorOf() {
 }
 
 LineRenderer *HeavyEnemy::StringRenderer(std::size_t side) {
-    return side < stringRenderers.size() ? dynamic_cast<LineRenderer *>(stringRenderers[side].Get()) : nullptr;
+    return enemies::StringRendererOf(*this, side);
 }
 
 ShakeObject *HeavyEnemy::MeshShake() {
@@ -149,8 +149,7 @@ KnockbackVolume *HeavyEnemy::AttackVolume() {
 }
 
 bool HeavyEnemy::IsPuppetDown() {
-    PlayerPuppet *component = Require<PlayerPuppet>(puppet.Get());
-    return component != nullptr && component->isDead_;
+    return enemies::PuppetDownFor(*this);
 }
 
 void HeavyEnemy::OnInit() {
@@ -174,9 +173,7 @@ void HeavyEnemy::OnInit() {
     // The body starts dark.
     FadeBodyTo(Color(0.0f, 0.0f, 0.0f, 1.0f), kStartFadeSeconds);
     StraightenStrings();
-    Transform &own = owner_.Get()->transform_;
-    homePosition = own.GetPosition();
-    homeRotation = own.GetRotation();
+    enemies::RememberHome(*this);
 }
 
 void HeavyEnemy::BindAttackCollider() {
@@ -192,19 +189,11 @@ void HeavyEnemy::BindAttackCollider() {
 }
 
 void HeavyEnemy::BindSoundPlayer() {
-    Bind(soundPlayer, FindOrAdd<SoundPlayer>(owner_.Get()));
+    enemies::BindSoundPlayer(*this);
 }
 
 void HeavyEnemy::BindModel() {
-    GameObject *mesh = FindChild(owner_.Get(), HeavyEnemyChild::kMesh);
-    Animator *animator = Require<Animator>(mesh);
-    if (animator == nullptr) {
-        return;
-    }
-    Bind(animator_, animator);
-    if (ShakeObject *shake = Require<ShakeObject>(mesh)) {
-        Bind(meshShake, shake);
-    }
+    enemies::BindModel(*this, HeavyEnemyChild::kMesh);
 }
 
 void HeavyEnemy::BindParticlePrefabs() {
@@ -226,9 +215,7 @@ void HeavyEnemy::BindParticlePrefabs() {
 }
 
 void HeavyEnemy::BindMeshRenderer() {
-    if (VulkanRenderer *renderer = RequireChild<VulkanRenderer>(owner_.Get(), HeavyEnemyChild::kMesh)) {
-        Bind(meshRenderer, renderer);
-    }
+    enemies::BindMeshRenderer(*this, HeavyEnemyChild::kMesh);
 }
 
 void HeavyEnemy::BindBody() {

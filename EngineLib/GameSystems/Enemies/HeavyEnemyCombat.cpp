@@ -5,6 +5,7 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyFrame.h"
 #include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Level/KnockbackVolume.h"
 #include "EngineLib/Graphics/Animator.h"
@@ -22,7 +23,6 @@ using enemies::FrameStep;
 using enemies::HorizontalAngle;
 using enemies::kAngleSlack;
 
-constexpr int kCtrlKey = 0x11;
 constexpr int kKillKey = 0x4B; // K
 // A target this far off the forward direction, or less, is faced.
 constexpr float kFacingAngle = 10.0f;
@@ -43,12 +43,7 @@ bool HeavyEnemy::AnimatorDone() {
 void HeavyEnemy::OnUpdate() {
     DebugKill();
     UpdateTarget();
-    GameCharacter::OnUpdate();
-    if (knockBackTimer_ <= 0.0f) {
-        FollowPath();
-    }
-    UpdateStrings();
-    UpdateColourFade();
+    enemies::WalkAndLooks(*this);
     if ((stateFlags & ATTACKING) != 0 && (stateFlags & STUNNED) == 0) {
         UpdateSlamAttack();
     }
@@ -62,12 +57,7 @@ void HeavyEnemy::OnUpdate() {
 }
 
 void HeavyEnemy::DebugKill() {
-    if ((stateFlags & ENGAGED) == 0 || !Input::InputActive) {
-        return;
-    }
-    const bool ctrlHeld =
-        Input::KeyDown(Input::CurrentKeyState, kCtrlKey) && Input::KeyDown(Input::PreviousKeyState, kCtrlKey);
-    if (ctrlHeld && Input::KeyWentDown(kKillKey)) {
+    if (enemies::DebugChordHeld((stateFlags & ENGAGED) != 0) && Input::KeyWentDown(kKillKey)) {
         TakeDamage(currHp_, nullptr);
     }
 }

@@ -5,6 +5,7 @@
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyFrame.h"
 #include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/HeavyEnemyNames.h"
 #include "EngineLib/GameSystems/Level/KillZone.h"
@@ -21,7 +22,6 @@ using enemies::FrameStep;
 
 constexpr float kDeathFadeSeconds = 0.5f;
 constexpr float kSleepFadeSeconds = 0.1f;
-constexpr float kReviveOpacitySeconds = 0.1f;
 const Color kDark(0.0f, 0.0f, 0.0f, 1.0f);
 
 } // namespace
@@ -43,15 +43,9 @@ void HeavyEnemy::UpdatePhases() {
         StopLoopSound();
         return;
     }
-    // Restarted each frame with the time left, so that it reaches 0 as the timer does.
-    if (VulkanRenderer *renderer = meshRenderer.Get()) {
-        renderer->StartFade(0.0f, deathFadeTimer);
+    if (enemies::DeathFadeOver(*this)) {
+        LeavePlay();
     }
-    if (deathFadeTimer > 0.0f) {
-        deathFadeTimer -= FrameStep();
-        return;
-    }
-    LeavePlay();
 }
 
 void HeavyEnemy::UpdateDeathTimer() {
@@ -70,10 +64,7 @@ void HeavyEnemy::UpdateDeathTimer() {
 }
 
 void HeavyEnemy::LeavePlay() {
-    AIDirector::RemoveEngagedEnemy(this);
-    if (GameObject *owner = owner_.Get()) {
-        characters::Deactivate(owner);
-    }
+    enemies::LeavePlay(*this);
 }
 
 void HeavyEnemy::TakeDamage(float amount, GameObject *source) {
@@ -85,18 +76,9 @@ void HeavyEnemy::TakeDamage(float amount, GameObject *source) {
         StopLoop(kWindUpLoopFromEnd);
         stateFlags &= ~ATTACKING;
     }
-    if (currHp_ <= 0.0f) {
+    if (!enemies::LoseHitPoints(*this, amount, killZone)) {
         return;
     }
-    // A kill zone's hit does not wake the enemy: it would join the director again on an object that is off.
-    if ((stateFlags & ENGAGED) == 0 && !killZone) {
-        Activate();
-    }
-    if (targetUid == 0) {
-        targetUid = enemies::UidOf(puppet);
-    }
-    stunDamageCounter_ += amount;
-    currHp_ = std::max(0.0f, currHp_ - amount);
     // An amount equal to the threshold counts as light.
     ObjectRef<Prefab> &particle =
         amount > lightDamageThreshold_ ? heavyDamagedParticlePrefab : lightDamagedParticlePrefab;
@@ -129,12 +111,7 @@ void HeavyEnemy::Die() {
 }
 
 void HeavyEnemy::Flinch() {
-    // A hit during a slam neither stuns nor empties the counter.
-    if (stunDamageCounter_ > stunThreshold_ && (stateFlags & ATTACKING) == 0) {
-        stunDamageCounter_ = 0.0f;
-        Animator *animator = AnimatorOf();
-        const float flinch = animator != nullptr ? animator->GetClipLength(HeavyEnemyClip::kFlinch) : 0.0f;
-        stunTimer_ = std::max(stunTimer_, flinch);
+    if (enemies::BeginStun(*this, HeavyEnemyClip::kFlinch)) {
         if (animState != kAnimFlinch && animState != kAnimDeath) {
             StartStateClip(kAnimFlinch);
         }
@@ -146,10 +123,7 @@ void HeavyEnemy::Flinch() {
 void HeavyEnemy::KnockBack(Vector3D &, float, float) {}
 
 void HeavyEnemy::Move(Vector3D &direction, float force) {
-    if ((stateFlags & DEAD) != 0) {
-        return;
-    }
-    GameCharacter::Move(direction, force);
+    enemies::MoveUnlessDead(*this, direction, force);
 }
 
 void HeavyEnemy::Activate() {
@@ -179,10 +153,7 @@ void HeavyEnemy::Deactivate() {
     EndSlam();
     stateFlags = 0;
     Calm();
-    // Straight onto the clip: the animation state stays and no layer is held.
-    if (Animator *animator = AnimatorOf()) {
-        animator->Play(HeavyEnemyClip::kDisguise, Animator::kBaseLayer);
-    }
+    enemies::ShowClip(AnimatorOf(), HeavyEnemyClip::kDisguise);
     StopLoopSound();
 }
 
@@ -190,21 +161,11 @@ void HeavyEnemy::Reset() {
     EndSlam();
     stateFlags = 0;
     GameObject *owner = owner_.Get();
-    if (owner != nullptr) {
-        owner->transform_.SetPosition(homePosition);
-        owner->transform_.SetRotation(homeRotation.x, homeRotation.y, homeRotation.z);
-    }
+    enemies::PlaceAt(owner, homePosition, homeRotation);
     animState = kAnimNone;
     SetState(kAnimDisguise);
     StraightenStrings();
     Calm();
-    // Undoes a death's fade.
-    if (VulkanRenderer *renderer = meshRenderer.Get()) {
-        renderer->StartFade(1.0f, kReviveOpacitySeconds);
-    }
-    currHp_ = maxHp_;
-    if (owner != nullptr) {
-        characters::Activate(owner);
-    }
+    enemies::Revive(*this, owner);
     StopLoopSound();
 }

@@ -3,8 +3,8 @@
 #include "EngineLib/Core/MemoryPool.h"
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
-#include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
+#include "EngineLib/GameSystems/Enemies/EnemySetUp.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/Graphics/Animator.h"
 #include "EngineLib/Graphics/LineRenderer.h"
@@ -77,7 +77,6 @@ COMPONENT_REGISTRY_ENTRY(LightEnemyCharacter)
 
 namespace {
 
-using characters::Bind;
 using characters::WatchedRef;
 
 // The spin volume a set-up finds is sized to the enemy; the one it makes is a box of this world scale.
@@ -115,7 +114,7 @@ Animator *LightEnemyCharacter::AnimatorOf() {
 }
 
 LineRenderer *LightEnemyCharacter::StringRenderer(std::size_t side) {
-    return side < stringRenderers.size() ? dynamic_cast<LineRenderer *>(stringRenderers[side].Get()) : nullptr;
+    return enemies::StringRendererOf(*this, side);
 }
 
 ShakeObject *LightEnemyCharacter::MeshShake() {
@@ -123,8 +122,7 @@ ShakeObject *LightEnemyCharacter::MeshShake() {
 }
 
 bool LightEnemyCharacter::IsPuppetDown() {
-    PlayerPuppet *component = Require<PlayerPuppet>(puppet.Get());
-    return component != nullptr && component->isDead_;
+    return enemies::PuppetDownFor(*this);
 }
 
 void LightEnemyCharacter::OnInit() {
@@ -144,9 +142,7 @@ void LightEnemyCharacter::OnInit() {
     colourFadeTimer = kStartFadeSeconds;
     colourFadeDuration = kStartFadeSeconds;
     StraightenStrings();
-    Transform &own = owner_.Get()->transform_;
-    homePosition = own.GetPosition();
-    homeRotation = own.GetRotation();
+    enemies::RememberHome(*this);
     if (floatDown_) {
         HideAboveHome();
     }
@@ -186,19 +182,11 @@ void LightEnemyCharacter::BindSpinAttack() {
 }
 
 void LightEnemyCharacter::BindSoundPlayer() {
-    Bind(soundPlayer, FindOrAdd<SoundPlayer>(owner_.Get()));
+    enemies::BindSoundPlayer(*this);
 }
 
 void LightEnemyCharacter::BindModel() {
-    GameObject *mesh = FindChild(owner_.Get(), LightEnemyChild::kMesh);
-    Animator *animator = Require<Animator>(mesh);
-    if (animator == nullptr) {
-        return;
-    }
-    Bind(animator_, animator);
-    if (ShakeObject *shake = Require<ShakeObject>(mesh)) {
-        Bind(meshShake, shake);
-    }
+    enemies::BindModel(*this, LightEnemyChild::kMesh);
 }
 
 void LightEnemyCharacter::BindParticlePrefabs() {
@@ -215,9 +203,7 @@ void LightEnemyCharacter::BindParticlePrefabs() {
 }
 
 void LightEnemyCharacter::BindMeshRenderer() {
-    if (VulkanRenderer *renderer = RequireChild<VulkanRenderer>(owner_.Get(), LightEnemyChild::kMesh)) {
-        Bind(meshRenderer, renderer);
-    }
+    enemies::BindMeshRenderer(*this, LightEnemyChild::kMesh);
 }
 
 void LightEnemyCharacter::BindPlayerAndPuppet() {

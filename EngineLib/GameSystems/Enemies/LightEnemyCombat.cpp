@@ -5,6 +5,7 @@
 #include "EngineLib/Core/Input.h"
 #include "EngineLib/Core/Output.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyFrame.h"
 #include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/Graphics/Animator.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kCtrlKey = 0x11;
 constexpr int kKillKey = 0x4B;       // K
 constexpr int kDeactivateKey = 0x4C; // L
 using enemies::HorizontalAngle;
@@ -33,12 +33,7 @@ using enemies::kAngleSlack;
 void LightEnemyCharacter::OnUpdate() {
     DebugKeys();
     UpdateTarget();
-    GameCharacter::OnUpdate();
-    if (knockBackTimer_ <= 0.0f) {
-        FollowPath();
-    }
-    UpdateStrings();
-    UpdateColourFade();
+    enemies::WalkAndLooks(*this);
     if ((stateFlags & ATTACKING) != 0 && (stateFlags & STUNNED) == 0) {
         // Before the knock-back stop: a knocked-back enemy still carries its spin on.
         UpdateSpinAttack();
@@ -52,12 +47,7 @@ void LightEnemyCharacter::OnUpdate() {
 }
 
 void LightEnemyCharacter::DebugKeys() {
-    if ((stateFlags & ENGAGED) == 0 || !Input::InputActive) {
-        return;
-    }
-    const bool ctrlHeld =
-        Input::KeyDown(Input::CurrentKeyState, kCtrlKey) && Input::KeyDown(Input::PreviousKeyState, kCtrlKey);
-    if (!ctrlHeld) {
+    if (!enemies::DebugChordHeld((stateFlags & ENGAGED) != 0)) {
         return;
     }
     if (Input::KeyWentDown(kKillKey)) {

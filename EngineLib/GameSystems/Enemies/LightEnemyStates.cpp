@@ -6,6 +6,7 @@
 #include "EngineLib/GameSystems/Camera/ShakeObject.h"
 #include "EngineLib/GameSystems/Characters/CharacterObjects.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyFrame.h"
 #include "EngineLib/GameSystems/Enemies/EnemyPresentation.h"
 #include "EngineLib/GameSystems/Enemies/LightEnemyNames.h"
 #include "EngineLib/GameSystems/Level/KillZone.h"
@@ -30,7 +31,6 @@ constexpr float kOneStepMargin = 0.00001f;
 constexpr float kDeathFadeSeconds = 0.5f;
 constexpr float kSleepFadeSeconds = 0.1f;
 constexpr float kSpawnFadeSeconds = 0.5f;
-constexpr float kReviveOpacitySeconds = 0.1f;
 const Color kDark(0.0f, 0.0f, 0.0f, 1.0f);
 const Vector3D kHorizontalStop(std::numeric_limits<float>::max(), 0.0f, std::numeric_limits<float>::max());
 // Hit particles rise from this far above the enemy's feet.
@@ -140,17 +140,8 @@ void LightEnemyCharacter::UpdateDeath() {
     if (!AnimatorDone()) {
         return;
     }
-    // Restarted each frame with the time left, so that it reaches 0 as the timer does.
-    if (VulkanRenderer *renderer = meshRenderer.Get()) {
-        renderer->StartFade(0.0f, deathFadeTimer);
-    }
-    if (deathFadeTimer > 0.0f) {
-        deathFadeTimer -= FrameStep();
-        return;
-    }
-    AIDirector::RemoveEngagedEnemy(this);
-    if (GameObject *owner = owner_.Get()) {
-        characters::Deactivate(owner);
+    if (enemies::DeathFadeOver(*this)) {
+        enemies::LeavePlay(*this);
     }
 }
 
@@ -164,24 +155,12 @@ void LightEnemyCharacter::TakeDamage(float amount, GameObject *source) {
     }
     const bool killZone = source != nullptr && source->GetComponent<KillZone>() != nullptr;
     if (killZone) {
-        AIDirector::RemoveEngagedEnemy(this);
-        if (GameObject *owner = owner_.Get()) {
-            characters::Deactivate(owner);
-        }
+        enemies::LeavePlay(*this);
         StopLoopSound();
     }
-    if (currHp_ <= 0.0f) {
+    if (!enemies::LoseHitPoints(*this, amount, killZone)) {
         return;
     }
-    // A kill zone's hit does not wake the enemy: it would join the director again on an object that is off.
-    if ((stateFlags & ENGAGED) == 0 && !killZone) {
-        Activate();
-    }
-    if (targetUid == 0) {
-        targetUid = enemies::UidOf(puppet);
-    }
-    stunDamageCounter_ += amount;
-    currHp_ = std::max(0.0f, currHp_ - amount);
     SpawnHitParticle(amount);
     timeSinceLastDamaged_ = 0.0f;
     if (currHp_ <= 0.0f) {
@@ -226,12 +205,7 @@ void LightEnemyCharacter::Die() {
 }
 
 void LightEnemyCharacter::Flinch() {
-    // A hit during an attack neither stuns nor empties the counter.
-    if (stunDamageCounter_ > stunThreshold_ && (stateFlags & ATTACKING) == 0) {
-        stunDamageCounter_ = 0.0f;
-        Animator *animator = AnimatorOf();
-        const float flinch = animator != nullptr ? animator->GetClipLength(LightEnemyClip::kFlinch) : 0.0f;
-        stunTimer_ = std::max(stunTimer_, flinch);
+    if (enemies::BeginStun(*this, LightEnemyClip::kFlinch)) {
         SetState(kAnimFlinch);
         DrawCooldown();
         stateFlags |= STUNNED;
@@ -262,10 +236,7 @@ void LightEnemyCharacter::KnockBack(Vector3D &direction, float force, float time
 }
 
 void LightEnemyCharacter::Move(Vector3D &direction, float force) {
-    if ((stateFlags & DEAD) != 0) {
-        return;
-    }
-    GameCharacter::Move(direction, force);
+    enemies::MoveUnlessDead(*this, direction, force);
 }
 
 void LightEnemyCharacter::Activate() {
@@ -308,10 +279,7 @@ void LightEnemyCharacter::Deactivate() {
     EndAttackForDirector();
     stateFlags = 0;
     Calm();
-    // Straight onto the clip: the animation state stays and no layer is held.
-    if (Animator *animator = AnimatorOf()) {
-        animator->Play(LightEnemyClip::kAsleep, Animator::kBaseLayer);
-    }
+    enemies::ShowClip(AnimatorOf(), LightEnemyClip::kAsleep);
     StopLoopSound();
 }
 
@@ -319,11 +287,8 @@ void LightEnemyCharacter::Reset() {
     EndAttackForDirector();
     stateFlags = 0;
     GameObject *owner = owner_.Get();
-    if (owner != nullptr) {
-        const Vector3D above = floatDown_ ? Vector3D(0.0f, floatHeight_, 0.0f) : Vector3D();
-        owner->transform_.SetPosition(homePosition + above);
-        owner->transform_.SetRotation(homeRotation.x, homeRotation.y, homeRotation.z);
-    }
+    const Vector3D above = floatDown_ ? Vector3D(0.0f, floatHeight_, 0.0f) : Vector3D();
+    enemies::PlaceAt(owner, homePosition + above, homeRotation);
     animState = kAnimNone;
     if (floatDown_) {
         SetState(kAnimDescend);
@@ -338,14 +303,7 @@ void LightEnemyCharacter::Reset() {
     }
     StraightenStrings();
     Calm();
-    // Undoes a death's fade.
-    if (VulkanRenderer *renderer = meshRenderer.Get()) {
-        renderer->StartFade(1.0f, kReviveOpacitySeconds);
-    }
-    currHp_ = maxHp_;
-    if (owner != nullptr) {
-        characters::Activate(owner);
-    }
+    enemies::Revive(*this, owner);
     StopLoopSound();
 }
 
