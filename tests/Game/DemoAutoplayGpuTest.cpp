@@ -17,6 +17,7 @@
 #include "EngineLib/GameSystems/Characters/PlayerCharacter.h"
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
+#include "EngineLib/GameSystems/Enemies/EnemyActivator.h"
 #include "EngineLib/GameSystems/UI/Button.h"
 #include "EngineLib/GameSystems/UI/PlayerHealthbarController.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -202,8 +203,9 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
     std::vector<autoplay::HitPoints> hitPoints = autoplay::CharacterHitPoints();
     std::vector<std::string> unhit; // hit-point drops in a pass that printed no hit on the character
     int drops = 0;
-    int playerDrops = 0;    // the player's own: the puppet he rides takes the blows
-    std::string playerDown; // the first frame the player was down: a death fails the run
+    int playerDrops = 0;       // the player's own, taken on foot
+    int playerRidingDrops = 0; // while he rode: the puppet he rides takes the blows
+    std::string playerDown;    // the first frame the player was down: a death fails the run
     std::vector<std::string> debugLines = DebugLog::History[DebugLog::SYSTEM_DEBUG];
 
     std::vector<Frame> frames;
@@ -225,6 +227,15 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
     // The player's health bar, checked after each drain: the misses.
     std::vector<std::string> barMisses;
     int barChecks = 0;
+    int drainedBarChecks = 0; // of those, the checks below full hit points
+    // Every enemy activator of the combat level, by name: the frame its group woke (-1: never), the frame it was
+    // beaten (-1: never) and the first frame after that with the calm track and no group engaged (-1: none yet).
+    struct ActivatorRun {
+        int woke = -1;
+        int cleared = -1;
+        int calm = -1;
+    };
+    std::map<std::string, ActivatorRun> activators;
     float lastPlayerHp = -1.0f;
     int sinceHpChange = 0;
     std::optional<bool> level2Enabled;
@@ -305,8 +316,13 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
                     // The puppet logs the hits it takes; an enemy's hit is in one of the puppet's hit lists.
                     bool hit = false;
                     if (points.object == "Player") {
+                        // The player logs his hit points as he takes a hit.
                         ++playerDrops;
-                        hit = true;
+                        const PlayerCharacter *player = ComponentOf<PlayerCharacter>("Player");
+                        playerRidingDrops += player != nullptr && player->riding_ ? 1 : 0;
+                        for (const std::string &line : logged) {
+                            hit = hit || line.find("HP: ") != std::string::npos;
+                        }
                     } else if (points.object == "Puppet") {
                         for (const std::string &line : logged) {
                             hit = hit || line.find("Puppet took ") != std::string::npos;
@@ -339,6 +355,22 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
         logLastFrame = logBefore;
 
         attacksAbovePlaces += AIDirector::attackingCount > AIDirector::maxAttacking ? 1 : 0;
+        if (f.scene == "CombatLevel") {
+            for (GameObject *object : SceneObjects()) {
+                if (const EnemyActivator *activator = object->GetComponent<EnemyActivator>()) {
+                    ActivatorRun &entry = activators[object->GetName()];
+                    if (entry.woke < 0 && activator->activated_) {
+                        entry.woke = run.Frame();
+                    }
+                    if (entry.cleared < 0 && activator->isCleared_) {
+                        entry.cleared = run.Frame();
+                    }
+                    if (entry.cleared >= 0 && entry.calm < 0 && f.track == 0 && f.engaged == 0) {
+                        entry.calm = run.Frame();
+                    }
+                }
+            }
+        }
         for (GameObject *object : SceneObjects()) {
             const Transform &t = object->transform_;
             if (broken.empty() && !(Finite(t.localPosition_) && Finite(t.localRotation_) && Finite(t.localScale_))) {
@@ -368,6 +400,7 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
             lastPlayerHp = player->currHp_;
             if (sinceHpChange == 40 && bar != nullptr && player->maxHp_ > 0.0f && player->currHp_ > 0.0f) {
                 ++barChecks;
+                drainedBarChecks += player->currHp_ < player->maxHp_ ? 1 : 0;
                 const float expected = 1.0f - player->currHp_ / player->maxHp_;
                 for (const SpriteRenderer *sprite : {bar->InnerBar(), bar->SubBar()}) {
                     if (sprite == nullptr || std::fabs(sprite->cutoffX - expected) > 0.01f) {
@@ -479,9 +512,23 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
     ASSERT_LT(cleared + 1, static_cast<int>(met.size()));
     EXPECT_EQ(met[static_cast<std::size_t>(cleared) + 1].predicate.text, "music 0") << "the calm track once beaten";
     EXPECT_EQ(attacksAbovePlaces, 0) << "attacks under way never above the attack places";
+    // Every group of the level that woke is beaten, and the calm track comes back within ten seconds of it.
+    ASSERT_FALSE(activators.empty());
+    int woken = 0;
+    for (const auto &[name, entry] : activators) {
+        SCOPED_TRACE(name);
+        if (entry.woke >= 0) {
+            ++woken;
+            EXPECT_GE(entry.cleared, entry.woke) << "the group woke at frame " << entry.woke << " and was beaten";
+            EXPECT_GE(entry.calm, entry.cleared) << "the calm track after the group was beaten";
+            EXPECT_LE(entry.calm, entry.cleared + 200) << "the calm track within ten seconds";
+        }
+    }
+    EXPECT_GE(woken, 2) << "the first two rooms' groups";
 
     // The player's bar after each drain.
-    EXPECT_GT(barChecks, 0) << "the player was hit";
+    EXPECT_GT(barChecks, 0) << "the bar was checked";
+    EXPECT_GT(drainedBarChecks, 0) << "the player was hit on foot and his bar drained";
     EXPECT_TRUE(barMisses.empty()) << barMisses.front();
 
     // The pause: nothing moved; the loops it paused were resumed once each.
@@ -523,7 +570,8 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
     EXPECT_EQ(output.find("Critical error"), std::string::npos);
     EXPECT_GT(drops, 10) << "the fights took hit points";
     EXPECT_TRUE(unhit.empty()) << unhit.front();
-    EXPECT_EQ(playerDrops, 0) << "the player rode through the fight: the puppet took the blows";
+    EXPECT_GT(playerDrops, 0) << "the player on foot took hits";
+    EXPECT_EQ(playerRidingDrops, 0) << "while the player rode, the puppet took the blows";
     EXPECT_FALSE(fs::exists(dir_->Path() / "Documents" / "Tolvanes" / "ErrorLog.txt")) << "no critical report";
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);
     EXPECT_EQ(ObjectRefWatchMap::TotalCount(), watchersBefore) << "the watch map as it was before the game";

@@ -141,10 +141,19 @@ GameObject *Nearest(const std::string &prefix, const Vector3D &from) {
     return best;
 }
 
-// How far ahead of the puppet the attack a steer clicks reaches, and from where: the far side of the sphere of its
-// first hitbox (the ridden puppet's light attack is the mounted one, the deployed puppet's the first of its combo),
-// from the puppet. False when the attack has no hitbox there (a heavy attack of the ridden puppet does nothing).
-bool AttackReach(Attack attack, Vector3D &from, float &reach) {
+// Where the attack a steer clicks strikes: the sphere of its first hitbox (the ridden puppet's light attack is the
+// mounted one, the deployed puppet's the first of its combo), its centre ahead of the puppet along the way the puppet
+// faces; and the puppet's range, from the puppet to the far side of that sphere. A target in range but beside or
+// behind the puppet is not struck: the puppet swings ahead of itself, and clicking there would hold it in place,
+// attacking the air, while a turn brings the target ahead. False when the attack has no hitbox there (a heavy attack
+// of the ridden puppet does nothing).
+struct Strike {
+    Vector3D puppet; // the puppet's position
+    Vector3D centre; // the hitbox's centre, ahead of the puppet
+    float radius = 0.0f;
+    float range = 0.0f; // from the puppet
+};
+bool AttackReach(Attack attack, Strike &strike) {
     GameObject *object = ObjectRegistry::FindByName(kPuppetObjectName);
     const PlayerPuppet *puppet = object != nullptr ? object->GetComponent<PlayerPuppet>() : nullptr;
     if (puppet == nullptr || attack == Attack::None || (attack == Attack::Heavy && !puppet->isDeployed_)) {
@@ -159,8 +168,17 @@ bool AttackReach(Attack attack, Vector3D &from, float &reach) {
     if (sphere == nullptr) {
         return false;
     }
-    from = object->transform_.GetPosition();
-    reach = std::hypot(sphere->localCenter.x, sphere->localCenter.z) + sphere->localRadius;
+    const Vector3D forward = object->transform_.GetForward();
+    const float ahead = std::hypot(sphere->localCenter.x, sphere->localCenter.z);
+    const float flat = std::hypot(forward.x, forward.z);
+    strike.puppet = object->transform_.GetPosition();
+    strike.centre = strike.puppet;
+    if (flat > 0.0f) {
+        strike.centre.x += forward.x / flat * ahead;
+        strike.centre.z += forward.z / flat * ahead;
+    }
+    strike.radius = sphere->localRadius;
+    strike.range = ahead + sphere->localRadius;
     return true;
 }
 
@@ -288,17 +306,20 @@ void Steering::Frame(std::vector<Event> &events) {
         }
     }
     // A volume is reached once the player stands a quarter unit from the point inside it. A target attacked is in
-    // reach of the attack's own hitbox, measured from the puppet (which hovers ahead of the player once sent out).
+    // range of the attack's own hitbox, measured from the puppet (which hovers ahead of the player once sent out),
+    // and struck once its position lies in the hitbox ahead of the puppet; in range but not ahead, the player stands
+    // and turns.
     bool inReach = FlatDistance(from, to) <= (Volume(target) != nullptr ? kVolumeReach : kReach);
-    Vector3D striker;
-    float reach = 0.0f;
-    if (Volume(target) == nullptr && AttackReach(steer_.attack, striker, reach)) {
-        inReach = FlatDistance(striker, to) <= reach;
+    bool inRange = inReach;
+    Strike strike;
+    if (Volume(target) == nullptr && AttackReach(steer_.attack, strike)) {
+        inRange = FlatDistance(strike.puppet, to) <= strike.range;
+        inReach = FlatDistance(strike.centre, to) <= strike.radius;
     }
-    if (!inReach && !walking_) {
+    if (!inRange && !walking_) {
         events.push_back(Made(EventKind::KeyDown, 'W'));
         walking_ = true;
-    } else if (inReach && walking_) {
+    } else if (inRange && walking_) {
         events.push_back(Made(EventKind::KeyUp, 'W'));
         walking_ = false;
     }

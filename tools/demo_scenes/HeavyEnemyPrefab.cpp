@@ -33,7 +33,9 @@ const Color kStringDead(0.25f, 0.22f, 0.2f, 1.0f);
 constexpr float kCentreHeight = 1.25f;
 
 void Tunables(HeavyEnemy &enemy) {
-    enemy.maxHp_ = 80.0f;
+    // Room 2 sets two at once on a puppet that arrives with what room 1 left it and a player on foot: the light
+    // enemies' hit points, and slams of 10, leave the pair beatable by the puppet's heavy combo.
+    enemy.maxHp_ = 30.0f;
     // The floor's friction takes 0.1 x friction x mass of the speed away in every step: a body of mass 4 needs more
     // than 48 to move at all. 160 walks it up to its speed cap in a few steps.
     enemy.moveForce_ = 160.0f;
@@ -44,7 +46,7 @@ void Tunables(HeavyEnemy &enemy) {
     enemy.chasePlayer_ = true;
     enemy.hoverDist_ = 2.5f;
     enemy.hoverDistLeeway_ = 0.5f;
-    enemy.attackDamage_ = 15.0f;
+    enemy.attackDamage_ = 10.0f;
     enemy.attackAnticipationSpinCount_ = 1;
     enemy.slamHitTime_ = 0.2f;
     enemy.fov_ = 120.0f;
@@ -100,7 +102,7 @@ void AttackCollider(GameObject *root, std::uint64_t &uid) {
     GameObject *volume = Child(heavy::kAttackCollider, uid++, root, {{0.0f, 0.0f, 2.0f}}, enemy::kAttackLayer);
     BoxCollider(volume, {-1.25f, -kCentreHeight, -1.25f}, {1.25f, kCentreHeight, 1.25f}, true);
     KnockbackVolume *knockback = volume->AddComponent<KnockbackVolume>();
-    knockback->damageAmount_ = 15.0f;
+    knockback->damageAmount_ = 10.0f;
     knockback->knockbackForce_ = 12.0f;
     knockback->stunDuration_ = 0.5f;
     knockback->sameTargetKnockbackInterval_ = 0.5f;
