@@ -12,6 +12,7 @@
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
 #include "EngineLib/GameSystems/Enemies/EnemyActivator.h"
+#include "EngineLib/GameSystems/Enemies/Turret.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
@@ -141,27 +142,63 @@ GameObject *Nearest(const std::string &prefix, const Vector3D &from) {
     return best;
 }
 
-// How far ahead of the puppet the attack a steer clicks reaches, and from where: the far side of the sphere of its
-// first hitbox (the ridden puppet's light attack is the mounted one, the deployed puppet's the first of its combo),
-// from the puppet. False when the attack has no hitbox there (a heavy attack of the ridden puppet does nothing).
-bool AttackReach(Attack attack, Vector3D &from, float &reach) {
-    GameObject *object = ObjectRegistry::FindByName(kPuppetObjectName);
-    const PlayerPuppet *puppet = object != nullptr ? object->GetComponent<PlayerPuppet>() : nullptr;
+// The hitbox of the attack a steer clicks: the sphere of its first hitbox (the ridden puppet's light attack is the
+// mounted one, the deployed puppet's the first of its combo). Null when the attack has no hitbox there (a heavy
+// attack of the ridden puppet does nothing).
+const SphereCollider *AttackHitbox(Attack attack, GameObject *&puppetObject, Transform *&hitbox) {
+    puppetObject = ObjectRegistry::FindByName(kPuppetObjectName);
+    const PlayerPuppet *puppet = puppetObject != nullptr ? puppetObject->GetComponent<PlayerPuppet>() : nullptr;
     if (puppet == nullptr || attack == Attack::None || (attack == Attack::Heavy && !puppet->isDeployed_)) {
-        return false;
+        return nullptr;
     }
     const char *name = attack == Attack::Heavy ? PuppetChild::kHeavyAttack1
                        : puppet->isDeployed_   ? PuppetChild::kLightAttack1
                                                : PuppetChild::kMountedAttack;
-    Transform *hitbox = object->transform_.FindChild(name, true);
+    hitbox = puppetObject->transform_.FindChild(name, true);
     GameObject *hitboxObject = hitbox != nullptr ? hitbox->GetGameObject() : nullptr;
-    const SphereCollider *sphere = hitboxObject != nullptr ? hitboxObject->GetComponent<SphereCollider>() : nullptr;
+    return hitboxObject != nullptr ? hitboxObject->GetComponent<SphereCollider>() : nullptr;
+}
+
+// How far ahead of the puppet the attack a steer clicks reaches, and from where: the far side of its hitbox's
+// sphere, from the puppet. False when the attack has no hitbox there.
+bool AttackReach(Attack attack, Vector3D &from, float &reach) {
+    GameObject *puppet = nullptr;
+    Transform *hitbox = nullptr;
+    const SphereCollider *sphere = AttackHitbox(attack, puppet, hitbox);
     if (sphere == nullptr) {
         return false;
     }
-    from = object->transform_.GetPosition();
+    from = puppet->transform_.GetPosition();
     reach = std::hypot(sphere->localCenter.x, sphere->localCenter.z) + sphere->localRadius;
     return true;
+}
+
+// A turret waits where it stands: it is in reach once the attack's hitbox, ahead of the puppet as it faces now,
+// would overlap the turret's box by a margin (the sphere as the collision system places it: its world radius is half
+// its local one). A measure from the puppet to the turret's foot would stop the walk where the swing passes over a
+// box that low or short of it. False without a box or a hitbox.
+bool HitboxMeetsTurret(Attack attack, GameObject *target) {
+    const auto *box = target->GetComponent<AABBCollider3D>();
+    if (box == nullptr || box->isTrigger) {
+        return false;
+    }
+    GameObject *puppet = nullptr;
+    Transform *hitbox = nullptr;
+    const SphereCollider *sphere = AttackHitbox(attack, puppet, hitbox);
+    if (sphere == nullptr) {
+        return false;
+    }
+    constexpr float kOverlap = 0.15f;
+    const Vector3D centre = hitbox->GetWorldMatrix().TransformPoint(sphere->localCenter);
+    const Vector3D scale = hitbox->GetScale();
+    const float radius = std::fmax(std::fmax(scale.x, scale.y), scale.z) * sphere->localRadius * 0.5f - kOverlap;
+    const auto gap = [](float value, float low, float high) {
+        return std::fmax(std::fmax(low - value, value - high), 0.0f);
+    };
+    const float dx = gap(centre.x, box->worldMin.x, box->worldMax.x);
+    const float dy = gap(centre.y, box->worldMin.y, box->worldMax.y);
+    const float dz = gap(centre.z, box->worldMin.z, box->worldMax.z);
+    return radius > 0.0f && dx * dx + dy * dy + dz * dz <= radius * radius;
 }
 
 bool TransitionIdle(SceneTransition *transition) {
@@ -293,7 +330,8 @@ void Steering::Frame(std::vector<Event> &events) {
     Vector3D striker;
     float reach = 0.0f;
     if (Volume(target) == nullptr && AttackReach(steer_.attack, striker, reach)) {
-        inReach = FlatDistance(striker, to) <= reach;
+        inReach = target->GetComponent<Turret>() != nullptr ? HitboxMeetsTurret(steer_.attack, target)
+                                                            : FlatDistance(striker, to) <= reach;
     }
     if (!inReach && !walking_) {
         events.push_back(Made(EventKind::KeyDown, 'W'));

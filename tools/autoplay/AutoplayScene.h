@@ -16,7 +16,8 @@ bool Holds(const Predicate &predicate);
 class Steering {
 public:
     // Out of reach the player walks; in reach of the target the attack is clicked. Reach: the flat distance from the
-    // player, or, for an attack, the reach of the attack's hitbox from the puppet.
+    // player, or, for an attack, the reach of the attack's hitbox from the puppet (at a turret: the hitbox's sphere
+    // meeting the turret's box).
     static constexpr float kReach = 2.5f;
     // A trigger volume is walked into: to a point a unit inside its box, reached within this distance.
     static constexpr float kVolumeReach = 0.25f;
