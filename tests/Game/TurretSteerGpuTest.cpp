@@ -28,11 +28,12 @@ namespace combat = demo::combat;
 
 class TurretSteer : public testing_support::AutoplayGpuFixture {};
 
-// The ridden puppet is put down in room 3, past its activator's sleep volume and short of its way in, so the turrets
-// sleep (a sleeping turret is hurt without waking, and fires nothing). The steer walks to the triple turret and
-// swings until it is beaten: two mounted swings of 6 take its 12 hit points. Measured from the puppet to the turret's
-// foot, the swing's reach (its sphere's far side, 3.2) would stop the walk where the sphere, a unit across, misses
-// the box and the swings go on forever.
+// The ridden puppet is put down in room 3, past its activator's sleep volume and short of its way in, and the triple
+// turret alone is woken: it turns, so its box widens and narrows under the puppet's swings, and it fires. The steer
+// walks to it and swings until it is beaten: two mounted swings of 6 take its 12 hit points. Measured from the
+// puppet to the turret's foot, the swing's reach (its sphere's far side, 3.2) would stop the walk where the sphere,
+// a unit across, misses the box and the swings go on forever; and a walk pressed again whenever the turning box
+// slips off the sphere's edge would come during a swing, where it moves nothing.
 TEST_F(TurretSteer, TheMountedSwingIsClickedWhereItsSphereMeetsTheTurretsBox) {
     const char *text = R"(await transition idle 400
 await near "TurretTriple 1" 8 20
@@ -69,6 +70,7 @@ steer none
             if (RigidBody *body = puppet->GetComponent<RigidBody>()) {
                 body->SetVelocity({0.0f, 0.0f, 0.0f});
             }
+            turret->Activate();
             placed = true;
         }
         if (turret->currHp_ != turretHp.back()) {
@@ -80,6 +82,17 @@ steer none
         }
     }
     const std::string failure = played.Failure();
+    // The walk pressed again between the first swing and the death: the puppet stands in its swing, so such a walk
+    // moves nothing.
+    int walksAfterSwing = 0;
+    bool swung = false;
+    for (const std::string &line : played.Log()) {
+        swung = swung || line.find(" buttondown left") != std::string::npos;
+        walksAfterSwing += swung && line.find(" keydown W") != std::string::npos ? 1 : 0;
+        if (line.find("hp TurretTriple 1 0") != std::string::npos) {
+            break;
+        }
+    }
     const TurretState state = turret->state;
     const std::vector<platform::headless::MessageBoxRecord> boxes = platform::headless::CapturedMessageBoxes();
     autoplay::StopGame();
@@ -88,10 +101,11 @@ steer none
     EXPECT_EQ(failure, "");
     EXPECT_EQ(turretHp, (std::vector<float>{12.0f, 6.0f, 0.0f})) << "two mounted swings, 6 each";
     EXPECT_EQ(state, TurretState::Dead);
-    // The sphere's near side is 0.2 ahead of the puppet, its far side 2.2: within that of the box's side (0.35 from
-    // the foot), not at the 3.2 a measure to the foot by the local radius gives.
-    EXPECT_LT(closest, 2.2f + 0.35f);
+    // The sphere's far side is 2.2 ahead of the puppet: within that of the box's side (at most 0.5 from the foot as
+    // the square turns), not at the 3.2 a measure to the foot by the local radius gives.
+    EXPECT_LT(closest, 2.2f + 0.5f);
     EXPECT_GT(closest, 0.35f) << "the puppet stopped outside the turret's box";
+    EXPECT_EQ(walksAfterSwing, 0) << "the walk stays let go while the swings land";
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     EXPECT_EQ(output.find("Critical error"), std::string::npos) << output;
     EXPECT_EQ(VulkanDebugMessenger::ValidationErrors, errorsBefore_);

@@ -173,11 +173,11 @@ bool AttackReach(Attack attack, Vector3D &from, float &reach) {
     return true;
 }
 
-// A turret waits where it stands: it is in reach once the attack's hitbox, ahead of the puppet as it faces now,
-// would overlap the turret's box by a margin (the sphere as the collision system places it: its world radius is half
-// its local one). A measure from the puppet to the turret's foot would stop the walk where the swing passes over a
-// box that low or short of it. False without a box or a hitbox.
-bool HitboxMeetsTurret(Attack attack, GameObject *target) {
+// A turret waits where it stands: it is in reach while the attack's hitbox, ahead of the puppet as it faces now,
+// would overlap the turret's box by the depth given (the sphere as the collision system places it: its world radius
+// is half its local one). A measure from the puppet to the turret's foot would stop the walk where the swing passes
+// over a box that low or short of it. False without a box or a hitbox.
+bool HitboxMeetsTurret(Attack attack, GameObject *target, float depth) {
     const auto *box = target->GetComponent<AABBCollider3D>();
     if (box == nullptr || box->isTrigger) {
         return false;
@@ -188,10 +188,9 @@ bool HitboxMeetsTurret(Attack attack, GameObject *target) {
     if (sphere == nullptr) {
         return false;
     }
-    constexpr float kOverlap = 0.15f;
     const Vector3D centre = hitbox->GetWorldMatrix().TransformPoint(sphere->localCenter);
     const Vector3D scale = hitbox->GetScale();
-    const float radius = std::fmax(std::fmax(scale.x, scale.y), scale.z) * sphere->localRadius * 0.5f - kOverlap;
+    const float radius = std::fmax(std::fmax(scale.x, scale.y), scale.z) * sphere->localRadius * 0.5f - depth;
     const auto gap = [](float value, float low, float high) {
         return std::fmax(std::fmax(low - value, value - high), 0.0f);
     };
@@ -330,7 +329,11 @@ void Steering::Frame(std::vector<Event> &events) {
     Vector3D striker;
     float reach = 0.0f;
     if (Volume(target) == nullptr && AttackReach(steer_.attack, striker, reach)) {
-        inReach = target->GetComponent<Turret>() != nullptr ? HitboxMeetsTurret(steer_.attack, target)
+        // At a turret the walk stops once the sphere reaches into its box by a margin, and starts again only once
+        // it meets the box no more: the swings and hits jolt the puppet back and forth across any one line, and a
+        // walk pressed during a swing moves nothing.
+        const float depth = walking_ ? kTurretOverlap : 0.0f;
+        inReach = target->GetComponent<Turret>() != nullptr ? HitboxMeetsTurret(steer_.attack, target, depth)
                                                             : FlatDistance(striker, to) <= reach;
     }
     if (!inReach && !walking_) {
