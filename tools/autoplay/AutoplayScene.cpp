@@ -12,6 +12,7 @@
 #include "EngineLib/GameSystems/Characters/PuppetNames.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
 #include "EngineLib/GameSystems/Enemies/EnemyActivator.h"
+#include "EngineLib/GameSystems/Enemies/Turret.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
 #include "EngineLib/Objects/GameObject.h"
 #include "EngineLib/Objects/ObjectRegistry.h"
@@ -141,12 +142,27 @@ GameObject *Nearest(const std::string &prefix, const Vector3D &from) {
     return best;
 }
 
-// Where the attack a steer clicks strikes: the sphere of its first hitbox (the ridden puppet's light attack is the
-// mounted one, the deployed puppet's the first of its combo), its centre ahead of the puppet along the way the puppet
-// faces; and the puppet's range, from the puppet to the far side of that sphere. A target in range but beside or
-// behind the puppet is not struck: the puppet swings ahead of itself, and clicking there would hold it in place,
-// attacking the air, while a turn brings the target ahead. False when the attack has no hitbox there (a heavy attack
-// of the ridden puppet does nothing).
+// The hitbox of the attack a steer clicks: the sphere of its first hitbox (the ridden puppet's light attack is the
+// mounted one, the deployed puppet's the first of its combo). Null when the attack has no hitbox there (a heavy
+// attack of the ridden puppet does nothing).
+const SphereCollider *AttackHitbox(Attack attack, GameObject *&puppetObject, Transform *&hitbox) {
+    puppetObject = ObjectRegistry::FindByName(kPuppetObjectName);
+    const PlayerPuppet *puppet = puppetObject != nullptr ? puppetObject->GetComponent<PlayerPuppet>() : nullptr;
+    if (puppet == nullptr || attack == Attack::None || (attack == Attack::Heavy && !puppet->isDeployed_)) {
+        return nullptr;
+    }
+    const char *name = attack == Attack::Heavy ? PuppetChild::kHeavyAttack1
+                       : puppet->isDeployed_   ? PuppetChild::kLightAttack1
+                                               : PuppetChild::kMountedAttack;
+    hitbox = puppetObject->transform_.FindChild(name, true);
+    GameObject *hitboxObject = hitbox != nullptr ? hitbox->GetGameObject() : nullptr;
+    return hitboxObject != nullptr ? hitboxObject->GetComponent<SphereCollider>() : nullptr;
+}
+
+// Where the attack a steer clicks strikes: its hitbox's centre ahead of the puppet along the way the puppet faces,
+// and the puppet's range, from the puppet to the far side of that sphere. A target in range but beside or behind the
+// puppet is not struck: the puppet swings ahead of itself, and clicking there would hold it in place, attacking the
+// air, while a turn brings the target ahead. False when the attack has no hitbox there.
 struct Strike {
     Vector3D puppet; // the puppet's position
     Vector3D centre; // the hitbox's centre, ahead of the puppet
@@ -154,24 +170,16 @@ struct Strike {
     float range = 0.0f; // from the puppet
 };
 bool AttackReach(Attack attack, Strike &strike) {
-    GameObject *object = ObjectRegistry::FindByName(kPuppetObjectName);
-    const PlayerPuppet *puppet = object != nullptr ? object->GetComponent<PlayerPuppet>() : nullptr;
-    if (puppet == nullptr || attack == Attack::None || (attack == Attack::Heavy && !puppet->isDeployed_)) {
-        return false;
-    }
-    const char *name = attack == Attack::Heavy ? PuppetChild::kHeavyAttack1
-                       : puppet->isDeployed_   ? PuppetChild::kLightAttack1
-                                               : PuppetChild::kMountedAttack;
-    Transform *hitbox = object->transform_.FindChild(name, true);
-    GameObject *hitboxObject = hitbox != nullptr ? hitbox->GetGameObject() : nullptr;
-    const SphereCollider *sphere = hitboxObject != nullptr ? hitboxObject->GetComponent<SphereCollider>() : nullptr;
+    GameObject *puppet = nullptr;
+    Transform *hitbox = nullptr;
+    const SphereCollider *sphere = AttackHitbox(attack, puppet, hitbox);
     if (sphere == nullptr) {
         return false;
     }
-    const Vector3D forward = object->transform_.GetForward();
+    const Vector3D forward = puppet->transform_.GetForward();
     const float ahead = std::hypot(sphere->localCenter.x, sphere->localCenter.z);
     const float flat = std::hypot(forward.x, forward.z);
-    strike.puppet = object->transform_.GetPosition();
+    strike.puppet = puppet->transform_.GetPosition();
     strike.centre = strike.puppet;
     if (flat > 0.0f) {
         strike.centre.x += forward.x / flat * ahead;
@@ -180,6 +188,33 @@ bool AttackReach(Attack attack, Strike &strike) {
     strike.radius = sphere->localRadius;
     strike.range = ahead + sphere->localRadius;
     return true;
+}
+
+// A turret waits where it stands: it is in reach while the attack's hitbox, ahead of the puppet as it faces now,
+// would overlap the turret's box by the depth given (the sphere as the collision system places it: its world radius
+// is half its local one). A measure from the puppet to the turret's foot would stop the walk where the swing passes
+// over a box that low or short of it. False without a box or a hitbox.
+bool HitboxMeetsTurret(Attack attack, GameObject *target, float depth) {
+    const auto *box = target->GetComponent<AABBCollider3D>();
+    if (box == nullptr || box->isTrigger) {
+        return false;
+    }
+    GameObject *puppet = nullptr;
+    Transform *hitbox = nullptr;
+    const SphereCollider *sphere = AttackHitbox(attack, puppet, hitbox);
+    if (sphere == nullptr) {
+        return false;
+    }
+    const Vector3D centre = hitbox->GetWorldMatrix().TransformPoint(sphere->localCenter);
+    const Vector3D scale = hitbox->GetScale();
+    const float radius = std::fmax(std::fmax(scale.x, scale.y), scale.z) * sphere->localRadius * 0.5f - depth;
+    const auto gap = [](float value, float low, float high) {
+        return std::fmax(std::fmax(low - value, value - high), 0.0f);
+    };
+    const float dx = gap(centre.x, box->worldMin.x, box->worldMax.x);
+    const float dy = gap(centre.y, box->worldMin.y, box->worldMax.y);
+    const float dz = gap(centre.z, box->worldMin.z, box->worldMax.z);
+    return radius > 0.0f && dx * dx + dy * dy + dz * dz <= radius * radius;
 }
 
 bool TransitionIdle(SceneTransition *transition) {
@@ -313,8 +348,17 @@ void Steering::Frame(std::vector<Event> &events) {
     bool inRange = inReach;
     Strike strike;
     if (Volume(target) == nullptr && AttackReach(steer_.attack, strike)) {
-        inRange = FlatDistance(strike.puppet, to) <= strike.range;
-        inReach = FlatDistance(strike.centre, to) <= strike.radius;
+        if (target->GetComponent<Turret>() != nullptr) {
+            // At a turret the walk stops once the sphere reaches into its box by a margin, and starts again only
+            // once it meets the box no more: the swings and hits jolt the puppet back and forth across any one line,
+            // and a walk pressed during a swing moves nothing.
+            const float depth = walking_ ? kTurretOverlap : 0.0f;
+            inReach = HitboxMeetsTurret(steer_.attack, target, depth);
+            inRange = inReach;
+        } else {
+            inRange = FlatDistance(strike.puppet, to) <= strike.range;
+            inReach = FlatDistance(strike.centre, to) <= strike.radius;
+        }
     }
     if (!inRange && !walking_) {
         events.push_back(Made(EventKind::KeyDown, 'W'));

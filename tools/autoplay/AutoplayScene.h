@@ -17,8 +17,10 @@ class Steering {
 public:
     // Out of reach the player walks; in reach of the target the attack is clicked. Reach: the flat distance from the
     // player, or, for an attack, the reach of the attack's hitbox from the puppet, clicked once the target stands in
-    // the hitbox ahead of the puppet.
+    // the hitbox ahead of the puppet (at a turret: the hitbox's sphere meeting the turret's box).
     static constexpr float kReach = 2.5f;
+    // How deep the hitbox's sphere reaches into a turret's box before the walk to it stops.
+    static constexpr float kTurretOverlap = 0.15f;
     // A trigger volume is walked into: to a point a unit inside its box, reached within this distance.
     static constexpr float kVolumeReach = 0.25f;
     // The turn a frame's mouse move asks for at most, in pixels, and the angle left alone, in degrees.

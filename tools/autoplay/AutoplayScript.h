@@ -25,9 +25,10 @@
 // "<parent>/<child>" is the child of that name below the parent, for names that several objects share.
 // steer turns the player toward the object (or the nearest living one named with the prefix) with mouse moves each
 // frame, holds W while it is out of reach and clicks the attack in reach (an attack's reach is its hitbox's, from the
-// puppet: the mounted attack's while the player rides); aim moves the pointer onto a UI object
-// (the one shown when screens share its name). A name holding spaces is written in double quotes ("Dummy 1"). Any
-// other line is refused, with the file and line named, and so is a script without any event, steer or aim.
+// puppet: the mounted attack's while the player rides; a turret, which never comes nearer, once the hitbox's sphere
+// meets its box); aim moves the pointer onto a UI object (the one shown when screens share its name). A name holding
+// spaces is written in double quotes ("Dummy 1"). Any other line is refused, with the file and line named, and so is
+// a script without any event, steer or aim.
 #include <cstdint>
 #include <istream>
 #include <string>

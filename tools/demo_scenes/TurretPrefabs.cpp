@@ -65,7 +65,7 @@ bool WriteBullet() {
     Sounds(root, bullet::kSounds);
     // Before the bullet: a hit is dealt before the bullet switches itself off.
     DamageApplier *damage = root->AddComponent<DamageApplier>();
-    damage->damageAmount_ = 5.0f;
+    damage->damageAmount_ = 2.0f;
     Bullet *shot = root->AddComponent<Bullet>();
     shot->bulletLifetime_ = 3.0f;
     shot->destroyedParticleEffectName_ = bullet::kDestroyedEffect;

@@ -143,7 +143,9 @@ void Turret::OnUpdate() {
     if (awake_ && state == TurretState::Inactive) {
         Activate();
     }
-    if (!awake_ && state != TurretState::Inactive) {
+    // A dead turret is past sleeping: one killed in its sleep (its flag clear) plays its death out and switches off
+    // like any other, instead of standing on at no health as a sleeping turret its activator never sees beaten.
+    if (!awake_ && state != TurretState::Inactive && state != TurretState::Dead) {
         Sleep();
     }
 

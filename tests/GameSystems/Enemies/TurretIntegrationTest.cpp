@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -537,6 +538,25 @@ TEST_F(TurretTables, TheKillingHitPlaysTheDeathFadesToBlackThenOutAndSwitchesThe
     }
     EXPECT_NEAR(opacities.back(), 0.0f, 1e-3f);
     EXPECT_LE(opacities.size(), 7u) << "off on the first frame after the time is used up";
+}
+
+// Killed in its sleep (its awake flag clear), a turret is dead all the same: the wake rule does not put it back to
+// sleep at no health, so its death plays out and its object goes off, as an activator waits for.
+TEST_F(TurretTables, ATurretKilledInItsSleepStaysDeadAndSwitchesItsObjectOff) {
+    Turret *turret = AddTurret("Turret", {0.0f, 0.0f, 20.0f}, [](Turret &t) { t.deathFadeOutTime_ = 0.5f; });
+    GameObject *object = turret->owner_.Get();
+    ASSERT_FALSE(turret->awake_);
+    turret->TakeDamage(turret->currHp_, nullptr);
+    ASSERT_EQ(turret->state, TurretState::Dead);
+    std::vector<TurretState> states;
+    for (int frame = 0; frame < 40 && object->isActive; ++frame) {
+        Frame(0.1f);
+        states.push_back(turret->state);
+    }
+    EXPECT_EQ(std::count(states.begin(), states.end(), TurretState::Dead), static_cast<long>(states.size()))
+        << "dead on every frame of its death";
+    EXPECT_FALSE(turret->awake_) << "the death does not wake it";
+    EXPECT_FALSE(object->isActive || object->isActiveSelf) << "its object off once the death played out";
 }
 
 TEST_F(TurretTables, DeactivatePutsAnAwakeTurretToSleepAndLeavesOneWhoseObjectIsOffAlone) {
