@@ -524,7 +524,7 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
             EXPECT_LE(entry.calm, entry.cleared + 200) << "the calm track within ten seconds";
         }
     }
-    EXPECT_GE(woken, 2) << "the first two rooms' groups";
+    EXPECT_EQ(woken, 3) << "the three rooms' groups";
 
     // The player's bar after each drain.
     EXPECT_GT(barChecks, 0) << "the bar was checked";
