@@ -3,7 +3,8 @@
 // script's inputs alone drive the game, and after every pass the test reads the scene without changing it. At the
 // script's checkpoints and along the way: the volume knob dragged to the middle, the locked second level, the
 // loading screen around each change, the walks that take the controls, the intro skipped by one scene request, the
-// music of the fights, the attack places, the player alive throughout, the pause, the exit a second after Yes, and a
+// music of the fights, room 1's enemies coming round through wall 1's door gap to the player waiting beyond it, the
+// attack places, the player alive throughout, the pause, the exit a second after Yes, and a
 // game that ends without a critical report, a broken transform or a leak, leaving the save file as the first start
 // wrote it. The run's log, replayed on a fresh start as nothing but events, meets every checkpoint at the same frame
 // with the same hit points, and the player moves on every stretch walked.
@@ -18,6 +19,8 @@
 #include "EngineLib/GameSystems/Characters/PlayerPuppet.h"
 #include "EngineLib/GameSystems/Enemies/AIDirector.h"
 #include "EngineLib/GameSystems/Enemies/EnemyActivator.h"
+#include "EngineLib/GameSystems/Enemies/EnemyCharacter.h"
+#include "EngineLib/GameSystems/Enemies/LightEnemyCharacter.h"
 #include "EngineLib/GameSystems/UI/Button.h"
 #include "EngineLib/GameSystems/UI/PlayerHealthbarController.h"
 #include "EngineLib/GameSystems/UI/UIManager.h"
@@ -33,10 +36,12 @@
 #include "tests/support/AutoplayGpuFixture.h"
 #include "tests/support/CapturedOutput.h"
 #include "tests/support/EngineState.h"
+#include "tests/support/FlatPaths.h"
 #include "tests/support/RecordingAudioSystem.h"
 #include "tools/autoplay/AutoplayRun.h"
 #include "tools/autoplay/AutoplayScene.h"
 #include "tools/autoplay/AutoplayScript.h"
+#include "tools/demo_scenes/CombatLevelLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +61,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace combat = demo::combat;
+using testing_support::Flat;
+using testing_support::FlatOf;
 
 bool Finite(const Vector3D &p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -236,6 +244,15 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
         int calm = -1;
     };
     std::map<std::string, ActivatorRun> activators;
+    // Room 1's enemies, by name, from the frame their group woke: where each walked while it lived, up to the frame it
+    // first came within its reach of the player on the far side of wall 1 (-1: never), where he waits for them.
+    struct RoomOneWalk {
+        std::vector<Flat> walked;
+        float reach = 0.0f; // the light enemy's hover distance and twice its leeway
+        int reachedAt = -1;
+    };
+    std::map<std::string, RoomOneWalk> roomOne;
+    std::vector<Flat> gapWaypoints; // the level's graph's waypoints in wall 1's door gap
     float lastPlayerHp = -1.0f;
     int sinceHpChange = 0;
     std::optional<bool> level2Enabled;
@@ -256,6 +273,30 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
         return volumes;
     };
 
+    const auto FollowRoomOne = [&](const EnemyActivator &activator) {
+        GameObject *playerObject = ObjectRegistry::FindByName("Player");
+        if (playerObject == nullptr) {
+            return;
+        }
+        const Flat player = FlatOf(playerObject->transform_.GetPosition());
+        for (const ObjectRef<Component> &reference : activator.enemies_) {
+            auto *enemy = dynamic_cast<LightEnemyCharacter *>(EnemyCharacter::Find(reference));
+            GameObject *owner = enemy != nullptr ? enemy->owner_.Get() : nullptr;
+            if (owner == nullptr) {
+                continue;
+            }
+            RoomOneWalk &walk = roomOne[owner->GetName()];
+            if (walk.reachedAt >= 0 || enemy->currHp_ <= 0.0f) {
+                continue;
+            }
+            walk.reach = enemy->hoverDist_ + 2.0f * enemy->hoverDistLeeway_;
+            const Flat at = FlatOf(owner->transform_.GetPosition());
+            walk.walked.push_back(at);
+            if (at.z > combat::kDoor1Z + 0.25f && testing_support::FlatDistance(at, player) <= walk.reach) {
+                walk.reachedAt = run.Frame();
+            }
+        }
+    };
     while (!run.Finished()) {
         const std::size_t metBefore = run.Met().size();
         const std::size_t logBefore = Recorder->log.size();
@@ -368,7 +409,13 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
                     if (entry.cleared >= 0 && entry.calm < 0 && f.track == 0 && f.engaged == 0) {
                         entry.calm = run.Frame();
                     }
+                    if (object->GetName() == combat::kActivators[0].name && activator->activated_) {
+                        FollowRoomOne(*activator);
+                    }
                 }
+            }
+            if (gapWaypoints.empty()) {
+                gapWaypoints = testing_support::DoorWaypoints(combat::kDoor1MinX, combat::kDoor1MaxX, combat::kDoor1Z);
             }
         }
         for (GameObject *object : SceneObjects()) {
@@ -525,6 +572,17 @@ TEST_F(DemoAutoplay, TheDemoPlaysFromTheMenuToTheQuitAndItsLogReplaysIt) {
         }
     }
     EXPECT_EQ(woken, 3) << "the three rooms' groups";
+    // Room 1's enemies reach the player through wall 1's door gap: the wall stands between them and where he waits,
+    // and each walked within half a unit of the gap's waypoint before it came within its reach of him beyond it.
+    ASSERT_EQ(gapWaypoints.size(), 1u) << "the graph has one waypoint in wall 1's gap";
+    ASSERT_EQ(roomOne.size(), combat::kActivators[0].enemies.size()) << "room 1's light enemies";
+    for (const auto &[name, walk] : roomOne) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(walk.walked.empty());
+        EXPECT_GE(walk.reachedAt, 0) << "it came within " << walk.reach << " of the player beyond wall 1; it ended at "
+                                     << walk.walked.back().x << ", " << walk.walked.back().z;
+        EXPECT_LE(testing_support::PathDistance(gapWaypoints[0], walk.walked), 0.5f);
+    }
 
     // The player's bar after each drain.
     EXPECT_GT(barChecks, 0) << "the bar was checked";
